@@ -1,0 +1,124 @@
+#include "platform/desktop/message_service.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace desktop {
+
+namespace {
+
+DialogPresenter g_dialogs;
+MessagePresenter* g_presenter = nullptr;
+
+MessagePresenter& presenter()
+{
+    return g_presenter ? *g_presenter : g_dialogs;
+}
+
+QMessageBox::StandardButton standardButton(int answer)
+{
+    switch (answer) {
+    case vbOK: return QMessageBox::Ok;
+    case vbCancel: return QMessageBox::Cancel;
+    case vbAbort: return QMessageBox::Abort;
+    case vbRetry: return QMessageBox::Retry;
+    case vbIgnore: return QMessageBox::Ignore;
+    case vbYes: return QMessageBox::Yes;
+    case vbNo: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+int answerOf(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return vbOK;
+    case QMessageBox::Cancel: return vbCancel;
+    case QMessageBox::Abort: return vbAbort;
+    case QMessageBox::Retry: return vbRetry;
+    case QMessageBox::Ignore: return vbIgnore;
+    case QMessageBox::Yes: return vbYes;
+    case QMessageBox::No: return vbNo;
+    default: return vbCancel;
+    }
+}
+
+QMessageBox::Icon iconOf(int icon)
+{
+    switch (icon) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+MessagePresenter::~MessagePresenter() = default;
+
+QString defaultTitle()
+{
+    return QStringLiteral("Ombrelys");
+}
+
+QList<int> answersOf(int buttons)
+{
+    switch (buttons & 0x0F) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+    }
+}
+
+int DialogPresenter::showMessage(const MessageRequest& request)
+{
+    QMessageBox box(iconOf(request.icon()), request.title, request.prompt, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    const QList<int> answers = answersOf(request.buttons());
+    for (int answer : answers)
+        box.addButton(standardButton(answer));
+    const int defaultIndex = request.defaultButton() / 256;
+    if (defaultIndex < answers.size())
+        box.setDefaultButton(standardButton(answers.at(defaultIndex)));
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    if (clicked == QMessageBox::NoButton) // closed without a button: the set's way out
+        return answers.contains(vbCancel) ? vbCancel : answers.last();
+    return answerOf(clicked);
+}
+
+QString DialogPresenter::showInput(const InputRequest& request)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), request.title, request.prompt,
+                                               QLineEdit::Normal, request.defaultText, &ok);
+    return ok ? text : QString();
+}
+
+MessagePresenter* setPresenter(MessagePresenter* newPresenter)
+{
+    MessagePresenter* old = g_presenter;
+    g_presenter = newPresenter;
+    return old;
+}
+
+int MsgBox(const QString& prompt, int style, const QString& title)
+{
+    MessageRequest request{prompt, style, title.isEmpty() ? defaultTitle() : title};
+    return presenter().showMessage(request);
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    InputRequest request{prompt, title.isEmpty() ? defaultTitle() : title, defaultText};
+    return presenter().showInput(request);
+}
+
+} // namespace desktop

@@ -1,0 +1,91 @@
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/desktop/message_service.h"
+#include "support/scripted_messages.h"
+
+using namespace desktop;
+
+TEST(MessageService, ScriptedAnswersAndWhatWasAsked)
+{
+    support::ScriptedMessages script;
+    script.answer(vbNo).answer(vbRetry).answerInput(QStringLiteral("Nouveau"));
+
+    EXPECT_EQ(MsgBox(QStringLiteral("Enregistrer ?"), vbYesNoCancel + vbQuestion, QStringLiteral("Confirmation")), vbNo);
+    EXPECT_EQ(MsgBox(QStringLiteral("Réessayer ?"), vbRetryCancel + vbExclamation), vbRetry);
+    EXPECT_EQ(InputBox(QStringLiteral("Nom"), QString(), QStringLiteral("défaut")), QStringLiteral("Nouveau"));
+
+    ASSERT_EQ(script.messages().size(), 2);
+    EXPECT_EQ(script.messages()[0].title, QStringLiteral("Confirmation"));
+    EXPECT_EQ(script.messages()[0].buttons(), vbYesNoCancel);
+    EXPECT_EQ(script.messages()[0].icon(), vbQuestion);
+    EXPECT_EQ(script.messages()[1].title, QStringLiteral("Ombrelys")); // default title
+    ASSERT_EQ(script.inputs().size(), 1);
+    EXPECT_EQ(script.inputs()[0].defaultText, QStringLiteral("défaut"));
+}
+
+TEST(MessageService, ButtonSetsGiveTheOriginalAnswers)
+{
+    struct Case { int buttons; QList<int> answers; };
+    const Case cases[] = {
+        {vbOKOnly, {1}}, {vbOKCancel, {1, 2}}, {vbAbortRetryIgnore, {3, 4, 5}},
+        {vbYesNoCancel, {6, 7, 2}}, {vbYesNo, {6, 7}}, {vbRetryCancel, {4, 2}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(answersOf(c.buttons), c.answers) << c.buttons;
+}
+
+// The real presenter shows a QMessageBox with the right buttons, icon and default.
+TEST(MessageService, DialogPresenterShowsARealMessageBox)
+{
+    DialogPresenter dialogs;
+    MessagePresenter* previous = setPresenter(&dialogs);
+    QString seenTitle;
+    QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+    int seenButtons = 0;
+    QString defaultText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seenTitle = box->windowTitle();
+        seenIcon = box->icon();
+        seenButtons = int(box->buttons().size());
+        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        box->button(QMessageBox::No)->click();
+    });
+    const int result = MsgBox(QStringLiteral("Supprimer ?"), vbYesNo + vbCritical + vbDefaultButton2,
+                              QStringLiteral("Suppression Taxon"));
+    setPresenter(previous);
+    EXPECT_EQ(result, vbNo);
+    EXPECT_EQ(seenTitle, QStringLiteral("Suppression Taxon"));
+    EXPECT_EQ(seenIcon, QMessageBox::Critical);
+    EXPECT_EQ(seenButtons, 2);
+    EXPECT_FALSE(defaultText.isEmpty());
+}
+
+TEST(MessageService, DialogPresenterInputCancelGivesEmptyText)
+{
+    DialogPresenter dialogs;
+    MessagePresenter* previous = setPresenter(&dialogs);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->reject();
+    });
+    const QString text = InputBox(QStringLiteral("Nom"), QString(), QStringLiteral("abc"));
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->accept();
+    });
+    const QString accepted = InputBox(QStringLiteral("Nom"), QString(), QStringLiteral("abc"));
+    setPresenter(previous);
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_EQ(accepted, QStringLiteral("abc"));
+}
