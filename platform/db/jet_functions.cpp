@@ -1,0 +1,9 @@
+#include "platform/db/jet_functions.h"
+
+namespace db {
+
+void registerJetFunctions(sqlite3* /*handle*/)
+{
+}
+
+} // namespace db
