@@ -1,0 +1,3 @@
+#include "contract/plugin.h"
+
+Plugin::~Plugin() = default;
