@@ -10,7 +10,14 @@ struct sqlite3;
 namespace db {
 
 // Registers every Jet function on the connection. Call it once per connection, right after
-// opening it; it raises db::Error if SQLite refuses a registration.
+// opening it; it raises db::Error if SQLite refuses a registration. The translator (jet_sql.h)
+// emits these names; their own prefix keeps SQLite's built-in functions untouched:
+//   jet_concat(a, b, ...)  the "&" operator: Null counts as "", Null only when all are Null,
+//                          numbers printed as Jet prints them (12, not 12.0)
+//   jet_like(value, pattern)  1 or 0 (Null when either is Null): Jet wildcards, case-insensitive
+//   jet_val(x)             the leading number of a text (Val)
+//   jet_lcase(x), jet_ucase(x), jet_strconv(x, mode)   Unicode case mapping (LCase, UCase, StrConv)
+//   jet_first(x)           aggregate: the value of the group's first row (First)
 OMBRELDB_EXPORT void registerJetFunctions(sqlite3* handle);
 
 } // namespace db
