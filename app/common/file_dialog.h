@@ -1,0 +1,56 @@
+#pragma once
+
+// The program's file and folder dialogs. Every request goes through one presenter: the
+// real one shows a QFileDialog, a test installs its own and answers without a window.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+struct FileDialogRequest {
+    enum class Mode { Open, Save, Folder };
+    Mode mode = Mode::Open;
+    QString filter;          // the filter text of the file kind: "description|pattern|..."
+    QStringList nameFilters; // the same as QFileDialog name filters, "description (patterns)"
+    QString fileName;        // the name offered first
+    QString title;           // empty: the dialog's own title
+    bool canCreateFolders = true;
+    QWidget* owner = nullptr;
+};
+
+class FileDialogPresenter
+{
+public:
+    virtual ~FileDialogPresenter();
+    // The chosen path, or an empty text when the user cancels.
+    virtual QString choose(const FileDialogRequest& request) = 0;
+};
+
+// Shows a real, modal QFileDialog.
+class QtFileDialogPresenter : public FileDialogPresenter
+{
+public:
+    QString choose(const FileDialogRequest& request) override;
+};
+
+// Installs the presenter that answers every later request; nullptr restores the real
+// dialogs. Returns the one installed before; the caller keeps ownership.
+FileDialogPresenter* SetFileDialogPresenter(FileDialogPresenter* presenter);
+
+// The window that owns the file dialogs (the main window sets itself here).
+void SetFileDialogOwner(QWidget* owner);
+
+// The filter text of a file kind (0 to 10); any other kind has none (all files).
+QString FileDialogFilter(int kind);
+// A filter text "description|pattern|description|pattern" as QFileDialog name filters.
+QStringList NameFiltersOf(const QString& filter);
+
+// Asks for a file to save (`save`, with a question before overwriting) or to open (an
+// existing file only), offering `fileName` first. Returns the chosen path trimmed of
+// blanks, or an empty text when the user cancels. The fourth argument plays no part.
+QString ShowFileDialog(bool save, int kind, const QString& fileName = QString(), int unused = 0);
+
+// Asks for a folder, titled "Selectionnez le répertoire Images"; the new style lets the
+// user create folders. Returns the folder's path, or an empty text when cancelled.
+QString BrowseFolder(QWidget* owner, bool newStyle);

@@ -1,0 +1,24 @@
+#pragma once
+
+// The numbered confirmation questions of the program, the program-wide sequence of
+// unique numbers, and the placing of one window over another.
+
+#include <QString>
+
+#include "contract/variant.h"
+
+class QWidget;
+
+// Asks question `number` of the catalogue (inserting `text` where the question takes
+// one) and returns the answer: vbYes, vbNo or vbCancel. A number outside the catalogue
+// asks nothing and gives an Empty value.
+Variant ShowMessage(int number, const QString& text = QString());
+
+// The next number of the sequence: 0 first, then 1, 2 ... never negative; it stays at
+// the largest 32-bit number once it gets there.
+qint32 NextSequence();
+
+// Places `child` over `parent`: half the difference of their sizes in from the parent's
+// left and top edges (a child larger than its parent lies half the excess to the right
+// of and below them), plus 14 pixels. Only the child's position changes.
+void CenterForm(QWidget* parent, QWidget* child);
