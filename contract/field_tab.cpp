@@ -55,9 +55,9 @@ Tabedition::Field Tabedition::Item(const Variant& key) const
         const double position = key.toDouble(&ok);
         if (!ok || !std::isfinite(position))
             return nullptr;
-        // Positions are whole numbers; a fraction rounds half to even, as integer
-        // conversion of the original did.
-        const double index = std::nearbyint(position);
+        // Callers count from 0 and the list from 1; a fraction rounds half to even on
+        // the 1-based position, as the original's integer conversion did.
+        const double index = std::nearbyint(position + 1) - 1;
         if (index < 0 || index >= double(m_items.size()))
             return nullptr;
         return m_items.at(qsizetype(index));
