@@ -95,7 +95,7 @@ QString inserted(Insert insert, const QString& text)
     return QString();
 }
 
-qint32 g_sequence = 0;
+SequenceCounter g_sequence;
 
 int roundHalfEven(double value)
 {
@@ -116,12 +116,17 @@ Variant ShowMessage(int number, const QString& text)
     return Variant();
 }
 
+qint32 SequenceCounter::next()
+{
+    const qint32 value = m_next;
+    if (m_next < std::numeric_limits<qint32>::max())
+        ++m_next;
+    return value;
+}
+
 qint32 NextSequence()
 {
-    const qint32 value = g_sequence;
-    if (g_sequence < std::numeric_limits<qint32>::max())
-        ++g_sequence;
-    return value;
+    return g_sequence.next();
 }
 
 void CenterForm(QWidget* parent, QWidget* child)

@@ -14,8 +14,19 @@ class QWidget;
 // asks nothing and gives an Empty value.
 Variant ShowMessage(int number, const QString& text = QString());
 
-// The next number of the sequence: 0 first, then 1, 2 ... never negative; it stays at
-// the largest 32-bit number once it gets there.
+// A counter of unique numbers: 0 first, then 1, 2 ... never negative; it stays at the
+// largest 32-bit number once it gets there.
+class SequenceCounter
+{
+public:
+    explicit SequenceCounter(qint32 first = 0) : m_next(first) {}
+    qint32 next();
+
+private:
+    qint32 m_next;
+};
+
+// The next number of the program-wide sequence, which lives for the whole run.
 qint32 NextSequence();
 
 // Places `child` over `parent`: half the difference of their sizes in from the parent's
