@@ -115,7 +115,7 @@ QStringList PluginLoader::libraries() const
     if (folder.canonical.isEmpty())
         return names;
     const QFileInfoList files = QDir(folder.canonical)
-                                    .entryInfoList({QLatin1Char('*') + librarySuffix}, QDir::Files | QDir::Hidden,
+                                    .entryInfoList({QLatin1Char('*') + librarySuffix}, QDir::Files,
                                                    QDir::Name);
     for (const QFileInfo& file : files) {
         // A link that leads out of the folder would be refused on loading: leave it out.
