@@ -1,0 +1,1123 @@
+#include "platform/db/jet_sql.h"
+
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <vector>
+
+#include "platform/db/error.h"
+
+namespace db {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Tokens
+
+struct Token
+{
+    enum Kind { Word, Name, Text, Number, Symbol, End };
+    Kind kind = End;
+    QString text;     // the word, the name without brackets, the text without quotes, the symbol
+    int position = 0; // offset of the token in the source
+};
+
+const int SyntaxInExpression = 3075;
+
+[[noreturn]] void raise(int number, const QString& message, const QString& source, int position)
+{
+    QString excerpt = source.mid(position, 40);
+    if (source.size() > position + 40)
+        excerpt += QStringLiteral("…");
+    const QString where = position >= source.size()
+        ? QStringLiteral("position %1 : fin du texte").arg(position + 1)
+        : QStringLiteral("position %1 : « %2 »").arg(position + 1).arg(excerpt);
+    throw Error(number, QStringLiteral("%1 (%2).").arg(message, where), QStringLiteral("Jet SQL"));
+}
+
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == u'_' || c.isSurrogate();
+}
+
+bool isWordPart(QChar c)
+{
+    return isWordStart(c) || c.isDigit();
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+class Tokenizer
+{
+public:
+    explicit Tokenizer(const QString& source) : m_source(source) {}
+
+    std::vector<Token> run()
+    {
+        while (m_pos < m_source.size()) {
+            const QChar c = m_source[m_pos];
+            if (c.isSpace())
+                ++m_pos;
+            else if (c == u'"' || c == u'\'')
+                text(c);
+            else if (c == u'[')
+                name();
+            else if (isAsciiDigit(c) || (c == u'.' && isAsciiDigit(peek(1))))
+                number();
+            else if (isWordStart(c))
+                word();
+            else
+                symbol();
+        }
+        m_tokens.push_back({Token::End, QString(), int(m_source.size())});
+        return std::move(m_tokens);
+    }
+
+private:
+    QChar peek(int ahead) const
+    {
+        const qsizetype at = m_pos + ahead;
+        return at < m_source.size() ? m_source[at] : QChar();
+    }
+
+    [[noreturn]] void fail(const QString& message, int position) const
+    {
+        raise(SyntaxInExpression, message, m_source, position);
+    }
+
+    void text(QChar quote)
+    {
+        const int start = m_pos++;
+        QString value;
+        for (;;) {
+            if (m_pos >= m_source.size())
+                fail(QStringLiteral("Erreur de syntaxe : chaîne sans guillemet de fin"), start);
+            const QChar c = m_source[m_pos++];
+            if (c != quote) {
+                value += c;
+            } else if (peek(0) == quote) {
+                value += quote; // a doubled quote stands for one
+                ++m_pos;
+            } else {
+                break;
+            }
+        }
+        m_tokens.push_back({Token::Text, value, start});
+    }
+
+    void name()
+    {
+        const int start = m_pos;
+        const qsizetype close = m_source.indexOf(u']', start + 1);
+        if (close < 0)
+            fail(QStringLiteral("Erreur de syntaxe : crochet sans crochet fermant"), start);
+        const QString value = m_source.mid(start + 1, close - start - 1);
+        if (value.trimmed().isEmpty() || value.contains(u'['))
+            fail(QStringLiteral("Erreur de syntaxe : nom entre crochets incorrect"), start);
+        m_tokens.push_back({Token::Name, value, start});
+        m_pos = int(close) + 1;
+    }
+
+    void digits()
+    {
+        while (isAsciiDigit(peek(0)))
+            ++m_pos;
+    }
+
+    void number()
+    {
+        const int start = m_pos;
+        digits();
+        if (peek(0) == u'.' && isAsciiDigit(peek(1))) {
+            ++m_pos;
+            digits();
+        } else if (peek(0) == u'.' && !isWordStart(peek(1)) && peek(1) != u'[') {
+            ++m_pos; // "12." is a number; "t.x" is not
+        }
+        if (peek(0) == u'E' || peek(0) == u'e') {
+            const int sign = (peek(1) == u'+' || peek(1) == u'-') ? 1 : 0;
+            if (!isAsciiDigit(peek(1 + sign)))
+                fail(QStringLiteral("Erreur de syntaxe : nombre incorrect"), start);
+            m_pos += 1 + sign;
+            digits();
+        }
+        if (isWordPart(peek(0)))
+            fail(QStringLiteral("Erreur de syntaxe : nombre incorrect"), start);
+        m_tokens.push_back({Token::Number, m_source.mid(start, m_pos - start), start});
+    }
+
+    void word()
+    {
+        const int start = m_pos;
+        while (m_pos < m_source.size() && isWordPart(m_source[m_pos]))
+            ++m_pos;
+        if (peek(0) == u'$')
+            ++m_pos; // Trim$ and the like
+        m_tokens.push_back({Token::Word, m_source.mid(start, m_pos - start), start});
+    }
+
+    void symbol()
+    {
+        static const QStringList twoCharacters = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">=")};
+        static const QString oneCharacter = QStringLiteral("=<>+-*/&(),.;");
+        const QString pair = m_source.mid(m_pos, 2);
+        if (twoCharacters.contains(pair)) {
+            m_tokens.push_back({Token::Symbol, pair, m_pos});
+            m_pos += 2;
+        } else if (oneCharacter.contains(m_source[m_pos])) {
+            m_tokens.push_back({Token::Symbol, QString(m_source[m_pos]), m_pos});
+            ++m_pos;
+        } else {
+            fail(QStringLiteral("Erreur de syntaxe : caractère inattendu"), m_pos);
+        }
+    }
+
+    const QString& m_source;
+    int m_pos = 0;
+    std::vector<Token> m_tokens;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Output pieces
+
+QString quoteName(const QString& name)
+{
+    QString doubled = name;
+    doubled.replace(u'`', QStringLiteral("``"));
+    return u'`' + doubled + u'`';
+}
+
+QString quoteText(const QString& text)
+{
+    QString doubled = text;
+    doubled.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + doubled + u'\'';
+}
+
+// A piece of translated expression. `boolean`: SQLite gives 1/0 where Jet gives -1/0, so the
+// piece is negated where it is used as a value. `column`: a plain column reference, which carries
+// its column's collation.
+struct Fragment
+{
+    QString sql;
+    bool boolean = false;
+    bool column = false;
+};
+
+QString value(const Fragment& fragment)
+{
+    return fragment.boolean ? QStringLiteral("(- %1)").arg(fragment.sql) : fragment.sql;
+}
+
+const QString textCollation = QStringLiteral(" COLLATE JETTEXT");
+
+struct TableItem
+{
+    QString name;  // empty for a subquery
+    QString alias; // empty when none
+    QString reference() const { return alias.isEmpty() ? name : alias; }
+};
+
+struct FromClause
+{
+    QString sql;
+    std::vector<TableItem> tables;
+    bool joined = false;
+};
+
+struct SetItem
+{
+    QString qualifier;
+    QString column;
+    Fragment value;
+    int position = 0;
+};
+
+// Words that end an expression or a name list; they are names only in brackets or after a
+// qualifier.
+const QSet<QString>& reservedWords()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("SELECT"), QStringLiteral("DISTINCT"), QStringLiteral("DISTINCTROW"),
+        QStringLiteral("ALL"), QStringLiteral("FROM"), QStringLiteral("WHERE"), QStringLiteral("GROUP"),
+        QStringLiteral("BY"), QStringLiteral("HAVING"), QStringLiteral("ORDER"), QStringLiteral("ASC"),
+        QStringLiteral("DESC"), QStringLiteral("AS"), QStringLiteral("ON"), QStringLiteral("JOIN"),
+        QStringLiteral("INNER"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("OUTER"),
+        QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("LIKE"),
+        QStringLiteral("IS"), QStringLiteral("NULL"), QStringLiteral("IN"), QStringLiteral("BETWEEN"),
+        QStringLiteral("TRUE"), QStringLiteral("FALSE"), QStringLiteral("SET"), QStringLiteral("VALUES"),
+        QStringLiteral("INTO"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+        QStringLiteral("UNION"),
+    };
+    return words;
+}
+
+// Jet functions: the SQLite function that stands for each, or a form of its own.
+struct FunctionForm
+{
+    const char* jetName;
+    const char* sqliteName; // nullptr: written by the parser itself
+    int arguments;
+};
+
+const FunctionForm functionForms[] = {
+    {"IIF", nullptr, 3},           {"ISNULL", nullptr, 1},       {"VAL", "jet_val", 1},
+    {"TRIM", "trim", 1},           {"TRIM$", "trim", 1},         {"LCASE", "jet_lcase", 1},
+    {"UCASE", "jet_ucase", 1},     {"STRCONV", "jet_strconv", 2}, {"COUNT", "count", 1},
+    {"FIRST", "jet_first", 1},
+};
+
+// ---------------------------------------------------------------------------------------------
+// Parser: reads the tokens and writes the SQLite text as it goes.
+
+class Parser
+{
+public:
+    explicit Parser(const QString& source) : m_source(source), m_tokens(Tokenizer(source).run()) {}
+
+    JetTranslation statement();
+
+private:
+    // Tokens
+    const Token& peek(int ahead = 0) const
+    {
+        const size_t at = std::min(m_pos + size_t(ahead), m_tokens.size() - 1);
+        return m_tokens[at];
+    }
+    const Token& next() { return m_tokens[std::min(m_pos++, m_tokens.size() - 1)]; }
+    bool isWord(const char* word, int ahead = 0) const
+    {
+        const Token& token = peek(ahead);
+        return token.kind == Token::Word && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    bool isSymbol(const char* symbol, int ahead = 0) const
+    {
+        const Token& token = peek(ahead);
+        return token.kind == Token::Symbol && token.text == QLatin1String(symbol);
+    }
+    bool acceptWord(const char* word)
+    {
+        if (!isWord(word))
+            return false;
+        ++m_pos;
+        return true;
+    }
+    bool acceptSymbol(const char* symbol)
+    {
+        if (!isSymbol(symbol))
+            return false;
+        ++m_pos;
+        return true;
+    }
+    void expectWord(const char* word, int number)
+    {
+        if (!acceptWord(word))
+            fail(number, QStringLiteral("%1 attendu").arg(QLatin1String(word)));
+    }
+    void expectSymbol(const char* symbol, int number)
+    {
+        if (!acceptSymbol(symbol))
+            fail(number, QStringLiteral("« %1 » attendu").arg(QLatin1String(symbol)));
+    }
+    bool isPlainWord(int ahead = 0) const
+    {
+        const Token& token = peek(ahead);
+        return token.kind == Token::Word && !reservedWords().contains(token.text.toUpper());
+    }
+    bool isNamePart(int ahead = 0) const { return peek(ahead).kind == Token::Name || isPlainWord(ahead); }
+
+    [[noreturn]] void fail(int number, const QString& detail) const;
+    QString namePart(int number);
+    QString namePartAfterDot(int number);
+
+    // Statements
+    QString select();
+    QString selectList();
+    QString selectItem();
+    QString orderTerms(bool withDirection);
+    JetTranslation update();
+    JetTranslation insert();
+    JetTranslation deleteStatement();
+    FromClause from(int number);
+    FromClause joinChain(int number);
+    FromClause tablePrimary(bool leftmost, int number);
+    std::vector<SetItem> setItems();
+    void updateOverJoin(JetTranslation& result, const FromClause& target, const std::vector<SetItem>& items,
+                        const QString& where);
+
+    // Expressions
+    Fragment expression() { return orExpression(); }
+    Fragment orExpression();
+    Fragment andExpression();
+    Fragment notExpression();
+    Fragment comparison();
+    Fragment predicate(const Fragment& left, bool negated);
+    Fragment concatenation();
+    Fragment additive();
+    Fragment multiplicative();
+    Fragment unary();
+    Fragment primary();
+    Fragment columnReference();
+    Fragment functionCall();
+    QString inList();
+
+    const QString& m_source;
+    std::vector<Token> m_tokens;
+    size_t m_pos = 0;
+    int m_nextExpressionName = 1000;
+};
+
+void Parser::fail(int number, const QString& detail) const
+{
+    static const QHash<int, QString> messages = {
+        {3075, QStringLiteral("Erreur de syntaxe (opérateur absent) dans l'expression")},
+        {3085, QStringLiteral("Fonction non définie dans l'expression")},
+        {3129, QStringLiteral("Instruction SQL non valide ; 'DELETE', 'INSERT', 'SELECT' ou 'UPDATE' attendu")},
+        {3131, QStringLiteral("Erreur de syntaxe dans la clause FROM")},
+        {3134, QStringLiteral("Erreur de syntaxe dans l'instruction INSERT INTO")},
+        {3141, QStringLiteral("L'instruction SELECT contient un mot réservé ou un nom d'argument mal orthographié ou absent, ou la ponctuation est incorrecte")},
+        {3142, QStringLiteral("Caractères trouvés après la fin de l'instruction SQL")},
+        {3144, QStringLiteral("Erreur de syntaxe dans l'instruction UPDATE")},
+        {3346, QStringLiteral("Le nombre de valeurs de la requête et de champs de destination diffère")},
+    };
+    const QString message = messages.value(number, messages.value(3075));
+    raise(number, detail.isEmpty() ? message : QStringLiteral("%1 : %2").arg(message, detail), m_source,
+          peek().position);
+}
+
+QString Parser::namePart(int number)
+{
+    if (!isNamePart())
+        fail(number, QStringLiteral("nom attendu"));
+    return next().text;
+}
+
+// After a qualifier every word is a name: RVTableDefs.Index, RVTableDefs.Table.
+QString Parser::namePartAfterDot(int number)
+{
+    const Token& token = peek();
+    if (token.kind != Token::Name && token.kind != Token::Word)
+        fail(number, QStringLiteral("nom attendu après « . »"));
+    return next().text;
+}
+
+JetTranslation Parser::statement()
+{
+    JetTranslation result;
+    if (isWord("SELECT")) {
+        result.kind = JetStatementKind::Select;
+        result.sql = select();
+        result.sqlSkippingFailures = result.sql;
+    } else if (isWord("UPDATE")) {
+        result = update();
+    } else if (isWord("INSERT")) {
+        result = insert();
+    } else if (isWord("DELETE")) {
+        result = deleteStatement();
+    } else {
+        fail(3129, QString());
+    }
+    acceptSymbol(";");
+    if (peek().kind != Token::End)
+        fail(3142, QString());
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// SELECT
+
+QString Parser::select()
+{
+    expectWord("SELECT", 3141);
+    QString sql = QStringLiteral("SELECT ");
+    if (acceptWord("DISTINCT"))
+        sql += QStringLiteral("DISTINCT ");
+    else if (!acceptWord("DISTINCTROW"))
+        acceptWord("ALL");
+    sql += selectList();
+    if (acceptWord("FROM"))
+        sql += QStringLiteral(" FROM ") + from(3131).sql;
+    if (acceptWord("WHERE"))
+        sql += QStringLiteral(" WHERE ") + expression().sql;
+    if (acceptWord("GROUP")) {
+        expectWord("BY", 3141);
+        sql += QStringLiteral(" GROUP BY ") + orderTerms(false);
+    }
+    if (acceptWord("HAVING"))
+        sql += QStringLiteral(" HAVING ") + expression().sql;
+    if (acceptWord("ORDER")) {
+        expectWord("BY", 3141);
+        sql += QStringLiteral(" ORDER BY ") + orderTerms(true);
+    }
+    return sql;
+}
+
+QString Parser::selectList()
+{
+    QStringList items;
+    do {
+        items << selectItem();
+    } while (acceptSymbol(","));
+    return items.join(QStringLiteral(", "));
+}
+
+QString Parser::selectItem()
+{
+    if (acceptSymbol("*"))
+        return QStringLiteral("*");
+    if (isNamePart() && isSymbol(".", 1) && isSymbol("*", 2)) {
+        const QString table = namePart(3141);
+        m_pos += 2;
+        return quoteName(table) + QStringLiteral(".*");
+    }
+    const Fragment item = expression();
+    QString sql = value(item);
+    if (acceptWord("AS"))
+        sql += QStringLiteral(" AS ") + quoteName(namePartAfterDot(3141));
+    else if (!item.column)
+        sql += QStringLiteral(" AS ") + quoteName(QStringLiteral("Expr%1").arg(m_nextExpressionName++));
+    return sql;
+}
+
+// GROUP BY and ORDER BY terms: a calculated term sorts and groups texts without regard to case.
+QString Parser::orderTerms(bool withDirection)
+{
+    QStringList terms;
+    do {
+        const Fragment term = expression();
+        QString sql = value(term);
+        if (!term.column)
+            sql += textCollation;
+        if (withDirection) {
+            if (acceptWord("DESC"))
+                sql += QStringLiteral(" DESC");
+            else if (acceptWord("ASC"))
+                sql += QStringLiteral(" ASC");
+        }
+        terms << sql;
+    } while (acceptSymbol(","));
+    return terms.join(QStringLiteral(", "));
+}
+
+// ---------------------------------------------------------------------------------------------
+// FROM and joins
+
+FromClause Parser::from(int number)
+{
+    FromClause clause = joinChain(number);
+    while (acceptSymbol(",")) {
+        const FromClause more = joinChain(number);
+        clause.sql += QStringLiteral(", ") + more.sql;
+        clause.tables.insert(clause.tables.end(), more.tables.begin(), more.tables.end());
+        clause.joined = true;
+    }
+    return clause;
+}
+
+FromClause Parser::joinChain(int number)
+{
+    FromClause chain = tablePrimary(true, number);
+    for (;;) {
+        QString kind;
+        if (acceptWord("INNER")) {
+            kind = QStringLiteral("INNER JOIN");
+        } else if (acceptWord("LEFT")) {
+            acceptWord("OUTER");
+            kind = QStringLiteral("LEFT JOIN");
+        } else if (acceptWord("RIGHT")) {
+            acceptWord("OUTER");
+            kind = QStringLiteral("RIGHT JOIN");
+        } else {
+            return chain;
+        }
+        expectWord("JOIN", number);
+        const FromClause right = tablePrimary(false, number);
+        expectWord("ON", number);
+        const Fragment condition = expression();
+        chain.sql += QStringLiteral(" %1 %2 ON %3").arg(kind, right.sql, condition.sql);
+        chain.tables.insert(chain.tables.end(), right.tables.begin(), right.tables.end());
+        chain.joined = true;
+    }
+}
+
+// A table, a subquery or a join chain in brackets. A chain that opens the FROM clause or the
+// left side of a join is written without its brackets: joins nest on the left in Jet's texts,
+// and the flat SQLite form means the same.
+FromClause Parser::tablePrimary(bool leftmost, int number)
+{
+    FromClause item;
+    if (acceptSymbol("(")) {
+        if (isWord("SELECT")) {
+            item.sql = u'(' + select() + u')';
+            item.tables.push_back({QString(), QString()});
+        } else {
+            item = joinChain(number);
+            if (!leftmost)
+                item.sql = u'(' + item.sql + u')';
+        }
+        expectSymbol(")", number);
+        if (!item.tables.back().name.isEmpty())
+            return item;
+    } else {
+        const QString name = namePart(number);
+        item.sql = quoteName(name);
+        item.tables.push_back({name, QString()});
+    }
+    QString alias;
+    if (acceptWord("AS"))
+        alias = namePart(number);
+    else if (isNamePart())
+        alias = namePart(number);
+    if (!alias.isEmpty()) {
+        item.sql += QStringLiteral(" AS ") + quoteName(alias);
+        item.tables.back().alias = alias;
+    }
+    return item;
+}
+
+// ---------------------------------------------------------------------------------------------
+// UPDATE, INSERT, DELETE
+
+std::vector<SetItem> Parser::setItems()
+{
+    std::vector<SetItem> items;
+    do {
+        SetItem item;
+        item.position = peek().position;
+        item.column = namePart(3144);
+        if (acceptSymbol(".")) {
+            item.qualifier = item.column;
+            item.column = namePartAfterDot(3144);
+        }
+        expectSymbol("=", 3144);
+        item.value = expression();
+        items.push_back(item);
+    } while (acceptSymbol(","));
+    return items;
+}
+
+JetTranslation Parser::update()
+{
+    expectWord("UPDATE", 3144);
+    const FromClause target = joinChain(3144);
+    expectWord("SET", 3144);
+    const std::vector<SetItem> items = setItems();
+    QString where;
+    if (acceptWord("WHERE"))
+        where = expression().sql;
+
+    JetTranslation result;
+    result.kind = JetStatementKind::Update;
+    if (target.joined) {
+        updateOverJoin(result, target, items, where);
+        return result;
+    }
+    const TableItem& table = target.tables.front();
+    if (table.name.isEmpty())
+        fail(3144, QStringLiteral("une sous-requête ne peut pas être mise à jour"));
+    QStringList assignments;
+    for (const SetItem& item : items) {
+        if (!item.qualifier.isEmpty() && item.qualifier.compare(table.reference(), Qt::CaseInsensitive) != 0)
+            raise(3144, QStringLiteral("Erreur de syntaxe dans l'instruction UPDATE : table « %1 » inconnue").arg(item.qualifier),
+                  m_source, item.position);
+        assignments << QStringLiteral("%1 = %2").arg(quoteName(item.column), value(item.value));
+    }
+    const QString body = QStringLiteral("%1 SET %2%3").arg(target.sql, assignments.join(QStringLiteral(", ")),
+                                                           where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+    result.sql = QStringLiteral("UPDATE ") + body;
+    result.sqlSkippingFailures = QStringLiteral("UPDATE OR IGNORE ") + body;
+    result.targetTable = table.name;
+    return result;
+}
+
+// SQLite has no UPDATE over joins: the plan reads each target row with its new values through
+// the joins, then writes the rows one by one. A target on the left of a LEFT JOIN keeps its rows
+// without a match, which get the values computed from Nulls, as in Jet.
+void Parser::updateOverJoin(JetTranslation& result, const FromClause& target, const std::vector<SetItem>& items,
+                            const QString& where)
+{
+    QString reference;
+    for (const SetItem& item : items) {
+        const QString qualifier = item.qualifier.isEmpty() ? target.tables.front().reference() : item.qualifier;
+        if (reference.isEmpty())
+            reference = qualifier;
+        else if (qualifier.compare(reference, Qt::CaseInsensitive) != 0)
+            raise(3144, QStringLiteral("Erreur de syntaxe dans l'instruction UPDATE : une seule table peut être mise à jour"),
+                  m_source, item.position);
+    }
+    const TableItem* written = nullptr;
+    for (const TableItem& table : target.tables) {
+        if (!table.name.isEmpty() && table.reference().compare(reference, Qt::CaseInsensitive) == 0)
+            written = &table;
+    }
+    if (!written)
+        raise(3144, QStringLiteral("Erreur de syntaxe dans l'instruction UPDATE : table « %1 » inconnue").arg(reference),
+              m_source, items.front().position);
+
+    JetUpdatePlan plan;
+    plan.table = written->name;
+    QStringList values{quoteName(written->reference()) + QStringLiteral(".rowid")};
+    QStringList assignments;
+    for (const SetItem& item : items) {
+        plan.columns << item.column;
+        values << value(item.value);
+        assignments << QStringLiteral("%1 = ?%2").arg(quoteName(item.column)).arg(assignments.size() + 1);
+    }
+    plan.selectSql = QStringLiteral("SELECT %1 FROM %2").arg(values.join(QStringLiteral(", ")), target.sql);
+    if (!where.isEmpty())
+        plan.selectSql += QStringLiteral(" WHERE ") + where;
+    plan.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                         .arg(quoteName(plan.table), assignments.join(QStringLiteral(", ")))
+                         .arg(items.size() + 1);
+    result.targetTable = plan.table;
+    result.plan = plan;
+}
+
+JetTranslation Parser::insert()
+{
+    expectWord("INSERT", 3134);
+    expectWord("INTO", 3134);
+    JetTranslation result;
+    result.kind = JetStatementKind::Insert;
+    JetInsert& parts = result.insert;
+    parts.table = namePart(3134);
+    if (acceptSymbol("(")) {
+        do {
+            QString column = namePart(3134);
+            if (acceptSymbol("."))
+                column = namePartAfterDot(3134);
+            parts.columns << column;
+        } while (acceptSymbol(","));
+        expectSymbol(")", 3134);
+    }
+    if (acceptWord("VALUES")) {
+        expectSymbol("(", 3134);
+        do {
+            parts.values << value(expression());
+        } while (acceptSymbol(","));
+        if (!parts.columns.isEmpty() && parts.columns.size() != parts.values.size())
+            fail(3346, QString());
+        expectSymbol(")", 3134);
+    } else if (isWord("SELECT")) {
+        parts.selectSql = select();
+    } else {
+        fail(3134, QStringLiteral("VALUES ou SELECT attendu"));
+    }
+    result.targetTable = parts.table;
+    result.sql = jetInsertSql(parts, {}, {}, false);
+    result.sqlSkippingFailures = jetInsertSql(parts, {}, {}, true);
+    return result;
+}
+
+JetTranslation Parser::deleteStatement()
+{
+    expectWord("DELETE", SyntaxInExpression);
+    if (!acceptSymbol("*") && isNamePart() && isSymbol(".", 1) && isSymbol("*", 2))
+        m_pos += 3; // DELETE t.* FROM t
+    expectWord("FROM", SyntaxInExpression);
+    const FromClause target = joinChain(SyntaxInExpression);
+    if (target.joined || target.tables.front().name.isEmpty())
+        fail(3086, QStringLiteral("Impossible de supprimer dans les tables spécifiées"));
+    JetTranslation result;
+    result.kind = JetStatementKind::Delete;
+    result.targetTable = target.tables.front().name;
+    result.sql = QStringLiteral("DELETE FROM ") + target.sql;
+    if (acceptWord("WHERE"))
+        result.sql += QStringLiteral(" WHERE ") + expression().sql;
+    result.sqlSkippingFailures = result.sql;
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Expressions, from the loosest operator to the tightest
+
+Fragment Parser::orExpression()
+{
+    Fragment left = andExpression();
+    while (acceptWord("OR")) {
+        const Fragment right = andExpression();
+        left = {QStringLiteral("(%1 OR %2)").arg(left.sql, right.sql), true, false};
+    }
+    return left;
+}
+
+Fragment Parser::andExpression()
+{
+    Fragment left = notExpression();
+    while (acceptWord("AND")) {
+        const Fragment right = notExpression();
+        left = {QStringLiteral("(%1 AND %2)").arg(left.sql, right.sql), true, false};
+    }
+    return left;
+}
+
+Fragment Parser::notExpression()
+{
+    if (acceptWord("NOT"))
+        return {QStringLiteral("(NOT %1)").arg(notExpression().sql), true, false};
+    return comparison();
+}
+
+Fragment Parser::comparison()
+{
+    static const QStringList operators = {
+        QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
+        QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">="),
+    };
+    Fragment left = concatenation();
+    for (;;) {
+        const Token& token = peek();
+        if (token.kind == Token::Symbol && operators.contains(token.text)) {
+            const QString op = next().text;
+            const Fragment right = concatenation();
+            // Two calculated sides compare their texts without regard to case, as columns do.
+            const QString collation = (left.column || right.column) ? QString() : textCollation;
+            left = {QStringLiteral("(%1%2 %3 %4)").arg(value(left), collation, op, value(right)), true, false};
+        } else if (acceptWord("IS")) {
+            const bool negated = acceptWord("NOT");
+            expectWord("NULL", SyntaxInExpression);
+            left = {QStringLiteral("(%1 IS %2NULL)").arg(value(left), negated ? QStringLiteral("NOT ") : QString()),
+                    true, false};
+        } else if (isWord("NOT") && (isWord("LIKE", 1) || isWord("IN", 1) || isWord("BETWEEN", 1))) {
+            ++m_pos;
+            left = predicate(left, true);
+        } else if (isWord("LIKE") || isWord("IN") || isWord("BETWEEN")) {
+            left = predicate(left, false);
+        } else {
+            return left;
+        }
+    }
+}
+
+// LIKE, IN and BETWEEN after their left side (and NOT, when `negated`).
+Fragment Parser::predicate(const Fragment& left, bool negated)
+{
+    const QString notWord = negated ? QStringLiteral("NOT ") : QString();
+    const QString collation = left.column ? QString() : textCollation;
+    if (acceptWord("LIKE")) {
+        const Fragment pattern = concatenation();
+        return {QStringLiteral("(%1jet_like(%2, %3))").arg(notWord, value(left), value(pattern)), true, false};
+    }
+    if (acceptWord("IN"))
+        return {QStringLiteral("(%1%2 %3IN (%4))").arg(value(left), collation, notWord, inList()), true, false};
+    expectWord("BETWEEN", SyntaxInExpression);
+    const Fragment low = concatenation();
+    expectWord("AND", SyntaxInExpression);
+    const Fragment high = concatenation();
+    return {QStringLiteral("(%1%2 %3BETWEEN %4 AND %5)").arg(value(left), collation, notWord, value(low), value(high)),
+            true, false};
+}
+
+QString Parser::inList()
+{
+    expectSymbol("(", SyntaxInExpression);
+    QString list;
+    if (isWord("SELECT")) {
+        list = select();
+    } else {
+        QStringList items;
+        do {
+            items << value(expression());
+        } while (acceptSymbol(","));
+        list = items.join(QStringLiteral(", "));
+    }
+    expectSymbol(")", SyntaxInExpression);
+    return list;
+}
+
+// a & b & c: one call, so that the result is Null only when every operand is.
+Fragment Parser::concatenation()
+{
+    const Fragment first = additive();
+    if (!isSymbol("&"))
+        return first;
+    QStringList operands{value(first)};
+    while (acceptSymbol("&"))
+        operands << value(additive());
+    return {QStringLiteral("jet_concat(%1)").arg(operands.join(QStringLiteral(", "))), false, false};
+}
+
+Fragment Parser::additive()
+{
+    Fragment left = multiplicative();
+    while (isSymbol("+") || isSymbol("-")) {
+        const QString op = next().text;
+        const Fragment right = multiplicative();
+        left = {QStringLiteral("(%1 %2 %3)").arg(value(left), op, value(right)), false, false};
+    }
+    return left;
+}
+
+Fragment Parser::multiplicative()
+{
+    Fragment left = unary();
+    while (isSymbol("*") || isSymbol("/")) {
+        const bool division = next().text == QLatin1String("/");
+        const Fragment right = unary();
+        // Jet divides as reals whatever the operands.
+        left = {division ? QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(value(left), value(right))
+                         : QStringLiteral("(%1 * %2)").arg(value(left), value(right)),
+                false, false};
+    }
+    return left;
+}
+
+Fragment Parser::unary()
+{
+    if (acceptSymbol("-"))
+        return {QStringLiteral("(- %1)").arg(value(unary())), false, false};
+    if (acceptSymbol("+"))
+        return unary();
+    return primary();
+}
+
+Fragment Parser::primary()
+{
+    const Token& token = peek();
+    switch (token.kind) {
+    case Token::Number:
+        return {next().text, false, false};
+    case Token::Text:
+        return {quoteText(next().text), false, false};
+    case Token::Name:
+        return columnReference();
+    case Token::Word:
+        if (acceptWord("TRUE"))
+            return {QStringLiteral("-1"), false, false};
+        if (acceptWord("FALSE"))
+            return {QStringLiteral("0"), false, false};
+        if (acceptWord("NULL"))
+            return {QStringLiteral("NULL"), false, false};
+        if (isSymbol("(", 1))
+            return functionCall();
+        if (isPlainWord())
+            return columnReference();
+        break;
+    case Token::Symbol:
+        if (acceptSymbol("(")) {
+            Fragment inner;
+            if (isWord("SELECT"))
+                inner = {select(), false, false};
+            else
+                inner = expression();
+            expectSymbol(")", SyntaxInExpression);
+            if (!inner.column)
+                inner.sql = u'(' + inner.sql + u')';
+            return inner;
+        }
+        break;
+    case Token::End:
+        break;
+    }
+    fail(SyntaxInExpression, QString());
+}
+
+Fragment Parser::columnReference()
+{
+    QString sql = quoteName(namePart(SyntaxInExpression));
+    if (acceptSymbol("."))
+        sql += u'.' + quoteName(namePartAfterDot(SyntaxInExpression));
+    return {sql, false, true};
+}
+
+Fragment Parser::functionCall()
+{
+    const int position = peek().position;
+    const QString name = next().text;
+    const FunctionForm* form = nullptr;
+    for (const FunctionForm& candidate : functionForms) {
+        if (name.compare(QLatin1String(candidate.jetName), Qt::CaseInsensitive) == 0)
+            form = &candidate;
+    }
+    if (!form)
+        raise(3085, QStringLiteral("Fonction « %1 » non définie dans l'expression").arg(name), m_source, position);
+    expectSymbol("(", SyntaxInExpression);
+    std::vector<Fragment> arguments;
+    if (qstrcmp(form->sqliteName, "count") == 0 && acceptSymbol("*")) {
+        arguments.push_back({QStringLiteral("*"), false, false});
+    } else if (!isSymbol(")")) {
+        do {
+            arguments.push_back(expression());
+        } while (acceptSymbol(","));
+    }
+    if (int(arguments.size()) != form->arguments)
+        raise(SyntaxInExpression,
+              QStringLiteral("Nombre d'arguments incorrect pour la fonction « %1 » dans l'expression").arg(name), m_source,
+              position);
+    expectSymbol(")", SyntaxInExpression);
+    const QString upper = name.toUpper();
+    if (upper == QLatin1String("IIF")) {
+        return {QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)")
+                    .arg(arguments[0].sql, value(arguments[1]), value(arguments[2])),
+                false, false};
+    }
+    if (upper == QLatin1String("ISNULL"))
+        return {QStringLiteral("(%1 IS NULL)").arg(value(arguments[0])), true, false};
+    QStringList values;
+    for (const Fragment& argument : arguments)
+        values << value(argument);
+    return {QStringLiteral("%1(%2)").arg(QLatin1String(form->sqliteName), values.join(QStringLiteral(", "))), false,
+            false};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running an UPDATE plan
+
+int engineErrorNumber(sqlite3* handle)
+{
+    switch (sqlite3_extended_errcode(handle)) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return 3022;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return 3314;
+    case SQLITE_CONSTRAINT_CHECK:
+    case SQLITE_CONSTRAINT_TRIGGER:
+        return 3317;
+    default:
+        return 3146;
+    }
+}
+
+[[noreturn]] void raiseEngineError(sqlite3* handle)
+{
+    throw Error(engineErrorNumber(handle), QString::fromUtf8(sqlite3_errmsg(handle)), QStringLiteral("Jet SQL"));
+}
+
+class Statement
+{
+public:
+    Statement(sqlite3* handle, const QString& sql)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &m_statement, nullptr) != SQLITE_OK)
+            raiseEngineError(handle);
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* get() const { return m_statement; }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+// The rows that the plan's SELECT gave, each value kept as SQLite gave it.
+class RowBuffer
+{
+public:
+    ~RowBuffer()
+    {
+        for (sqlite3_value* value : m_values)
+            sqlite3_value_free(value);
+    }
+    void read(sqlite3* handle, sqlite3_stmt* statement)
+    {
+        m_width = sqlite3_column_count(statement);
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            for (int column = 0; column < m_width; ++column)
+                m_values.push_back(sqlite3_value_dup(sqlite3_column_value(statement, column)));
+        }
+        if (rc != SQLITE_DONE)
+            raiseEngineError(handle);
+    }
+    size_t rows() const { return m_width ? m_values.size() / size_t(m_width) : 0; }
+    sqlite3_value* at(size_t row, int column) const { return m_values[row * size_t(m_width) + size_t(column)]; }
+    int width() const { return m_width; }
+
+private:
+    std::vector<sqlite3_value*> m_values;
+    int m_width = 0;
+};
+
+void execute(sqlite3* handle, const char* sql)
+{
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        raiseEngineError(handle);
+}
+
+} // namespace
+
+JetTranslation translateJetSql(const QString& jetSql)
+{
+    return Parser(jetSql).statement();
+}
+
+QString jetInsertSql(const JetInsert& insert, const QStringList& extraColumns, const QVariantList& extraValues,
+                     bool skipFailures)
+{
+    QStringList columns;
+    for (const QString& column : insert.columns)
+        columns << quoteName(column);
+    QStringList values = insert.values;
+    if (!insert.columns.isEmpty()) {
+        for (const QString& column : extraColumns)
+            columns << quoteName(column);
+        for (const QVariant& extra : extraValues) {
+            if (!extra.isValid() || extra.isNull())
+                values << QStringLiteral("NULL");
+            else if (extra.typeId() == QMetaType::Bool)
+                values << (extra.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
+            else if (extra.typeId() == QMetaType::Int || extra.typeId() == QMetaType::LongLong
+                     || extra.typeId() == QMetaType::UInt || extra.typeId() == QMetaType::Short)
+                values << QString::number(extra.toLongLong());
+            else if (extra.typeId() == QMetaType::Double || extra.typeId() == QMetaType::Float)
+                values << QString::number(extra.toDouble(), 'g', 17);
+            else
+                values << quoteText(extra.toString());
+        }
+    }
+    QString sql = QStringLiteral("INSERT %1INTO %2").arg(skipFailures ? QStringLiteral("OR IGNORE ") : QString(),
+                                                         quoteName(insert.table));
+    if (!columns.isEmpty())
+        sql += QStringLiteral(" (%1)").arg(columns.join(QStringLiteral(", ")));
+    if (insert.selectSql.isEmpty()) {
+        sql += QStringLiteral(" VALUES (%1)").arg(values.join(QStringLiteral(", ")));
+    } else if (values.isEmpty()) {
+        sql += u' ' + insert.selectSql;
+    } else {
+        sql += QStringLiteral(" SELECT *, %1 FROM (%2)").arg(values.join(QStringLiteral(", ")), insert.selectSql);
+    }
+    return sql;
+}
+
+int runJetUpdatePlan(sqlite3* handle, const JetUpdatePlan& plan, bool failOnError)
+{
+    RowBuffer rows;
+    {
+        Statement select(handle, plan.selectSql);
+        rows.read(handle, select.get());
+    }
+    Statement update(handle, plan.updateSql);
+    const int width = rows.width();
+    execute(handle, "SAVEPOINT jet_update_plan");
+    int written = 0;
+    for (size_t row = 0; row < rows.rows(); ++row) {
+        if (sqlite3_value_type(rows.at(row, 0)) == SQLITE_NULL)
+            continue; // no target row on this side of an outer join
+        for (int column = 1; column < width; ++column)
+            sqlite3_bind_value(update.get(), column, rows.at(row, column));
+        sqlite3_bind_value(update.get(), width, rows.at(row, 0));
+        const int rc = sqlite3_step(update.get());
+        if (rc == SQLITE_DONE) {
+            written += sqlite3_changes(handle);
+        } else if (failOnError) {
+            const Error error(engineErrorNumber(handle), QString::fromUtf8(sqlite3_errmsg(handle)),
+                              QStringLiteral("Jet SQL"));
+            sqlite3_reset(update.get());
+            sqlite3_exec(handle, "ROLLBACK TO jet_update_plan; RELEASE jet_update_plan", nullptr, nullptr, nullptr);
+            throw error;
+        }
+        sqlite3_reset(update.get());
+    }
+    execute(handle, "RELEASE jet_update_plan");
+    return written;
+}
+
+} // namespace db

@@ -1,0 +1,108 @@
+#pragma once
+
+// Translation of SQL text in the Jet dialect into SQLite SQL.
+//
+// The text is read by a tokenizer (double- and single-quoted texts with doubled quotes,
+// [bracketed names], numbers, operators, words) and a parser of the statements the program
+// writes; the SQLite text is then written afresh from what was read, never patched from the
+// source. Every name comes out between backquotes and every text between single quotes, so no
+// name, text or stray "--" or "/*" of the source can become SQL of its own. Jet has no comments:
+// "--" reads as two minus signs, as Jet reads it.
+//
+// What the translation does:
+//   SELECT [DISTINCT | DISTINCTROW] ... FROM ... [WHERE] [GROUP BY] [HAVING] [ORDER BY]
+//       DISTINCTROW is dropped; a calculated column without a name gets Jet's "Expr1000",
+//       "Expr1001"...; parenthesised join chains are written flat when they nest on the left.
+//   DELETE [*] FROM t [WHERE ...]; INSERT INTO t [(cols)] VALUES (...) | SELECT ...;
+//   UPDATE t SET [t.]c = ... [WHERE ...]; UPDATE over INNER/LEFT JOIN chains becomes a plan
+//       (JetUpdatePlan) that the caller runs with runJetUpdatePlan.
+//   "text" and 'text' are texts; True is -1, False 0; a comparison, LIKE, IS NULL, IN or
+//       Between used as a value gives -1 or 0 as in Jet, so "ISNULL(x)=False" and
+//       "(a LIKE b)=True" keep their meaning; "/" always divides as reals; "&" and LIKE call
+//       jet_concat and jet_like (jet_functions.h); IIf, IsNull, Val, Trim, Trim$, LCase, UCase,
+//       StrConv, Count and First map to SQLite or to the jet_ functions.
+//   Texts compare without regard to case: a plain column compares with its own collation (the
+//       layer declares "JETTEXT" on text columns); when neither side of a comparison, IN or
+//       Between is a plain column, and for every ORDER BY and GROUP BY term that is not a plain
+//       column, " COLLATE JETTEXT" is added.
+//
+// Errors: a text that cannot be read raises db::Error and nothing is returned: 3075 (an
+// expression, an unclosed quote or bracket), 3141 (SELECT), 3131 (FROM clause), 3144 (UPDATE),
+// 3134 (INSERT), 3129 (not a statement), 3142 (text after the end), 3085 (unknown function),
+// 3346 (INSERT values and columns differ in number). The description names the place: the
+// position (from 1) in the text and the text from there.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+#include "platform/db/db_export.h"
+
+struct sqlite3;
+
+namespace db {
+
+enum class JetStatementKind { Select, Insert, Update, Delete };
+
+// An UPDATE over a join, which SQLite cannot write as one statement. Run it with
+// runJetUpdatePlan: it reads every target row and its new values first, then writes the rows one
+// by one, all inside one savepoint.
+struct JetUpdatePlan
+{
+    // Column 0: the rowid of the target row (Null when a LEFT/RIGHT JOIN left the target side
+    // empty; such rows are passed over); columns 1..n: the new values, in the order of `columns`.
+    QString selectSql;
+    // Writes one row: ?1..?n are the new values, ?n+1 the rowid.
+    QString updateSql;
+    QString table;       // the table that is written (its real name, not its alias)
+    QStringList columns; // the columns that are written
+};
+
+// The parts of an INSERT, so that the caller can add the columns the statement leaves out (their
+// default values, counters) before running it; see jetInsertSql.
+struct JetInsert
+{
+    QString table;        // the target table as named in the statement
+    QStringList columns;  // the columns named in the statement; empty: every column, in order
+    QStringList values;   // the SQLite expressions of VALUES (empty for INSERT ... SELECT)
+    QString selectSql;    // the translated SELECT of INSERT ... SELECT (empty for VALUES)
+};
+
+struct JetTranslation
+{
+    JetStatementKind kind = JetStatementKind::Select;
+    // The SQLite statement; empty when `plan` is set.
+    QString sql;
+    // For INSERT and single-table UPDATE: the same statement with "OR IGNORE", which skips the
+    // rows that break a constraint and writes the others (Jet's behaviour without
+    // dbFailOnError). Equal to `sql` for SELECT and DELETE; empty when `plan` is set.
+    QString sqlSkippingFailures;
+    // For UPDATE over joins only.
+    std::optional<JetUpdatePlan> plan;
+    // The table that INSERT, UPDATE or DELETE writes (real name); empty for SELECT.
+    QString targetTable;
+    // For INSERT only.
+    JetInsert insert;
+};
+
+// Translates one Jet statement (a final ";" is allowed). Raises db::Error for a text it cannot
+// read (see above).
+OMBRELDB_EXPORT JetTranslation translateJetSql(const QString& jetSql);
+
+// Builds the INSERT statement from its parts with further columns and their values (the defaults
+// and counters the statement left out), written as SQLite literals (invalid QVariant: NULL; bool:
+// -1 or 0). The extra columns are used only when the statement names its columns (without a
+// column list it gives every column). `skipFailures` writes "INSERT OR IGNORE".
+OMBRELDB_EXPORT QString jetInsertSql(const JetInsert& insert, const QStringList& extraColumns,
+                                     const QVariantList& extraValues, bool skipFailures);
+
+// Runs an UPDATE plan on the connection inside one savepoint and returns the number of rows
+// written. With failOnError, the first row that cannot be written undoes every row and raises
+// db::Error; without it such rows are passed over and the others are written. A plan that cannot
+// be prepared (unknown table or column) raises db::Error in both cases and writes nothing.
+// Numbers: 3022 duplicate value in a unique index, 3314 Null in a required column, 3317 a
+// rule or check refused the value, 3146 any other failure of the engine.
+OMBRELDB_EXPORT int runJetUpdatePlan(sqlite3* handle, const JetUpdatePlan& plan, bool failOnError);
+
+} // namespace db
