@@ -1,0 +1,158 @@
+#pragma once
+
+// Cl_Edition: one editable field of the program. It wraps one contract field record
+// (ChampEdition), which keeps the definition and the value, and adds an instance number
+// and key, the conversion of entered values to the field's type, display texts, the query
+// operator, the list items and the binding to an editor control. Windows listen to its
+// signals; the ones with a cancel flag take it by reference, so connect them directly.
+//
+// Fields are shared between a tab and the windows that hold them, so they travel as
+// std::shared_ptr<Cl_Edition>. Members pass over their own failures and answer the
+// empty value of their type.
+
+#include <memory>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "contract/enumerations.h"
+#include "contract/field.h"
+#include "contract/variant.h"
+#include "editing/query_operators.h"
+#include "editing/list_items.h"
+
+class EditorControl;
+
+class Cl_Edition : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Cl_Edition(QObject* parent = nullptr);
+    ~Cl_Edition() override;
+
+    // Index of the display format in the type's format list (see FormatedValue).
+    int idformat = 0;
+    // Width of the field's column, kept for the query window.
+    qint32 WidthCol = 0;
+
+    // The instance number, unique among the fields of this run, and the key built on it.
+    qint32 Idclasse() const { return m_idclasse; }
+    QString key() const;
+
+    TypeChamp ctype() const { return m_ce->ctype; }
+    void setCtype(TypeChamp itype) { m_ce->ctype = itype; }
+    // The column name, falling back to the caption; brackets are removed when set.
+    QString champ() const;
+    void setChamp(const QString& txt);
+    // A locked field ignores new values.
+    bool Locked() const { return m_ce->Locked; }
+    void setLocked(bool isLock) { m_ce->Locked = isLock; }
+    // The error text, or when none is set and the field is not valid, the reason.
+    QString TextError();
+    void setTextError(const QString& txt) { m_ce->Txterror = txt.trimmed(); }
+    // False when the value is Null and the field does not allow Null, or when the last
+    // entry did not fit the field's type.
+    bool valid();
+    // True clears the three command-hiding bits (4, 8, 16) when all three are set;
+    // False sets them when none is set; a partial pattern is inverted bit by bit.
+    void setMenuVisible(bool IsVisible);
+    // A free text the field keeps for its users.
+    QString TextMask() const { return m_textMask; }
+    void setTextMask(const QString& sMaskTxt) { m_textMask = sMaskTxt; }
+    // The module of the field; for a link field the module it links to.
+    QString NomModule() const { return m_ce->NomModule; }
+    void setNomModule(const QString& Module) { m_ce->NomModule = Module; }
+    // The table behind the field: collectors, localities or taxa for their list types.
+    QString NomBase() const;
+    QObject* SubMenu() const { return m_ce->SubMenu; }
+    void setSubMenu(QObject* oMenu) { m_ce->SubMenu = oMenu; }
+    bool Changed() const { return m_ce->Changed; }
+    qint32 IDIndividu() const { return m_ce->IDIndividu; }
+    void setIDIndividu(qint32 NewID) { m_ce->IDIndividu = NewID; }
+    // For a list-item field, the number of the item matching the value (-1 for none).
+    qint32 IDItem();
+    void setIDItem(qint32 NewID) { m_ce->IDItem = NewID; }
+    // The wrapped record. Setting a null pointer keeps the current one.
+    const std::shared_ptr<ChampEdition>& ChpEdition() const { return m_ce; }
+    void setChpEdition(const std::shared_ptr<ChampEdition>& NewChamp);
+    bool AllowNull() const { return m_ce->AllowNull(); }
+    void setAllowNull(bool isAllow) { m_ce->setAllowNull(isAllow); }
+    QString TextHelp() const { return m_ce->Txthelp; }
+    void setTextHelp(const QString& NewHelp) { m_ce->Txthelp = NewHelp; }
+    QString Caption() const { return m_ce->caption; }
+    void setCaption(const QString& newcaption) { m_ce->caption = newcaption; }
+    // The chosen entries of the editor control (the collectors' control has some).
+    QString SelectedItems() const;
+    // Binds the field to its editor control again, which reloads what it shows.
+    void Refresh();
+
+    // Classification of the field type.
+    bool IsNombre() const;
+    bool IsUserText() const;
+    bool IsUserListe() const;
+    // Least height of the field's editor, in twips.
+    qint32 HeightMin() const;
+    qint32 MenuFlags() const { return m_ce->Flags; }
+    void setMenuFlags(qint32 i) { m_ce->Flags = i; }
+    // Key of the field's picture in the program's image list.
+    QString IconName() const;
+
+    // The value: Null when unset (an Empty value or an empty text reads as Null).
+    Variant value();
+    // Stores a value unless the field is locked or the value is the same as the stored
+    // one, converts it to the field's type, marks the field changed and raises Change;
+    // a listener that cancels puts the old value back. The editor control is refreshed.
+    void setValue(const Variant& vvalue);
+
+    // Display text of the value.
+    QString TextValue();
+    // The value in the display format that idformat selects: a text, or a number for
+    // the formats "Valeur absolue" and "Décimal".
+    Variant FormatedValue();
+
+    // The query operator (see query_operators.h).
+    QString Operateur();
+    void setOperateur(const QString& s);
+    QString TextOperateur();
+    void setTextOperateur(const QString& t);
+    editing::OperatorTable TabOperateur();
+
+    // The items of a list field (see list_items.h); setting Empty or Null clears them.
+    editing::ItemTable ListeItems();
+    void setListeItems(const Variant& items);
+
+    // The bound editor control, null when there is none.
+    QObject* Control() const { return m_ctrl; }
+    // Binds an editor control (an object implementing EditorControl); null unbinds.
+    void BindControl(QObject* control);
+
+signals:
+    void Click();
+    void Edit(bool& cancel);
+    // The editor control changed the field's data (the control's Refresh event).
+    void Refreshed();
+    void Add(bool& cancel);
+    void Delete(bool& cancel);
+    void Change(bool& cancel);
+    void CtrlCreated();
+
+private:
+    EditorControl* editorControl() const;
+    // Turns a stored entry into the value of the field's type; true when it fits.
+    bool ConvertValue();
+    QString ListeFormats() const;
+    void BuildTabOperateur();
+    void LocateListeItem();
+    qint32 listItemNumber();
+
+    std::shared_ptr<ChampEdition> m_ce;
+    qint32 m_idclasse = 0;
+    QPointer<QObject> m_ctrl;
+    QString m_operateur = QStringLiteral("=");
+    editing::OperatorTable m_tabOperateur;
+    QString m_textMask;
+    // The last entry did not fit the field's type: the field reports itself not valid.
+    bool m_refused = false;
+};

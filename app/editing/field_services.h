@@ -1,0 +1,107 @@
+#pragma once
+
+// What a field needs of the rest of the program: the names of collectors, localities and
+// taxa, the coordinate texts, the records of the modules and the program's row unit.
+// Numbers and month names follow the regional settings of common/dates.h.
+// The subsystems that own these things implement the interfaces and install themselves
+// here when a base opens; a field asked for something whose provider is not installed
+// answers the empty value (empty text, 0), as it does for any failed step.
+
+#include <optional>
+
+#include <QString>
+#include <QVariantList>
+
+namespace editing {
+
+// The collectors' model.
+class CollectorNames
+{
+public:
+    virtual ~CollectorNames();
+    // Display text of a collector: format 0 the name, 1 the initials, 2 the organisation.
+    virtual QString NomBotaniste(qint32 id, int format) = 0;
+    // Name of the collectors' table (the field's NomBase).
+    virtual QString TableName() = 0;
+};
+
+// The localities' model.
+class LocalityNames
+{
+public:
+    virtual ~LocalityNames();
+    virtual QString NomLocalite(qint32 id, int format) = 0;
+    virtual QString TableName() = 0;
+};
+
+// The taxa's model.
+class TaxonNames
+{
+public:
+    virtual ~TaxonNames();
+    // Format 0 the complete name, 2 the complete name and the authors.
+    virtual QString NomTaxon(qint32 id, int format) = 0;
+    // The taxon's ancestor at a level (1 family, 2 genus, 3 species, 4 infraspecific).
+    virtual qint32 IDRangTaxon(qint32 id, int level) = 0;
+    virtual int OrdreTaxon(qint32 id) = 0;
+    // Name of a level ("Famille" ...).
+    virtual QString Ordre(int level) = 0;
+    virtual QString TableName() = 0;
+};
+
+// Coordinate texts: decimal degrees to and from the hemisphere-letter form
+// (degrees, minutes and seconds). A text that is not a coordinate normalises to the
+// empty text and converts to no number, so that the field can refuse it.
+class CoordinateConversions
+{
+public:
+    virtual ~CoordinateConversions();
+    virtual QString NormLongitude(const QString& text) = 0;
+    virtual QString NormLatitude(const QString& text) = 0;
+    virtual std::optional<double> LongDMSToDD(const QString& text) = 0;
+    virtual std::optional<double> LatDMSToDD(const QString& text) = 0;
+    virtual QString LongDDToDMS(double degrees) = 0;
+    virtual QString LatDDToDMS(double degrees) = 0;
+};
+
+// Item rows of a list: row 0 the column names, then one row per record.
+using ItemRows = QList<QVariantList>;
+
+// The module registry's record services.
+class RecordServices
+{
+public:
+    virtual ~RecordServices();
+    // The individual a module's record belongs to; 0 when it cannot be read.
+    virtual qint32 RecordIndividu(const QString& module, qint32 id) = 0;
+    // The display label of a module's record.
+    virtual QString RecordLabel(const QString& module, qint32 id) = 0;
+    // A stored property (module, name, object kind); empty when there is none.
+    virtual QString GetProperty(const QString& module, const QString& nom, const QString& objet) = 0;
+    // The record query of a module, without WHERE clause.
+    virtual QString SQLModuleSelect(const QString& module) = 0;
+    // Runs an item query: row 0 the field names, then at most maxRows records.
+    // Returns false when the query cannot be opened.
+    virtual bool QueryItems(const QString& sql, int maxRows, ItemRows& rows) = 0;
+};
+
+// The providers in use. The caller keeps ownership; each setter returns the provider it
+// replaces, nullptr removes one.
+CollectorNames* setCollectorNames(CollectorNames* provider);
+LocalityNames* setLocalityNames(LocalityNames* provider);
+TaxonNames* setTaxonNames(TaxonNames* provider);
+CoordinateConversions* setCoordinateConversions(CoordinateConversions* provider);
+RecordServices* setRecordServices(RecordServices* provider);
+
+CollectorNames* collectorNames();
+LocalityNames* localityNames();
+TaxonNames* taxonNames();
+CoordinateConversions* coordinateConversions();
+RecordServices* recordServices();
+
+// The program's row unit in twips (16 screen pixels), set once by the main window.
+// Until then 16 pixels at 15 twips per pixel.
+void setStdRowHeight(qint32 twips);
+qint32 StdRowHeight();
+
+} // namespace editing

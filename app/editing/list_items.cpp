@@ -1,0 +1,136 @@
+#include "editing/list_items.h"
+
+#include "common/like_pattern.h"
+#include "editing/field.h"
+#include "editing/field_services.h"
+#include "editing/value_text.h"
+
+namespace editing {
+
+ItemTable ItemTableOf(const Variant& lsArray)
+{
+    ItemTable table;
+    if (!lsArray.hasValue() || lsArray.value().typeId() != QMetaType::QVariantList)
+        return table;
+    for (const QVariant& column : lsArray.value().toList())
+        table << column.toList();
+    return table;
+}
+
+Variant ToLsArray(const ItemTable& table)
+{
+    QVariantList columns;
+    for (const QVariantList& column : table)
+        columns << QVariant(column);
+    return Variant(QVariant(columns));
+}
+
+QString ItemText(const ItemTable& table, int column, int row)
+{
+    if (column < 0 || column >= table.size() || row < 0 || row >= table[column].size())
+        return QString();
+    return ValueText(table[column][row]);
+}
+
+int ItemRowCount(const ItemTable& table)
+{
+    return table.isEmpty() ? 0 : int(table.first().size());
+}
+
+} // namespace editing
+
+namespace {
+
+// Descriptor lists of fields built in code are given by the code only.
+constexpr qint32 kNoDescripteur = 0x80000;
+
+// Rows of a query (row 0 the names) turned into columns.
+editing::ItemTable columnsOf(const editing::ItemRows& rows)
+{
+    editing::ItemTable table;
+    const qsizetype width = rows.isEmpty() ? 0 : rows.first().size();
+    for (qsizetype c = 0; c < width; ++c) {
+        QVariantList column;
+        for (const QVariantList& row : rows)
+            column << (c < row.size() ? row[c] : QVariant());
+        table << column;
+    }
+    return table;
+}
+
+} // namespace
+
+editing::ItemTable Cl_Edition::ListeItems()
+{
+    editing::RecordServices* records = editing::recordServices();
+    // A link field lists the linked module's records of its individual.
+    if (IDIndividu() > 0 && ctype() == ct_lsliens && m_ce->SQLlsItems.isEmpty()) {
+        m_ce->LsArray = Variant();
+        const QString q = records ? records->SQLModuleSelect(NomModule()) : QString();
+        if (!q.isEmpty())
+            m_ce->SQLlsItems = q + QStringLiteral(" WHERE [") + NomModule() + QStringLiteral("].[ID Individus]=")
+                + QString::number(IDIndividu());
+    }
+    if (!m_ce->LsArray.isEmpty())
+        return editing::ItemTableOf(m_ce->LsArray);
+
+    editing::ItemTable table;
+    if (m_ce->SQLlsItems.startsWith(QLatin1String("SELECT"))) {
+        editing::ItemRows rows;
+        if (!records || !records->QueryItems(m_ce->SQLlsItems, editing::kMaxItemRows, rows))
+            return table;
+        table = columnsOf(rows);
+    } else {
+        if (m_ce->SQLlsItems.isEmpty() && !(MenuFlags() & kNoDescripteur) && records)
+            m_ce->SQLlsItems = records->GetProperty(NomModule(), champ(), QStringLiteral("Descripteur"));
+        QVariantList column{Caption()};
+        if (!m_ce->SQLlsItems.isEmpty()) {
+            for (const QString& item : m_ce->SQLlsItems.split(QLatin1Char(';')))
+                column << item;
+        }
+        table << column;
+    }
+    m_ce->LsArray = editing::ToLsArray(table);
+    return table;
+}
+
+void Cl_Edition::setListeItems(const Variant& items)
+{
+    m_ce->LsArray = items.hasValue() ? items : Variant();
+}
+
+void Cl_Edition::LocateListeItem()
+{
+    const Variant v = value();
+    if (v.isNull())
+        return;
+    const QString text = editing::ValueText(v);
+    const editing::ItemTable items = ListeItems();
+    if (m_ce->IDItem > 0 && editing::ItemText(items, 0, m_ce->IDItem).compare(text, Qt::CaseInsensitive) == 0)
+        return;
+    m_ce->IDItem = -1;
+    const int rows = editing::ItemRowCount(items);
+    for (int i = 0; i < rows; ++i) {
+        if (editing::ItemText(items, 0, i).compare(text, Qt::CaseInsensitive) == 0)
+            m_ce->IDItem = i;
+    }
+}
+
+qint32 Cl_Edition::listItemNumber()
+{
+    const editing::ItemTable items = ListeItems();
+    const Variant v = value();
+    const QString text = editing::ValueText(v);
+    const int rows = editing::ItemRowCount(items);
+    const qint32 stored = m_ce->IDItem;
+    if (stored >= 0 && stored < rows && !v.isNull()
+        && editing::ItemText(items, 0, stored).compare(text, Qt::CaseInsensitive) == 0)
+        return stored;
+    if (v.isNull())
+        return -1;
+    for (int i = 1; i < rows; ++i) {
+        if (Like(editing::ItemText(items, 0, i).toUpper(), text.toUpper(), Qt::CaseSensitive))
+            return i;
+    }
+    return -1;
+}

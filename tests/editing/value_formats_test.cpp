@@ -1,0 +1,307 @@
+// Entered values converted to each field type, and the display text and display formats
+// of stored values, in French and in English regional settings.
+
+#include <gtest/gtest.h>
+
+#include "editing/field.h"
+#include "editing/value_formats.h"
+#include "fakes.h"
+
+namespace {
+
+enum Settings { FR, EN };
+
+QLocale localeOf(Settings s)
+{
+    return s == FR ? fakes::French() : fakes::English();
+}
+
+// ---- Conversion of entries -------------------------------------------------------------
+
+struct ConversionCase
+{
+    const char* name;
+    Settings settings;
+    qint32 ctype;
+    Variant entry;
+    Variant stored;
+    bool valid = true;
+    qint32 individu = 0;
+};
+
+class ValueConversion : public ::testing::TestWithParam<ConversionCase>
+{
+};
+
+TEST_P(ValueConversion, StoresTheValueOfTheType)
+{
+    const ConversionCase& c = GetParam();
+    fakes::Installed installed(localeOf(c.settings));
+    installed.records.individuals = {{3, 5}, {7, 6}};
+    Cl_Edition field;
+    field.setCtype(TypeChamp(c.ctype));
+    field.setCaption(QStringLiteral("Etat"));
+    field.setNomModule(QStringLiteral("Liens"));
+    field.setIDIndividu(c.individu);
+    field.ChpEdition()->SQLlsItems = QStringLiteral("Mauvais;Moyen;Bon");
+    field.setValue(c.entry);
+    const Variant stored = field.ChpEdition()->value();
+    EXPECT_EQ(stored, c.stored) << stored.toString().toStdString();
+    if (c.stored.hasValue()) {
+        EXPECT_EQ(stored.value().typeId(), c.stored.value().typeId());
+    }
+    EXPECT_EQ(field.valid(), c.valid);
+}
+
+const ConversionCase kConversions[] = {
+    {"LabelKeepsText", FR, ct_label, Variant("Titre"), Variant("Titre")},
+    {"TextKeepsLowerNull", FR, ct_texte, Variant("null"), Variant("null")},
+    {"RichTextKeepsText", FR, ct_textRTF, Variant("{\\rtf1 x}"), Variant("{\\rtf1 x}")},
+    {"LongitudeCommaNumberFR", FR, ct_longitude, Variant("12,5"), Variant(12.5)},
+    {"LongitudePointNumberEN", EN, ct_longitude, Variant("12.5"), Variant(12.5)},
+    {"LongitudeNumber", EN, ct_longitude, Variant(-3.25), Variant(-3.25)},
+    {"LongitudeEast", FR, ct_longitude, Variant("E012°30'00.00"), Variant(12.5)},
+    {"LongitudeWest", EN, ct_longitude, Variant("W012°30'00.00"), Variant(-12.5)},
+    {"LongitudeWithoutDigitsRefused", FR, ct_longitude, Variant("abc"), Variant::null(), false},
+    {"LongitudeNoCoordinateRefused", FR, ct_longitude, Variant("12 degrés"), Variant::null(), false},
+    {"LatitudeSouth", FR, ct_latitude, Variant("S45°30'00,00"), Variant(-45.5)},
+    {"LatitudeNumberFR", FR, ct_latitude, Variant("-45,5"), Variant(-45.5)},
+    {"LatitudeWithoutDigitsRefused", EN, ct_latitude, Variant("Nord"), Variant::null(), false},
+    {"BooleanOUI", FR, ct_boolean, Variant("OUI"), Variant("True")},
+    {"BooleanYes", EN, ct_boolean, Variant("Yes"), Variant("True")},
+    {"BooleanV", FR, ct_boolean, Variant("v"), Variant("True")},
+    {"Boolean1", FR, ct_boolean, Variant("1"), Variant("True")},
+    {"BooleanTrueValue", EN, ct_boolean, Variant(true), Variant("True")},
+    {"BooleanNon", FR, ct_boolean, Variant("Non"), Variant("False")},
+    {"BooleanFalseText", EN, ct_boolean, Variant("false"), Variant("False")},
+    {"BooleanMinusOne", FR, ct_boolean, Variant("-1"), Variant("False")},
+    {"BooleanFalseValue", FR, ct_boolean, Variant(false), Variant("False")},
+    {"DoubleWhole", FR, ct_double, Variant("3"), Variant(3.0)},
+    {"DoubleCommaFR", FR, ct_double, Variant("2,5"), Variant(2.5)},
+    {"DoublePointEN", EN, ct_double, Variant("2.5"), Variant(2.5)},
+    {"DoubleNumber", EN, ct_double, Variant(7), Variant(7.0)},
+    {"DoubleWithoutDigitsRefused", FR, ct_double, Variant("abc"), Variant::null(), false},
+    {"DoubleLowerNullRefused", EN, ct_double, Variant("null"), Variant::null(), false},
+    {"LongWhole", FR, ct_long, Variant("12"), Variant(12.0)},
+    {"LongWholeWithDecimalsFR", FR, ct_long, Variant("3,0"), Variant(3.0)},
+    {"LongFractionRefusedFR", FR, ct_long, Variant("2,5"), Variant::null(), false},
+    {"LongFractionRefusedEN", EN, ct_long, Variant("2.5"), Variant::null(), false},
+    {"LongBeyond32BitsRefused", EN, ct_long, Variant("4294967296"), Variant::null(), false},
+    {"LongWithoutDigitsRefused", FR, ct_long, Variant("douze"), Variant::null(), false},
+    {"DateFR", FR, ct_date, Variant("25/03/2005 12:30:45"), Variant("2005/03/25 12:30:45")},
+    {"DateEN", EN, ct_date, Variant("03/25/2005"), Variant("2005/03/25")},
+    {"DateYearFirst", EN, ct_date, Variant("2005-03-25 12h30m15s"), Variant("2005/03/25 12:30:15")},
+    {"DateYearAlone", FR, ct_date, Variant("2001"), Variant("2001")},
+    {"ImageKeepsPath", FR, ct_image, Variant("C:\\photos\\Arbre 1.jpg"), Variant("C:\\photos\\Arbre 1.jpg")},
+    {"Unassigned10KeepsEntry", FR, 10, Variant("x y"), Variant("x y")},
+    {"CheckListKeepsItems", FR, ct_lscheck, Variant("Bon;Moyen"), Variant("Bon;Moyen")},
+    {"ListItem", FR, ct_lsitems, Variant("Bon"), Variant("Bon")},
+    {"ListItemNotInTheList", FR, ct_lsitems, Variant("Inconnu"), Variant("Inconnu")},
+    {"ListItemCaptionIsNull", FR, ct_lsitems, Variant("Etat"), Variant::null()},
+    {"CollectorId", FR, ct_lsbotanistes, Variant("12"), Variant("12")},
+    {"LocalityZeroIsNull", FR, ct_lslocalites, Variant("0"), Variant::null()},
+    {"TaxonNegativeIsNull", EN, ct_lstaxons, Variant("-4"), Variant::null()},
+    {"TaxonNotAWholeNumberIsNull", FR, ct_lstaxons, Variant("12a"), Variant::null()},
+    {"Unassigned16KeepsEntry", EN, 16, Variant("x"), Variant("x")},
+    {"LinksWithoutIndividual", FR, ct_lsliens, Variant("3;7;9"), Variant("3,7,9")},
+    {"LinkOfTheIndividual", FR, ct_lsliens, Variant("3"), Variant(3), true, 5},
+    {"LinkOfAnotherIndividual", FR, ct_lsliens, Variant("7"), Variant::null(), true, 5},
+    {"LinkZero", FR, ct_lsliens, Variant("0;4"), Variant::null()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValueConversion, ::testing::ValuesIn(kConversions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ValueConversion, AnEmptyEntryStoresNullInEveryType)
+{
+    fakes::Installed installed;
+    for (qint32 code = 0; code <= 17; ++code) {
+        Cl_Edition field;
+        field.setCtype(TypeChamp(code));
+        field.ChpEdition()->setValue(Variant("1"));
+        field.setValue(Variant(QString()));
+        EXPECT_TRUE(field.ChpEdition()->value().isNull()) << code;
+        EXPECT_TRUE(field.valid()) << code;
+    }
+}
+
+TEST(ValueConversion, AnIdentifierFieldTakesTheIdentifierAsItemNumber)
+{
+    fakes::Installed installed;
+    Cl_Edition field;
+    field.setCtype(ct_lstaxons);
+    field.setValue(Variant("12"));
+    EXPECT_EQ(field.IDItem(), 12);
+}
+
+// ---- Display text and formats ----------------------------------------------------------
+
+struct DisplayCase
+{
+    const char* name;
+    Settings settings;
+    qint32 ctype;
+    Variant stored;
+    int idformat;
+    QString text;
+    Variant formatted;
+    qint32 individu = 0;
+};
+
+class ValueDisplay : public ::testing::TestWithParam<DisplayCase>
+{
+};
+
+TEST_P(ValueDisplay, ShowsTheValueByTypeAndFormat)
+{
+    const DisplayCase& c = GetParam();
+    fakes::Installed installed(localeOf(c.settings));
+    Cl_Edition field;
+    field.setCtype(TypeChamp(c.ctype));
+    field.setNomModule(QStringLiteral("Liens"));
+    field.setIDIndividu(c.individu);
+    field.ChpEdition()->setValue(c.stored);
+    field.idformat = c.idformat;
+    EXPECT_EQ(field.TextValue(), c.text);
+    const Variant formatted = field.FormatedValue();
+    EXPECT_EQ(formatted, c.formatted) << formatted.toString().toStdString();
+}
+
+const QString kNull = QStringLiteral("< Valeur Nulle >");
+const QString kLong = QString(300, QLatin1Char('x'));
+
+const DisplayCase kDisplays[] = {
+    {"LabelNormal", FR, ct_label, Variant("jean dupont"), 0, "jean dupont", Variant("jean dupont")},
+    {"TextLowerCase", FR, ct_texte, Variant("Jean DUPONT"), 1, "Jean DUPONT", Variant("jean dupont")},
+    {"TextCapitals", EN, ct_texte, Variant("jean dupont"), 2, "jean dupont", Variant("JEAN DUPONT")},
+    {"TextFirstCapitals", FR, ct_texte, Variant("jEAN dupont-durand"), 3, "jEAN dupont-durand",
+     Variant("Jean Dupont-durand")},
+    {"TextFormatBeyondListIsNormal", FR, ct_texte, Variant("abc"), 9, "abc", Variant("abc")},
+    {"TextNegativeFormatCutsAt255", FR, ct_texte, Variant(kLong), -1, kLong, Variant(kLong.left(255))},
+    {"TextNULL", FR, ct_texte, Variant("NULL"), 0, kNull, Variant(kNull)},
+    {"LongitudeDMSFR", FR, ct_longitude, Variant(12.5), 0, "E012°30'00,00", Variant("E012°30'00,00")},
+    {"LongitudeDMSEN", EN, ct_longitude, Variant(-12.5), 0, "W012°30'00.00", Variant("W012°30'00.00")},
+    {"LongitudeDegreesMinutes", EN, ct_longitude, Variant(12.5), 1, "E012°30'00.00", Variant("E012°30'00")},
+    {"LongitudeDecimalOfNumber", FR, ct_longitude, Variant(12.1234567), 2, "E012°07'24,44", Variant(12.123457)},
+    {"LongitudeDecimalOfText", FR, ct_longitude, Variant("E012°30'00.00"), 2, "E012°30'00.00", Variant(12.5)},
+    {"LatitudeDMS", FR, ct_latitude, Variant(-45.5), 0, "S45°30'00,00", Variant("S45°30'00,00")},
+    {"LatitudeDecimalOfNumber", EN, ct_latitude, Variant(45.5), 2, "N45°30'00.00", Variant(45.5)},
+    {"LatitudeDecimalOfTextKeepsDecimals", FR, ct_latitude, Variant("N45°30'00.00"), 2, "N45°30'00.00",
+     Variant(45.5)},
+    {"BooleanVraiFaux", FR, ct_boolean, Variant("True"), 0, "Vrai", Variant("Vrai")},
+    {"BooleanOuiNon", FR, ct_boolean, Variant("True"), 1, "Vrai", Variant("Oui")},
+    {"BooleanNon", EN, ct_boolean, Variant("False"), 1, "Faux", Variant("Non")},
+    {"BooleanTrueFalse", EN, ct_boolean, Variant("False"), 2, "Faux", Variant("False")},
+    {"BooleanStoredVrai", FR, ct_boolean, Variant("Vrai"), 2, "Faux", Variant("True")},
+    {"DoubleFourDecimalsFR", FR, ct_double, Variant(3.0), 0, "3,0000", Variant("3,0000")},
+    {"DoubleFourDecimalsEN", EN, ct_double, Variant(3.0), 0, "3.0000", Variant("3.0000")},
+    {"DoubleAbsoluteFR", FR, ct_double, Variant(-12.34567), 1, "-12,3457", Variant(12.3457)},
+    {"DoubleAbsoluteEN", EN, ct_double, Variant(-12.34567), 1, "-12.3457", Variant(12.3457)},
+    {"DoubleFormatBeyondList", FR, ct_double, Variant(2.5), 5, "2,5000", Variant("2,5000")},
+    {"LongText", FR, ct_long, Variant(-3.0), 0, "-3", Variant("-3")},
+    {"LongAbsolute", EN, ct_long, Variant(-3.0), 1, "-3", Variant(3.0)},
+    {"DateDayMonthNameFR", FR, ct_date, Variant("2001/03/06"), 0, "06 mars 2001", Variant("06 mars 2001")},
+    {"DateDayMonthNameEN", EN, ct_date, Variant("2001/03/06"), 0, "06 March 2001", Variant("06 March 2001")},
+    {"DateDigits", FR, ct_date, Variant("2001/03/06"), 1, "06 mars 2001", Variant("06/03/2001")},
+    {"DateMonthYear", FR, ct_date, Variant("2001/03/06"), 2, "06 mars 2001", Variant("Mars 2001")},
+    {"DateMonthDigits", EN, ct_date, Variant("2001/03/06"), 3, "06 March 2001", Variant("03/2001")},
+    {"DateYear", FR, ct_date, Variant("2001/03/06"), 4, "06 mars 2001", Variant("2001")},
+    {"DateMonthFirst", EN, ct_date, Variant("2001/03/06"), 5, "06 March 2001", Variant("03/06/2001")},
+    {"DatePartialMonth", FR, ct_date, Variant("2001/03"), 1, "Mars 2001", Variant("Mars 2001")},
+    {"DateWithTime", FR, ct_date, Variant("2005/03/06 12:30:45"), 1, "06 mars 2005 - 12:30:45",
+     Variant("06/03/2005 - 12:30:45")},
+    {"ImageFileName", FR, ct_image, Variant("C:\\photos\\arbre du parc.jpg"), 0, "C:\\photos\\arbre du parc.jpg",
+     Variant("Arbre Du Parc.jpg")},
+    {"RichTextUnchanged", FR, ct_textRTF, Variant("Texte long"), 0, "Texte long", Variant("Texte long")},
+    {"Unassigned10", FR, 10, Variant("abc"), 2, "abc", Variant("ABC")},
+    {"CheckList", FR, ct_lscheck, Variant("Bon;Moyen"), 2, "Bon;Moyen", Variant("Bon;Moyen")},
+    {"CheckListCutAt255", EN, ct_lscheck, Variant(kLong), 0, kLong.left(255), Variant(kLong.left(255))},
+    {"ListItemCapitals", FR, ct_lsitems, Variant("Bon"), 2, "Bon", Variant("BON")},
+    {"Collector", FR, ct_lsbotanistes, Variant("12"), 2, "Collecteur 12/0", Variant("COLLECTEUR 12/0")},
+    {"Locality", EN, ct_lslocalites, Variant("7"), 0, "Localité 7/0", Variant("Localité 7/0")},
+    {"Taxon", FR, ct_lstaxons, Variant("12"), 0, "taxon 12/0", Variant("taxon 12/0")},
+    {"TaxonAuthors", FR, ct_lstaxons, Variant("12"), 1, "taxon 12/0", Variant("taxon 12/2")},
+    {"TaxonFamily", FR, ct_lstaxons, Variant("12"), 2, "taxon 12/0", Variant("TAXON 1012/0")},
+    {"TaxonRank", EN, ct_lstaxons, Variant("12"), 3, "taxon 12/0", Variant("Rang 1")},
+    {"Unassigned16", EN, 16, Variant("abc"), 1, "abc", Variant("abc")},
+    {"LinksWithoutIndividual", FR, ct_lsliens, Variant("3,7,9"), 0, "3 ID(s) dans la sélection",
+     Variant("3 ID(s) dans la sélection")},
+    {"LinkLabel", FR, ct_lsliens, Variant(3), 0, "Liens n°3", Variant("Liens n°3"), 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValueDisplay, ::testing::ValuesIn(kDisplays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ValueDisplay, NullShowsTheNullTextInEveryTypeAndFormat)
+{
+    for (Settings settings : {FR, EN}) {
+        fakes::Installed installed(localeOf(settings));
+        for (qint32 code = 0; code <= 17; ++code) {
+            for (int format = 0; format < 4; ++format) {
+                Cl_Edition field;
+                field.setCtype(TypeChamp(code));
+                field.idformat = format;
+                EXPECT_EQ(field.TextValue(), kNull) << code;
+                EXPECT_EQ(field.FormatedValue(), Variant(kNull)) << code;
+            }
+        }
+    }
+}
+
+TEST(ValueDisplay, AFormatBeyondTheListIsReset)
+{
+    fakes::Installed installed;
+    Cl_Edition field;
+    field.setCtype(ct_double);
+    field.ChpEdition()->setValue(Variant(2.0));
+    field.idformat = 5;
+    field.FormatedValue();
+    EXPECT_EQ(field.idformat, 0);
+}
+
+TEST(ValueDisplay, AStoredVraiBecomesTrueInTheRecord)
+{
+    fakes::Installed installed;
+    Cl_Edition field;
+    field.setCtype(ct_boolean);
+    field.ChpEdition()->setValue(Variant("Faux"));
+    EXPECT_EQ(field.FormatedValue(), Variant("Faux"));
+    EXPECT_EQ(field.ChpEdition()->value(), Variant("False"));
+}
+
+struct FormatListCase
+{
+    qint32 ctype;
+    QStringList formats;
+};
+
+TEST(ValueDisplay, FormatListsOfEveryType)
+{
+    const QStringList coordinates = {"DegréMinutesSecondes", "DegréMinutes", "Décimal"};
+    const QStringList numbers = {"Normal", "Valeur absolue"};
+    const QStringList texts = {"Normal", "Minuscule", "Majuscule", "1ère Majuscule"};
+    const FormatListCase cases[] = {
+        {0, texts},
+        {1, coordinates},
+        {2, coordinates},
+        {3, texts},
+        {4, {"Vrai/Faux", "Oui/Non", "True/False"}},
+        {5, numbers},
+        {6, numbers},
+        {7, {"06 mars 2001", "06/03/2001", "mars 2001", "03/01", "2001", "03/06/2001"}},
+        {8, {"Image"}},
+        {9, {"Texte"}},
+        {10, texts},
+        {11, {"Présence", "Absence", "Présence/Absence", "Ratio"}},
+        {12, texts},
+        {13, texts},
+        {14, texts},
+        {15, {"Taxon", "Taxon auteur(s)", "Famille", "Rang taxonomique"}},
+        {16, texts},
+        {17, texts},
+    };
+    for (const FormatListCase& c : cases)
+        EXPECT_EQ(editing::FormatsOfType(c.ctype), c.formats) << c.ctype;
+}
+
+} // namespace
