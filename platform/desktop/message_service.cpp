@@ -77,9 +77,18 @@ QList<int> answersOf(int buttons)
     }
 }
 
+// The program's texts break lines with a lone carriage return, as the original did.
+static QString displayText(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
 int DialogPresenter::showMessage(const MessageRequest& request)
 {
-    QMessageBox box(iconOf(request.icon()), request.title, request.prompt, QMessageBox::NoButton,
+    QMessageBox box(iconOf(request.icon()), request.title, displayText(request.prompt), QMessageBox::NoButton,
                     QApplication::activeWindow());
     const QList<int> answers = answersOf(request.buttons());
     for (int answer : answers)
@@ -97,7 +106,7 @@ int DialogPresenter::showMessage(const MessageRequest& request)
 QString DialogPresenter::showInput(const InputRequest& request)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), request.title, request.prompt,
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), request.title, displayText(request.prompt),
                                                QLineEdit::Normal, request.defaultText, &ok);
     return ok ? text : QString();
 }

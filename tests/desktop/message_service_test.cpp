@@ -50,20 +50,23 @@ TEST(MessageService, DialogPresenterShowsARealMessageBox)
     QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
     int seenButtons = 0;
     QString defaultText;
+    QString seenText;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         seenTitle = box->windowTitle();
+        seenText = box->text();
         seenIcon = box->icon();
         seenButtons = int(box->buttons().size());
         defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
         box->button(QMessageBox::No)->click();
     });
-    const int result = MsgBox(QStringLiteral("Supprimer ?"), vbYesNo + vbCritical + vbDefaultButton2,
+    const int result = MsgBox(QStringLiteral("Supprimer\rce taxon ?"), vbYesNo + vbCritical + vbDefaultButton2,
                               QStringLiteral("Suppression Taxon"));
     setPresenter(previous);
     EXPECT_EQ(result, vbNo);
     EXPECT_EQ(seenTitle, QStringLiteral("Suppression Taxon"));
+    EXPECT_EQ(seenText, QStringLiteral("Supprimer\nce taxon ?")); // a lone CR breaks the line
     EXPECT_EQ(seenIcon, QMessageBox::Critical);
     EXPECT_EQ(seenButtons, 2);
     EXPECT_FALSE(defaultText.isEmpty());
