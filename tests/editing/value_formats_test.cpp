@@ -80,6 +80,7 @@ const ConversionCase kConversions[] = {
     {"DoubleCommaFR", FR, ct_double, Variant("2,5"), Variant(2.5)},
     {"DoublePointEN", EN, ct_double, Variant("2.5"), Variant(2.5)},
     {"DoubleNumber", EN, ct_double, Variant(7), Variant(7.0)},
+    {"DoubleCommaRefusedEN", EN, ct_double, Variant("2,5"), Variant::null(), false},
     {"DoubleWithoutDigitsRefused", FR, ct_double, Variant("abc"), Variant::null(), false},
     {"DoubleLowerNullRefused", EN, ct_double, Variant("null"), Variant::null(), false},
     {"LongWhole", FR, ct_long, Variant("12"), Variant(12.0)},
