@@ -1,0 +1,209 @@
+#include "platform/db/database.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/db/caller_sql.h"
+#include "platform/db/catalogue.h"
+#include "platform/db/engine.h"
+#include "platform/db/engine_errors.h"
+#include "platform/db/recordset_core.h"
+
+namespace db {
+
+Database::Database(std::shared_ptr<detail::Engine> engine) : m_engine(std::move(engine)) {}
+
+Database::~Database() = default;
+
+detail::Engine& Database::engine() const
+{
+    if (!m_engine || !m_engine->isOpen())
+        throw engineError(errObjectNotSet);
+    return *m_engine;
+}
+
+QString Database::Name() const
+{
+    return m_engine ? m_engine->path() : QString();
+}
+
+void Database::Close()
+{
+    engine().close();
+}
+
+std::vector<TableDefPtr> Database::TableDefs() const
+{
+    detail::Catalogue& catalogue = engine().catalogue();
+    catalogue.refreshIfChanged();
+    return catalogue.tables();
+}
+
+TableDef& Database::TableDefs(const QString& name) const
+{
+    if (TableDefPtr table = FindTableDef(name))
+        return *table;
+    throw engineError(errItemNotFound);
+}
+
+TableDefPtr Database::FindTableDef(const QString& name) const
+{
+    detail::Catalogue& catalogue = engine().catalogue();
+    catalogue.refreshIfChanged();
+    return catalogue.findTable(name);
+}
+
+TableDefPtr Database::CreateTableDef(const QString& name) const
+{
+    engine();
+    return std::make_shared<TableDef>(name);
+}
+
+void Database::AppendTableDef(const TableDefPtr& table)
+{
+    detail::Catalogue& catalogue = engine().catalogue();
+    catalogue.refreshIfChanged();
+    catalogue.appendTable(table);
+}
+
+void Database::DeleteTableDef(const QString& name)
+{
+    detail::Catalogue& catalogue = engine().catalogue();
+    catalogue.refreshIfChanged();
+    catalogue.deleteTable(name);
+}
+
+std::vector<RelationPtr> Database::Relations() const
+{
+    detail::Catalogue& catalogue = engine().catalogue();
+    catalogue.refreshIfChanged();
+    return catalogue.relations();
+}
+
+Relation& Database::Relations(const QString& name) const
+{
+    if (RelationPtr relation = FindRelation(name))
+        return *relation;
+    throw engineError(errItemNotFound);
+}
+
+RelationPtr Database::FindRelation(const QString& name) const
+{
+    detail::Catalogue& catalogue = engine().catalogue();
+    catalogue.refreshIfChanged();
+    return catalogue.findRelation(name);
+}
+
+RelationPtr Database::CreateRelation(const QString& name, const QString& table, const QString& foreignTable, int attributes) const
+{
+    engine();
+    return std::make_shared<Relation>(name, table, foreignTable, attributes);
+}
+
+void Database::AppendRelation(const RelationPtr& relation)
+{
+    detail::Catalogue& catalogue = engine().catalogue();
+    catalogue.refreshIfChanged();
+    catalogue.appendRelation(relation);
+}
+
+void Database::DeleteRelation(const QString& name)
+{
+    detail::Catalogue& catalogue = engine().catalogue();
+    catalogue.refreshIfChanged();
+    catalogue.deleteRelation(name);
+}
+
+std::optional<QString> Database::Properties(const QString& name) const
+{
+    return engine().catalogue().property(name);
+}
+
+void Database::CreateProperty(const QString& name, const QString& value)
+{
+    engine().catalogue().createProperty(name, value);
+}
+
+void Database::setProperty(const QString& name, const QString& value)
+{
+    engine().catalogue().setProperty(name, value);
+}
+
+RecordsetPtr Database::OpenRecordset(const QString& source, int type)
+{
+    detail::Catalogue& catalogue = engine().catalogue();
+    catalogue.refreshIfChanged();
+    const TableDefPtr table = catalogue.findTable(source.trimmed());
+    if (type == dbOpenDefault)
+        type = table ? dbOpenTable : dbOpenDynaset;
+    if (type == dbOpenTable) {
+        if (!table)
+            throw engineError(errSourceNotFound, source);
+        return std::make_shared<Recordset>(detail::openTableRecordset(m_engine, table));
+    }
+    if (type != dbOpenDynaset)
+        throw engineError(errInvalidArgument);
+    if (table)
+        return std::make_shared<Recordset>(
+            detail::openDynaset(m_engine, QStringLiteral("SELECT * FROM ") + detail::quoteName(table->Name()), false));
+    return std::make_shared<Recordset>(detail::openDynaset(m_engine, source, true));
+}
+
+int Database::Execute(const QString& sql)
+{
+    detail::Engine& e = engine();
+    e.beforeWrite();
+    detail::Statement statement = e.prepareUncached(detail::sqlForEngine(sql));
+    if (sqlite3_stmt_readonly(statement.get()))
+        throw engineError(errCannotExecuteSelect);
+    try {
+        while (statement.step()) {
+        }
+    } catch (...) {
+        e.noteWriteAll();
+        throw;
+    }
+    m_recordsAffected = sqlite3_changes(e.handle());
+    e.noteWriteAll();
+    return m_recordsAffected;
+}
+
+DatabasePtr OpenDatabase(const QString& path, const QString& password)
+{
+    Q_UNUSED(password);
+    return std::make_shared<Database>(detail::Engine::open(path, false));
+}
+
+DatabasePtr CreateDatabase(const QString& path, const QString& locale)
+{
+    Q_UNUSED(locale);
+    std::shared_ptr<detail::Engine> engine = detail::Engine::open(path, true);
+    engine->catalogue().initialise();
+    return std::make_shared<Database>(engine);
+}
+
+void CompactDatabase(const QString& source, const QString& destination, const QString& locale)
+{
+    Q_UNUSED(locale);
+    if (QFileInfo::exists(destination))
+        throw engineError(errDatabaseExists);
+    {
+        std::shared_ptr<detail::Engine> engine = detail::Engine::open(source, false);
+        detail::Statement vacuum = engine->prepareUncached(QStringLiteral("VACUUM INTO ?1"));
+        vacuum.bind(1, destination);
+        vacuum.step();
+    }
+    try {
+        std::shared_ptr<detail::Engine> copy = detail::Engine::open(destination, false);
+        detail::Statement check = copy->prepareUncached(QStringLiteral("PRAGMA quick_check"));
+        if (!check.step() || check.columnText(0) != QLatin1String("ok"))
+            throw engineError(errNotADatabase, destination);
+    } catch (...) {
+        QFile::remove(destination);
+        throw;
+    }
+}
+
+} // namespace db

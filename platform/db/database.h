@@ -1,0 +1,83 @@
+#pragma once
+
+// A database file opened through the layer: its tables, relations and properties, its
+// recordsets and SQL statements. Open one with OpenDatabase, make one with CreateDatabase.
+// Every failure raises db::Error with the engine's number and a French description.
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/db/db_export.h"
+#include "platform/db/error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "platform/db/types.h"
+
+namespace db {
+
+namespace detail {
+class Engine;
+}
+
+class OMBRELDB_EXPORT Database
+{
+public:
+    explicit Database(std::shared_ptr<detail::Engine> engine);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString Name() const; // the file's path
+    // Closes the file; this object, its definitions and its recordsets raise 3420 afterwards.
+    void Close();
+
+    // Tables that the program sees (the layer's own are hidden; tables with dbHiddenObject are
+    // listed), in the order they were made.
+    std::vector<TableDefPtr> TableDefs() const;
+    TableDef& TableDefs(const QString& name) const; // 3265 when missing
+    TableDefPtr FindTableDef(const QString& name) const; // null when missing
+    TableDefPtr CreateTableDef(const QString& name) const; // in memory until appended
+    void AppendTableDef(const TableDefPtr& table); // 3010 when the name exists, 3264 without fields
+    void DeleteTableDef(const QString& name); // 3303 while a relation uses it
+
+    std::vector<RelationPtr> Relations() const;
+    Relation& Relations(const QString& name) const;
+    RelationPtr FindRelation(const QString& name) const;
+    RelationPtr CreateRelation(const QString& name, const QString& table, const QString& foreignTable, int attributes = 0) const;
+    void AppendRelation(const RelationPtr& relation); // 3012 when it exists, 3201 when rows break it
+    void DeleteRelation(const QString& name);
+
+    // Named text properties of the database: nullopt when missing (an empty text is a value).
+    std::optional<QString> Properties(const QString& name) const;
+    void CreateProperty(const QString& name, const QString& value); // 3012 when it exists
+    void setProperty(const QString& name, const QString& value); // 3270 when missing
+
+    // A table name opens a table-type recordset by default; anything else is SQL for a dynaset.
+    RecordsetPtr OpenRecordset(const QString& source, int type = dbOpenDefault);
+    // Runs an SQL statement that changes data; returns the number of rows it changed.
+    int Execute(const QString& sql);
+    int RecordsAffected() const { return m_recordsAffected; }
+
+private:
+    detail::Engine& engine() const;
+
+    std::shared_ptr<detail::Engine> m_engine;
+    int m_recordsAffected = 0;
+};
+
+using DatabasePtr = std::shared_ptr<Database>;
+
+// Opens an existing file, shared and read-write. Raises 3024 when it is missing (no file is
+// created), 3343 when it is not a database (it is left untouched), 3045 when it is locked.
+// The password is accepted for later use.
+OMBRELDB_EXPORT DatabasePtr OpenDatabase(const QString& path, const QString& password = QString());
+// Makes a new, empty database; 3204 when the file exists. The locale has no effect.
+OMBRELDB_EXPORT DatabasePtr CreateDatabase(const QString& path, const QString& locale = QString());
+// Copies a database into a new, compacted file and checks that the copy opens; 3204 when the
+// destination exists. The source may be open.
+OMBRELDB_EXPORT void CompactDatabase(const QString& source, const QString& destination, const QString& locale = QString());
+
+} // namespace db

@@ -1,0 +1,422 @@
+#include "platform/db/engine.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "platform/db/catalogue.h"
+#include "platform/db/collation.h"
+#include "platform/db/engine_errors.h"
+#include "platform/db/jet_functions.h"
+#include "platform/db/validation_rule.h"
+#include "platform/db/values.h"
+
+namespace db::detail {
+
+namespace {
+
+// How long a writer waits for another program's lock before the lock error.
+constexpr int kBusyTimeoutMs = 2000;
+constexpr char kRuleMessagePrefix[] = "ombrel\x1f";
+
+// _ombrel_rule(rule, value): the tables' triggers ask the validation hook through it.
+void ruleFunction(sqlite3_context* context, int, sqlite3_value** args)
+{
+    const auto* rule = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    QVariant value;
+    switch (sqlite3_value_type(args[1])) {
+    case SQLITE_INTEGER: value = QVariant(qlonglong(sqlite3_value_int64(args[1]))); break;
+    case SQLITE_FLOAT: value = QVariant(sqlite3_value_double(args[1])); break;
+    case SQLITE_TEXT:
+        value = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[1])),
+                                           sqlite3_value_bytes(args[1])));
+        break;
+    case SQLITE_BLOB:
+        value = QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(args[1])), sqlite3_value_bytes(args[1])));
+        break;
+    default: break;
+    }
+    sqlite3_result_int(context, validationRuleAllows(QString::fromUtf8(rule ? rule : ""), value) ? 1 : 0);
+}
+
+// The layer's triggers raise "ombrel<US>number<US>argument..."; this reads them back.
+bool layerError(const QString& message, Error* out)
+{
+    const QString prefix = QString::fromLatin1(kRuleMessagePrefix);
+    const int at = message.indexOf(prefix);
+    if (at < 0)
+        return false;
+    QStringList parts = message.mid(at + prefix.size()).split(QChar(0x1f));
+    bool ok = false;
+    const int number = parts.takeFirst().toInt(&ok);
+    if (!ok)
+        return false;
+    if (number == errValidationRule && parts.size() >= 3) {
+        // label, rule, validation text
+        *out = parts.at(2).isEmpty() ? engineError(number, {parts.at(1), parts.at(0)})
+                                     : Error(number, parts.at(2), QStringLiteral("ombreldb"));
+        return true;
+    }
+    *out = engineError(number, parts);
+    return true;
+}
+
+QString afterColon(const QString& message)
+{
+    const int at = message.indexOf(u':');
+    return at < 0 ? message : message.mid(at + 1).trimmed();
+}
+
+} // namespace
+
+Error sqliteError(sqlite3* handle, int resultCode, const QString& context)
+{
+    const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
+    Error layer(0, QString());
+    if (layerError(message, &layer))
+        return layer;
+    switch (resultCode) {
+    case SQLITE_CONSTRAINT_UNIQUE: case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return engineError(errDuplicateValue);
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return engineError(errRequired, afterColon(message));
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return engineError(errRelatedRecordRequired, QString());
+    default: break;
+    }
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY: case SQLITE_LOCKED:
+        return engineError(errLocked);
+    case SQLITE_NOTADB: case SQLITE_CORRUPT:
+        return engineError(errNotADatabase, context);
+    case SQLITE_READONLY:
+        return engineError(errReadOnly);
+    case SQLITE_CANTOPEN:
+        return engineError(errFileNotFound, context);
+    case SQLITE_CONSTRAINT:
+        return engineError(errValidationRule, {message, context});
+    case SQLITE_ERROR:
+        if (message.startsWith(QLatin1String("no such table")))
+            return engineError(errSourceNotFound, afterColon(message));
+        if (message.startsWith(QLatin1String("no such column")))
+            return engineError(errTooFewParameters, message);
+        return engineError(errSyntax, message);
+    default:
+        return Error(3000 + (resultCode & 0xff), message, QStringLiteral("ombreldb"));
+    }
+}
+
+// ---- Statement ----
+
+Statement::Statement(Engine* engine, sqlite3_stmt* statement, CacheEntry* cached)
+    : m_engine(engine), m_statement(statement), m_cached(cached)
+{
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_engine(other.m_engine), m_statement(other.m_statement), m_cached(other.m_cached)
+{
+    other.m_statement = nullptr;
+    other.m_cached = nullptr;
+}
+
+Statement::~Statement()
+{
+    if (!m_statement)
+        return;
+    if (m_cached) {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+        m_engine->release(m_cached);
+    } else {
+        sqlite3_finalize(m_statement);
+    }
+}
+
+void Statement::bind(int index, const QVariant& value)
+{
+    bindValue(m_statement, index, value);
+}
+
+void Statement::bindNull(int index)
+{
+    sqlite3_bind_null(m_statement, index);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const Error error = sqliteError(sqlite3_db_handle(m_statement), sqlite3_extended_errcode(sqlite3_db_handle(m_statement)));
+    sqlite3_reset(m_statement);
+    throw error;
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_statement);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
+qint64 Statement::columnInt64(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+QString Statement::columnText(int column) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(p, sqlite3_column_bytes(m_statement, column));
+}
+
+bool Statement::columnIsNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+QVariant Statement::column(int column, int jetType) const
+{
+    return readValue(m_statement, column, jetType);
+}
+
+// ---- Engine ----
+
+Engine::Engine(const QString& path) : m_path(path) {}
+
+Engine::~Engine()
+{
+    close();
+}
+
+std::shared_ptr<Engine> Engine::open(const QString& path, bool create)
+{
+    const QFileInfo info(path);
+    if (create && info.exists())
+        throw engineError(errDatabaseExists);
+    if (!create && (!info.exists() || info.isDir()))
+        throw engineError(errFileNotFound, path);
+    std::shared_ptr<Engine> engine(new Engine(path));
+    const QByteArray name = path.toUtf8();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(name.constData(), &engine->m_handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const Error error = sqliteError(engine->m_handle, rc, path);
+        sqlite3_close_v2(engine->m_handle);
+        engine->m_handle = nullptr;
+        throw error;
+    }
+    try {
+        engine->configure();
+    } catch (const Error& error) {
+        engine->close();
+        if (error.number() == errLocked)
+            throw engineError(errFileInUse, path);
+        throw;
+    }
+    return engine;
+}
+
+void Engine::configure()
+{
+    sqlite3_extended_result_codes(m_handle, 1);
+    sqlite3_busy_timeout(m_handle, kBusyTimeoutMs);
+    registerCollation(m_handle);
+    sqlite3_create_function_v2(m_handle, "_ombrel_rule", 2, SQLITE_UTF8, nullptr, ruleFunction, nullptr, nullptr, nullptr);
+    registerJetFunctions(m_handle);
+    // Read before anything is written, so that a file that is not a database stays untouched.
+    {
+        Statement check = prepareUncached(QStringLiteral("SELECT count(*) FROM sqlite_master"), m_path);
+        check.step();
+    }
+    // Write-ahead log with normal syncing: a committed write survives the program being killed;
+    // the journal is never switched off.
+    sqlite3_exec(m_handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_handle, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_handle, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+}
+
+void Engine::close()
+{
+    if (!m_handle)
+        return;
+    for (Cursor* cursor : std::vector<Cursor*>(m_cursors))
+        cursor->drain(false);
+    m_cursors.clear();
+    clearStatementCache();
+    sqlite3_close_v2(m_handle);
+    m_handle = nullptr;
+    m_catalogue.reset();
+}
+
+sqlite3* Engine::handle() const
+{
+    if (!m_handle)
+        throw engineError(errObjectNotSet);
+    return m_handle;
+}
+
+Statement Engine::prepare(const QString& sql)
+{
+    const QByteArray text = sql.toUtf8();
+    std::string key(text.constData(), size_t(text.size()));
+    auto found = m_cache.find(key);
+    if (found != m_cache.end()) {
+        if (found->second->inUse) // the same text is already running: use a private copy
+            return prepareUncached(sql);
+        found->second->inUse = true;
+        return Statement(this, found->second->statement, found->second.get());
+    }
+    if (m_cache.size() >= 256)
+        clearStatementCache();
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v3(handle(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        fail(rc);
+    }
+    auto entry = std::make_unique<CacheEntry>();
+    entry->statement = statement;
+    entry->inUse = true;
+    CacheEntry* raw = entry.get();
+    m_cache.emplace(std::move(key), std::move(entry));
+    return Statement(this, statement, raw);
+}
+
+void Engine::release(CacheEntry* entry)
+{
+    if (!entry->orphan) {
+        entry->inUse = false;
+        return;
+    }
+    sqlite3_finalize(entry->statement);
+    m_orphans.erase(std::remove_if(m_orphans.begin(), m_orphans.end(),
+                                   [entry](const std::unique_ptr<CacheEntry>& e) { return e.get() == entry; }),
+                    m_orphans.end());
+}
+
+Statement Engine::prepareUncached(const QString& sql, const QString& context)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(handle(), text.constData(), int(text.size()), &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        fail(rc, context);
+    }
+    if (!statement) // only blanks or a comment
+        throw engineError(errSyntax, sql);
+    return Statement(this, statement, nullptr);
+}
+
+void Engine::exec(const QString& sql)
+{
+    Statement statement = prepareUncached(sql);
+    while (statement.step()) {
+    }
+}
+
+void Engine::fail(int resultCode, const QString& context) const
+{
+    throw sqliteError(m_handle, m_handle ? sqlite3_extended_errcode(m_handle) : resultCode, context);
+}
+
+void Engine::clearStatementCache()
+{
+    for (auto& [key, entry] : m_cache) {
+        if (entry->inUse) {
+            // Finalized by its user when released.
+            entry->orphan = true;
+            m_orphans.push_back(std::move(entry));
+        } else {
+            sqlite3_finalize(entry->statement);
+        }
+    }
+    m_cache.clear();
+}
+
+void Engine::beforeWrite()
+{
+    for (Cursor* cursor : std::vector<Cursor*>(m_cursors))
+        cursor->drain(true);
+}
+
+quint64 Engine::generation(const QString& table) const
+{
+    return m_allWrites + m_tableWrites.value(table.toCaseFolded());
+}
+
+void Engine::noteWrite(const QString& table)
+{
+    ++m_tableWrites[table.toCaseFolded()];
+}
+
+void Engine::addCursor(Cursor* cursor)
+{
+    m_cursors.push_back(cursor);
+}
+
+void Engine::removeCursor(Cursor* cursor)
+{
+    m_cursors.erase(std::remove(m_cursors.begin(), m_cursors.end(), cursor), m_cursors.end());
+}
+
+Catalogue& Engine::catalogue()
+{
+    handle();
+    if (!m_catalogue)
+        m_catalogue = std::make_unique<Catalogue>(*this);
+    return *m_catalogue;
+}
+
+// ---- Transaction ----
+
+Transaction::Transaction(Engine& engine) : m_engine(engine)
+{
+    engine.beforeWrite();
+    m_nested = sqlite3_get_autocommit(engine.handle()) == 0;
+    engine.exec(m_nested ? QStringLiteral("SAVEPOINT ombrel_nested") : QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Transaction::~Transaction()
+{
+    if (m_done || !m_engine.isOpen())
+        return;
+    sqlite3* h = m_engine.handle();
+    if (m_nested)
+        sqlite3_exec(h, "ROLLBACK TO ombrel_nested; RELEASE ombrel_nested", nullptr, nullptr, nullptr);
+    else
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit()
+{
+    m_engine.exec(m_nested ? QStringLiteral("RELEASE ombrel_nested") : QStringLiteral("COMMIT"));
+    m_done = true;
+    m_engine.noteWriteAll();
+}
+
+QString quoteName(const QString& name)
+{
+    QString inner = name;
+    inner.replace(u'"', QLatin1String("\"\""));
+    return u'"' + inner + u'"';
+}
+
+QString quoteText(const QString& text)
+{
+    QString inner = text;
+    inner.replace(u'\'', QLatin1String("''"));
+    return u'\'' + inner + u'\'';
+}
+
+} // namespace db::detail

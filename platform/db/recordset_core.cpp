@@ -1,0 +1,560 @@
+#include "platform/db/recordset_core.h"
+
+#include <sqlite3.h>
+
+#include <QtEndian>
+
+#include <cmath>
+
+#include "platform/db/catalogue.h"
+#include "platform/db/collation.h"
+#include "platform/db/engine_errors.h"
+#include "platform/db/values.h"
+
+namespace db::detail {
+
+namespace {
+
+QByteArray keyBytes(qint64 key)
+{
+    QByteArray bytes(8, '\0');
+    qToLittleEndian(key, bytes.data());
+    return bytes;
+}
+
+bool hasCascade(const Catalogue& catalogue, const QString& table)
+{
+    for (const RelationPtr& r : catalogue.relations())
+        if (sameText(r->Table(), table) && (r->Attributes() & dbRelationDeleteCascade))
+            return true;
+    return false;
+}
+
+} // namespace
+
+RecordsetCore::RecordsetCore(std::shared_ptr<Engine> engine, int type) : m_engine(std::move(engine)), m_type(type) {}
+
+RecordsetCore::~RecordsetCore()
+{
+    for (const FieldPtr& f : m_fields)
+        f->m_recordset = nullptr;
+}
+
+Field& RecordsetCore::field(const QString& name) const
+{
+    for (const FieldPtr& f : m_fields)
+        if (f->Name() == name)
+            return *f;
+    for (const FieldPtr& f : m_fields)
+        if (sameText(f->Name(), name))
+            return *f;
+    throw engineError(errItemNotFound);
+}
+
+Field& RecordsetCore::addField(const QString& name, int type, const Field* definition, const QString& sourceTable,
+                              const Field* base)
+{
+    auto f = std::make_shared<Field>(name, type, definition ? definition->Size() : 0);
+    if (definition) {
+        f->m_size = definition->m_size;
+        f->m_attributes = definition->m_attributes;
+        f->m_required = definition->m_required;
+        f->m_allowZeroLength = definition->m_allowZeroLength;
+        f->m_defaultValue = definition->m_defaultValue;
+        f->m_validationRule = definition->m_validationRule;
+        f->m_validationText = definition->m_validationText;
+        f->m_sourceField = definition->m_name;
+        f->m_sourceTable = sourceTable;
+    }
+    f->m_ordinalPosition = int(m_fields.size());
+    f->m_recordset = this;
+    f->m_column = int(m_fields.size());
+    m_fields.push_back(f);
+    m_baseFields.push_back(base);
+    return *f;
+}
+
+// ---- position ----
+
+bool RecordsetCore::bof()
+{
+    if (m_at == At::Bof)
+        return true;
+    if (m_at == At::Row)
+        return false;
+    return !reach(0);
+}
+
+bool RecordsetCore::eof()
+{
+    if (m_at == At::Eof)
+        return true;
+    if (m_at == At::Row)
+        return false;
+    return !reach(0);
+}
+
+void RecordsetCore::goTo(int position)
+{
+    if (position >= 0 && reach(position)) {
+        m_at = At::Row;
+        m_key = keyAt(position);
+        m_position = position;
+    } else {
+        m_at = position < 0 ? At::Bof : At::Eof;
+    }
+}
+
+void RecordsetCore::standOnKey(qint64 key, int position)
+{
+    m_at = At::Row;
+    m_key = key;
+    m_position = position;
+}
+
+int RecordsetCore::currentPosition()
+{
+    syncPosition();
+    if (m_position < 0) {
+        m_position = positionOfKey(m_key);
+        if (m_position < 0)
+            throw engineError(errRecordDeleted);
+    }
+    return m_position;
+}
+
+void RecordsetCore::moveFirst()
+{
+    leaveEdit();
+    if (!reach(0))
+        throw engineError(errNoCurrentRecord);
+    goTo(0);
+}
+
+void RecordsetCore::moveLast()
+{
+    leaveEdit();
+    const int size = fullSize();
+    if (size == 0)
+        throw engineError(errNoCurrentRecord);
+    goTo(size - 1);
+}
+
+void RecordsetCore::moveNext()
+{
+    leaveEdit();
+    switch (m_at) {
+    case At::Eof: throw engineError(errNoCurrentRecord);
+    case At::Bof: goTo(0); break;
+    case At::Row: goTo(currentPosition() + 1); break;
+    case At::Deleted: goTo(m_position); break;
+    }
+}
+
+void RecordsetCore::movePrevious()
+{
+    leaveEdit();
+    switch (m_at) {
+    case At::Bof: throw engineError(errNoCurrentRecord);
+    case At::Eof: goTo(fullSize() - 1); break;
+    case At::Row: goTo(currentPosition() - 1); break;
+    case At::Deleted: goTo(m_position - 1); break;
+    }
+}
+
+int RecordsetCore::absolutePosition()
+{
+    return m_at == At::Row ? currentPosition() : -1;
+}
+
+void RecordsetCore::setAbsolutePosition(int position)
+{
+    leaveEdit();
+    if (position < 0 || !reach(position))
+        throw engineError(errInvalidArgument);
+    goTo(position);
+}
+
+QList<QVariantList> RecordsetCore::getRows(int rows)
+{
+    leaveEdit();
+    QList<QVariantList> result;
+    if (m_at != At::Row || rows <= 0)
+        return result;
+    result.reserve(rows);
+    int position = currentPosition();
+    while (result.size() < rows && m_at == At::Row) {
+        result.append(rowValues(m_key));
+        goTo(++position);
+    }
+    return result;
+}
+
+void RecordsetCore::findFirst(const QString& criteria)
+{
+    leaveEdit();
+    const auto [name, wanted] = parseCriteria(criteria);
+    const Field& target = field(name);
+    const std::optional<qint64> key = findKey(target.m_column, wanted);
+    m_noMatch = !key.has_value();
+    if (key)
+        standOnKey(*key);
+}
+
+std::optional<qint64> RecordsetCore::findKey(int column, const QVariant& value)
+{
+    for (int position = 0; reach(position); ++position) {
+        const qint64 key = keyAt(position);
+        if (valuesEqual(rowValues(key).at(column), value))
+            return key;
+    }
+    return std::nullopt;
+}
+
+QString RecordsetCore::index() const
+{
+    throw engineError(errNotSupported);
+}
+
+void RecordsetCore::setIndex(const QString&)
+{
+    throw engineError(errNotSupported);
+}
+
+void RecordsetCore::seek(const QString&, const QVariantList&)
+{
+    throw engineError(errNotSupported);
+}
+
+QByteArray RecordsetCore::bookmark()
+{
+    requireRow();
+    return keyBytes(m_key);
+}
+
+void RecordsetCore::setBookmark(const QByteArray& bookmark)
+{
+    leaveEdit();
+    if (bookmark.size() != 8)
+        throw engineError(errBadBookmark);
+    const qint64 key = qFromLittleEndian<qint64>(bookmark.constData());
+    const int position = positionOfKey(key);
+    if (position < 0)
+        throw engineError(errBadBookmark);
+    standOnKey(key, position);
+}
+
+QByteArray RecordsetCore::lastModified() const
+{
+    if (!m_lastModified)
+        throw engineError(errNoCurrentRecord);
+    return keyBytes(*m_lastModified);
+}
+
+void RecordsetCore::requireRow()
+{
+    if (m_at == At::Deleted)
+        throw engineError(errRecordDeleted);
+    if (m_at != At::Row)
+        throw engineError(errNoCurrentRecord);
+}
+
+// ---- values ----
+
+QVariant RecordsetCore::value(int column)
+{
+    if (m_mode != dbEditNone)
+        return m_buffer.at(column);
+    requireRow();
+    return rowValues(m_key).at(column);
+}
+
+void RecordsetCore::setValue(int column, const QVariant& value)
+{
+    if (m_mode == dbEditNone)
+        throw engineError(errUpdateWithoutEdit);
+    const Field& f = *m_fields[size_t(column)];
+    if (!m_baseFields[size_t(column)] || column == m_counterColumn)
+        throw engineError(errFieldNotUpdatable, f.Name());
+    m_buffer[column] = coerceToField(value, f.Type());
+    m_changed[size_t(column)] = true;
+}
+
+QByteArray RecordsetCore::chunk(int column, qint64 offset, qint64 bytes)
+{
+    const QVariant v = value(column);
+    const QByteArray all = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+    if (offset < 0 || bytes < 0)
+        throw engineError(errInvalidArgument);
+    return all.mid(offset, bytes);
+}
+
+void RecordsetCore::appendChunk(int column, const QByteArray& bytes)
+{
+    if (m_mode == dbEditNone)
+        throw engineError(errUpdateWithoutEdit);
+    if (!m_chunked[size_t(column)]) {
+        setValue(column, bytes);
+        m_chunked[size_t(column)] = true;
+        return;
+    }
+    const QVariant current = m_buffer.at(column);
+    const QByteArray before = current.typeId() == QMetaType::QByteArray ? current.toByteArray() : current.toString().toUtf8();
+    setValue(column, before + bytes);
+}
+
+qint64 RecordsetCore::fieldSize(int column)
+{
+    const QVariant v = value(column);
+    if (!v.isValid())
+        return 0;
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray().size();
+    return v.toString().size();
+}
+
+// ---- editing ----
+
+void RecordsetCore::leaveEdit()
+{
+    m_mode = dbEditNone;
+    m_buffer.clear();
+    m_changed.clear();
+    m_chunked.clear();
+}
+
+QVariant RecordsetCore::nextCounter()
+{
+    const QString table = m_baseTable->Name();
+    Statement s = m_engine->prepare(QStringLiteral(
+        "SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0), "
+        "coalesce((SELECT max(rowid) FROM %1), 0)) + 1").arg(quoteName(table)));
+    s.bind(1, table);
+    s.step();
+    return s.column(0, dbLong);
+}
+
+void RecordsetCore::addNew()
+{
+    if (!updatable())
+        throw engineError(errReadOnly);
+    leaveEdit();
+    const size_t count = m_fields.size();
+    m_buffer = QVariantList();
+    m_buffer.reserve(qsizetype(count));
+    for (size_t i = 0; i < count; ++i) {
+        const Field* base = m_baseFields[i];
+        if (!base)
+            m_buffer.append(QVariant());
+        else if (int(i) == m_counterColumn)
+            m_buffer.append(nextCounter());
+        else
+            m_buffer.append(defaultFromText(base->DefaultValue(), base->Type()));
+    }
+    m_changed.assign(count, false);
+    m_chunked.assign(count, false);
+    m_mode = dbEditAdd;
+}
+
+void RecordsetCore::edit()
+{
+    if (!updatable())
+        throw engineError(errReadOnly);
+    leaveEdit();
+    requireRow();
+    const qint64 rowid = baseRowid(m_key);
+    m_buffer = rowValues(m_key);
+    m_editRowid = rowid;
+    m_changed.assign(m_fields.size(), false);
+    m_chunked.assign(m_fields.size(), false);
+    m_mode = dbEditInProgress;
+}
+
+qint64 RecordsetCore::insertRow()
+{
+    const QString table = m_baseTable->Name();
+    QStringList columns;
+    QStringList placeholders;
+    std::vector<int> sources;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (!m_baseFields[i])
+            continue;
+        columns << quoteName(m_baseFields[i]->Name());
+        placeholders << u'?' + QString::number(columns.size());
+        sources.push_back(int(i));
+    }
+    m_engine->beforeWrite();
+    QVariant counter;
+    if (m_counterColumn >= 0) {
+        // The number shown since AddNew, unless another program took it meanwhile.
+        counter = m_buffer.at(m_counterColumn);
+        Statement taken = m_engine->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1").arg(quoteName(table)));
+        taken.bind(1, counter);
+        if (taken.step())
+            counter = QVariant();
+    }
+    Statement s = m_engine->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(quoteName(table), columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
+    for (size_t k = 0; k < sources.size(); ++k)
+        s.bind(int(k) + 1, sources[k] == m_counterColumn ? counter : m_buffer.at(sources[k]));
+    s.step();
+    m_engine->noteWrite(table);
+    return sqlite3_last_insert_rowid(m_engine->handle());
+}
+
+void RecordsetCore::updateRow()
+{
+    const QString table = m_baseTable->Name();
+    QStringList assignments;
+    std::vector<int> sources;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (!m_changed[i] || !m_baseFields[i])
+            continue;
+        sources.push_back(int(i));
+        assignments << quoteName(m_baseFields[i]->Name()) + QStringLiteral(" = ?") + QString::number(sources.size());
+    }
+    if (sources.empty())
+        return;
+    m_engine->beforeWrite();
+    Statement s = m_engine->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                        .arg(quoteName(table), assignments.join(QStringLiteral(", ")))
+                                        .arg(sources.size() + 1));
+    for (size_t k = 0; k < sources.size(); ++k)
+        s.bind(int(k) + 1, m_buffer.at(sources[k]));
+    s.bind(int(sources.size()) + 1, m_editRowid);
+    s.step();
+    const int changes = sqlite3_changes(m_engine->handle());
+    m_engine->noteWrite(table);
+    if (changes == 0)
+        throw engineError(errRecordDeleted);
+}
+
+void RecordsetCore::update()
+{
+    if (m_mode == dbEditNone)
+        throw engineError(errUpdateWithoutEdit);
+    if (m_mode == dbEditAdd) {
+        const qint64 rowid = insertRow();
+        leaveEdit();
+        inserted(rowid);
+        return;
+    }
+    updateRow();
+    const std::vector<bool> changed = m_changed;
+    const qint64 rowid = m_editRowid;
+    leaveEdit();
+    updated(m_key, rowid, changed);
+}
+
+void RecordsetCore::cancelUpdate()
+{
+    if (m_mode == dbEditNone)
+        throw engineError(errUpdateWithoutEdit);
+    leaveEdit();
+}
+
+void RecordsetCore::remove()
+{
+    if (!updatable())
+        throw engineError(errReadOnly);
+    leaveEdit();
+    requireRow();
+    const qint64 rowid = baseRowid(m_key);
+    const int position = currentPosition();
+    const QString table = m_baseTable->Name();
+    m_engine->beforeWrite();
+    {
+        Statement s = m_engine->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(table)));
+        s.bind(1, rowid);
+        s.step();
+    }
+    m_engine->noteWrite(table);
+    if (hasCascade(m_engine->catalogue(), table))
+        m_engine->noteWriteAll();
+    deleted(m_key);
+    m_at = At::Deleted;
+    m_position = position;
+}
+
+// ---- shared helpers ----
+
+void RecordsetCore::setupBase(const TableDefPtr& table)
+{
+    m_baseTable = table;
+    m_counterColumn = -1;
+    const Field* counter = table ? Catalogue::rowKeyField(*table) : nullptr;
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (counter && m_baseFields[i] == counter)
+            m_counterColumn = int(i);
+}
+
+QVariantList RecordsetCore::readBaseRow(qint64 rowid)
+{
+    QStringList columns;
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_baseFields[i])
+            columns << quoteName(m_baseFields[i]->Name());
+    QVariantList values;
+    Statement s = m_engine->prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(columns.join(QStringLiteral(", ")), quoteName(m_baseTable->Name())));
+    s.bind(1, rowid);
+    if (!s.step())
+        throw engineError(errRecordDeleted);
+    int k = 0;
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        values.append(m_baseFields[i] ? s.column(k++, m_baseFields[i]->Type()) : QVariant());
+    return values;
+}
+
+QString RecordsetCore::orderClause(const Index* index) const
+{
+    QStringList parts;
+    if (index)
+        for (int i = 0; i < index->FieldCount(); ++i)
+            parts << quoteName(index->Fields(i).Name()) + ((index->Fields(i).Attributes() & dbDescending) ? QStringLiteral(" DESC") : QString());
+    parts << QStringLiteral("rowid");
+    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+// ---- criteria ----
+
+std::pair<QString, QVariant> parseCriteria(const QString& criteria)
+{
+    const QString text = criteria.trimmed();
+    const int equals = [&] {
+        // The first "=" outside brackets.
+        bool inBracket = false;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text.at(i) == u'[') inBracket = true;
+            else if (text.at(i) == u']') inBracket = false;
+            else if (text.at(i) == u'=' && !inBracket) return i;
+        }
+        return -1;
+    }();
+    if (equals <= 0)
+        throw engineError(errSyntaxInExpression, criteria);
+    QString name = text.left(equals).trimmed();
+    if (name.startsWith(u'[') && name.endsWith(u']'))
+        name = name.mid(1, name.size() - 2);
+    const QString literal = text.mid(equals + 1).trimmed();
+    if (name.isEmpty() || literal.isEmpty())
+        throw engineError(errSyntaxInExpression, criteria);
+    const QChar first = literal.front();
+    if ((first == u'"' || first == u'\'') && literal.size() >= 2 && literal.back() == first) {
+        QString inner = literal.mid(1, literal.size() - 2);
+        return {name, QVariant(inner.replace(QString(2, first), QString(first)))};
+    }
+    if (literal.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return {name, QVariant(-1)};
+    if (literal.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return {name, QVariant(0)};
+    bool ok = false;
+    const double number = literal.toDouble(&ok);
+    if (!ok)
+        throw engineError(errSyntaxInExpression, criteria);
+    if (number == std::floor(number) && std::abs(number) < 9e15)
+        return {name, QVariant(qlonglong(number))};
+    return {name, QVariant(number)};
+}
+
+} // namespace db::detail

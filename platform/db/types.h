@@ -1,0 +1,53 @@
+#pragma once
+
+// The constants of the data-access objects that the program is written against: type codes of
+// fields, attributes of fields, tables and relations, recordset types and edit modes.
+
+namespace db {
+
+// Field types (the engine's type codes).
+enum DataTypeEnum : int {
+    dbBoolean = 1,
+    dbInteger = 3, // 16-bit
+    dbLong = 4, // 32-bit
+    dbDouble = 7,
+    dbDate = 8, // stored as the text "yyyy/mm/dd hh:mm:ss"
+    dbText = 10,
+    dbLongBinary = 11,
+    dbMemo = 12,
+};
+
+// Field attributes.
+enum FieldAttributeEnum : int {
+    dbDescending = 1, // on a field of an index: descending order
+    dbAutoIncrField = 16, // counter
+};
+
+// Table attributes.
+enum TableDefAttributeEnum : int {
+    dbHiddenObject = 1,
+};
+
+// Relation attributes.
+enum RelationAttributeEnum : int {
+    dbRelationUnique = 1,
+    dbRelationDontEnforce = 2,
+    dbRelationUpdateCascade = 256,
+    dbRelationDeleteCascade = 4096,
+};
+
+// Recordset types; dbOpenDefault opens a table name as a table and anything else as a dynaset.
+enum RecordsetTypeEnum : int {
+    dbOpenDefault = 0,
+    dbOpenTable = 1,
+    dbOpenDynaset = 2,
+};
+
+// Recordset edit modes.
+enum EditModeEnum : int {
+    dbEditNone = 0,
+    dbEditInProgress = 1,
+    dbEditAdd = 2,
+};
+
+} // namespace db

@@ -1,0 +1,295 @@
+#include "platform/db/values.h"
+
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <limits>
+
+#include "platform/db/collation.h"
+#include "platform/db/engine_errors.h"
+#include "platform/db/types.h"
+
+namespace db::detail {
+
+namespace {
+
+bool isIntegral(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumber(const QVariant& v)
+{
+    return isIntegral(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+QString dateText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QLatin1String(kDateFormat));
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    return v.toString();
+}
+
+QVariant integerVariant(qint64 n)
+{
+    if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+        return QVariant(int(n));
+    return QVariant(qlonglong(n));
+}
+
+QString unquote(const QString& text)
+{
+    if (text.size() >= 2) {
+        const QChar q = text.front();
+        if ((q == u'"' || q == u'\'') && text.back() == q)
+            return text.mid(1, text.size() - 2).replace(QString(2, q), QString(q));
+    }
+    return text;
+}
+
+} // namespace
+
+void bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    if (!value.isValid()) {
+        sqlite3_bind_null(statement, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int64(statement, index, value.toBool() ? -1 : 0);
+        return;
+    case QMetaType::Double: case QMetaType::Float:
+        sqlite3_bind_double(statement, index, value.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        if (bytes.isEmpty())
+            sqlite3_bind_zeroblob(statement, index, 0);
+        else
+            sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime: {
+        const QByteArray text = dateText(value).toUtf8();
+        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default:
+        break;
+    }
+    if (isIntegral(value)) {
+        sqlite3_bind_int64(statement, index, value.toLongLong());
+        return;
+    }
+    // A text of length 0 is a value, never Null: bind a real empty text.
+    const QByteArray text = value.toString().toUtf8();
+    sqlite3_bind_text(statement, index, text.isNull() ? "" : text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+QVariant readValue(sqlite3_stmt* statement, int column, int jetType)
+{
+    const int storage = sqlite3_column_type(statement, column);
+    if (storage == SQLITE_NULL)
+        return QVariant();
+    auto text = [&] {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(p, sqlite3_column_bytes(statement, column));
+    };
+    switch (jetType) {
+    case dbBoolean:
+        return QVariant(sqlite3_column_int64(statement, column) != 0);
+    case dbInteger: case dbLong:
+        return integerVariant(sqlite3_column_int64(statement, column));
+    case dbDouble:
+        return QVariant(sqlite3_column_double(statement, column));
+    case dbText: case dbMemo:
+        return QVariant(text());
+    case dbDate: {
+        const QString t = text();
+        const QDateTime when = QDateTime::fromString(t, QLatin1String(kDateFormat));
+        if (when.isValid())
+            return QVariant(when);
+        const QDate day = QDate::fromString(t, QStringLiteral("yyyy/MM/dd"));
+        return day.isValid() ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant(t);
+    }
+    case dbLongBinary: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        return QVariant(QByteArray(p ? p : "", sqlite3_column_bytes(statement, column)));
+    }
+    default:
+        break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return integerVariant(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        return QVariant(QByteArray(p ? p : "", sqlite3_column_bytes(statement, column)));
+    }
+    default:
+        return QVariant(text());
+    }
+}
+
+QVariant coerceToField(const QVariant& value, int jetType)
+{
+    if (!value.isValid())
+        return QVariant();
+    bool ok = true;
+    switch (jetType) {
+    case dbBoolean: {
+        if (value.typeId() == QMetaType::Bool)
+            return value;
+        if (isNumber(value))
+            return QVariant(value.toDouble() != 0);
+        const QString t = value.toString().trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("vrai"), Qt::CaseInsensitive) == 0)
+            return QVariant(true);
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("faux"), Qt::CaseInsensitive) == 0)
+            return QVariant(false);
+        const double n = t.toDouble(&ok);
+        if (!ok)
+            throw engineError(errTypeConversion);
+        return QVariant(n != 0);
+    }
+    case dbInteger: case dbLong: {
+        if (value.typeId() == QMetaType::Bool)
+            return QVariant(value.toBool() ? -1 : 0);
+        double n = 0;
+        if (isIntegral(value))
+            return integerVariant(value.toLongLong());
+        n = isNumber(value) ? value.toDouble() : value.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            throw engineError(errTypeConversion);
+        const double rounded = std::nearbyint(n);
+        if (rounded < double(std::numeric_limits<qint64>::min()) || rounded > double(std::numeric_limits<qint64>::max()))
+            throw engineError(errNumericOverflow);
+        return integerVariant(qint64(rounded));
+    }
+    case dbDouble: {
+        if (value.typeId() == QMetaType::Bool)
+            return QVariant(value.toBool() ? -1.0 : 0.0);
+        const double n = isNumber(value) ? value.toDouble() : value.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            throw engineError(errTypeConversion);
+        return QVariant(n);
+    }
+    case dbDate:
+        if (value.typeId() == QMetaType::QDateTime)
+            return value;
+        if (value.typeId() == QMetaType::QDate)
+            return QVariant(QDateTime(value.toDate(), QTime(0, 0)));
+        return QVariant(value.toString());
+    case dbLongBinary:
+        if (value.typeId() == QMetaType::QByteArray)
+            return value;
+        return QVariant(value.toString().toUtf8());
+    default:
+        if (value.typeId() == QMetaType::QByteArray)
+            return QVariant(QString::fromUtf8(value.toByteArray()));
+        if (value.typeId() == QMetaType::Bool)
+            return QVariant(value.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
+        return QVariant(value.toString());
+    }
+}
+
+QVariant defaultFromText(const QString& text, int jetType)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(u'='))
+        t = t.mid(1).trimmed();
+    if (t.isEmpty())
+        return jetType == dbBoolean ? QVariant(false) : QVariant();
+    bool ok = false;
+    switch (jetType) {
+    case dbBoolean: {
+        const QString u = unquote(t);
+        if (u.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || u.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
+            || u.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0)
+            return QVariant(true);
+        const double n = u.toDouble(&ok);
+        return QVariant(ok && n != 0);
+    }
+    case dbInteger: case dbLong: case dbDouble: {
+        const QString u = unquote(t);
+        if (u.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return jetType == dbDouble ? QVariant(-1.0) : QVariant(-1);
+        if (u.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return jetType == dbDouble ? QVariant(0.0) : QVariant(0);
+        const double n = u.toDouble(&ok);
+        if (!ok)
+            return QVariant();
+        return jetType == dbDouble ? QVariant(n) : integerVariant(qint64(std::nearbyint(n)));
+    }
+    case dbText: case dbMemo: case dbDate:
+        return QVariant(unquote(t));
+    default:
+        return QVariant();
+    }
+}
+
+QString sqlLiteral(const QVariant& value)
+{
+    if (!value.isValid())
+        return QString();
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    if (isIntegral(value))
+        return QString::number(value.toLongLong());
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 17);
+    QString text = value.typeId() == QMetaType::QDateTime ? dateText(value) : value.toString();
+    return u'\'' + text.replace(u'\'', QLatin1String("''")) + u'\'';
+}
+
+bool valuesEqual(const QVariant& a, const QVariant& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return false;
+    const bool aText = a.typeId() == QMetaType::QString;
+    const bool bText = b.typeId() == QMetaType::QString;
+    if (aText && bText)
+        return sameText(a.toString(), b.toString());
+    const bool aNum = isNumber(a) || a.typeId() == QMetaType::Bool;
+    const bool bNum = isNumber(b) || b.typeId() == QMetaType::Bool;
+    auto number = [](const QVariant& v, bool* ok) {
+        if (v.typeId() == QMetaType::Bool) {
+            *ok = true;
+            return v.toBool() ? -1.0 : 0.0;
+        }
+        if (isNumber(v)) {
+            *ok = true;
+            return v.toDouble();
+        }
+        return v.toString().trimmed().toDouble(ok);
+    };
+    if (aNum || bNum) {
+        bool okA = false;
+        bool okB = false;
+        const double x = number(a, &okA);
+        const double y = number(b, &okB);
+        return okA && okB && x == y;
+    }
+    if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
+        return a.toByteArray() == b.toByteArray();
+    return sameText(a.toString(), b.toString());
+}
+
+} // namespace db::detail

@@ -1,0 +1,25 @@
+#pragma once
+
+// Values between QVariant and SQLite, by field type. Internal.
+
+#include <QVariant>
+
+struct sqlite3_stmt;
+
+namespace db::detail {
+
+// The text form in which dates are stored.
+inline constexpr const char* kDateFormat = "yyyy/MM/dd hh:mm:ss";
+
+void bindValue(sqlite3_stmt* statement, int index, const QVariant& value);
+QVariant readValue(sqlite3_stmt* statement, int column, int jetType);
+// The value as a field of that type keeps it; raises 3421 when it cannot be converted.
+QVariant coerceToField(const QVariant& value, int jetType);
+// A field's DefaultValue text as a value of the field's type; invalid when there is none.
+QVariant defaultFromText(const QString& text, int jetType);
+// The same value as an SQL literal for a column definition; empty when there is none.
+QString sqlLiteral(const QVariant& value);
+// Equality as the engine compares: texts by the collation, numbers by value, Null equals nothing.
+bool valuesEqual(const QVariant& a, const QVariant& b);
+
+} // namespace db::detail
