@@ -1,0 +1,23 @@
+#include "platform/db/jet_quote.h"
+
+#include "platform/db/error.h"
+
+namespace db {
+
+QString quoteJetText(const QString& value)
+{
+    QString doubled = value;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
+}
+
+QString bracketJetName(const QString& name)
+{
+    if (name.trimmed().isEmpty() || name.contains(u'[') || name.contains(u']'))
+        throw Error(3125, QStringLiteral("« %1 » n'est pas un nom correct : il ne peut être vide ni contenir de crochet.")
+                              .arg(name),
+                    QStringLiteral("Jet SQL"));
+    return u'[' + name + u']';
+}
+
+} // namespace db

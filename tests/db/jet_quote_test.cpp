@@ -1,0 +1,68 @@
+// Values and names from users go through the quoting helpers into Jet statements: they are
+// stored and found back as typed, and never change what the statement does.
+
+#include "jet_fixture.h"
+
+#include "platform/db/error.h"
+#include "platform/db/jet_quote.h"
+
+namespace {
+
+using jettest::Rows;
+
+class JetQuote : public jettest::JetBase
+{
+};
+
+TEST_F(JetQuote, ValuesRoundTripAsTypedThroughRealStatements)
+{
+    const QString values[] = {
+        QStringLiteral("l'herbier \"A\""),
+        QStringLiteral("a]b[c"),
+        QStringLiteral("x; DELETE * FROM Propriétés"),
+        QStringLiteral("x\" OR \"1\"=\"1"),
+        QStringLiteral("x' OR '1'='1"),
+        QStringLiteral("fin -- commentaire"),
+        QStringLiteral("/* rien */ \"\""),
+        QStringLiteral("\""),
+        QStringLiteral(""),
+        QStringLiteral("`Value`"),
+    };
+    const Rows before = query("SELECT count(*) FROM Propriétés");
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        const QString quoted = db::quoteJetText(value);
+        EXPECT_EQ(execute("INSERT INTO Propriétés (Objet, Module, Nom, [Value]) VALUES (\"Test\", \"M\", " + quoted
+                          + ", " + quoted + ")"),
+                  1);
+        EXPECT_EQ(select("SELECT Propriétés.[Value] FROM Propriétés WHERE Propriétés.Nom = " + quoted),
+                  (Rows{{value}}));
+        EXPECT_EQ(execute("UPDATE Propriétés SET Propriétés.[Value] = " + quoted + " & \"!\" WHERE Propriétés.Nom = "
+                          + quoted),
+                  1);
+        EXPECT_EQ(query("SELECT Value FROM Propriétés WHERE Objet = 'Test'"), (Rows{{value + "!"}}));
+        EXPECT_EQ(execute("DELETE * FROM Propriétés WHERE Propriétés.Nom = " + quoted), 1);
+    }
+    EXPECT_EQ(query("SELECT count(*) FROM Propriétés"), before);
+}
+
+TEST_F(JetQuote, NamesAreBracketedOrRefused)
+{
+    raw("CREATE TABLE \"Module l'été; --\" (\"ID Module l'été; --\" INTEGER PRIMARY KEY, \"Note \"\"x\"\"\" TEXT);"
+        "INSERT INTO \"Module l'été; --\" VALUES (1, 'a');");
+    const QString table = db::bracketJetName(QStringLiteral("Module l'été; --"));
+    const QString column = db::bracketJetName(QStringLiteral("Note \"x\""));
+    EXPECT_EQ(select("SELECT " + table + "." + column + " FROM " + table + " WHERE " + table + "."
+                     + db::bracketJetName(QStringLiteral("ID Module l'été; --")) + " = 1"),
+              (Rows{{"a"}}));
+    for (const QString& bad : {QStringLiteral("a]b"), QStringLiteral("a[b"), QString(), QStringLiteral("  ")}) {
+        try {
+            db::bracketJetName(bad);
+            ADD_FAILURE() << "accepted " << bad.toStdString();
+        } catch (const db::Error& error) {
+            EXPECT_EQ(error.number(), 3125);
+        }
+    }
+}
+
+} // namespace
