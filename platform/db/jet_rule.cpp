@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/db/collation.h"
 #include "platform/db/error.h"
 #include "platform/db/jet_text.h"
 #include "platform/db/jet_tokens.h"
@@ -339,7 +340,7 @@ int compareValues(const QVariant& a, const QVariant& b)
         if (x && y)
             return *x < *y ? -1 : (*x > *y ? 1 : 0);
     }
-    return jet::compareTexts(asText(a), asText(b));
+    return compareText(asText(a), asText(b));
 }
 
 Truth compare(const QVariant& a, const QString& op, const QVariant& b)

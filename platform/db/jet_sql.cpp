@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/db/engine.h"
 #include "platform/db/error.h"
 #include "platform/db/jet_tokens.h"
 
@@ -809,25 +810,9 @@ Fragment Parser::functionCall()
 // ---------------------------------------------------------------------------------------------
 // Running an UPDATE plan
 
-int engineErrorNumber(sqlite3* handle)
-{
-    switch (sqlite3_extended_errcode(handle)) {
-    case SQLITE_CONSTRAINT_UNIQUE:
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-        return 3022;
-    case SQLITE_CONSTRAINT_NOTNULL:
-        return 3314;
-    case SQLITE_CONSTRAINT_CHECK:
-    case SQLITE_CONSTRAINT_TRIGGER:
-        return 3317;
-    default:
-        return 3146;
-    }
-}
-
 [[noreturn]] void raiseEngineError(sqlite3* handle)
 {
-    throw Error(engineErrorNumber(handle), QString::fromUtf8(sqlite3_errmsg(handle)), QStringLiteral("Jet SQL"));
+    throw detail::sqliteError(handle, sqlite3_extended_errcode(handle));
 }
 
 class Statement
@@ -949,8 +934,7 @@ int runJetUpdatePlan(sqlite3* handle, const JetUpdatePlan& plan, bool failOnErro
         if (rc == SQLITE_DONE) {
             written += sqlite3_changes(handle);
         } else if (failOnError) {
-            const Error error(engineErrorNumber(handle), QString::fromUtf8(sqlite3_errmsg(handle)),
-                              QStringLiteral("Jet SQL"));
+            const Error error = detail::sqliteError(handle, sqlite3_extended_errcode(handle));
             sqlite3_reset(update.get());
             sqlite3_exec(handle, "ROLLBACK TO jet_update_plan; RELEASE jet_update_plan", nullptr, nullptr, nullptr);
             throw error;

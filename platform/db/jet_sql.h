@@ -100,9 +100,9 @@ OMBRELDB_EXPORT QString jetInsertSql(const JetInsert& insert, const QStringList&
 // Runs an UPDATE plan on the connection inside one savepoint and returns the number of rows
 // written. With failOnError, the first row that cannot be written undoes every row and raises
 // db::Error; without it such rows are passed over and the others are written. A plan that cannot
-// be prepared (unknown table or column) raises db::Error in both cases and writes nothing.
-// Numbers: 3022 duplicate value in a unique index, 3314 Null in a required column, 3317 a
-// rule or check refused the value, 3146 any other failure of the engine.
+// be prepared (unknown table or column) raises db::Error in both cases and writes nothing. The
+// errors are the layer's own reading of SQLite's failures (3022 for a duplicate, 3317 with the
+// validation text for a rule, 3061 for an unknown column...).
 OMBRELDB_EXPORT int runJetUpdatePlan(sqlite3* handle, const JetUpdatePlan& plan, bool failOnError);
 
 } // namespace db

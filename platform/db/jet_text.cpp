@@ -121,24 +121,6 @@ QString properCase(const QString& text)
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(out.constData()), out.size());
 }
 
-int compareTexts(const QString& a, const QString& b)
-{
-    const QList<uint> left = a.toUcs4();
-    const QList<uint> right = b.toUcs4();
-    int secondary = 0;
-    for (qsizetype i = 0; i < left.size() && i < right.size(); ++i) {
-        const char32_t primaryA = fold(baseLetter(left[i]));
-        const char32_t primaryB = fold(baseLetter(right[i]));
-        if (primaryA != primaryB)
-            return primaryA < primaryB ? -1 : 1;
-        if (secondary == 0 && fold(left[i]) != fold(right[i]))
-            secondary = fold(left[i]) < fold(right[i]) ? -1 : 1;
-    }
-    if (left.size() != right.size())
-        return left.size() < right.size() ? -1 : 1;
-    return secondary;
-}
-
 int compareCharacters(char32_t a, char32_t b)
 {
     const char32_t primaryA = fold(baseLetter(a));

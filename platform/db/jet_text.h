@@ -28,13 +28,8 @@ OMBRELDB_EXPORT QString lowerCase(const QString& text);
 OMBRELDB_EXPORT QString upperCase(const QString& text);
 OMBRELDB_EXPORT QString properCase(const QString& text);
 
-// Compares two texts as the layer's text collation does: case is ignored for all of Unicode,
-// accents count for equality, an accented letter sorts beside its base letter. Negative, zero or
-// positive.
-OMBRELDB_EXPORT int compareTexts(const QString& a, const QString& b);
-
-// Orders two characters as the case-insensitive text order does: first by the letter without its
-// accent and case, then by the accented letter without case. Used for [a-z] ranges.
+// Orders two characters as the layer's text collation (collation.h) does: first by the letter
+// without its accent and case, then by the accented letter without case. Used for [a-z] ranges.
 OMBRELDB_EXPORT int compareCharacters(char32_t a, char32_t b);
 
 // A compiled LIKE pattern: "*" any run, "?" any character, "#" any digit, "[abc]", "[a-z]",
