@@ -1,6 +1,6 @@
 #pragma once
 
-// A plain in-memory SQLite connection with the Jet functions and a text collation, holding a
+// A plain in-memory SQLite connection with the Jet functions and the layer's text collation, holding a
 // small base shaped like the program's (taxa, localities, modules, structure and properties
 // tables), on which Jet statements run through the translator.
 
@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "platform/db/collation.h"
 #include "platform/db/jet_functions.h"
 #include "platform/db/jet_sql.h"
 
@@ -20,21 +21,13 @@ using Rows = std::vector<QStringList>;
 
 inline const QString null = QStringLiteral("∅");
 
-// Case-insensitive for all of Unicode, accents kept: what the layer's own collation gives.
-inline int compareFolded(void*, int aLength, const void* a, int bLength, const void* b)
-{
-    const QString left = QString::fromUtf8(static_cast<const char*>(a), aLength);
-    const QString right = QString::fromUtf8(static_cast<const char*>(b), bLength);
-    return left.compare(right, Qt::CaseInsensitive);
-}
-
 class JetBase : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(sqlite3_open(":memory:", &handle), SQLITE_OK);
-        ASSERT_EQ(sqlite3_create_collation(handle, "JETTEXT", SQLITE_UTF8, nullptr, compareFolded), SQLITE_OK);
+        db::registerCollation(handle);
         db::registerJetFunctions(handle);
         raw(schema());
     }

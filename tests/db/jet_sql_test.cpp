@@ -223,3 +223,44 @@ TEST(JetSqlErrors, UnreadableTextsRaiseAndNameThePlace)
 }
 
 } // namespace
+
+namespace {
+
+// Every beginning of a real statement either translates into SQL that SQLite reads (a cut name
+// may name nothing) or is refused with db::Error: never SQL that SQLite cannot read.
+TEST_F(JetSelect, EveryPrefixTranslatesCleanlyOrIsRefused)
+{
+    const char* statements[] = {
+        "SELECT DISTINCTROW [Individus].[ID Individus] AS [Individu], [Taxons12].[Taxon] AS [Nom] FROM ((Individus "
+        "LEFT JOIN [Herbiers] AS [Herbiers5] ON [Individus].[ID Herbiers]=[Herbiers5].[ID Herbiers]) LEFT JOIN "
+        "[Taxons] AS [Taxons12] ON [Individus].[ID Taxons]=[Taxons12].[ID Taxons]) WHERE ((([Herbiers5].[Etat] = "
+        "\"B\"\"ON\")) OR (([Taxons12].[Taxon] NOT LIKE '*r''utic*'))) ORDER BY [Individus].[ID Individus] DESC",
+        "UPDATE [Collections] LEFT JOIN [Herbiers] AS OMBREL ON val([Collections].[KeyParent]) = [OMBREL].[ID Herbiers] "
+        "SET [Collections].[KeyParent]=\"DELETED\" WHERE [Collections].KeyParent Like \"*-Herbiers\" AND "
+        "ISNULL([OMBREL].[ID Herbiers])=True AND [Collections].[KeyParent] &'' <>\"DELETED\"",
+        "SELECT IIf([Taxons].[ID Genre] Is Null,'Famille',StrConv(Taxons.Taxon, 3)) AS R, 5/2 - -1 FROM Taxons "
+        "WHERE [ID Taxons] Not Between 1 And 3 AND [ID Taxons] IN (SELECT [ID Valid] FROM Taxons) GROUP BY "
+        "[Taxons].[ID Genre], Taxons.Taxon HAVING Count(*) > 0",
+    };
+    for (const char* statement : statements) {
+        const QString text = QString::fromUtf8(statement);
+        for (qsizetype length = 0; length <= text.size(); ++length) {
+            const QString prefix = text.left(length);
+            db::JetTranslation translation;
+            try {
+                translation = db::translateJetSql(prefix);
+            } catch (const db::Error&) {
+                continue;
+            }
+            const QString sql = translation.plan ? translation.plan->selectSql : translation.sql;
+            sqlite3_stmt* prepared = nullptr;
+            const int rc = sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &prepared, nullptr);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+            EXPECT_TRUE(rc == SQLITE_OK || message.startsWith(QLatin1String("no such "))) << sqlite3_errmsg(handle) << "\n  from: " << prefix.toStdString()
+                                     << "\n  gave: " << sql.toStdString();
+            sqlite3_finalize(prepared);
+        }
+    }
+}
+
+} // namespace
