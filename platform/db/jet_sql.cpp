@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/db/collation.h"
 #include "platform/db/engine.h"
 #include "platform/db/error.h"
 #include "platform/db/jet_tokens.h"
@@ -56,7 +57,7 @@ QString value(const Fragment& fragment)
     return fragment.boolean ? QStringLiteral("(- %1)").arg(fragment.sql) : fragment.sql;
 }
 
-const QString textCollation = QStringLiteral(" COLLATE JETTEXT");
+const QString textCollation = QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation);
 
 struct TableItem
 {
@@ -508,14 +509,14 @@ void Parser::updateOverJoin(JetTranslation& result, const FromClause& target, co
     for (const SetItem& item : items) {
         plan.columns << item.column;
         values << value(item.value);
-        assignments << QStringLiteral("%1 = ?%2").arg(quoteName(item.column)).arg(assignments.size() + 1);
+        assignments << QStringLiteral("%1 = ?%2").arg(quoteName(item.column), QString::number(assignments.size() + 1));
     }
     plan.selectSql = QStringLiteral("SELECT %1 FROM %2").arg(values.join(QStringLiteral(", ")), target.sql);
     if (!where.isEmpty())
         plan.selectSql += QStringLiteral(" WHERE ") + where;
     plan.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                         .arg(quoteName(plan.table), assignments.join(QStringLiteral(", ")))
-                         .arg(items.size() + 1);
+                         .arg(quoteName(plan.table), assignments.join(QStringLiteral(", ")),
+                              QString::number(items.size() + 1));
     result.targetTable = plan.table;
     result.plan = plan;
 }

@@ -13,7 +13,7 @@ void raiseAt(int number, const QString& message, const QString& source, int posi
         excerpt += QStringLiteral("…");
     const QString where = position >= source.size()
         ? QStringLiteral("position %1 : fin du texte").arg(position + 1)
-        : QStringLiteral("position %1 : « %2 »").arg(position + 1).arg(excerpt);
+        : QStringLiteral("position %1 : « %2 »").arg(QString::number(position + 1), excerpt);
     throw Error(number, QStringLiteral("%1 (%2).").arg(message, where), QStringLiteral("Jet SQL"));
 }
 

@@ -55,6 +55,15 @@ TEST_F(JetQuote, NamesAreBracketedOrRefused)
     EXPECT_EQ(select("SELECT " + table + "." + column + " FROM " + table + " WHERE " + table + "."
                      + db::bracketJetName(QStringLiteral("ID Module l'été; --")) + " = 1"),
               (Rows{{"a"}}));
+    // Names that look like placeholders of the text builder stay names, also in a join update.
+    raw("CREATE TABLE \"Taux %1\" (ID INTEGER PRIMARY KEY, \"Valeur %2\" REAL); "
+        "INSERT INTO \"Taux %1\" VALUES (1, 0), (2, 0);");
+    const QString rates = db::bracketJetName(QStringLiteral("Taux %1"));
+    const QString rate = db::bracketJetName(QStringLiteral("Valeur %2"));
+    EXPECT_EQ(execute("UPDATE " + rates + " INNER JOIN Localités ON " + rates + ".ID = Localités.[ID Localités] SET "
+                      + rates + "." + rate + " = Localités.Altitude"),
+              2);
+    EXPECT_EQ(query("SELECT * FROM \"Taux %1\" ORDER BY 1"), (Rows{{"1", "12"}, {"2", "1.5"}}));
     for (const QString& bad : {QStringLiteral("a]b"), QStringLiteral("a[b"), QString(), QStringLiteral("  ")}) {
         try {
             db::bracketJetName(bad);
