@@ -1,0 +1,202 @@
+// Opening, creating, compacting and closing database files; database properties; locks.
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include "db_fixture.h"
+
+namespace {
+
+using dbtest::errorOf;
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void sqliteExec(const QString& path, const char* sql)
+{
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &handle), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(handle);
+}
+
+TEST(DatabaseFile, MissingPathGivesNoDatabaseAndCreatesNoFile)
+{
+    support::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("absent.obx"));
+    EXPECT_EQ(errorOf([&] { db::OpenDatabase(path); }), db::errFileNotFound);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(DatabaseFile, RandomBytesAreRefusedAndLeftUntouched)
+{
+    support::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("noise.obx"));
+    QByteArray noise(8192, '\0');
+    QRandomGenerator generator(42);
+    for (char& c : noise)
+        c = char(generator.bounded(256));
+    writeAll(path, noise);
+    EXPECT_EQ(errorOf([&] { db::OpenDatabase(path); }), db::errNotADatabase);
+    EXPECT_EQ(readAll(path), noise);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(DatabaseFile, CreateRefusesAnExistingFileAndMakesAnOpenableBase)
+{
+    support::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("new.obx"));
+    writeAll(path, "x");
+    EXPECT_EQ(errorOf([&] { db::CreateDatabase(path, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0")); }), db::errDatabaseExists);
+    EXPECT_EQ(readAll(path), QByteArray("x"));
+    const QString fresh = folder.file(QStringLiteral("fresh.obx"));
+    db::DatabasePtr base = db::CreateDatabase(fresh, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
+    EXPECT_TRUE(base->TableDefs().empty());
+    base->Close();
+    EXPECT_EQ(errorOf([&] { base->TableDefs(); }), db::errObjectNotSet);
+    db::DatabasePtr again = db::OpenDatabase(fresh);
+    EXPECT_TRUE(again->TableDefs().empty());
+}
+
+// A file made by any SQLite tool opens: its tables show with what SQLite tells of them.
+TEST(DatabaseFile, PlainSqliteFilesOpen)
+{
+    support::TempFolder folder;
+    const QString empty = folder.file(QStringLiteral("empty.obx"));
+    sqliteExec(empty, "PRAGMA user_version = 1");
+    db::DatabasePtr base = db::OpenDatabase(empty);
+    EXPECT_TRUE(base->TableDefs().empty());
+    EXPECT_FALSE(base->Properties(QStringLiteral("OmbrelysVersion")).has_value());
+
+    const QString plain = folder.file(QStringLiteral("plain.obx"));
+    sqliteExec(plain,
+               "CREATE TABLE Gens (id INTEGER PRIMARY KEY AUTOINCREMENT, nom VARCHAR(40) NOT NULL, note TEXT, "
+               "taille REAL, vivant BOOLEAN DEFAULT 1, photo BLOB);"
+               "CREATE UNIQUE INDEX gens_nom ON Gens (nom);"
+               "INSERT INTO Gens (nom, note) VALUES ('Ana', 'x');");
+    base = db::OpenDatabase(plain);
+    ASSERT_EQ(base->TableDefs().size(), 1u);
+    db::TableDef& gens = base->TableDefs(QStringLiteral("GENS"));
+    EXPECT_EQ(gens.Name(), QStringLiteral("Gens"));
+    struct Expected
+    {
+        const char* name;
+        int type;
+        int size;
+        bool required;
+    };
+    const Expected expected[] = {{"id", db::dbLong, 4, false},   {"nom", db::dbText, 40, true},      {"note", db::dbMemo, 0, false},
+                                 {"taille", db::dbDouble, 8, false}, {"vivant", db::dbBoolean, 1, false}, {"photo", db::dbLongBinary, 0, false}};
+    ASSERT_EQ(gens.FieldCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(gens.Fields(i).Name(), QString::fromLatin1(expected[i].name));
+        EXPECT_EQ(gens.Fields(i).Type(), expected[i].type) << expected[i].name;
+        EXPECT_EQ(gens.Fields(i).Size(), expected[i].size) << expected[i].name;
+        EXPECT_EQ(gens.Fields(i).Required(), expected[i].required) << expected[i].name;
+    }
+    EXPECT_EQ(gens.Fields(QStringLiteral("ID")).Attributes() & db::dbAutoIncrField, db::dbAutoIncrField);
+    EXPECT_EQ(gens.Fields(QStringLiteral("vivant")).DefaultValue(), QStringLiteral("1"));
+    EXPECT_TRUE(gens.Indexes(QStringLiteral("PrimaryKey")).Primary());
+    EXPECT_TRUE(gens.Indexes(QStringLiteral("gens_nom")).Unique());
+    // Rows are readable and the catalogue is added when first needed.
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Gens"));
+    EXPECT_EQ(rows->Fields(QStringLiteral("nom")).Value(), QVariant(QStringLiteral("Ana")));
+    base->CreateProperty(QStringLiteral("OmbrelysVersion"), QStringLiteral("1.0"));
+    EXPECT_EQ(base->Properties(QStringLiteral("OmbrelysVersion")), std::optional<QString>(QStringLiteral("1.0")));
+    EXPECT_EQ(base->TableDefs().size(), 1u); // the catalogue's tables stay hidden
+}
+
+TEST(DatabaseFile, PropertiesTellMissingFromEmpty)
+{
+    support::TempFolder folder;
+    db::DatabasePtr base = db::CreateDatabase(folder.file(QStringLiteral("p.obx")));
+    EXPECT_FALSE(base->Properties(QStringLiteral("OmbrelysVersion")).has_value());
+    EXPECT_EQ(errorOf([&] { base->setProperty(QStringLiteral("OmbrelysVersion"), QStringLiteral("2")); }), db::errPropertyNotFound);
+    base->CreateProperty(QStringLiteral("OmbrelysVersion"), QString());
+    EXPECT_EQ(base->Properties(QStringLiteral("OmbrelysVersion")), std::optional<QString>(QString()));
+    EXPECT_EQ(errorOf([&] { base->CreateProperty(QStringLiteral("OmbrelysVersion"), QStringLiteral("x")); }), db::errObjectExists);
+    base->setProperty(QStringLiteral("OmbrelysVersion"), QStringLiteral("3.2"));
+    base->Close();
+    base = db::OpenDatabase(folder.file(QStringLiteral("p.obx")));
+    EXPECT_EQ(base->Properties(QStringLiteral("OmbrelysVersion")), std::optional<QString>(QStringLiteral("3.2")));
+}
+
+TEST(DatabaseFile, CompactCopiesIntoANewFile)
+{
+    support::TempFolder folder;
+    const QString source = folder.file(QStringLiteral("a.obx"));
+    const QString target = folder.file(QStringLiteral("b.obx"));
+    {
+        db::DatabasePtr base = db::CreateDatabase(source);
+        dbtest::makeTable(*base, QStringLiteral("T"), {{QStringLiteral("ID"), db::dbLong, 0, true}, {QStringLiteral("Nom"), db::dbText, 20}});
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("T"));
+        for (int i = 0; i < 50; ++i) {
+            rows->AddNew();
+            rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("n%1").arg(i));
+            rows->Update();
+        }
+        base->Execute(QStringLiteral("DELETE FROM T WHERE ID > 10"));
+        db::CompactDatabase(source, target); // while open
+    }
+    EXPECT_EQ(errorOf([&] { db::CompactDatabase(source, target); }), db::errDatabaseExists);
+    EXPECT_EQ(errorOf([&] { db::CompactDatabase(folder.file(QStringLiteral("none.obx")), folder.file(QStringLiteral("c.obx"))); }),
+              db::errFileNotFound);
+    db::DatabasePtr copy = db::OpenDatabase(target);
+    EXPECT_EQ(copy->TableDefs(QStringLiteral("t")).RecordCount(), 10);
+    EXPECT_EQ(copy->TableDefs(QStringLiteral("t")).Fields(QStringLiteral("nom")).Size(), 20);
+}
+
+// Another program holding the file: opening waits a little, then reports the lock; a write
+// that cannot get the lock fails with the lock error and succeeds once the lock is gone.
+TEST(DatabaseFile, LocksAreReportedAndWritesRetried)
+{
+    support::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("l.obx"));
+    db::DatabasePtr base = db::CreateDatabase(path);
+    dbtest::makeTable(*base, QStringLiteral("T"), {{QStringLiteral("ID"), db::dbLong, 0, true}, {QStringLiteral("Nom"), db::dbText, 20}});
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("T"));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO T (Nom) VALUES ('autre');", nullptr, nullptr, nullptr), SQLITE_OK);
+    rows->AddNew();
+    rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("moi"));
+    EXPECT_EQ(errorOf([&] { rows->Update(); }), db::errLocked);
+    EXPECT_EQ(rows->EditMode(), db::dbEditAdd);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    rows->Update();
+    EXPECT_EQ(base->TableDefs(QStringLiteral("T")).RecordCount(), 2);
+
+    sqlite3_close(other);
+
+    // A file that another program holds exclusively (a rollback journal in the middle of a write).
+    const QString held = folder.file(QStringLiteral("held.obx"));
+    sqliteExec(held, "CREATE TABLE x (a)");
+    ASSERT_EQ(sqlite3_open(held.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO x VALUES (1);", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(errorOf([&] { db::OpenDatabase(held); }), db::errFileInUse);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_NO_THROW(db::OpenDatabase(held));
+}
+
+} // namespace

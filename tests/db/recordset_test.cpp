@@ -1,0 +1,378 @@
+// Recordsets: moving, seeking, finding, paging, editing, and the engine's rules on writes.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "db_fixture.h"
+#include "platform/db/validation_rule.h"
+
+namespace {
+
+using dbtest::addIndex;
+using dbtest::errorOf;
+using dbtest::makeTable;
+
+// A module-like table: counter key, texts with rules, a number, a flag.
+class Records : public dbtest::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        table = makeTable(*base, QStringLiteral("Herbiers"),
+                          {{QStringLiteral("ID Herbiers"), db::dbLong, 0, true},
+                           {QStringLiteral("Nom"), db::dbText, 10, false, true},
+                           {QStringLiteral("Code"), db::dbText, 20},
+                           {QStringLiteral("Note"), db::dbMemo, 0, false, false, true},
+                           {QStringLiteral("Petit"), db::dbInteger},
+                           {QStringLiteral("Compte"), db::dbLong},
+                           {QStringLiteral("Locked"), db::dbBoolean, 0, false, false, false, QStringLiteral("False")},
+                           {QStringLiteral("Icon"), db::dbLongBinary}});
+        addIndex(*table, QStringLiteral("PrimaryKey"), {QStringLiteral("ID Herbiers")}, true, true);
+        addIndex(*table, QStringLiteral("Unique"), {QStringLiteral("Nom"), QStringLiteral("Code")}, false, true);
+    }
+
+    // Adds a row through a table-type recordset and returns its key.
+    int add(const QString& nom, const QString& code = QString())
+    {
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"));
+        rows->AddNew();
+        rows->Fields(QStringLiteral("Nom")).setValue(nom);
+        if (!code.isNull())
+            rows->Fields(QStringLiteral("Code")).setValue(code);
+        const int id = rows->Fields(QStringLiteral("ID Herbiers")).Value().toInt();
+        rows->Update();
+        return id;
+    }
+
+    qint64 count() { return table->RecordCount(); }
+
+    db::TableDefPtr table;
+};
+
+TEST_F(Records, EachRuleIsRefusedWithItsNumberAndLeavesNoRow)
+{
+    struct Case
+    {
+        const char* what;
+        const char* field;
+        QVariant value;
+        int number;
+    };
+    const Case cases[] = {
+        {"text longer than its size", "Nom", QStringLiteral("onze lettres"), db::errFieldTooSmall},
+        {"zero-length text not allowed", "Code", QString(""), db::errZeroLength},
+        {"Null in a required field", "Nom", QVariant(), db::errRequired},
+        {"Integer beyond 16 bits", "Petit", 40000, db::errNumericOverflow},
+        {"Long beyond 32 bits", "Compte", qlonglong(1) << 33, db::errNumericOverflow},
+        {"Null in a Boolean", "Locked", QVariant(), db::errNullNotAllowed},
+    };
+    for (const Case& c : cases) {
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"));
+        rows->AddNew();
+        rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("ok"));
+        rows->Fields(QString::fromLatin1(c.field)).setValue(c.value);
+        EXPECT_EQ(errorOf([&] { rows->Update(); }), c.number) << c.what;
+        EXPECT_EQ(count(), 0) << c.what;
+        // The pending row is kept as it was, for a retry or a cancel.
+        EXPECT_EQ(rows->EditMode(), db::dbEditAdd) << c.what;
+        EXPECT_EQ(rows->Fields(QString::fromLatin1(c.field)).Value(), c.value) << c.what;
+        rows->CancelUpdate();
+        EXPECT_EQ(rows->EditMode(), db::dbEditNone);
+    }
+    // A zero-length text stays a value where it is allowed (it does not become Null).
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"));
+    rows->AddNew();
+    rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("vide"));
+    rows->Fields(QStringLiteral("Note")).setValue(QString(""));
+    rows->Update();
+    rows->setBookmark(rows->LastModified());
+    EXPECT_TRUE(rows->Fields(QStringLiteral("Note")).Value().isValid());
+    EXPECT_EQ(rows->Fields(QStringLiteral("Note")).Value(), QVariant(QString("")));
+    // The same rules hold for SQL writes.
+    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("INSERT INTO Herbiers (Nom, Code) VALUES ('x', '')")); }), db::errZeroLength);
+    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("UPDATE Herbiers SET Nom = NULL")); }), db::errRequired);
+    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("UPDATE Herbiers SET Nom = 'beaucoup trop long'")); }), db::errFieldTooSmall);
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(Records, DuplicatesInAUniqueIndexIgnoreCaseButNotAccents)
+{
+    add(QStringLiteral("Église"), QStringLiteral("a"));
+    EXPECT_EQ(errorOf([&] { add(QStringLiteral("ÉGLISE"), QStringLiteral("A")); }), db::errDuplicateValue);
+    EXPECT_EQ(errorOf([&] { add(QStringLiteral("Eglise"), QStringLiteral("a")); }), 0);
+    EXPECT_EQ(count(), 2);
+
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"));
+    rows->setIndex(QStringLiteral("Unique"));
+    rows->Seek(QStringLiteral("="), {QStringLiteral("église"), QStringLiteral("A")});
+    ASSERT_FALSE(rows->NoMatch());
+    EXPECT_EQ(rows->Fields(QStringLiteral("nom")).Value(), QVariant(QStringLiteral("Église")));
+    rows->Seek(QStringLiteral("="), {QStringLiteral("EGLISE")});
+    ASSERT_FALSE(rows->NoMatch());
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("Eglise")));
+    rows->Seek(QStringLiteral("="), {QStringLiteral("Eglise"), QStringLiteral("b")});
+    EXPECT_TRUE(rows->NoMatch());
+    EXPECT_TRUE(rows->IsEOF());
+    EXPECT_EQ(errorOf([&] { rows->Fields(QStringLiteral("Nom")).Value(); }), db::errNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rows->Seek(QStringLiteral(">="), {QStringLiteral("a")}); }), db::errNotSupported);
+    rows->setIndex(QStringLiteral("PrimaryKey"));
+    rows->Seek(QStringLiteral("="), {2});
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("Eglise")));
+    EXPECT_EQ(rows->AbsolutePosition(), 1);
+}
+
+TEST_F(Records, CounterIsReadableAfterAddNewAndEqualsTheStoredKey)
+{
+    add(QStringLiteral("a"));
+    add(QStringLiteral("b"));
+    base->Execute(QStringLiteral("DELETE FROM Herbiers WHERE Nom = 'b'"));
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"));
+    rows->AddNew();
+    const QVariant counter = rows->Fields(QStringLiteral("ID Herbiers")).Value();
+    EXPECT_EQ(counter, QVariant(3)); // counters are not reused
+    EXPECT_EQ(errorOf([&] { rows->Fields(QStringLiteral("ID Herbiers")).setValue(9); }), db::errFieldNotUpdatable);
+    rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("c"));
+    rows->Update();
+    // The current row is the one before AddNew; the new one is the last modified.
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("a")));
+    rows->setBookmark(rows->LastModified());
+    EXPECT_EQ(rows->Fields(QStringLiteral("ID Herbiers")).Value(), counter);
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("c")));
+    EXPECT_EQ(rows->Fields(QStringLiteral("Locked")).Value(), QVariant(false));
+    db::RecordsetPtr raw = base->OpenRecordset(QStringLiteral("SELECT Locked + 0 AS n FROM Herbiers"));
+    EXPECT_EQ(raw->Fields(0).Value(), QVariant(0));
+}
+
+TEST_F(Records, EditingUpdatesAndDeletesRows)
+{
+    for (const char* name : {"a", "b", "c"})
+        add(QString::fromLatin1(name));
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"));
+    rows->setIndex(QStringLiteral("PrimaryKey"));
+    EXPECT_EQ(errorOf([&] { rows->Update(); }), db::errUpdateWithoutEdit);
+    EXPECT_EQ(errorOf([&] { rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("x")); }), db::errUpdateWithoutEdit);
+    rows->MoveNext();
+    rows->Edit();
+    EXPECT_EQ(rows->EditMode(), db::dbEditInProgress);
+    rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("B2"));
+    rows->Fields(QStringLiteral("Locked")).setValue(true);
+    rows->Update();
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("B2")));
+    db::RecordsetPtr stored = base->OpenRecordset(QStringLiteral("SELECT Locked FROM Herbiers WHERE Nom = 'b2'"));
+    EXPECT_EQ(stored->Fields(0).Value(), QVariant(true));
+    stored = base->OpenRecordset(QStringLiteral("SELECT Locked * 1 FROM Herbiers WHERE Nom = 'b2'"));
+    EXPECT_EQ(stored->Fields(0).Value(), QVariant(-1)); // True is stored as -1
+
+    rows->Edit();
+    rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("perdu"));
+    rows->CancelUpdate();
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("B2")));
+
+    rows->Delete();
+    EXPECT_EQ(errorOf([&] { rows->Fields(QStringLiteral("Nom")).Value(); }), db::errRecordDeleted);
+    rows->MoveNext();
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("c")));
+    rows->MovePrevious();
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("a")));
+    EXPECT_EQ(rows->RecordCount(), 2);
+}
+
+TEST_F(Records, LongBinaryValuesGoInChunks)
+{
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"));
+    rows->AddNew();
+    rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("img"));
+    rows->Fields(QStringLiteral("Icon")).AppendChunk(QByteArray("\x89PNG", 4));
+    rows->Fields(QStringLiteral("Icon")).AppendChunk(QByteArray("\0\1\2", 3));
+    rows->Update();
+    rows->setBookmark(rows->LastModified());
+    EXPECT_EQ(rows->Fields(QStringLiteral("Icon")).FieldSize(), 7);
+    EXPECT_EQ(rows->Fields(QStringLiteral("Icon")).GetChunk(4, 10), QByteArray("\0\1\2", 3));
+    rows->Edit();
+    rows->Fields(QStringLiteral("Icon")).AppendChunk(QByteArray("new"));
+    rows->Update();
+    EXPECT_EQ(rows->Fields(QStringLiteral("Icon")).Value(), QVariant(QByteArray("new")));
+}
+
+TEST_F(Records, ValidationRulesGoThroughTheHook)
+{
+    // A stand-in evaluator: the rule "<>x" refuses the text "x".
+    const auto previous = db::setValidationRuleEvaluator(
+        [](const QString& rule, const QVariant& value) { return !(rule == QLatin1String("<>x") && value.toString() == QLatin1String("x")); });
+    add(QStringLiteral("x"));
+    EXPECT_EQ(errorOf([&] { table->Fields(QStringLiteral("Nom")).setValidationRule(QStringLiteral("<>x")); }), db::errValidationRule);
+    base->Execute(QStringLiteral("DELETE FROM Herbiers"));
+    table->Fields(QStringLiteral("Nom")).setValidationRule(QStringLiteral("<>x"));
+    table->Fields(QStringLiteral("Nom")).setValidationText(QStringLiteral("Pas de x ici"));
+    try {
+        add(QStringLiteral("x"));
+        ADD_FAILURE() << "the rule let the value pass";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), db::errValidationRule);
+        EXPECT_EQ(e.description(), QStringLiteral("Pas de x ici"));
+    }
+    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("INSERT INTO Herbiers (Nom) VALUES ('X')")); }), 0);
+    EXPECT_EQ(errorOf([&] { add(QStringLiteral("y")); }), 0);
+    db::setValidationRuleEvaluator(previous);
+}
+
+TEST_F(Records, FindFirstAndBookmarks)
+{
+    for (const char* name : {"Érable", "hêtre", "chêne"})
+        add(QString::fromUtf8(name), QStringLiteral("c"));
+    for (int type : {db::dbOpenTable, db::dbOpenDynaset}) {
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"), type);
+        rows->FindFirst(QStringLiteral("[Nom]='HÊTRE'"));
+        ASSERT_FALSE(rows->NoMatch()) << type;
+        EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("hêtre")));
+        const QByteArray mark = rows->Bookmark();
+        rows->FindFirst(QStringLiteral("[ID Herbiers]=3"));
+        EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("chêne")));
+        rows->FindFirst(QStringLiteral("[Nom]=\"hetre\""));
+        EXPECT_TRUE(rows->NoMatch());
+        EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("chêne"))); // unchanged
+        rows->setBookmark(mark);
+        EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("hêtre")));
+        EXPECT_EQ(errorOf([&] { rows->setBookmark(QByteArray("junk")); }), db::errBadBookmark);
+        EXPECT_EQ(errorOf([&] { rows->FindFirst(QStringLiteral("Nom")); }), db::errSyntaxInExpression);
+    }
+}
+
+TEST_F(Records, MovingThroughAnEmptyAndAFullRecordset)
+{
+    for (int type : {db::dbOpenTable, db::dbOpenDynaset}) {
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"), type);
+        EXPECT_TRUE(rows->IsBOF());
+        EXPECT_TRUE(rows->IsEOF());
+        EXPECT_EQ(rows->RecordCount(), 0);
+        EXPECT_EQ(rows->AbsolutePosition(), -1);
+        EXPECT_EQ(errorOf([&] { rows->MoveNext(); }), db::errNoCurrentRecord);
+        EXPECT_EQ(errorOf([&] { rows->MoveLast(); }), db::errNoCurrentRecord);
+        EXPECT_TRUE(rows->GetRows(10).isEmpty());
+    }
+    for (const char* name : {"a", "b"})
+        add(QString::fromLatin1(name));
+    for (int type : {db::dbOpenTable, db::dbOpenDynaset}) {
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"), type);
+        EXPECT_FALSE(rows->IsBOF());
+        rows->MovePrevious();
+        EXPECT_TRUE(rows->IsBOF());
+        EXPECT_FALSE(rows->IsEOF());
+        rows->MoveNext();
+        rows->MoveNext();
+        rows->MoveNext();
+        EXPECT_TRUE(rows->IsEOF());
+        EXPECT_EQ(errorOf([&] { rows->MoveNext(); }), db::errNoCurrentRecord);
+        rows->MovePrevious();
+        EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("b")));
+        EXPECT_EQ(rows->Name(), type == db::dbOpenTable ? QStringLiteral("Herbiers") : rows->Name());
+    }
+}
+
+// Paging as the result grid does: move last for the count, then position and read blocks.
+TEST_F(Records, AbsolutePositionAndGetRowsPageThroughThousandsOfRows)
+{
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"));
+    for (int i = 0; i < 2500; ++i) {
+        rows->AddNew();
+        rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("n%1").arg(i));
+        rows->Fields(QStringLiteral("Compte")).setValue(i);
+        rows->Update();
+    }
+    for (int type : {db::dbOpenTable, db::dbOpenDynaset}) {
+        db::RecordsetPtr page = type == db::dbOpenTable
+            ? base->OpenRecordset(QStringLiteral("Herbiers"))
+            : base->OpenRecordset(QStringLiteral("SELECT Compte, Nom FROM Herbiers ORDER BY Compte DESC"));
+        if (type == db::dbOpenDynaset) {
+            EXPECT_LT(page->RecordCount(), 2500); // rows are read as reached
+        }
+        page->MoveLast();
+        page->MoveFirst();
+        ASSERT_EQ(page->RecordCount(), 2500);
+        page->setAbsolutePosition(1000);
+        EXPECT_EQ(page->AbsolutePosition(), 1000);
+        QList<QVariantList> block = page->GetRows(500);
+        ASSERT_EQ(block.size(), 500);
+        const int first = type == db::dbOpenTable ? 1000 : 1499;
+        EXPECT_EQ(block.front().at(type == db::dbOpenTable ? 5 : 0), QVariant(first));
+        EXPECT_EQ(page->AbsolutePosition(), 1500);
+        page->setAbsolutePosition(2400);
+        block = page->GetRows(500);
+        EXPECT_EQ(block.size(), 100);
+        EXPECT_TRUE(page->IsEOF());
+        EXPECT_EQ(page->AbsolutePosition(), -1);
+        EXPECT_EQ(errorOf([&] { page->setAbsolutePosition(2500); }), db::errInvalidArgument);
+    }
+}
+
+TEST_F(Records, DynasetsOverOneTableAreUpdatable)
+{
+    add(QStringLiteral("a"));
+    add(QStringLiteral("b"));
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("SELECT [ID Herbiers], Nom, upper(Nom) AS Grand FROM Herbiers ORDER BY Nom DESC"));
+    ASSERT_TRUE(rows->Updatable());
+    EXPECT_EQ(rows->Fields(QStringLiteral("grand")).Value(), QVariant(QStringLiteral("B")));
+    rows->Edit();
+    EXPECT_EQ(errorOf([&] { rows->Fields(QStringLiteral("Grand")).setValue(QStringLiteral("Z")); }), db::errFieldNotUpdatable);
+    rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("bb"));
+    rows->Update();
+    rows->AddNew();
+    rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("c"));
+    rows->Update();
+    rows->MoveLast();
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("c"))); // added rows show at the end
+    EXPECT_EQ(rows->RecordCount(), 3);
+    EXPECT_EQ(count(), 3);
+
+    db::RecordsetPtr grouped = base->OpenRecordset(QStringLiteral("SELECT count(*) AS n FROM Herbiers"));
+    EXPECT_FALSE(grouped->Updatable());
+    EXPECT_EQ(grouped->Fields(QStringLiteral("n")).Type(), db::dbLong);
+    EXPECT_EQ(errorOf([&] { grouped->AddNew(); }), db::errReadOnly);
+    EXPECT_EQ(errorOf([&] { base->OpenRecordset(QStringLiteral("SELECT * FROM Nulle")); }), db::errSourceNotFound);
+    EXPECT_EQ(errorOf([&] { base->OpenRecordset(QStringLiteral("DELETE FROM Herbiers")); }), db::errInvalidOperation);
+    EXPECT_EQ(count(), 3);
+}
+
+// A dynaset still reading its rows does not hold back a write: the write is committed at once.
+TEST_F(Records, WritesCommitWhileADynasetIsOpen)
+{
+    for (int i = 0; i < 300; ++i)
+        add(QStringLiteral("n%1").arg(i));
+    db::RecordsetPtr reading = base->OpenRecordset(QStringLiteral("SELECT Nom FROM Herbiers"));
+    EXPECT_LT(reading->RecordCount(), 300);
+    add(QStringLiteral("late"));
+    db::DatabasePtr other = db::OpenDatabase(path());
+    EXPECT_EQ(other->TableDefs(QStringLiteral("Herbiers")).RecordCount(), 301);
+    reading->MoveLast();
+    EXPECT_EQ(reading->RecordCount(), 300);
+}
+
+// A row that Update reported written is in the file even when the program dies at once.
+TEST_F(Records, AWrittenRowSurvivesTheProgramBeingKilled)
+{
+    base->Close();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        db::DatabasePtr mine = db::OpenDatabase(path());
+        db::RecordsetPtr rows = mine->OpenRecordset(QStringLiteral("Herbiers"));
+        rows->AddNew();
+        rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("durable"));
+        rows->Update();
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    db::DatabasePtr after = db::OpenDatabase(path());
+    db::RecordsetPtr rows = after->OpenRecordset(QStringLiteral("SELECT Nom FROM Herbiers"));
+    ASSERT_FALSE(rows->IsEOF());
+    EXPECT_EQ(rows->Fields(0).Value(), QVariant(QStringLiteral("durable")));
+}
+
+} // namespace
