@@ -242,6 +242,8 @@ void Engine::configure()
     sqlite3_exec(m_handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(m_handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     sqlite3_exec(m_handle, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr);
+    // Fewer, larger checkpoints: each one syncs the file.
+    sqlite3_exec(m_handle, "PRAGMA wal_autocheckpoint=4000", nullptr, nullptr, nullptr);
     sqlite3_exec(m_handle, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
 }
 

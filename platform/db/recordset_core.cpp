@@ -372,33 +372,30 @@ void RecordsetCore::edit()
 
 qint64 RecordsetCore::insertRow()
 {
-    const QString table = m_baseTable->Name();
-    QStringList columns;
-    QStringList placeholders;
-    std::vector<int> sources;
-    for (size_t i = 0; i < m_fields.size(); ++i) {
-        if (!m_baseFields[i])
-            continue;
-        columns << quoteName(m_baseFields[i]->Name());
-        placeholders << u'?' + QString::number(columns.size());
-        sources.push_back(int(i));
+    if (m_insertSql.isEmpty()) {
+        QStringList columns;
+        QStringList values;
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            if (!m_baseFields[i])
+                continue;
+            columns << quoteName(m_baseFields[i]->Name());
+            const QString slot = u'?' + QString::number(columns.size());
+            // The counter shown since AddNew, unless another program took it meanwhile.
+            values << (int(i) == m_counterColumn
+                           ? QStringLiteral("(SELECT CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE rowid = %2) THEN NULL ELSE %2 END)")
+                                 .arg(quoteName(m_baseTable->Name()), slot)
+                           : slot);
+            m_insertSources.push_back(int(i));
+        }
+        m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(quoteName(m_baseTable->Name()), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
     }
     m_engine->beforeWrite();
-    QVariant counter;
-    if (m_counterColumn >= 0) {
-        // The number shown since AddNew, unless another program took it meanwhile.
-        counter = m_buffer.at(m_counterColumn);
-        Statement taken = m_engine->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1").arg(quoteName(table)));
-        taken.bind(1, counter);
-        if (taken.step())
-            counter = QVariant();
-    }
-    Statement s = m_engine->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(quoteName(table), columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
-    for (size_t k = 0; k < sources.size(); ++k)
-        s.bind(int(k) + 1, sources[k] == m_counterColumn ? counter : m_buffer.at(sources[k]));
+    Statement s = m_engine->prepare(m_insertSql);
+    for (size_t k = 0; k < m_insertSources.size(); ++k)
+        s.bind(int(k) + 1, m_buffer.at(m_insertSources[k]));
     s.step();
-    m_engine->noteWrite(table);
+    m_engine->noteWrite(m_baseTable->Name());
     return sqlite3_last_insert_rowid(m_engine->handle());
 }
 

@@ -120,6 +120,9 @@ protected:
     std::optional<qint64> m_lastModified;
 
 private:
+    QString m_insertSql; // the base table's INSERT, made once
+    std::vector<int> m_insertSources;
+
     qint64 insertRow();
     void updateRow();
     QVariant nextCounter();
