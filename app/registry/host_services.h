@@ -1,0 +1,152 @@
+#pragma once
+
+// What the registry and the record services ask of the main window and of the shared
+// models: the open database, the main tree by node key, the image list of module icons,
+// the module-and-field tree that resolves field paths, the record editor, the shared
+// tables of collectors, localities and taxa, and the thumbnail store. The main window
+// implements these interfaces and installs them when it starts; tests install fakes.
+// A service that is not installed is passed over: the caller gets the empty value of
+// its type (empty text, false, 0, no object), as for any failed step.
+
+#include <memory>
+
+#include <QIcon>
+#include <QString>
+
+#include "contract/enumerations.h"
+
+class Base;
+class Cl_Edition;
+
+namespace db {
+class Database;
+class Recordset;
+}
+
+namespace registry {
+
+// The main tree (MDIForm1.TreeView1): one node per module keyed by its name, the
+// shared tables "Botanistes", "Localités", "Taxons", "Sélections" with its "<module>-self"
+// children, and the parents "Requête" and "Modèle" of stored queries and templates.
+// A key the tree does not hold changes nothing.
+class MainTree
+{
+public:
+    virtual ~MainTree();
+    virtual bool HasNode(const QString& key) = 0;
+    // Adds a child of parentKey; false when the parent is missing or the key is taken.
+    virtual bool AddNode(const QString& parentKey, const QString& key, const QString& text) = 0;
+    virtual void RemoveNode(const QString& key) = 0;
+    virtual void SetNodeText(const QString& key, const QString& text) = 0;
+    // The node's picture: the image of that key in ModuleImages.
+    virtual void SetNodeImage(const QString& key, const QString& imageKey) = 0;
+    virtual void SetNodeBold(const QString& key, bool bold) = 0;
+    virtual void SetNodeExpanded(const QString& key, bool expanded) = 0;
+};
+
+// The image list of the program's icons (MDIForm1.ImageList3), keyed by text: module
+// names, "module", "Individuss", "Déterminationss", "Requête", "Modèle".
+class ModuleImages
+{
+public:
+    virtual ~ModuleImages();
+    virtual bool HasImage(const QString& key) = 0;
+    // A null icon when the key is missing.
+    virtual QIcon Image(const QString& key) = 0;
+    // False when the key is taken.
+    virtual bool AddImage(const QString& key, const QIcon& icon) = 0;
+    // Files the image of oldKey under newKey; false when oldKey is missing or newKey taken.
+    virtual bool RenameImage(const QString& oldKey, const QString& newKey) = 0;
+};
+
+// The module-and-field tree of the main window (MDIForm1.CbModule1): turns field paths
+// ("Module.Column.Column") into fields, stable names, SQL expressions and joins.
+class FieldPathResolver
+{
+public:
+    virtual ~FieldPathResolver();
+    // Fills the tree with the modules and fields below the module; with fromRegistry the
+    // list of modules is every slot of the registry.
+    virtual void LoadStructure(const QString& module, bool fromRegistry) = 0;
+    // The field of a path; null when the tree has no such node.
+    virtual std::shared_ptr<Cl_Edition> ClasseFromPath(const QString& path) = 0;
+    virtual QString PermanentFieldName(const QString& path) = 0;
+    virtual QString PathFromKey(const QString& key) = 0;
+    // The root module from which TablesJoin and ChampsFromPath build their SQL.
+    virtual void setNomModule(const QString& module) = 0;
+    virtual QString TablesJoin(const QString& path, qint16 flag) = 0;
+    virtual QString ChampsFromPath(const QString& path, qint16 flag) = 0;
+    // Paths of every field of that type (and column name, when champ is given), joined by ";".
+    virtual QString LsChampsType(TypeChamp ctype, const QString& champ = QString()) = 0;
+};
+
+// One record editor window (Form7). The main window owns it.
+class RecordEditorWindow
+{
+public:
+    virtual ~RecordEditorWindow();
+    // The key under which the editor is filed among the open editors.
+    virtual void setEditorKey(const QString& key) = 0;
+    // Loads the records IDs (separated by ",") of the module; templateID >= 1 names an
+    // entry template. False when the editor was not filled.
+    virtual bool EditItems(const QString& module, const QString& IDs, qint32 templateID) = 0;
+    virtual qint32 CurrentIndividu() = 0;
+    // Brings the editor to the front of the main window's child windows.
+    virtual void Activate() = 0;
+};
+
+// The main window itself.
+class MainWindowHost
+{
+public:
+    virtual ~MainWindowHost();
+    // The host that plug-ins receive when they connect.
+    virtual Base* HostBase() = 0;
+    // A new record editor window; null when none can be made.
+    virtual RecordEditorWindow* NewRecordEditor() = 0;
+    // Releases the shared collector, locality, taxon, individual and identification
+    // objects of the open base.
+    virtual void ReleaseSharedObjects() = 0;
+};
+
+// The open tables of the shared models of collectors, localities and taxa.
+class SharedTables
+{
+public:
+    virtual ~SharedTables();
+    virtual std::shared_ptr<db::Recordset> RefrsColl() = 0;
+    virtual std::shared_ptr<db::Recordset> RefrsLocs() = 0;
+    virtual std::shared_ptr<db::Recordset> RefrsTaxon() = 0;
+};
+
+// The thumbnail store.
+class ThumbnailStore
+{
+public:
+    virtual ~ThumbnailStore();
+    // Closes the thumbnail recordset and, when it is a side file, its database.
+    virtual void CloseThumbnailBase() = 0;
+};
+
+// The services in use. The caller keeps ownership; each setter returns the service it
+// replaces, nullptr removes one.
+MainTree* setMainTree(MainTree* service);
+ModuleImages* setModuleImages(ModuleImages* service);
+FieldPathResolver* setFieldPathResolver(FieldPathResolver* service);
+MainWindowHost* setMainWindowHost(MainWindowHost* service);
+SharedTables* setSharedTables(SharedTables* service);
+ThumbnailStore* setThumbnailStore(ThumbnailStore* service);
+
+MainTree* mainTree();
+ModuleImages* moduleImages();
+FieldPathResolver* fieldPathResolver();
+MainWindowHost* mainWindowHost();
+SharedTables* sharedTables();
+ThumbnailStore* thumbnailStore();
+
+} // namespace registry
+
+// The open database of the project. The main window sets it when it opens a base;
+// CloseBase closes and releases it. Null while no base is open.
+std::shared_ptr<db::Database> MainDB();
+void SetMainDB(const std::shared_ptr<db::Database>& database);
