@@ -65,6 +65,7 @@ bool Catalogue::hasCatalogue()
 
 void Catalogue::load()
 {
+    m_plainRowKeys.clear();
     m_tables.clear();
     m_relations.clear();
     m_catalogueState = -1;
@@ -119,10 +120,12 @@ void Catalogue::loadTable(const QString& name, const QString& createSql)
         table->m_fields.push_back(field);
     }
     // An INTEGER PRIMARY KEY is the row key; declared AUTOINCREMENT it is a counter.
-    if (primaryColumns == 1 && keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0
-        && createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)) {
-        keyField->m_attributes |= dbAutoIncrField;
-        keyField->m_type = dbLong;
+    if (primaryColumns == 1 && keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+        m_plainRowKeys.insert(table.get(), keyField->m_name);
+        if (createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)) {
+            keyField->m_attributes |= dbAutoIncrField;
+            keyField->m_type = dbLong;
+        }
     }
     m_tables.push_back(table);
 }
@@ -192,7 +195,8 @@ void Catalogue::loadCatalogueRows()
 
 void Catalogue::loadPlainIndexes(TableDef& table)
 {
-    if (const Field* key = rowKeyField(table)) {
+    // The row key has no index of its own in SQLite: it shows as the primary key.
+    if (const Field* key = table.FindField(m_plainRowKeys.value(&table))) {
         auto index = std::make_shared<Index>(QStringLiteral("PrimaryKey"));
         index->m_primary = true;
         index->m_unique = true;

@@ -6,6 +6,7 @@
 // when first needed. Every schema change goes through here, in one transaction, and rebuilds
 // the triggers that enforce the rules on every write. Internal.
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -74,6 +75,7 @@ private:
     Engine& m_engine;
     std::vector<TableDefPtr> m_tables;
     std::vector<RelationPtr> m_relations;
+    QHash<const TableDef*, QString> m_plainRowKeys; // while loading: INTEGER PRIMARY KEY columns
     qint64 m_schemaVersion = -1;
     int m_catalogueState = -1; // -1 unknown, 0 absent, 1 present
 };
