@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/db/db_export.h"
+#include "platform/db/error.h"
 #include "platform/db/schema.h"
 #include "platform/db/types.h"
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/db/db_export.h"
+#include "platform/db/error.h"
 #include "platform/db/types.h"
 
 namespace db {
