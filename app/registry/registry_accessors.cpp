@@ -1,7 +1,5 @@
 #include "registry/registry_accessors.h"
 
-#include <QLoggingCategory>
-
 #include "common/list_helpers.h"
 #include "common/text_helpers.h"
 #include "contract/module_interface.h"
@@ -10,8 +8,7 @@
 #include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
 #include "registry/module_registry.h"
-
-Q_LOGGING_CATEGORY(lcRegistry, "ombrel.registry")
+#include "registry/registry_log.h"
 
 namespace {
 
