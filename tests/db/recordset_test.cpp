@@ -337,6 +337,42 @@ TEST_F(Records, DynasetsOverOneTableAreUpdatable)
     EXPECT_EQ(count(), 3);
 }
 
+// A table-type recordset follows the writes made through other recordsets and SQL.
+TEST_F(Records, TableRecordsetsFollowOtherWrites)
+{
+    add(QStringLiteral("b"));
+    add(QStringLiteral("d"));
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"));
+    rows->setIndex(QStringLiteral("Unique"));
+    rows->MoveLast();
+    EXPECT_EQ(rows->RecordCount(), 2);
+    add(QStringLiteral("c"));
+    base->Execute(QStringLiteral("INSERT INTO Herbiers (Nom) VALUES ('a')"));
+    rows->MoveFirst();
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("a")));
+    rows->MoveNext();
+    rows->MoveNext();
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("c")));
+    EXPECT_EQ(rows->AbsolutePosition(), 2);
+    EXPECT_EQ(rows->RecordCount(), 4);
+    EXPECT_EQ(base->Execute(QStringLiteral("UPDATE Herbiers SET Code = 'x' WHERE Nom <> 'a'")), 3);
+    EXPECT_EQ(rows->Fields(QStringLiteral("Code")).Value(), QVariant(QStringLiteral("x")));
+    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("SELECT * FROM Herbiers")); }), db::errCannotExecuteSelect);
+}
+
+// A definition made by another connection to the same file shows without reopening.
+TEST_F(Records, SchemaChangesOfAnotherConnectionShow)
+{
+    db::DatabasePtr other = db::OpenDatabase(path());
+    makeTable(*other, QStringLiteral("Collecteurs"), {{QStringLiteral("ID"), db::dbLong, 0, true}, {QStringLiteral("Nom"), db::dbText, 40}});
+    ASSERT_NE(base->FindTableDef(QStringLiteral("collecteurs")), nullptr);
+    EXPECT_EQ(base->TableDefs(QStringLiteral("Collecteurs")).Fields(QStringLiteral("nom")).Size(), 40);
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Collecteurs"));
+    rows->AddNew();
+    rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("beaucoup beaucoup beaucoup trop long pour quarante"));
+    EXPECT_EQ(errorOf([&] { rows->Update(); }), db::errFieldTooSmall);
+}
+
 // A dynaset still reading its rows does not hold back a write: the write is committed at once.
 TEST_F(Records, WritesCommitWhileADynasetIsOpen)
 {
