@@ -1,0 +1,200 @@
+#include "localities/locality_model.h"
+
+#include <QStringList>
+
+#include <climits>
+
+#include "platform/db/jet_quote.h"
+
+namespace {
+
+using models::colCounter;
+using models::colRequired;
+
+constexpr std::array<models::ColumnSpec, 18> kColumns = {{
+    {"ID Localités", db::dbLong, 0, colCounter},
+    {"Localité", db::dbText, 255, colRequired},
+    {"LongDD", db::dbDouble, 0, colRequired},
+    {"LatDD", db::dbDouble, 0, colRequired},
+    {"Altitude", db::dbDouble},
+    {"CodeRegion", db::dbText},
+    {"ImageRegion", db::dbText},
+    {"GPSRef", db::dbText, 20},
+    {"SizeLongDD", db::dbDouble},
+    {"SizeLatDD", db::dbDouble},
+    {"ID Type", db::dbLong, 0, colRequired, "0"},
+    {"XOrigine", db::dbDouble},
+    {"YOrigine", db::dbDouble},
+    {"Largeur", db::dbDouble},
+    {"Longueur", db::dbDouble},
+    {"Nom Entier", db::dbText},
+    {"DateCreate", db::dbText, 30},
+    {"DateModify", db::dbText, 30},
+}};
+
+constexpr std::array<models::IndexSpec, 2> kIndexes = {{
+    {"PrimaryKey", "ID Localités", true, true, false},
+    {"ImageRegion", "ImageRegion", false, true, true},
+}};
+
+const models::TableSpec kTable = {"Localités", kColumns, kIndexes};
+
+const QString kMonde = QStringLiteral("Monde");
+const QString kCarte = QStringLiteral("Carte");
+
+qint32 absoluteID(qint32 id)
+{
+    return id == INT_MIN ? 0 : (id < 0 ? -id : id);
+}
+
+} // namespace
+
+Cl_Localite::Cl_Localite(db::DatabasePtr base, QObject* parent) : QObject(parent), m_base(std::move(base))
+{
+    if (!m_base)
+        return;
+    models::EnsureTable(*m_base, kTable);
+    m_localites = models::OpenModelTable(*m_base, QString::fromUtf8(kTable.name));
+}
+
+Cl_Localite::~Cl_Localite() = default;
+
+const models::TableSpec& Cl_Localite::TableLocalites()
+{
+    return kTable;
+}
+
+bool Cl_Localite::seek(qint32 id)
+{
+    return models::SeekID(m_localites.get(), absoluteID(id));
+}
+
+QVariant Cl_Localite::current(const QString& column) const
+{
+    return models::CurrentValue(m_localites.get(), column);
+}
+
+void Cl_Localite::setIDcLocalite(qint32 IDlocalite)
+{
+    seek(IDlocalite);
+}
+
+qint32 Cl_Localite::IDcLocalite() const
+{
+    return models::CurrentID(m_localites.get(), QStringLiteral("ID Localités"));
+}
+
+QString Cl_Localite::CodeLocalite(qint32 IDlocalite)
+{
+    seek(IDlocalite);
+    if (IDcLocalite() != IDlocalite)
+        return QString();
+    return current(QStringLiteral("CodeRegion")).toString();
+}
+
+qint32 Cl_Localite::IDparent(qint32 IDlocalite)
+{
+    const QString path = CodeLocalite(IDlocalite);
+    if (path.isEmpty())
+        return -1;
+    const QStringList elements = path.split(u'/');
+    if (elements.size() == 1)
+        return 0;
+    bool ok = false;
+    const qint32 parent = elements.at(elements.size() - 2).trimmed().toInt(&ok);
+    return ok ? parent : 0;
+}
+
+QString Cl_Localite::TypeLocalite(qint32 IDlocalite)
+{
+    seek(IDlocalite);
+    if (IDcLocalite() == 0 || current(QStringLiteral("ID Type")).toInt() < 0)
+        return kCarte;
+    return QStringLiteral("Localité");
+}
+
+std::optional<Cl_Localite::Coordinates> Cl_Localite::Coordonnees(qint32 IDlocalite)
+{
+    if (IDlocalite == 0)
+        return Coordinates{-180, 90, 180, -90, 0};
+    if (!seek(IDlocalite))
+        return std::nullopt;
+    Coordinates set = {0, 0, 0, 0, 0};
+    // The filling stops at the first missing coordinate, the rest staying 0.
+    const QVariant longitude = current(QStringLiteral("LongDD"));
+    if (!longitude.isValid())
+        return set;
+    set[0] = longitude.toDouble();
+    const QVariant latitude = current(QStringLiteral("LatDD"));
+    if (!latitude.isValid())
+        return set;
+    set[1] = latitude.toDouble();
+    set[4] = current(QStringLiteral("Altitude")).toDouble();
+    const QVariant east = current(QStringLiteral("SizeLongDD"));
+    const QVariant south = current(QStringLiteral("SizeLatDD"));
+    if (east.isValid() && south.isValid() && east.toDouble() * south.toDouble() != 0) {
+        set[2] = east.toDouble();
+        set[3] = south.toDouble();
+    }
+    return set;
+}
+
+QString Cl_Localite::NomLocalite(qint32 IDlocalite, int Format)
+{
+    if (!seek(IDlocalite))
+        return kMonde;
+    const QString name = current(QStringLiteral("Localité")).toString();
+    if (current(QStringLiteral("ID Type")).toInt() < 0)
+        return name;
+    switch (Format) {
+    case 0: {
+        const QString full = current(QStringLiteral("Nom Entier")).toString();
+        return full.isEmpty() ? name : full;
+    }
+    case 2:
+        return current(QStringLiteral("GPSRef")).toString();
+    default:
+        return name;
+    }
+}
+
+QString Cl_Localite::TableName()
+{
+    return QString::fromUtf8(kTable.name);
+}
+
+QString Cl_Localite::statementLocalites(qint32 IDlocalite, const QString& sSearchText)
+{
+    QString sql = QStringLiteral("SELECT [ID Localités],[Localité] FROM [Localités] WHERE [ID Type]>=0");
+    if (IDlocalite > 0)
+        sql += QStringLiteral(" AND [CodeRegion] LIKE ") + db::quoteJetText(CodeLocalite(IDlocalite) + u'/')
+            + QStringLiteral("&[ID Localités]");
+    else if (IDlocalite == 0)
+        sql += QStringLiteral("  AND [ID Localités] &") + db::quoteJetText(QString()) + QStringLiteral("=[CodeRegion]");
+    if (!sSearchText.isEmpty()) {
+        const QString pattern = db::quoteJetText(sSearchText);
+        sql += QStringLiteral(" AND ([Localité] like ") + pattern + QStringLiteral(" OR [GPSRef] like ") + pattern + u')';
+    }
+    return sql + QStringLiteral(" ORDER BY [Localité]");
+}
+
+db::RecordsetPtr Cl_Localite::RecordSetLocalites(qint32 IDlocalite, const QString& sSearchText)
+{
+    if (!m_base)
+        return nullptr;
+    try {
+        return m_base->OpenRecordset(statementLocalites(IDlocalite, sSearchText), db::dbOpenDynaset);
+    } catch (const db::Error&) {
+        return nullptr;
+    }
+}
+
+void Cl_Localite::SearchLocalites(QAbstractItemModel& Combo, const QString& sTextSearch)
+{
+    QList<models::ListItem> items;
+    if (m_base) {
+        auto statement = [this](const QString& pattern) { return statementLocalites(-1, pattern); };
+        items = models::SearchListItems(*m_base, sTextSearch, statement);
+    }
+    models::FillList(Combo, items);
+}

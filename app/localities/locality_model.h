@@ -1,0 +1,96 @@
+#pragma once
+
+// Cl_Localite: the model of the localities, one per open base, over the table "Localités".
+//
+// The rows form one tree under the world, "Monde", which has no row and the identifier 0.
+// A locality's place in the tree is its path, "CodeRegion": the identifiers of its
+// ancestors from the top-level one down and its own, joined by "/" (12, 12/45, 12/45/311);
+// "ID Type" is its depth when it was made (0 at the top), -1 for a map, which has no path.
+// "Nom Entier" is its parent's short name, " - " and its own ("Massif nord - Placette 3"),
+// or its own name at the top.
+//
+// The model keeps one table-type recordset open for its whole life; the record services
+// use it too (module "Localités"). Every read moves its current row, so a caller reads what
+// it needs right after positioning. No member raises or reports an engine failure; a
+// locality that is not found answers 0, "", -1, "Carte" or "Monde" as each member says.
+//
+// Signals: Change(ID) after a locality was added, changed or moved, Delete(ID) for each
+// deleted locality, Refresh(Done) with false before and true after a change of several.
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+#include "editing/field_services.h"
+#include "platform/db/database.h"
+#include "taxonomy/model_table.h"
+
+class QAbstractItemModel;
+
+class Cl_Localite : public QObject, public editing::LocalityNames
+{
+    Q_OBJECT
+
+public:
+    // West, north, east and south edges (or longitude, latitude and the two sizes of a
+    // map's extent) and the altitude, in decimal degrees and metres.
+    using Coordinates = std::array<double, 5>;
+
+    // Ensures the table (created, or completed with its missing columns and indexes) and
+    // opens it on its last row.
+    explicit Cl_Localite(db::DatabasePtr base, QObject* parent = nullptr);
+    ~Cl_Localite() override;
+
+    static const models::TableSpec& TableLocalites();
+
+    // The open recordset on "Localités" (null when the table could not be opened).
+    db::RecordsetPtr RefrsLocs() const { return m_localites; }
+
+    // Positions the recordset on the locality of the absolute value of the identifier;
+    // when there is none, no row is current.
+    void setIDcLocalite(qint32 IDlocalite);
+    // The identifier of the current row; 0 when there is none.
+    qint32 IDcLocalite() const;
+
+    // The path of a locality; "" for the world, a missing row, a map, and a negative
+    // identifier.
+    QString CodeLocalite(qint32 IDlocalite);
+    // The parent from the path: -1 without a path, 0 at the top, else the element before
+    // the last (0 when it is not a number).
+    qint32 IDparent(qint32 IDlocalite);
+    // "Carte" for the world, a missing row or a map; "Localité" otherwise.
+    QString TypeLocalite(qint32 IDlocalite);
+    // The coordinate set; the world's for 0 (-180, 90, 180, -90, 0); nullopt for a missing
+    // row. The two sizes are read only when their product is a number other than 0.
+    std::optional<Coordinates> Coordonnees(qint32 IDlocalite);
+    // Display name: "Monde" for the world and a missing row; a map's name whatever the
+    // format; else 0 the full name (or the name when it is empty), 2 the GPS reference,
+    // any other format the name.
+    QString NomLocalite(qint32 IDlocalite, int Format) override;
+    QString TableName() override;
+
+    // The localities (maps left out) under a parent (above 0: its direct children; 0: the
+    // top-level ones; below 0: all), whose name or GPS reference is like the pattern when
+    // one is given, by name: a dynaset with "ID Localités" and "Localité" that belongs to
+    // the caller; null when the engine refuses the statement.
+    db::RecordsetPtr RecordSetLocalites(qint32 IDlocalite, const QString& sSearchText);
+    // Fills a drop-down list with the localities whose name or GPS reference is like the
+    // pattern, by name; a pattern without "*" that matches nothing is tried again as a
+    // prefix. The item data is "ID Localités".
+    void SearchLocalites(QAbstractItemModel& Combo, const QString& sTextSearch);
+
+signals:
+    void Change(qint32 ID);
+    void Delete(qint32 ID);
+    void Refresh(bool Done);
+
+private:
+    bool seek(qint32 id);
+    QVariant current(const QString& column) const;
+    QString statementLocalites(qint32 IDlocalite, const QString& sSearchText);
+
+    db::DatabasePtr m_base;
+    db::RecordsetPtr m_localites;
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+// The tables of the shared models (taxa, localities, collectors), each described once as
+// data: its columns with type, size and settings, and its indexes. EnsureTable walks that
+// description to create the table in a new base or to complete an older one, and the
+// models keep one table-type recordset open on it, positioned by identifier.
+//
+// None of these functions raises: a step that the engine refuses is passed over, as the
+// models pass over every failure and answer their neutral values.
+
+#include <QString>
+#include <QVariant>
+
+#include <QList>
+
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "platform/db/database.h"
+
+class QAbstractItemModel;
+
+namespace models {
+
+// Settings of a column besides its type and size.
+enum ColumnFlag : unsigned {
+    colCounter = 1,      // auto-increment counter
+    colRequired = 2,     // Null refused
+    colNoZeroLength = 4, // zero-length text refused (set again on an older table)
+};
+
+struct ColumnSpec
+{
+    const char* name;                 // UTF-8
+    int type;                         // db::DataTypeEnum
+    int size = 0;                     // characters of a text column; 0 the engine's default
+    unsigned flags = 0;               // ColumnFlag bits
+    const char* defaultValue = nullptr; // the column's default, as the engine reads it
+};
+
+struct IndexSpec
+{
+    const char* name;
+    const char* columns; // joined by ";", in key order
+    bool primary = false;
+    bool unique = false;
+    bool ignoreNulls = false;
+};
+
+struct TableSpec
+{
+    const char* name;
+    std::span<const ColumnSpec> columns;
+    std::span<const IndexSpec> indexes;
+};
+
+// Creates the table with every column and index when the base lacks it. On a base that
+// has it, adds each missing column with its full settings, applies again the required
+// flag, the default and the zero-length rule of the columns it has (the engine refuses
+// them when stored rows break them, and keeps the old setting), and adds each missing
+// index (refused when rows break it). Nothing is ever removed, retyped or resized.
+void EnsureTable(db::Database& base, const TableSpec& spec);
+
+// Opens a table-type recordset on the table and stands on its last row; null when the
+// table cannot be opened.
+db::RecordsetPtr OpenModelTable(db::Database& base, const QString& table);
+
+// Positions a model table on the row whose primary key equals id (index "PrimaryKey",
+// equality). True when found; otherwise no row is current.
+bool SeekID(db::Recordset* table, qint32 id);
+
+// A column of the current row; an invalid QVariant (Null) when there is no current row
+// or the column cannot be read.
+QVariant CurrentValue(db::Recordset* table, const QString& column);
+
+// The identifier in a column of the current row; 0 when there is none or it is Null.
+qint32 CurrentID(db::Recordset* table, const QString& column);
+
+// One row of a search: the identifier and the text shown for it.
+struct ListItem
+{
+    qint32 id = 0;
+    QString text;
+};
+
+// The rows of a SELECT whose first column is an identifier and whose second is a text
+// (Null reads as an empty text); nullopt when the engine refuses the statement.
+std::optional<QList<ListItem>> ReadListItems(db::Database& base, const QString& sql);
+
+// A search as the drop-down lists make it: the statement for the typed pattern, then,
+// when it finds nothing and the pattern is not empty and holds no "*", the statement for
+// the pattern followed by "*" (a prefix search). Empty when both are refused.
+QList<ListItem> SearchListItems(db::Database& base, const QString& pattern,
+                                const std::function<QString(const QString& pattern)>& statement);
+
+// Replaces the rows of a drop-down list's item model (a combo box's model) by the items:
+// the text as its display text, the identifier as its data under Qt::UserRole, as
+// QComboBox::addItem files them. Nothing is selected.
+void FillList(QAbstractItemModel& list, const QList<ListItem>& items);
+
+} // namespace models

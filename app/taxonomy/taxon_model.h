@@ -1,0 +1,109 @@
+#pragma once
+
+// Cl_Taxon: the model of the taxonomy, one per open base, over the table "Taxons".
+//
+// Ranks are 1 family, 2 genus, 3 species, 4 infraspecific. A taxon of rank r holds its
+// own identifier in the hierarchy column of rank r, its ancestors' identifiers in the
+// columns above and Null below; its rank is therefore the first column that holds its
+// own identifier (4 when none does). A taxon is valid when "ID Valid" is Null, else a
+// synonym of the taxon "ID Valid" names.
+//
+// The model keeps one table-type recordset open for its whole life; the record services
+// use it too (module "Taxons"). Every lookup moves its current row, so a caller reads
+// what it needs right after positioning. No member raises or reports an engine failure:
+// each answers its neutral value (0, -1, "", "< Indéfini >", "Indetermineae").
+//
+// Signals: Change(ID) after a taxon was added or changed, Delete(ID) for each deleted
+// taxon, Refresh(Done) with false before and true after a change of several taxa.
+
+#include <QObject>
+#include <QString>
+
+#include "editing/field_services.h"
+#include "platform/db/database.h"
+#include "taxonomy/model_table.h"
+
+class QAbstractItemModel;
+
+class Cl_Taxon : public QObject, public editing::TaxonNames
+{
+    Q_OBJECT
+
+public:
+    // Ensures the table (created, or completed with its missing columns and indexes) and
+    // opens it on its last row.
+    explicit Cl_Taxon(db::DatabasePtr base, QObject* parent = nullptr);
+    ~Cl_Taxon() override;
+
+    static const models::TableSpec& TableTaxons();
+
+    // The open recordset on "Taxons" (null when the table could not be opened).
+    db::RecordsetPtr RefrsTaxon() const { return m_taxons; }
+
+    // Positions the recordset on a taxon; when none has the identifier, no row is current.
+    void setIDctaxon(qint32 id);
+    // The identifier of the current row; 0 when there is none.
+    qint32 IDctaxon() const;
+
+    QString Auteurs(qint32 IDTaxon);
+    // The taxon's comment.
+    QString Memo(qint32 IDTaxon);
+    // The taxon's rank 1 to 4; 0 when it does not exist.
+    int OrdreTaxon(qint32 IDTaxon) override;
+    // "Famille", "Genre", "Espèce", "Taxon infraspécifique"; "< Indéfini >" otherwise.
+    QString Ordre(int iOrdre) override;
+    // The bracketed hierarchy column of a rank ("[ID Famille]" ...); "" otherwise.
+    static QString champ(int iOrdre);
+    // The hierarchy column of rank RgTaxon in the taxon's row, 0 when Null; -1 when the
+    // taxon does not exist or the rank is not 1 to 4.
+    qint32 IDRangTaxon(qint32 IDTaxon, int RgTaxon) override;
+    // The parent: 0 for a family; -1 for 0, a negative identifier or a missing taxon.
+    qint32 IDparent(qint32 IDTaxon);
+    // The valid taxon: the taxon itself when valid, else its "ID Valid"; with Recursive
+    // the end of the chain. -1 when the taxon, or a taxon of the chain, does not exist,
+    // and when the chain comes back to a taxon already met.
+    qint32 IDValid(qint32 IDTaxon, bool Recursive);
+
+    // Display name. -2 is "< Taxon valide >"; any other negative identifier names the
+    // taxon of its absolute value; a missing taxon is "Indetermineae". Formats: 0 the
+    // full name, 1 the taxon's own name, 2 the full name and the authors, 3 as 2 with
+    // " = " and the next valid taxon of a synonym, 4 the same with the last one of the
+    // chain, 5 the next one in format 3, 6 the synonyms one per line; others as 0.
+    QString NomTaxon(qint32 IDTaxon, int Format) override;
+    QString TableName() override;
+
+    // The synonyms of a taxon (those whose "ID Valid" is it, then theirs, and so on),
+    // each as its full name, a blank and its authors, joined by Sep; "" when none.
+    QString TaxonsSynonymes(qint32 IDTaxon, const QString& Sep);
+    // The identifiers of the synonyms, level by level, joined by ","; each once.
+    QString ListeIDSynonymes(qint32 IDTaxon);
+    // The statement listing the synonyms (columns Taxon, DateSynonymie, AuteurSynonymie,
+    // _IDTaxon); "" when there is none.
+    QString SQLSynonymes(qint32 IDTaxon);
+
+    // Fills a drop-down list with the taxa whose full name is like the pattern (every one
+    // when it is empty), of one rank or of all (-1), by full name; a pattern without "*"
+    // that matches nothing is tried again as a prefix. The item data is "ID Taxons".
+    void SearchTaxons(QAbstractItemModel& Combo, const QString& sTextSearch, int iOrdre);
+
+    // Rewrites "Nom Complet" and "DateModify" of the taxon and of every taxon whose full
+    // name is built on its name. The first statement that fails stops the rebuild, is
+    // shown to the user, and makes the result false (the caller's error 341001).
+    bool RebuildNomComplet(qint32 ID);
+
+signals:
+    void Change(qint32 ID);
+    void Delete(qint32 ID);
+    void Refresh(bool Done);
+
+private:
+    // Rank of the current row, as OrdreTaxon gives it.
+    int currentRank() const;
+    bool seek(qint32 id);
+    QVariant current(const QString& column) const;
+    // The format 2 name of the valid taxon that follows a synonym, or "Indetermineae".
+    QString validPart(qint32 id, bool recursive, int format);
+
+    db::DatabasePtr m_base;
+    db::RecordsetPtr m_taxons;
+};
