@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include "common/record_save.h"
+#include "editing/fields.h"
+#include "platform/db/recordset.h"
+#include "registry_fixture.h"
+#include "support/scripted_messages.h"
+
+namespace registrytest {
+namespace {
+
+constexpr qint32 kUnique = 0x8000;
+constexpr qint32 kMixUnique = 0x4000;
+
+const QString kDuplicateMessage = QStringLiteral(
+    "Modifications non autorisées par le serveur. Les règles d'unicité ne sont pas respectées\r\n"
+    "Vérifier les valeurs, il y a un risque de doublons dans la combinaison des champs\r\n"
+    "\r\n"
+    "Les règles suivantes ne sont pas respectées :\r\n"
+    "1) Un enregistrement par Individu\r\n"
+    "2) Les champs suivants doivent être unique: \r\n"
+    "Nom\r\n"
+    "\r\n"
+    "- L'individu doit être Unique"
+    "\r\r"
+    "Accès au serveur verrouillé. Souhaitez-vous essayer de nouveau ?");
+
+AddinInfo moduleSlot(const QString& name)
+{
+    AddinInfo slot;
+    slot.NomModule = name;
+    slot.TabEdit = std::make_shared<Cl_Editions>();
+    return slot;
+}
+
+void addField(AddinInfo& slot, const QString& caption, qint32 flags)
+{
+    slot.TabEdit->Add(caption, ct_texte, Variant::missing(), QString(), caption);
+    slot.TabEdit->Item(slot.TabEdit->Count() - 1)->setMenuFlags(flags);
+}
+
+// A module "Herbiers" whose records are one per individual and whose Nom is unique,
+// with its table opened as the registry keeps it.
+class RecordSave : public RegistryTest
+{
+protected:
+    void SetUp() override
+    {
+        RegistryTest::SetUp();
+        auto table = makeTable(*base, "Herbiers",
+                               {{"ID Herbiers", db::dbLong, 0, true},
+                                {"ID Individus", db::dbLong},
+                                {"Nom", db::dbText, 50},
+                                {"DateCreate", db::dbText, 30},
+                                {"DateModify", db::dbText, 30}});
+        addIndex(*table, "PrimaryKey", {"ID Herbiers"}, true, true);
+        addIndex(*table, "Nom", {"Nom"}, false, true);
+
+        AddinInfo herbiers = moduleSlot("Herbiers");
+        herbiers.IndividuUnique = true;
+        addField(herbiers, "Nom", kUnique);
+        herbiers.Recordset = base->OpenRecordset("Herbiers", db::dbOpenTable);
+        TabAddins = {moduleSlot("Individus"), moduleSlot("Déterminations"), herbiers};
+        RebuildColAddin();
+        tree.nodes.insert("Herbiers", Node{QString(), "Herbiers", QString()});
+        recordset = herbiers.Recordset;
+    }
+
+    void addRow(const QString& nom)
+    {
+        recordset->AddNew();
+        recordset->Fields("Nom").setValue(nom);
+    }
+
+    // DateCreate and DateModify of the row named nom.
+    QVariantList stamps(const QString& nom)
+    {
+        auto rs = base->OpenRecordset("SELECT [DateCreate],[DateModify] FROM [Herbiers] WHERE [Nom]=\"" + nom + "\"");
+        return rs->IsEOF() ? QVariantList() : rs->GetRows(1).value(0);
+    }
+
+    std::shared_ptr<db::Recordset> recordset;
+};
+
+TEST_F(RecordSave, ANewRowIsStampedWrittenAndCounted)
+{
+    addRow("Alpha");
+    ASSERT_TRUE(SaveRecord(*recordset));
+    EXPECT_EQ(recordset->EditMode(), db::dbEditNone);
+    EXPECT_EQ(recordset->Fields("Nom").Value().toString(), "Alpha") << "the recordset stands on the written row";
+    EXPECT_EQ(stamps("Alpha"), (QVariantList{"2024/05/17 09:30:00", "2024/05/17 09:30:00"}));
+    EXPECT_EQ(tree.nodes["Herbiers"].text, "Herbiers < 1 >");
+}
+
+TEST_F(RecordSave, AnEditKeepsItsCreationStampOrFillsAMissingOne)
+{
+    base->Execute("INSERT INTO [Herbiers] ([Nom],[DateCreate]) VALUES (\"Old\",\"2001/01/01 00:00:00\")");
+    base->Execute("INSERT INTO [Herbiers] ([Nom]) VALUES (\"Bare\")");
+    advanceClock(3600);
+    for (const QString nom : {"Old", "Bare"}) {
+        recordset->setIndex("Nom");
+        recordset->Seek("=", {nom});
+        ASSERT_FALSE(recordset->NoMatch());
+        recordset->Edit();
+        ASSERT_TRUE(SaveRecord(*recordset));
+    }
+    EXPECT_EQ(stamps("Old"), (QVariantList{"2001/01/01 00:00:00", "2024/05/17 10:30:00"}));
+    EXPECT_EQ(stamps("Bare"), (QVariantList{"2024/05/17 10:30:00", "2024/05/17 10:30:00"}));
+}
+
+TEST_F(RecordSave, NothingPendingWritesNothing)
+{
+    EXPECT_TRUE(SaveRecord(*recordset));
+    EXPECT_EQ(recordset->RecordCount(), 0);
+}
+
+TEST_F(RecordSave, ADuplicateExplainsTheRulesAndCancelLeavesNoPendingRow)
+{
+    support::ScriptedMessages messages;
+    addRow("Alpha");
+    ASSERT_TRUE(SaveRecord(*recordset));
+
+    messages.answer(desktop::vbCancel);
+    addRow("alpha");
+    EXPECT_FALSE(SaveRecord(*recordset));
+    ASSERT_EQ(messages.messages().size(), 1);
+    const auto& asked = messages.messages()[0];
+    EXPECT_EQ(asked.prompt, kDuplicateMessage);
+    EXPECT_EQ(asked.title, "Mise à jour");
+    EXPECT_EQ(asked.buttons(), desktop::vbRetryCancel);
+    EXPECT_EQ(asked.icon(), desktop::vbExclamation);
+    EXPECT_EQ(recordset->EditMode(), db::dbEditNone);
+    EXPECT_EQ(recordset->RecordCount(), 1);
+}
+
+TEST_F(RecordSave, RetryRepeatsTheWriteUntilCancelled)
+{
+    support::ScriptedMessages messages;
+    addRow("Alpha");
+    ASSERT_TRUE(SaveRecord(*recordset));
+
+    messages.answer(desktop::vbRetry).answer(desktop::vbRetry).answer(desktop::vbCancel);
+    addRow("Alpha");
+    EXPECT_FALSE(SaveRecord(*recordset));
+    EXPECT_EQ(messages.messages().size(), 3);
+    EXPECT_EQ(recordset->EditMode(), db::dbEditNone);
+}
+
+// Answers Retry after the row in the way has been removed, as another user would.
+class ReleasingPresenter : public desktop::MessagePresenter
+{
+public:
+    explicit ReleasingPresenter(db::Database& base) : m_base(base) { m_previous = desktop::setPresenter(this); }
+    ~ReleasingPresenter() override { desktop::setPresenter(m_previous); }
+
+    int showMessage(const desktop::MessageRequest&) override
+    {
+        ++asked;
+        m_base.Execute("DELETE FROM [Herbiers] WHERE [Nom]=\"Alpha\"");
+        return desktop::vbRetry;
+    }
+    QString showInput(const desktop::InputRequest&) override { return QString(); }
+
+    int asked = 0;
+
+private:
+    db::Database& m_base;
+    desktop::MessagePresenter* m_previous = nullptr;
+};
+
+TEST_F(RecordSave, RetryAfterTheConflictIsGoneWritesTheRow)
+{
+    addRow("Alpha");
+    ASSERT_TRUE(SaveRecord(*recordset));
+
+    ReleasingPresenter presenter(*base);
+    addRow("ALPHA");
+    EXPECT_TRUE(SaveRecord(*recordset));
+    EXPECT_EQ(presenter.asked, 1);
+    EXPECT_EQ(stamps("ALPHA").size(), 2);
+    EXPECT_EQ(recordset->RecordCount(), 1);
+}
+
+TEST_F(RecordSave, AQuietFailureAsksNothing)
+{
+    support::ScriptedMessages messages;
+    addRow("Alpha");
+    ASSERT_TRUE(SaveRecord(*recordset, true));
+    addRow("Alpha");
+    EXPECT_FALSE(SaveRecord(*recordset, true));
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(recordset->EditMode(), db::dbEditNone);
+}
+
+TEST_F(RecordSave, DeleteRecordDeletesOnlyWhatTheSeekFound)
+{
+    base->Execute("INSERT INTO [Herbiers] ([Nom]) VALUES (\"Alpha\")");
+    recordset->setIndex("Nom");
+    recordset->Seek("=", {"Beta"});
+    EXPECT_FALSE(DeleteRecord(*recordset));
+    EXPECT_EQ(recordset->RecordCount(), 1);
+
+    recordset->Seek("=", {"Alpha"});
+    EXPECT_TRUE(DeleteRecord(*recordset));
+    EXPECT_EQ(recordset->RecordCount(), 0);
+    EXPECT_EQ(tree.nodes["Herbiers"].text, "Herbiers < 0 >");
+}
+
+struct RulesCase
+{
+    const char* label;
+    bool individuUnique;
+    bool mixteUnique;
+    QList<QPair<QString, qint32>> fields;
+    const char* text;
+};
+
+TEST_F(RecordSave, UniqueRulesAreNumberedInTheirOrder)
+{
+    const RulesCase cases[] = {
+        {"no rule", false, false, {{"Nom", 0}}, ""},
+        {"unique fields only", false, false, {{"Nom", kUnique}, {"Code", kUnique}},
+         "1) Les champs suivants doivent être unique: \r\nNom\r\nCode\r\n"},
+        {"every rule", true, true, {{"Date", kMixUnique}, {"Lieu", kMixUnique | kUnique}, {"Code", kUnique}},
+         "1) Un enregistrement par Individu\r\n"
+         "2) Une Combinaison par Module\r\n"
+         "3) Combinaison unique des champs: Date; Lieu\r\n"
+         "4) Les champs suivants doivent être unique: \r\nLieu\r\nCode\r\n"},
+        {"combined fields", false, true, {{"Date", kMixUnique}},
+         "1) Une Combinaison par Module\r\n2) Combinaison unique des champs: Date\r\n"},
+    };
+    for (const RulesCase& c : cases) {
+        AddinInfo slot = moduleSlot("Relevés");
+        slot.IndividuUnique = c.individuUnique;
+        slot.IndividuMixteUnique = c.mixteUnique;
+        for (const auto& field : c.fields)
+            addField(slot, field.first, field.second);
+        TabAddins.resize(3);
+        TabAddins.push_back(slot);
+        RebuildColAddin();
+        EXPECT_EQ(UniqueRulesText("Relevés"), QString::fromUtf8(c.text)) << c.label;
+    }
+    EXPECT_EQ(UniqueRulesText("Photos"), "");
+    EXPECT_EQ(UniqueRulesText("relevés"), "") << "the registry's exact name only";
+}
+
+} // namespace
+} // namespace registrytest
