@@ -144,9 +144,11 @@ void WriteINI(const QString& key, const QString& value)
     }
     const QString path = IniFilePath();
     QStringList lines = readLines(path);
-    const QString line = parts.entry + QLatin1Char('=') + encodeValue(value);
     int insertAt = -1;
     const int at = findEntry(lines, parts, insertAt);
+    // An entry already in the file keeps its own spelling.
+    const QString entry = at >= 0 ? entryOf(lines.at(at)) : parts.entry;
+    const QString line = entry + QLatin1Char('=') + encodeValue(value);
     if (at >= 0) {
         lines[at] = line;
     } else if (insertAt >= 0) {
