@@ -29,7 +29,7 @@
 // Errors: a text that cannot be read raises db::Error and nothing is returned: 3075 (an
 // expression, an unclosed quote or bracket), 3141 (SELECT), 3131 (FROM clause), 3144 (UPDATE),
 // 3134 (INSERT), 3129 (not a statement), 3142 (text after the end), 3085 (unknown function),
-// 3346 (INSERT values and columns differ in number). The description names the place: the
+// 3346 (INSERT values and columns differ in number), 3086 (DELETE over a join). The description names the place: the
 // position (from 1) in the text and the text from there.
 
 #include <QString>
