@@ -46,8 +46,9 @@ protected:
     int positionOfKey(qint64 key) override;
     const QVariantList& rowValues(qint64 key) override;
     qint64 baseRowid(qint64 key) override;
-    void inserted(qint64 rowid) override;
-    void updated(qint64 key, qint64 rowid, const std::vector<bool>& changed) override;
+    void inserted(qint64 rowid, const QVariantList& written) override;
+    void updated(qint64 key, qint64 rowid, const std::vector<bool>& changed, const QVariantList& written) override;
+    QVariantList readBack(qint64 rowid, const QVariantList& written);
     void deleted(qint64 key) override;
 
 private:
@@ -112,15 +113,15 @@ void Dynaset::describeColumns()
     const int count = sqlite3_column_count(statement);
     TableDefPtr base;
     bool single = true;
-    std::vector<const Field*> origins;
+    std::vector<FieldPtr> origins;
     for (int i = 0; i < count; ++i) {
         const char* table = sqlite3_column_table_name(statement, i);
         const char* column = sqlite3_column_origin_name(statement, i);
-        const Field* origin = nullptr;
+        FieldPtr origin;
         TableDefPtr owner;
         if (table && column) {
             owner = catalogue.findTable(QString::fromUtf8(table));
-            origin = owner ? owner->FindField(QString::fromUtf8(column)) : nullptr;
+            origin = owner ? sharedField(*owner, owner->FindField(QString::fromUtf8(column))) : nullptr;
             if (!owner || (base && base != owner))
                 single = false;
             if (owner)
@@ -128,7 +129,7 @@ void Dynaset::describeColumns()
         }
         origins.push_back(origin);
         const QString name = QString::fromUtf8(sqlite3_column_name(statement, i));
-        addField(name, origin ? origin->Type() : dbText, origin, owner ? owner->Name() : QString(), nullptr);
+        addField(name, origin ? origin->Type() : dbText, origin.get(), owner ? owner->Name() : QString(), nullptr);
         m_columnTypes.push_back(origin ? origin->Type() : 0);
         m_typeKnown.push_back(origin != nullptr);
     }
@@ -254,18 +255,29 @@ qint64 Dynaset::baseRowid(qint64 key)
     return s.columnInt64(0);
 }
 
-void Dynaset::inserted(qint64 rowid)
+// The row as stored (defaults and counter filled in); the values as written when it cannot be
+// read back, since the write itself is done.
+QVariantList Dynaset::readBack(qint64 rowid, const QVariantList& written)
+{
+    try {
+        return readBaseRow(rowid);
+    } catch (const Error&) {
+        return written;
+    }
+}
+
+void Dynaset::inserted(qint64 rowid, const QVariantList& written)
 {
     // A row added through the dynaset shows at its end.
     fullSize();
-    m_rows.push_back(Row{m_nextSerial++, readBaseRow(rowid)});
+    m_rows.push_back(Row{m_nextSerial++, readBack(rowid, written)});
     m_lastModified = m_rows.back().serial;
 }
 
-void Dynaset::updated(qint64 key, qint64 rowid, const std::vector<bool>&)
+void Dynaset::updated(qint64 key, qint64 rowid, const std::vector<bool>&, const QVariantList& written)
 {
     const int position = positionOfKey(key);
-    const QVariantList fresh = readBaseRow(rowid);
+    const QVariantList fresh = readBack(rowid, written);
     QVariantList& values = m_rows[size_t(position)].values;
     for (size_t i = 0; i < m_fields.size(); ++i)
         if (m_baseFields[i])

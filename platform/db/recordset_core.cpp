@@ -51,8 +51,16 @@ Field& RecordsetCore::field(const QString& name) const
     throw engineError(errItemNotFound);
 }
 
+FieldPtr RecordsetCore::sharedField(const TableDef& table, const Field* field)
+{
+    for (const FieldPtr& f : table.m_fields)
+        if (f.get() == field)
+            return f;
+    return nullptr;
+}
+
 Field& RecordsetCore::addField(const QString& name, int type, const Field* definition, const QString& sourceTable,
-                              const Field* base)
+                              FieldPtr base)
 {
     auto f = std::make_shared<Field>(name, type, definition ? definition->Size() : 0);
     if (definition) {
@@ -70,7 +78,7 @@ Field& RecordsetCore::addField(const QString& name, int type, const Field* defin
     f->m_recordset = this;
     f->m_column = int(m_fields.size());
     m_fields.push_back(f);
-    m_baseFields.push_back(base);
+    m_baseFields.push_back(std::move(base));
     return *f;
 }
 
@@ -343,7 +351,7 @@ void RecordsetCore::addNew()
     m_buffer = QVariantList();
     m_buffer.reserve(qsizetype(count));
     for (size_t i = 0; i < count; ++i) {
-        const Field* base = m_baseFields[i];
+        const Field* base = m_baseFields[i].get();
         if (!base)
             m_buffer.append(QVariant());
         else if (int(i) == m_counterColumn)
@@ -432,15 +440,17 @@ void RecordsetCore::update()
         throw engineError(errUpdateWithoutEdit);
     if (m_mode == dbEditAdd) {
         const qint64 rowid = insertRow();
+        const QVariantList written = m_buffer;
         leaveEdit();
-        inserted(rowid);
+        inserted(rowid, written);
         return;
     }
     updateRow();
     const std::vector<bool> changed = m_changed;
+    const QVariantList written = m_buffer;
     const qint64 rowid = m_editRowid;
     leaveEdit();
-    updated(m_key, rowid, changed);
+    updated(m_key, rowid, changed, written);
 }
 
 void RecordsetCore::cancelUpdate()
@@ -481,7 +491,7 @@ void RecordsetCore::setupBase(const TableDefPtr& table)
     m_counterColumn = -1;
     const Field* counter = table ? Catalogue::rowKeyField(*table) : nullptr;
     for (size_t i = 0; i < m_fields.size(); ++i)
-        if (counter && m_baseFields[i] == counter)
+        if (counter && m_baseFields[i].get() == counter)
             m_counterColumn = int(i);
 }
 

@@ -81,14 +81,18 @@ protected:
     // The base table's row id of a row of this recordset.
     virtual qint64 baseRowid(qint64 key) = 0;
     // After a write of this recordset: the row inserted (its base row id), updated or deleted.
-    virtual void inserted(qint64 rowid) = 0;
-    virtual void updated(qint64 key, qint64 rowid, const std::vector<bool>& changed) = 0;
+    // `written` holds the values as written, for when the row cannot be read back.
+    virtual void inserted(qint64 rowid, const QVariantList& written) = 0;
+    virtual void updated(qint64 key, qint64 rowid, const std::vector<bool>& changed, const QVariantList& written) = 0;
     virtual void deleted(qint64 key) = 0;
 
     // Adds a field of this recordset: its definition copied from `definition` when there is
     // one; `base` is its column in the base table (null for a column that cannot be written).
     Field& addField(const QString& name, int type, const Field* definition, const QString& sourceTable,
-                    const Field* base);
+                    FieldPtr base);
+    // The shared handle of a field of a table definition, kept so that a column deleted while
+    // the recordset is open does not leave it pointing nowhere.
+    static FieldPtr sharedField(const TableDef& table, const Field* field);
     static void setFieldType(Field& field, int type) { field.m_type = type; }
 
     void goTo(int position); // Row at that position, or Eof past the end
@@ -104,7 +108,7 @@ protected:
     int m_type;
     std::vector<FieldPtr> m_fields;
     TableDefPtr m_baseTable; // the table written to; null when read-only
-    std::vector<const Field*> m_baseFields; // per field: its column in the base table, or null
+    std::vector<FieldPtr> m_baseFields; // per field: its column in the base table, or null
     int m_counterColumn = -1;
 
     At m_at = At::Eof;

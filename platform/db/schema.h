@@ -184,6 +184,7 @@ public:
 private:
     friend class Field;
     friend class detail::Catalogue;
+    friend class detail::RecordsetCore;
 
     std::shared_ptr<detail::Engine> engine() const; // the open database of a stored table, or 3420
 

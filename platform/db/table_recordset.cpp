@@ -36,8 +36,8 @@ protected:
     void syncPosition() override;
     std::optional<qint64> findKey(int column, const QVariant& value) override;
     qint64 baseRowid(qint64 key) override { return key; }
-    void inserted(qint64 rowid) override;
-    void updated(qint64 key, qint64 rowid, const std::vector<bool>& changed) override;
+    void inserted(qint64 rowid, const QVariantList& written) override;
+    void updated(qint64 key, qint64 rowid, const std::vector<bool>& changed, const QVariantList& written) override;
     void deleted(qint64 key) override;
 
 private:
@@ -69,7 +69,7 @@ TableRecordset::TableRecordset(const std::shared_ptr<Engine>& engine, const Tabl
     QStringList columns;
     for (int i = 0; i < table->FieldCount(); ++i) {
         const Field& source = table->Fields(i);
-        addField(source.Name(), source.Type(), &source, table->Name(), &source);
+        addField(source.Name(), source.Type(), &source, table->Name(), sharedField(*table, &source));
         columns << quoteName(source.Name());
     }
     m_rowSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(columns.join(QStringLiteral(", ")), quoteName(table->Name()));
@@ -240,12 +240,12 @@ std::optional<qint64> TableRecordset::findKey(int column, const QVariant& value)
     return s.columnInt64(0);
 }
 
-void TableRecordset::inserted(qint64 rowid)
+void TableRecordset::inserted(qint64 rowid, const QVariantList&)
 {
     m_lastModified = rowid;
 }
 
-void TableRecordset::updated(qint64 key, qint64, const std::vector<bool>& changed)
+void TableRecordset::updated(qint64 key, qint64, const std::vector<bool>& changed, const QVariantList&)
 {
     m_lastModified = key;
     // An edit that leaves the order's columns alone keeps the order read before it.

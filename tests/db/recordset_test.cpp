@@ -360,6 +360,27 @@ TEST_F(Records, TableRecordsetsFollowOtherWrites)
     EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("SELECT * FROM Herbiers")); }), db::errCannotExecuteSelect);
 }
 
+// A column deleted under an open recordset makes its reads fail cleanly; a new recordset works.
+TEST_F(Records, AColumnDeletedUnderAnOpenRecordset)
+{
+    add(QStringLiteral("a"), QStringLiteral("c"));
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"));
+    db::RecordsetPtr view = base->OpenRecordset(QStringLiteral("SELECT * FROM Herbiers"));
+    table->DeleteIndex(QStringLiteral("Unique"));
+    table->DeleteField(QStringLiteral("Code"));
+    rows->AddNew();
+    rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("b"));
+    EXPECT_NE(errorOf([&] { rows->Update(); }), 0);
+    // Only the changed column is written; the write is done even though the row cannot be read back.
+    view->Edit();
+    view->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("z"));
+    EXPECT_EQ(errorOf([&] { view->Update(); }), 0);
+    EXPECT_EQ(view->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("z")));
+    db::RecordsetPtr fresh = base->OpenRecordset(QStringLiteral("Herbiers"));
+    EXPECT_EQ(fresh->FieldCount(), 7);
+    EXPECT_EQ(fresh->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("z")));
+}
+
 // A definition made by another connection to the same file shows without reopening.
 TEST_F(Records, SchemaChangesOfAnotherConnectionShow)
 {
