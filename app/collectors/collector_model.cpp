@@ -5,9 +5,11 @@
 #include <array>
 
 #include "common/messages.h"
+#include "common/record_save.h"
 #include "editing/fields.h"
 #include "platform/db/jet_quote.h"
 #include "platform/desktop/message_service.h"
+#include "registry/module_counts.h"
 #include "taxonomy/model_services.h"
 
 namespace {
@@ -120,7 +122,7 @@ qint32 Cl_Collecteur::Add()
 {
     const qint32 id = EditCollecteur(0, 1);
     if (id > 0)
-        models::RefreshModuleCounts(kCountsNotice);
+        RefreshModuleCounts(kCountsNotice);
     return id;
 }
 
@@ -206,7 +208,7 @@ int Cl_Collecteur::Delete(QString& sIDBotanistes, bool WithOutAlert, const QStri
     }
     emit Refresh(true);
     if (deleted > 0)
-        models::RefreshModuleCounts(kCountsNotice);
+        RefreshModuleCounts(kCountsNotice);
     return deleted;
 }
 
@@ -289,16 +291,12 @@ bool Cl_Collecteur::Save(Cl_Editions& tbedit, bool WithAlertMsg)
     if (WithAlertMsg && ShowMessage(21).toLong() != desktop::vbYes)
         return false;
     qint32 id = 0;
-    if (!writeTab(tbedit, adding, id)) {
-        try {
-            if (m_collecteurs->EditMode() != db::dbEditNone)
-                m_collecteurs->CancelUpdate();
-        } catch (const db::Error&) {
-        }
-        return false;
+    {
+        // No new row or edit stays pending on the shared recordset after a failure.
+        PendingRowGuard pending(*m_collecteurs);
+        if (!writeTab(tbedit, adding, id) || !SaveRecord(*m_collecteurs, false))
+            return false;
     }
-    if (!models::SaveRecord(*m_collecteurs, false))
-        return false;
     seek(id);
     tbedit.IDItem = id;
     emit Change(id);

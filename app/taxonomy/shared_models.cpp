@@ -29,13 +29,30 @@ SharedModels::SharedModels(const db::DatabasePtr& base)
     editing::setLocalityNames(m_localite.get());
     editing::setTaxonNames(m_taxon.get());
     editing::setCoordinateConversions(m_coordinates.get());
+    registry::setSharedTables(this);
 }
 
 SharedModels::~SharedModels()
 {
+    removeProvider<registry::SharedTables>(this, registry::setSharedTables, registry::sharedTables);
     removeProvider<editing::CollectorNames>(m_collecteur.get(), editing::setCollectorNames, editing::collectorNames);
     removeProvider<editing::LocalityNames>(m_localite.get(), editing::setLocalityNames, editing::localityNames);
     removeProvider<editing::TaxonNames>(m_taxon.get(), editing::setTaxonNames, editing::taxonNames);
     removeProvider<editing::CoordinateConversions>(m_coordinates.get(), editing::setCoordinateConversions,
                                                    editing::coordinateConversions);
+}
+
+std::shared_ptr<db::Recordset> SharedModels::RefrsColl()
+{
+    return m_collecteur->RefrsColl();
+}
+
+std::shared_ptr<db::Recordset> SharedModels::RefrsLocs()
+{
+    return m_localite->RefrsLocs();
+}
+
+std::shared_ptr<db::Recordset> SharedModels::RefrsTaxon()
+{
+    return m_taxon->RefrsTaxon();
 }

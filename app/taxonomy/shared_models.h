@@ -2,30 +2,36 @@
 
 // The shared models of one open base: the collectors, localities and taxa, made in this
 // order by the opening's step "Initialisation des modules internes" (each ensures and opens
-// its table), and installed as the field model's providers of names, with the coordinate
-// texts, for as long as the base is open. Releasing the object removes the providers that
-// are still its own and then the models.
+// its table). For as long as the base is open they are installed as the field model's
+// providers of names, with the coordinate texts, and their open tables as the record
+// services' shared tables. Releasing the object removes what is still its own, then the
+// models.
 
 #include <memory>
 
 #include "platform/db/database.h"
+#include "registry/host_services.h"
 
 class Cl_Collecteur;
 class Cl_Localite;
 class Cl_Taxon;
 class CoordinateService;
 
-class SharedModels
+class SharedModels : public registry::SharedTables
 {
 public:
     explicit SharedModels(const db::DatabasePtr& base);
-    ~SharedModels();
+    ~SharedModels() override;
     SharedModels(const SharedModels&) = delete;
     SharedModels& operator=(const SharedModels&) = delete;
 
     Cl_Collecteur& SharedCollecteur() const { return *m_collecteur; }
     Cl_Localite& SharedLocalite() const { return *m_localite; }
     Cl_Taxon& SharedTaxon() const { return *m_taxon; }
+
+    std::shared_ptr<db::Recordset> RefrsColl() override;
+    std::shared_ptr<db::Recordset> RefrsLocs() override;
+    std::shared_ptr<db::Recordset> RefrsTaxon() override;
 
 private:
     std::unique_ptr<Cl_Collecteur> m_collecteur;

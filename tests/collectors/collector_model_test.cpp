@@ -6,6 +6,7 @@
 
 #include "collectors/collector_model.h"
 #include "editing/fields.h"
+#include "registry/host_services.h"
 #include "support/scripted_messages.h"
 #include "taxonomy/model_fixture.h"
 #include "taxonomy/model_services.h"
@@ -60,28 +61,45 @@ private:
     models::EntryWizard* m_previous = nullptr;
 };
 
-// Record services that keep the table notices and complete rows as the quiet fallback does.
-class NoticeWriter : public models::RecordWriter
+// The main tree as far as the table counts go: it holds the nodes of the collectors and
+// keeps the texts written on them.
+class FakeTree : public registry::MainTree
 {
 public:
-    NoticeWriter() { m_previous = models::setRecordWriter(this); }
-    ~NoticeWriter() override { models::setRecordWriter(m_previous); }
+    FakeTree() { m_previous = registry::setMainTree(this); }
+    ~FakeTree() override { registry::setMainTree(m_previous); }
 
-    bool SaveRecord(db::Recordset& recordset, bool quiet) override
+    bool HasNode(const QString& key) override
     {
-        quietFlags << quiet;
-        models::setRecordWriter(nullptr);
-        const bool saved = models::SaveRecord(recordset, quiet);
-        models::setRecordWriter(this);
-        return saved;
+        return key == QStringLiteral("Botanistes") || key == QStringLiteral("Collecteurs");
     }
-    void RefreshModuleCounts(const QString& name) override { notices << name; }
+    bool AddNode(const QString&, const QString&, const QString&) override { return false; }
+    void RemoveNode(const QString&) override {}
+    void SetNodeText(const QString&, const QString& text) override { texts << text; }
+    void SetNodeImage(const QString&, const QString&) override {}
+    void SetNodeBold(const QString&, bool) override {}
+    void SetNodeExpanded(const QString&, bool) override {}
 
-    QStringList notices;
-    QList<bool> quietFlags;
+    QStringList texts;
 
 private:
-    models::RecordWriter* m_previous = nullptr;
+    registry::MainTree* m_previous = nullptr;
+};
+
+// The record services count the collectors on the model's own table.
+class ModelTables : public registry::SharedTables
+{
+public:
+    explicit ModelTables(Cl_Collecteur& model) : m_model(model) { m_previous = registry::setSharedTables(this); }
+    ~ModelTables() override { registry::setSharedTables(m_previous); }
+
+    std::shared_ptr<db::Recordset> RefrsColl() override { return m_model.RefrsColl(); }
+    std::shared_ptr<db::Recordset> RefrsLocs() override { return nullptr; }
+    std::shared_ptr<db::Recordset> RefrsTaxon() override { return nullptr; }
+
+private:
+    Cl_Collecteur& m_model;
+    registry::SharedTables* m_previous = nullptr;
 };
 
 struct Events
@@ -106,6 +124,8 @@ struct CollectorFixture : ::testing::Test
     qint32 arbaud = t.add(kCollecteurs, {{"Collecteur", "Marie d'Arbaud"}, {"Initiales", "MdA"}, {"Bot", false}});
     qint32 durand = t.add(kCollecteurs, {{"Collecteur", "Paul Durand"}, {"Initiales", "PD"}});
     Events events{*model};
+    ModelTables tables{*model};
+    FakeTree tree;
 
     QVariant column(qint32 id, const char* name) const { return t.value(kCollecteurs, id, QString::fromUtf8(name)); }
 };
@@ -249,7 +269,6 @@ TEST_F(CollectorFixture, DeleteAsksOnceAndNoKeepsEverything)
 
 TEST_F(CollectorFixture, DeleteOfOneNamesIt)
 {
-    NoticeWriter writer;
     support::ScriptedMessages messages;
     messages.answer(desktop::vbYes);
     QString ids = QString::number(arbaud);
@@ -259,7 +278,7 @@ TEST_F(CollectorFixture, DeleteOfOneNamesIt)
         QStringLiteral("Vous allez SUPPRIMER le Collecteur \"Marie d'Arbaud\"...!!!\rLa suppression")));
     EXPECT_EQ(events.refreshed, (QList<bool>{false, true}));
     EXPECT_EQ(events.deleted, QList<qint32>{arbaud});
-    EXPECT_EQ(writer.notices, QStringList{QStringLiteral("Botanistes")});
+    EXPECT_EQ(tree.texts, QStringList{QStringLiteral("Botanistes < 2 >")});
     EXPECT_EQ(model->NomBotaniste(arbaud, 0), QString::fromUtf8("< Indéfini >"));
 }
 
@@ -282,7 +301,6 @@ TEST_F(CollectorFixture, DeleteOfAMissingIdentifierCountsOnlyRealRows)
 
 TEST_F(CollectorFixture, DeleteOfAListThatIsNotIdentifiersDeletesNothing)
 {
-    NoticeWriter writer;
     for (const QString& list : {QStringLiteral("1) OR (1=1"), QStringLiteral("1,,2"), QStringLiteral("x")}) {
         QString ids = list;
         EXPECT_EQ(model->Delete(ids, true), 0) << list.toStdString();
@@ -290,7 +308,7 @@ TEST_F(CollectorFixture, DeleteOfAListThatIsNotIdentifiersDeletesNothing)
     EXPECT_EQ(t.count(kCollecteurs), 3);
     EXPECT_TRUE(events.deleted.isEmpty());
     EXPECT_EQ(events.refreshed, (QList<bool>{false, true, false, true, false, true}));
-    EXPECT_TRUE(writer.notices.isEmpty());
+    EXPECT_TRUE(tree.texts.isEmpty());
 }
 
 TEST_F(CollectorFixture, TabOfANewAndOfAnExistingCollector)
@@ -369,14 +387,18 @@ TEST_F(CollectorFixture, SaveOfANewCollectorGivesItsIdentifier)
 
 TEST_F(CollectorFixture, SaveRefusedLeavesNothingPending)
 {
-    NoticeWriter writer;
     Cl_Editions tab;
     tab.ModeEdit = 1;
     model->FillTabEdit(tab);
     tab.Item(QStringLiteral("Nom"))->setValue(Variant("Jean Dupont")); // the name exists
     tab.Item(QStringLiteral("Initiales"))->setValue(Variant("JD2"));
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbCancel);
     EXPECT_FALSE(model->Save(tab, false));
-    EXPECT_EQ(writer.quietFlags, QList<bool>{false});
+    // The refusal is explained by the record services, with a retry offered.
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Mise à jour"));
+    EXPECT_TRUE(messages.messages()[0].prompt.startsWith(QStringLiteral("Modifications non autorisées par le serveur.")));
     EXPECT_EQ(model->RefrsColl()->EditMode(), db::dbEditNone);
     EXPECT_EQ(t.count(kCollecteurs), 3);
     EXPECT_TRUE(events.changed.isEmpty());
@@ -409,7 +431,6 @@ TEST_F(CollectorFixture, SaveWithConfirmationAsksFirst)
 
 TEST_F(CollectorFixture, AddThroughTheWizard)
 {
-    NoticeWriter writer;
     FakeWizard wizard;
     wizard.fill = [](Cl_Editions& tab) {
         tab.Item(QStringLiteral("Nom"))->setValue(Variant("Anne Martin"));
@@ -424,20 +445,20 @@ TEST_F(CollectorFixture, AddThroughTheWizard)
     EXPECT_EQ(wizard.caption, QStringLiteral("< Nouveau botaniste >"));
     EXPECT_EQ(model->NomBotaniste(id, 1), QStringLiteral("AM"));
     EXPECT_EQ(column(id, "Bot"), QVariant(false));
-    EXPECT_EQ(writer.notices, QStringList{QStringLiteral("Botanistes")});
+    // The save's own notice, then the one of a new botanist.
+    EXPECT_EQ(tree.texts, (QStringList{QStringLiteral("Collecteurs < 4 >"), QStringLiteral("Botanistes < 4 >")}));
     EXPECT_EQ(events.changed, QList<qint32>{id});
 }
 
 TEST_F(CollectorFixture, AddOrEditLeftWithoutFinishingChangesNothing)
 {
-    NoticeWriter writer;
     FakeWizard wizard;
     wizard.fill = [](Cl_Editions& tab) { tab.Item(QStringLiteral("Nom"))->setValue(Variant("Anne")); };
     wizard.exitButton = 1;
     EXPECT_EQ(model->Add(), 0);
     EXPECT_EQ(model->Edit(dupont), 0);
     EXPECT_EQ(model->NomBotaniste(dupont, 0), QStringLiteral("Jean Dupont"));
-    EXPECT_TRUE(writer.notices.isEmpty());
+    EXPECT_TRUE(tree.texts.isEmpty());
     EXPECT_EQ(t.count(kCollecteurs), 3);
 
     // Finished without a change: nothing is saved.

@@ -7,6 +7,7 @@
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "localities/locality_model.h"
+#include "registry/host_services.h"
 #include "taxonomy/model_fixture.h"
 #include "taxonomy/shared_models.h"
 #include "taxonomy/taxon_model.h"
@@ -35,6 +36,11 @@ TEST(SharedModels, OpeningMakesTheTablesAndFieldsShowRealNames)
         EXPECT_EQ(editing::localityNames(), &models.SharedLocalite());
         EXPECT_EQ(editing::taxonNames(), &models.SharedTaxon());
         ASSERT_TRUE(editing::coordinateConversions());
+        // The record services reach the models' open tables.
+        ASSERT_EQ(registry::sharedTables(), &models);
+        EXPECT_EQ(models.RefrsColl(), models.SharedCollecteur().RefrsColl());
+        EXPECT_EQ(models.RefrsLocs(), models.SharedLocalite().RefrsLocs());
+        EXPECT_EQ(models.RefrsTaxon(), models.SharedTaxon().RefrsTaxon());
 
         const qint32 botanist = t.add(QStringLiteral("Collecteurs"), {{"Collecteur", "Jean Dupont"}, {"Initiales", "JD"}});
         const qint32 place = t.add(QString::fromUtf8("Localités"),
@@ -62,6 +68,7 @@ TEST(SharedModels, OpeningMakesTheTablesAndFieldsShowRealNames)
     EXPECT_EQ(editing::localityNames(), nullptr);
     EXPECT_EQ(editing::taxonNames(), nullptr);
     EXPECT_EQ(editing::coordinateConversions(), nullptr);
+    EXPECT_EQ(registry::sharedTables(), nullptr);
     SetRegionalSettings(before);
 }
 
@@ -75,6 +82,7 @@ TEST(SharedModels, ReleasingAnOlderBaseKeepsTheNewerOnesProviders)
     EXPECT_EQ(editing::collectorNames(), &newer.SharedCollecteur());
     EXPECT_EQ(editing::taxonNames(), &newer.SharedTaxon());
     EXPECT_NE(editing::coordinateConversions(), nullptr);
+    EXPECT_EQ(registry::sharedTables(), &newer);
 }
 
 } // namespace
