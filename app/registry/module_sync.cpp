@@ -1,0 +1,220 @@
+#include "registry/module_sync.h"
+
+#include <exception>
+#include <functional>
+
+#include <QStringList>
+
+#include "common/list_helpers.h"
+#include "contract/field_tab.h"
+#include "contract/module_interface.h"
+#include "editing/fields.h"
+#include "registry/module_registry.h"
+#include "registry/properties.h"
+#include "registry/registry_accessors.h"
+#include "registry/registry_log.h"
+#include "registry/structure_rows.h"
+
+namespace {
+
+const QString kDescripteur = QStringLiteral("Descripteur");
+const QString kLinkPrefix = QStringLiteral("ID ");
+const QString kLineBreak = QStringLiteral("\r\n");
+
+// A module object that fails to answer leaves what the step would have changed.
+void guarded(const char* what, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        qCWarning(lcRegistry) << "module object failed on" << what << ":" << e.what();
+    } catch (...) {
+        qCWarning(lcRegistry) << "module object failed on" << what;
+    }
+}
+
+AddinInfo* slotAt(qint16 slot)
+{
+    if (slot < 0 || std::size_t(slot) >= TabAddins.size())
+        return nullptr;
+    return &TabAddins[std::size_t(slot)];
+}
+
+// The field whose column name or caption equals the name, letter case counting. A name
+// that reads as a number is a name here too: a column called "2010" is no position.
+Tabedition::Field fieldNamed(const Tabedition& tab, const QString& name)
+{
+    for (const Tabedition::Field& field : tab.NewEnum()) {
+        if (field && (field->Champ() == name || field->caption == name))
+            return field;
+    }
+    return nullptr;
+}
+
+void readModuleFacts(AddinInfo& slot, cxAddin& addin)
+{
+    guarded("Version", [&] { slot.Version = addin.Version(); });
+    guarded("DynamicEdit", [&] { slot.DynamicEdit = addin.DynamicEdit(); });
+    guarded("NomModule", [&] { slot.NomModule = addin.NomModule(); });
+    if (slot.NomObjet.isEmpty())
+        guarded("NomObjet", [&] { slot.NomObjet = addin.NomObjet(); });
+    if (slot.Icon.isNull())
+        guarded("Icone", [&] { slot.Icon = addin.Icone(); });
+    guarded("IndividuMixteUnique", [&] { slot.IndividuMixteUnique = addin.IndividuMixteUnique(); });
+    guarded("IndividuUnique", [&] { slot.IndividuUnique = addin.IndividuUnique(); });
+}
+
+// Fields the module offers and the structure tab lacks go at the end of the tab.
+void appendNewFields(AddinInfo& slot)
+{
+    const std::shared_ptr<Tabedition> tab = slot.TabEdit->Tabedition();
+    if (!tab)
+        return;
+    bool appended = false;
+    for (const Tabedition::Field& offered : slot.AddinTabEdit->NewEnum()) {
+        if (!offered)
+            continue;
+        const Tabedition::Field stored = fieldNamed(*tab, offered->Champ());
+        if (!stored || stored->Champ().isEmpty()) {
+            tab->AppendItem(offered);
+            appended = true;
+        }
+    }
+    if (appended)
+        slot.TabEdit->setTabedition(tab);
+}
+
+// A stored field takes from the module what the module may change: more flags (never
+// the interface link of a field already stored), its rule, its type, and its items
+// unless the base keeps a descriptor list of its own.
+void mergeStoredFields(AddinInfo& slot)
+{
+    const std::shared_ptr<Tabedition> tab = slot.TabEdit->Tabedition();
+    if (!tab)
+        return;
+    for (const Tabedition::Field& stored : tab->NewEnum()) {
+        if (!stored)
+            continue;
+        const Tabedition::Field offered = fieldNamed(*slot.AddinTabEdit, stored->Champ());
+        if (!offered || offered == stored)
+            continue;
+        stored->Flags |= offered->Flags & ~qint32(cf_Interface);
+        if (!offered->ValidationRule.isEmpty())
+            stored->ValidationRule = offered->ValidationRule;
+        stored->ctype = offered->ctype;
+        if (GetProperty(slot.NomModule, stored->Champ(), kDescripteur).isEmpty())
+            stored->SQLlsItems = offered->SQLlsItems;
+    }
+}
+
+// The path suffix of the types whose value is shown through a name column.
+QString nameColumnOf(TypeChamp type)
+{
+    switch (type) {
+    case ct_lsbotanistes:
+        return QStringLiteral(".Collecteur");
+    case ct_lslocalites:
+        return QStringLiteral(".Nom Entier");
+    case ct_lstaxons:
+        return QStringLiteral(".Nom Complet");
+    default:
+        return QString();
+    }
+}
+
+QString displayLines(const Cl_Editions& tab, const QString& module, QStringList& path);
+
+// The lines of a linked module, their paths running through the link column.
+QString linkedLines(const QString& linked, const QString& module, QStringList& path)
+{
+    if (linked == module || path.contains(linked, Qt::CaseInsensitive))
+        return QString();
+    const std::shared_ptr<Cl_Editions> linkedTab = ModuleTabEdition(linked);
+    if (!linkedTab)
+        return QString();
+    return displayLines(*linkedTab, linked, path).replace(linked + QLatin1Char('.'),
+                                                          module + QLatin1Char('.') + kLinkPrefix + linked
+                                                              + QLatin1Char('.'));
+}
+
+QString displayLines(const Cl_Editions& tab, const QString& module, QStringList& path)
+{
+    path.append(module);
+    QStringList lines;
+    for (const Cl_Editions::Field& field : tab.items()) {
+        QString line;
+        if (field->ctype() == ct_lsliens)
+            line = linkedLines(field->NomModule(), module, path);
+        else if (field->ctype() != ct_textRTF)
+            line = field->Caption() + QStringLiteral("\t\t") + module + QLatin1Char('.') + field->champ()
+                   + nameColumnOf(field->ctype());
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    path.removeLast();
+    return TrimChar(lines.join(kLineBreak), kLineBreak);
+}
+
+} // namespace
+
+void ValidateStructure(bool purge)
+{
+    const qint16 last = qint16(TabAddins.size()) - 1;
+    RebuildColAddin();
+    for (qint16 slot = 0; slot <= last; ++slot)
+        UpgradeModuleDef(slot);
+    if (purge)
+        RebuildColAddin();
+}
+
+void SyncAllModuleDefs()
+{
+    for (std::size_t slot = 0; slot < TabAddins.size(); ++slot)
+        SyncModuleDef(qint16(slot));
+}
+
+void SyncModuleDef(qint16 number)
+{
+    AddinInfo* slot = slotAt(number);
+    if (!slot || !slot->Addin)
+        return;
+    const std::shared_ptr<cxAddin> addin = slot->Addin;
+    slot->Index = number;
+    readModuleFacts(*slot, *addin);
+    slot->AddinTabEdit = GetAddinTabEdition(number);
+    if (!slot->AddinTabEdit)
+        return;
+    if (!slot->TabEdit || slot->TabEdit->Count() == 0) {
+        slot->TabEdit = CloneTabEdition(slot->AddinTabEdit);
+        slot->TabEdit->NomModule = slot->NomModule;
+    }
+    appendNewFields(*slot);
+    mergeStoredFields(*slot);
+}
+
+std::shared_ptr<Tabedition> GetAddinTabEdition(qint16 number)
+{
+    const AddinInfo* slot = slotAt(number);
+    if (!slot || !slot->Addin)
+        return nullptr;
+    std::shared_ptr<Tabedition> tab;
+    guarded("GetTabEditions", [&] { tab = slot->Addin->GetTabEditions(0, nullptr); });
+    if (!tab)
+        return nullptr;
+    for (const Tabedition::Field& field : tab->NewEnum()) {
+        if (!field)
+            continue;
+        field->NomModule = slot->NomModule;
+        if (field->ctype == ct_lsliens) {
+            field->NomModule = field->Champ().remove(kLinkPrefix);
+            field->setChamp(kLinkPrefix + field->NomModule);
+        }
+    }
+    return tab;
+}
+
+QString SQLDisplayNames(const Cl_Editions& tab)
+{
+    QStringList path;
+    return displayLines(tab, tab.NomModule, path);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// A module's definition lives in its module object (cxAddin), in its registry slot and
+// in its structure rows. These procedures carry the module object's definition into
+// the slot, write every slot back to the structure table, and build a module's default
+// column list. The opening of a base runs SyncAllModuleDefs, then ValidateStructure
+// with false. None of them raises; a step that fails leaves what it would have changed.
+
+#include <memory>
+
+#include <QString>
+
+class Cl_Editions;
+class Tabedition;
+
+// Writes every slot's rows (UpgradeModuleDef), which gives each row that still belongs
+// to the registry its current Index. Rows of modules and fields the registry no longer
+// holds stay. With purge, ColAddin is rebuilt afterwards; the removal of marked rows,
+// tables and columns is not done here.
+void ValidateStructure(bool purge);
+
+// SyncModuleDef for every slot from 0 upward.
+void SyncAllModuleDefs();
+
+// Takes the module object's definition into the slot: version, dynamic-edit flag, name,
+// record name (only while the slot has none), icon (only while it has none) and the two
+// unique flags; then merges its fields into the slot's structure tab: fields the tab
+// lacks are appended, and a field both hold gains the module's flags (never the
+// interface-link bit), its rule when it gives one, its type, and its list items unless
+// the base keeps a descriptor list for it. Fields the module does not offer stay as they
+// are. A slot without module object is left alone. Writes nothing to the base.
+void SyncModuleDef(qint16 slot);
+
+// The module object's own fields, each given the slot's module name; a link field's
+// module is its column without "ID ", and its column "ID " + that module. Null for a
+// slot without module object or a module that gives no tab.
+std::shared_ptr<Tabedition> GetAddinTabEdition(qint16 slot);
+
+// The column lines of a module's base selection, joined by CR LF: per field, its
+// caption, two tabs and its path from the tab's module (collectors, localities and taxa
+// through their name column). A link to another module gives that module's lines with
+// their paths running through the link column; a module already on the path of links
+// is not entered again. Rich texts and links of a module to itself give no line.
+QString SQLDisplayNames(const Cl_Editions& tab);
