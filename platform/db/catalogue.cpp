@@ -568,6 +568,17 @@ void Catalogue::changeField(TableDef& table, Field& field, const char* property,
         if (name != QLatin1String("Attributes") || current == wanted)
             return;
     }
+    // Setting a property to the value it has changes nothing (the opening sequence does it at
+    // every opening).
+    const QVariant current = name == QLatin1String("Attributes") ? QVariant(field.m_attributes)
+        : name == QLatin1String("Required") ? QVariant(field.m_required)
+        : name == QLatin1String("AllowZeroLength") ? QVariant(field.m_allowZeroLength)
+        : name == QLatin1String("ValidationRule") ? QVariant(field.m_validationRule)
+        : name == QLatin1String("ValidationText") ? QVariant(field.m_validationText)
+        : name == QLatin1String("OrdinalPosition") ? QVariant(field.m_ordinalPosition)
+        : QVariant(field.m_defaultValue);
+    if (current == value && table.m_managed)
+        return;
     Transaction transaction(m_engine);
     adopt(table);
     if (name == QLatin1String("Required") && value.toBool() && anyRow(QStringLiteral("SELECT 1") + from + column + QStringLiteral(" IS NULL LIMIT 1")))

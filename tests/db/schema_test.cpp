@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "db_fixture.h"
 
 namespace {
@@ -97,6 +99,37 @@ TEST_F(Schema, DefinitionsAreStoredAndReadBackWithAllTheirProperties)
     EXPECT_EQ(check->Fields(0).Value(), QVariant(QStringLiteral("TabEdit")));
     EXPECT_EQ(check->Fields(1).Value(), QVariant(true));
     EXPECT_EQ(check->Fields(2).Value(), QVariant(0));
+}
+
+qint64 schemaVersion(const QString& path)
+{
+    sqlite3* handle = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &handle);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(handle, "PRAGMA schema_version", -1, &statement, nullptr);
+    sqlite3_step(statement);
+    const qint64 version = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    return version;
+}
+
+// The opening sequence sets every property again at each opening: equal values change nothing.
+TEST_F(Schema, SettingAPropertyToItsValueChangesNothing)
+{
+    db::TableDefPtr table = makeTable(*base, QStringLiteral("T"),
+                                      {{QStringLiteral("ID"), db::dbLong, 0, true},
+                                       {QStringLiteral("Nom"), db::dbText, 50, false, true, false, QStringLiteral("\"x\"")}});
+    const qint64 before = schemaVersion(path());
+    db::Field& nom = table->Fields(QStringLiteral("Nom"));
+    nom.setRequired(true);
+    nom.setAllowZeroLength(false);
+    nom.setDefaultValue(QStringLiteral("\"x\""));
+    nom.setSize(50);
+    table->Fields(QStringLiteral("ID")).setAttributes(db::dbAutoIncrField);
+    EXPECT_EQ(schemaVersion(path()), before);
+    nom.setRequired(false);
+    EXPECT_GT(schemaVersion(path()), before);
 }
 
 TEST_F(Schema, AppendingWhatExistsIsRefused)
