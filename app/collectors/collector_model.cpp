@@ -17,7 +17,7 @@ namespace {
 using models::colCounter;
 using models::colRequired;
 
-constexpr std::array<models::ColumnSpec, 7> kColumns = {{
+constexpr std::array<models::ColumnDescription, 7> kColumns = {{
     {"ID Collecteurs", db::dbLong, 0, colCounter},
     {"Collecteur", db::dbText, 255, colRequired},
     {"Initiales", db::dbText, 50, colRequired},
@@ -27,12 +27,12 @@ constexpr std::array<models::ColumnSpec, 7> kColumns = {{
     {"DateModify", db::dbText, 30},
 }};
 
-constexpr std::array<models::IndexSpec, 2> kIndexes = {{
+constexpr std::array<models::IndexDescription, 2> kIndexes = {{
     {"PrimaryKey", "ID Collecteurs", true, true, false},
     {"Unique", "Collecteur", false, true, false},
 }};
 
-const models::TableSpec kTable = {"Collecteurs", kColumns, kIndexes};
+const models::TableDescription kTable = {"Collecteurs", kColumns, kIndexes};
 
 // The fields of a collector's editing tab, in order.
 struct TabField
@@ -86,7 +86,7 @@ Cl_Collecteur::Cl_Collecteur(db::DatabasePtr base, QObject* parent) : QObject(pa
 
 Cl_Collecteur::~Cl_Collecteur() = default;
 
-const models::TableSpec& Cl_Collecteur::TableCollecteurs()
+const models::TableDescription& Cl_Collecteur::TableCollecteurs()
 {
     return kTable;
 }

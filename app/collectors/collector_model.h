@@ -33,7 +33,7 @@ public:
     explicit Cl_Collecteur(db::DatabasePtr base, QObject* parent = nullptr);
     ~Cl_Collecteur() override;
 
-    static const models::TableSpec& TableCollecteurs();
+    static const models::TableDescription& TableCollecteurs();
 
     // A new collector through the entry wizard: its identifier, 0 when none was made.
     qint32 Add();

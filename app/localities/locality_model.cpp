@@ -11,7 +11,7 @@ namespace {
 using models::colCounter;
 using models::colRequired;
 
-constexpr std::array<models::ColumnSpec, 18> kColumns = {{
+constexpr std::array<models::ColumnDescription, 18> kColumns = {{
     {"ID Localités", db::dbLong, 0, colCounter},
     {"Localité", db::dbText, 255, colRequired},
     {"LongDD", db::dbDouble, 0, colRequired},
@@ -32,12 +32,12 @@ constexpr std::array<models::ColumnSpec, 18> kColumns = {{
     {"DateModify", db::dbText, 30},
 }};
 
-constexpr std::array<models::IndexSpec, 2> kIndexes = {{
+constexpr std::array<models::IndexDescription, 2> kIndexes = {{
     {"PrimaryKey", "ID Localités", true, true, false},
     {"ImageRegion", "ImageRegion", false, true, true},
 }};
 
-const models::TableSpec kTable = {"Localités", kColumns, kIndexes};
+const models::TableDescription kTable = {"Localités", kColumns, kIndexes};
 
 const QString kMonde = QStringLiteral("Monde");
 const QString kCarte = QStringLiteral("Carte");
@@ -59,7 +59,7 @@ Cl_Localite::Cl_Localite(db::DatabasePtr base, QObject* parent) : QObject(parent
 
 Cl_Localite::~Cl_Localite() = default;
 
-const models::TableSpec& Cl_Localite::TableLocalites()
+const models::TableDescription& Cl_Localite::TableLocalites()
 {
     return kTable;
 }

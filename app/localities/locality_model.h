@@ -43,7 +43,7 @@ public:
     explicit Cl_Localite(db::DatabasePtr base, QObject* parent = nullptr);
     ~Cl_Localite() override;
 
-    static const models::TableSpec& TableLocalites();
+    static const models::TableDescription& TableLocalites();
 
     // The open recordset on "Localités" (null when the table could not be opened).
     db::RecordsetPtr RefrsLocs() const { return m_localites; }

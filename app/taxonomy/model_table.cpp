@@ -23,51 +23,51 @@ void passOver(const std::function<void()>& step)
     }
 }
 
-db::FieldPtr newField(const db::TableDef& table, const ColumnSpec& spec)
+db::FieldPtr newField(const db::TableDef& table, const ColumnDescription& wanted)
 {
-    db::FieldPtr field = table.CreateField(text(spec.name), spec.type, spec.size);
-    if (spec.flags & colCounter)
+    db::FieldPtr field = table.CreateField(text(wanted.name), wanted.type, wanted.size);
+    if (wanted.flags & colCounter)
         field->setAttributes(db::dbAutoIncrField);
-    if (spec.defaultValue)
-        field->setDefaultValue(text(spec.defaultValue));
-    field->setRequired((spec.flags & colRequired) != 0);
-    if (spec.flags & colNoZeroLength)
+    if (wanted.defaultValue)
+        field->setDefaultValue(text(wanted.defaultValue));
+    field->setRequired((wanted.flags & colRequired) != 0);
+    if (wanted.flags & colNoZeroLength)
         field->setAllowZeroLength(false);
     return field;
 }
 
 // The settings that an existing column takes again; each is tried alone and only when
 // it differs, so that an opening that changes nothing writes nothing.
-void applySettings(db::Field& field, const ColumnSpec& spec)
+void applySettings(db::Field& field, const ColumnDescription& wanted)
 {
-    if ((spec.flags & colRequired) && !field.Required())
+    if ((wanted.flags & colRequired) && !field.Required())
         passOver([&] { field.setRequired(true); });
-    if (spec.defaultValue && field.DefaultValue() != text(spec.defaultValue))
-        passOver([&] { field.setDefaultValue(text(spec.defaultValue)); });
-    if ((spec.flags & colNoZeroLength) && field.AllowZeroLength())
+    if (wanted.defaultValue && field.DefaultValue() != text(wanted.defaultValue))
+        passOver([&] { field.setDefaultValue(text(wanted.defaultValue)); });
+    if ((wanted.flags & colNoZeroLength) && field.AllowZeroLength())
         passOver([&] { field.setAllowZeroLength(false); });
 }
 
-void ensureColumn(db::TableDef& table, const ColumnSpec& spec)
+void ensureColumn(db::TableDef& table, const ColumnDescription& wanted)
 {
-    if (db::Field* existing = table.FindField(text(spec.name))) {
+    if (db::Field* existing = table.FindField(text(wanted.name))) {
         if (table.isStored())
-            applySettings(*existing, spec);
+            applySettings(*existing, wanted);
         return;
     }
-    passOver([&] { table.AppendField(newField(table, spec)); });
+    passOver([&] { table.AppendField(newField(table, wanted)); });
 }
 
-void ensureIndex(db::TableDef& table, const IndexSpec& spec)
+void ensureIndex(db::TableDef& table, const IndexDescription& wanted)
 {
-    if (table.FindIndex(text(spec.name)))
+    if (table.FindIndex(text(wanted.name)))
         return;
     passOver([&] {
-        db::IndexPtr index = table.CreateIndex(text(spec.name));
-        index->setPrimary(spec.primary);
-        index->setUnique(spec.unique);
-        index->setIgnoreNulls(spec.ignoreNulls);
-        for (const QString& column : text(spec.columns).split(u';'))
+        db::IndexPtr index = table.CreateIndex(text(wanted.name));
+        index->setPrimary(wanted.primary);
+        index->setUnique(wanted.unique);
+        index->setIgnoreNulls(wanted.ignoreNulls);
+        for (const QString& column : text(wanted.columns).split(u';'))
             index->AppendField(index->CreateField(column));
         table.AppendIndex(index);
     });
@@ -75,9 +75,9 @@ void ensureIndex(db::TableDef& table, const IndexSpec& spec)
 
 } // namespace
 
-void EnsureTable(db::Database& base, const TableSpec& spec)
+void EnsureTable(db::Database& base, const TableDescription& wanted)
 {
-    const QString name = text(spec.name);
+    const QString name = text(wanted.name);
     db::TableDefPtr table;
     passOver([&] { table = base.FindTableDef(name); });
     if (!table) {
@@ -85,7 +85,7 @@ void EnsureTable(db::Database& base, const TableSpec& spec)
         if (!table)
             return;
     }
-    for (const ColumnSpec& column : spec.columns)
+    for (const ColumnDescription& column : wanted.columns)
         ensureColumn(*table, column);
     if (!table->isStored()) {
         passOver([&] { base.AppendTableDef(table); });
@@ -93,7 +93,7 @@ void EnsureTable(db::Database& base, const TableSpec& spec)
         if (!table || !table->isStored())
             return;
     }
-    for (const IndexSpec& index : spec.indexes)
+    for (const IndexDescription& index : wanted.indexes)
         ensureIndex(*table, index);
 }
 

@@ -30,7 +30,7 @@ enum ColumnFlag : unsigned {
     colNoZeroLength = 4, // zero-length text refused (set again on an older table)
 };
 
-struct ColumnSpec
+struct ColumnDescription
 {
     const char* name;                 // UTF-8
     int type;                         // db::DataTypeEnum
@@ -39,7 +39,7 @@ struct ColumnSpec
     const char* defaultValue = nullptr; // the column's default, as the engine reads it
 };
 
-struct IndexSpec
+struct IndexDescription
 {
     const char* name;
     const char* columns; // joined by ";", in key order
@@ -48,11 +48,11 @@ struct IndexSpec
     bool ignoreNulls = false;
 };
 
-struct TableSpec
+struct TableDescription
 {
     const char* name;
-    std::span<const ColumnSpec> columns;
-    std::span<const IndexSpec> indexes;
+    std::span<const ColumnDescription> columns;
+    std::span<const IndexDescription> indexes;
 };
 
 // Creates the table with every column and index when the base lacks it. On a base that
@@ -60,7 +60,7 @@ struct TableSpec
 // flag, the default and the zero-length rule of the columns it has (the engine refuses
 // them when stored rows break them, and keeps the old setting), and adds each missing
 // index (refused when rows break it). Nothing is ever removed, retyped or resized.
-void EnsureTable(db::Database& base, const TableSpec& spec);
+void EnsureTable(db::Database& base, const TableDescription& wanted);
 
 // Opens a table-type recordset on the table and stands on its last row; null when the
 // table cannot be opened.

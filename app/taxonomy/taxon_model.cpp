@@ -17,7 +17,7 @@ using models::colCounter;
 using models::colNoZeroLength;
 using models::colRequired;
 
-constexpr std::array<models::ColumnSpec, 17> kColumns = {{
+constexpr std::array<models::ColumnDescription, 17> kColumns = {{
     {"ID Taxons", db::dbLong, 0, colCounter},
     {"Taxon", db::dbText, 255, colRequired},
     {"ID Famille", db::dbLong},
@@ -37,12 +37,12 @@ constexpr std::array<models::ColumnSpec, 17> kColumns = {{
     {"DateModify", db::dbText, 30},
 }};
 
-constexpr std::array<models::IndexSpec, 2> kIndexes = {{
+constexpr std::array<models::IndexDescription, 2> kIndexes = {{
     {"PrimaryKey", "ID Taxons", true, true, false},
     {"Unique", "Nom Complet;Auteurs", false, true, false},
 }};
 
-const models::TableSpec kTable = {"Taxons", kColumns, kIndexes};
+const models::TableDescription kTable = {"Taxons", kColumns, kIndexes};
 
 // Rank names and hierarchy columns, by rank 1 to 4.
 constexpr std::array<const char*, 4> kRankNames = {"Famille", "Genre", "Espèce", "Taxon infraspécifique"};
@@ -120,7 +120,7 @@ Cl_Taxon::Cl_Taxon(db::DatabasePtr base, QObject* parent) : QObject(parent), m_b
 
 Cl_Taxon::~Cl_Taxon() = default;
 
-const models::TableSpec& Cl_Taxon::TableTaxons()
+const models::TableDescription& Cl_Taxon::TableTaxons()
 {
     return kTable;
 }

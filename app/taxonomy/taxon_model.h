@@ -35,7 +35,7 @@ public:
     explicit Cl_Taxon(db::DatabasePtr base, QObject* parent = nullptr);
     ~Cl_Taxon() override;
 
-    static const models::TableSpec& TableTaxons();
+    static const models::TableDescription& TableTaxons();
 
     // The open recordset on "Taxons" (null when the table could not be opened).
     db::RecordsetPtr RefrsTaxon() const { return m_taxons; }

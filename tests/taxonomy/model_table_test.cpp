@@ -13,19 +13,19 @@ namespace {
 
 using modeltest::TempBase;
 
-constexpr std::array<models::ColumnSpec, 4> kColumns = {{
+constexpr std::array<models::ColumnDescription, 4> kColumns = {{
     {"ID", db::dbLong, 0, models::colCounter},
     {"Nom", db::dbText, 40, models::colRequired},
     {"Code", db::dbText, 10, models::colRequired | models::colNoZeroLength},
     {"Rang", db::dbLong, 0, models::colRequired, "3"},
 }};
 
-constexpr std::array<models::IndexSpec, 2> kIndexes = {{
+constexpr std::array<models::IndexDescription, 2> kIndexes = {{
     {"PrimaryKey", "ID", true, true, false},
     {"Unique", "Nom;Code", false, true, false},
 }};
 
-const models::TableSpec kSpec = {"Essai", kColumns, kIndexes};
+const models::TableDescription kDescription = {"Essai", kColumns, kIndexes};
 const QString kEssai = QStringLiteral("Essai");
 
 // An older "Essai": no Rang, no Unique, Code allowing zero-length text.
@@ -51,7 +51,7 @@ TEST(EnsureTable, SettingsThatTheRowsAllowAreAppliedAgain)
     TempBase t;
     makeOlderTable(*t.base);
     t.add(kEssai, {{"Nom", "a"}, {"Code", "x"}});
-    models::EnsureTable(*t.base, kSpec);
+    models::EnsureTable(*t.base, kDescription);
     EXPECT_EQ(modeltest::describeColumns(*t.base, kEssai),
               (QStringList{"ID 4 4 counter", "Nom 10 40 required", "Code 10 10 required", "Rang 4 4 required default=3"}));
     EXPECT_EQ(modeltest::describeIndexes(*t.base, kEssai),
@@ -66,7 +66,7 @@ TEST(EnsureTable, SettingsAndIndexesThatRowsBreakAreLeftAsTheyWere)
     t.add(kEssai, {{"Nom", "a"}, {"Code", ""}});
     t.add(kEssai, {{"Nom", "a"}, {"Code", ""}});
     t.add(kEssai, {{"Code", "y"}});
-    models::EnsureTable(*t.base, kSpec);
+    models::EnsureTable(*t.base, kDescription);
     // Nom holds a Null, Code zero-length texts (but no Null), and two rows share Nom and Code.
     EXPECT_EQ(modeltest::describeColumns(*t.base, kEssai),
               (QStringList{"ID 4 4 counter", "Nom 10 40", "Code 10 10 required zls", "Rang 4 4 required default=3"}));
