@@ -455,6 +455,8 @@ void Catalogue::deleteTable(const QString& name)
 
 void Catalogue::setTableAttributes(TableDef& table, int attributes)
 {
+    if (table.m_managed && table.m_attributes == attributes)
+        return;
     Transaction transaction(m_engine);
     adopt(table);
     const int previous = table.m_attributes;
