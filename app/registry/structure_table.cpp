@@ -76,12 +76,22 @@ void applySettings(db::Field& field, const StructureColumn& spec)
 
 void ensureColumn(db::TableDef& table, const StructureColumn& spec)
 {
-    if (db::Field* existing = table.FindField(text(spec.name))) {
-        if (table.isStored())
-            applySettings(*existing, spec);
+    const QString name = text(spec.name);
+    if (!table.isStored()) {
+        passOver(spec.name, [&] { table.AppendField(newField(table, spec)); });
         return;
     }
-    passOver(spec.name, [&] { table.AppendField(newField(table, spec)); });
+    if (!table.FindField(name)) {
+        // Added bare, so that the stored rows hold Null in it; the settings follow.
+        passOver(spec.name, [&] {
+            db::FieldPtr field = table.CreateField(name, spec.type, spec.size);
+            if (spec.flags & scCounter)
+                field->setAttributes(db::dbAutoIncrField);
+            table.AppendField(field);
+        });
+    }
+    if (db::Field* stored = table.FindField(name))
+        applySettings(*stored, spec);
 }
 
 void ensureIndex(db::TableDef& table)

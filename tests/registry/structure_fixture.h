@@ -1,0 +1,106 @@
+#pragma once
+
+// A base with the properties table and the structure table, set as the open base, with
+// an image list that the built-in modules read their pictures from, and ways to read
+// the structure rows apart from the code under test.
+
+#include <QIcon>
+#include <QMap>
+
+#include "platform/db/recordset.h"
+#include "registry/host_services.h"
+#include "registry/structure_table.h"
+#include "registry_fixture.h"
+
+namespace registrytest {
+
+class FakeModuleImages : public registry::ModuleImages
+{
+public:
+    QMap<QString, QIcon> images;
+
+    bool HasImage(const QString& key) override { return images.contains(key); }
+    QIcon Image(const QString& key) override { return images.value(key); }
+    bool AddImage(const QString& key, const QIcon& icon) override
+    {
+        if (images.contains(key))
+            return false;
+        images.insert(key, icon);
+        return true;
+    }
+    bool RenameImage(const QString& oldKey, const QString& newKey) override
+    {
+        if (!images.contains(oldKey) || images.contains(newKey))
+            return false;
+        images.insert(newKey, images.take(oldKey));
+        return true;
+    }
+};
+
+// One structure row as stored, the counter left out.
+using StructureRow = QMap<QString, QVariant>;
+
+class StructureTest : public RegistryTest
+{
+protected:
+    void SetUp() override
+    {
+        RegistryTest::SetUp();
+        registry::OpenStructure(*base);
+        previousImages = registry::setModuleImages(&images);
+    }
+
+    void TearDown() override
+    {
+        registry::setModuleImages(previousImages);
+        RegistryTest::TearDown();
+    }
+
+    int structureRowCount() { return int(base->TableDefs(registry::kStructureTable).RecordCount()); }
+
+    // The row (type, module, table), found by a query of our own; empty when missing.
+    StructureRow structureRow(const QString& type, const QString& module, const QString& table)
+    {
+        auto rs = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
+        rs->setIndex(registry::kStructureIndex);
+        rs->Seek("=", {type, module, table});
+        return rs->NoMatch() ? StructureRow() : currentRow(*rs);
+    }
+
+    // Every row, ordered by kind, module and column.
+    QList<StructureRow> structureRows()
+    {
+        QList<StructureRow> rows;
+        auto rs = base->OpenRecordset("SELECT * FROM RVTableDefs ORDER BY [Type], [NomModule], [Table]");
+        for (; !rs->IsEOF(); rs->MoveNext())
+            rows.append(currentRow(*rs));
+        return rows;
+    }
+
+    // Adds a row with the given columns, the others left Null.
+    void addStructureRow(const StructureRow& values)
+    {
+        auto rs = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
+        rs->AddNew();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            rs->Fields(it.key()).setValue(it.value());
+        rs->Update();
+    }
+
+    FakeModuleImages images;
+
+private:
+    static StructureRow currentRow(const db::Recordset& rs)
+    {
+        StructureRow row;
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            if (rs.Fields(i).Name() != "ID Def")
+                row.insert(rs.Fields(i).Name(), rs.Fields(i).Value());
+        }
+        return row;
+    }
+
+    registry::ModuleImages* previousImages = nullptr;
+};
+
+} // namespace registrytest

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include "contract/field_tab.h"
+#include "editing/fields.h"
+#include "platform/db/recordset.h"
+#include "platform/desktop/message_service.h"
+#include "registry/field_definitions.h"
+#include "registry/properties.h"
+#include "registry/structure_rows.h"
+#include "structure_fixture.h"
+#include "support/scripted_messages.h"
+
+namespace registrytest {
+namespace {
+
+const QString kDescripteur = QStringLiteral("Descripteur");
+
+class StructureRows : public StructureTest
+{
+protected:
+    // A new slot at the end of the registry; its number.
+    qint16 addSlot(const QString& name, const QString& connexion = QStringLiteral("User"))
+    {
+        AddinInfo slot;
+        slot.NomModule = name;
+        slot.ModuleConnexion = connexion;
+        slot.Index = qint16(TabAddins.size());
+        slot.TabEdit = std::make_shared<Cl_Editions>();
+        slot.TabEdit->NomModule = name;
+        TabAddins.push_back(std::move(slot));
+        RebuildColAddin();
+        return qint16(TabAddins.size() - 1);
+    }
+
+    std::shared_ptr<Cl_Edition> addField(qint16 slot, const QString& caption, TypeChamp type,
+                                         const QString& champ = QString())
+    {
+        auto& tab = *TabAddins[std::size_t(slot)].TabEdit;
+        tab.Add(caption, type, Variant::missing(), caption + QStringLiteral(" : aide"), champ);
+        return tab.Item(tab.Count() - 1);
+    }
+
+    AddinInfo& slotAt(qint16 slot) { return TabAddins[std::size_t(slot)]; }
+};
+
+struct ModuleCase
+{
+    const char* name;
+    const char* connexion;
+    bool individuUnique;
+    bool mixteUnique;
+    bool dynamicEdit;
+    qint32 flags;
+};
+
+TEST_F(StructureRows, ModuleRowCarriesTheSlotAndItsFlags)
+{
+    const ModuleCase cases[] = {
+        {"Individus", "", true, false, false, 0},
+        {"Herbiers", "sorbanel", true, true, true, 0x8000 | 0x4000 | 0x20000},
+        {"Observations", "User", false, false, false, 0x2},
+        {"Relevés", "User", true, false, true, 0x2 | 0x8000 | 0x20000},
+    };
+    for (const ModuleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint16 slot = addSlot(QString::fromUtf8(c.name), QString::fromUtf8(c.connexion));
+        slotAt(slot).IndividuUnique = c.individuUnique;
+        slotAt(slot).IndividuMixteUnique = c.mixteUnique;
+        slotAt(slot).DynamicEdit = c.dynamicEdit;
+        slotAt(slot).NomObjet = QStringLiteral("Un enregistrement");
+        slotAt(slot).Version = QStringLiteral("1.2.3");
+        slotAt(slot).ChampsLabel = QStringLiteral("[Nom] {([Code])}");
+        UpgradeModuleDef(slot);
+
+        const StructureRow row = structureRow("Addin", QString::fromUtf8(c.name), QString::fromUtf8(c.name));
+        ASSERT_FALSE(row.isEmpty());
+        EXPECT_EQ(row["Flags"].toInt(), c.flags);
+        EXPECT_EQ(row["Index"].toInt(), slot);
+        EXPECT_EQ(row["NomObjet"].toString(), "Un enregistrement");
+        EXPECT_EQ(row["Version"].toString(), "1.2.3");
+        EXPECT_EQ(row["TextHelp"].toString(), "[Nom] {([Code])}");
+        EXPECT_EQ(row["ModuleConnexion"].toString(), QString::fromUtf8(c.connexion));
+        EXPECT_EQ(row["Validation"].toString(), "");
+        EXPECT_FALSE(row["Validation"].isNull());
+    }
+}
+
+struct ValidationCase
+{
+    const char* rule;
+    const char* message;
+    QVariant stored; // an invalid QVariant for Null
+};
+
+TEST_F(StructureRows, RuleAndMessageAreJoinedAndAMessageAloneIsNull)
+{
+    const ValidationCase cases[] = {
+        {"Like \"A*\"", "Doit commencer par A", QStringLiteral("Like \"A*\"|Doit commencer par A")},
+        {">0", "", QStringLiteral(">0")},
+        {"", "Message sans règle", QVariant()},
+        {"", "", QVariant()},
+    };
+    const qint16 slot = addSlot("Observations");
+    for (const ValidationCase& c : cases) {
+        auto field = addField(slot, QStringLiteral("Champ ") + QString::number(slotAt(slot).TabEdit->Count()), ct_texte);
+        field->ChpEdition()->ValidationRule = QString::fromUtf8(c.rule);
+        field->ChpEdition()->ValidationTexte = QString::fromUtf8(c.message);
+    }
+    UpgradeModuleDef(slot);
+    const auto fields = slotAt(slot).TabEdit->items();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const StructureRow row = structureRow("TabEdit", "Observations", fields[qsizetype(i)]->champ());
+        ASSERT_FALSE(row.isEmpty());
+        if (cases[i].stored.isValid())
+            EXPECT_EQ(row["Validation"], cases[i].stored);
+        else
+            EXPECT_TRUE(row["Validation"].isNull());
+    }
+}
+
+TEST_F(StructureRows, FieldRowsHoldPositionsTypesTextsAndStoredFlags)
+{
+    const qint16 slot = addSlot("Observations");
+    addField(slot, "Nom", ct_texte);
+    auto height = addField(slot, "Hauteur", ct_double, "Hauteur max");
+    height->setMenuFlags(0x4000 | 0x200000);
+    height->setAllowNull(false);
+    auto date = addField(slot, "Date", ct_date);
+    date->setMenuFlags(0x8000 | 0x200000);
+    UpgradeModuleDef(slot);
+
+    const StructureRow name = structureRow("TabEdit", "Observations", "Nom");
+    EXPECT_EQ(name["Index"].toInt(), 0);
+    EXPECT_EQ(name["NomObjet"].toString(), "Nom");
+    EXPECT_EQ(name["Version"].toString(), "3");
+    EXPECT_EQ(name["TextHelp"].toString(), "Nom : aide");
+    EXPECT_EQ(name["ModuleConnexion"].toString(), "Observations");
+    EXPECT_EQ(name["Flags"].toInt(), 0);
+    const StructureRow h = structureRow("TabEdit", "Observations", "Hauteur max");
+    EXPECT_EQ(h["Index"].toInt(), 1);
+    EXPECT_EQ(h["NomObjet"].toString(), "Hauteur");
+    EXPECT_EQ(h["Version"].toString(), "5");
+    EXPECT_EQ(h["Flags"].toInt(), 0x4000 | 0x10000);
+    const StructureRow d = structureRow("TabEdit", "Observations", "Date");
+    EXPECT_EQ(d["Index"].toInt(), 2);
+    EXPECT_EQ(d["Flags"].toInt(), 0x8000);
+    // A field without a module of its own is given the module in the field list.
+    EXPECT_EQ(slotAt(slot).TabEdit->Item(0)->NomModule(), "Observations");
+}
+
+TEST_F(StructureRows, WritingTwiceAddsNoRowAndReorderingMovesPositions)
+{
+    const qint16 slot = addSlot("Observations");
+    for (const char* caption : {"Nom", "Code", "Date"})
+        addField(slot, caption, ct_texte);
+    UpgradeModuleDef(slot);
+    const QList<StructureRow> first = structureRows();
+    EXPECT_EQ(first.size(), 4);
+    UpgradeModuleDef(slot);
+    EXPECT_EQ(structureRows(), first);
+
+    int to = 0;
+    slotAt(slot).TabEdit->MoveItem(2, to);
+    UpgradeModuleDef(slot);
+    EXPECT_EQ(structureRowCount(), 4);
+    EXPECT_EQ(structureRow("TabEdit", "Observations", "Date")["Index"].toInt(), 0);
+    EXPECT_EQ(structureRow("TabEdit", "Observations", "Nom")["Index"].toInt(), 1);
+    EXPECT_EQ(structureRow("TabEdit", "Observations", "Code")["Index"].toInt(), 2);
+}
+
+TEST_F(StructureRows, LinkColumnNamesTheLinkedModule)
+{
+    const qint16 slot = addSlot("Individus", "");
+    auto link = addField(slot, "Localité courante", ct_lsliens, "Inventaires");
+    link->setNomModule(QString());
+    UpgradeModuleDef(slot);
+
+    EXPECT_EQ(link->champ(), "ID Inventaires");
+    EXPECT_EQ(link->ctype(), ct_lsliens);
+    const StructureRow row = structureRow("TabEdit", "Individus", "ID Inventaires");
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_EQ(row["ModuleConnexion"].toString(), "Inventaires");
+    EXPECT_EQ(row["Version"].toString(), "17");
+    // The row first made under the bare name was renamed, not left behind.
+    EXPECT_TRUE(structureRow("TabEdit", "Individus", "Inventaires").isEmpty());
+    EXPECT_EQ(structureRowCount(), 2);
+}
+
+TEST_F(StructureRows, LinkOfAModuleToItselfBecomesALabelInTheListOnly)
+{
+    const qint16 slot = addSlot("Parcelles");
+    auto link = addField(slot, "Parcelle mère", ct_lsliens, "ID Parcelles");
+    link->setNomModule(QString());
+    UpgradeModuleDef(slot);
+    EXPECT_EQ(link->ctype(), ct_label);
+    const StructureRow row = structureRow("TabEdit", "Parcelles", "ID Parcelles");
+    EXPECT_EQ(row["Version"].toString(), "17");
+    EXPECT_EQ(row["ModuleConnexion"].toString(), "Parcelles");
+}
+
+TEST_F(StructureRows, LinkColumnAlreadyTakenAsksAndKeepsTheRowOnCancel)
+{
+    const qint16 slot = addSlot("Individus", "");
+    addField(slot, "Ancien lien", ct_long, "ID Inventaires");
+    auto link = addField(slot, "Localité courante", ct_lsliens, "Inventaires");
+    link->setNomModule(QString());
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbCancel);
+    UpgradeModuleDef(slot);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].title, "Mise à jour");
+    EXPECT_FALSE(structureRow("TabEdit", "Individus", "Inventaires").isEmpty());
+    EXPECT_EQ(structureRow("TabEdit", "Individus", "ID Inventaires")["NomObjet"].toString(), "Ancien lien");
+}
+
+TEST_F(StructureRows, DescriptorListIsMadeOnceFromTheModuleAndNeverOverwritten)
+{
+    const QString items = QStringLiteral("Mauvais;Moyen;Bon;Excellent;Perdu;Détruit");
+    const qint16 slot = addSlot("Herbiers", "sorbanel");
+    auto state = addField(slot, "Etat", ct_lsitems);
+    state->ChpEdition()->SQLlsItems = items;
+    auto checks = addField(slot, "Usages", ct_lscheck);
+    checks->ChpEdition()->SQLlsItems = QStringLiteral("Médicinal;Alimentaire");
+    auto text = addField(slot, "Remarque", ct_texte);
+    text->ChpEdition()->SQLlsItems = QStringLiteral("a;b");
+    ASSERT_TRUE(SetProperty("Herbiers", "Usages", kDescripteur, "Ornemental"));
+    UpgradeModuleDef(slot);
+
+    EXPECT_EQ(GetProperty("Herbiers", "Etat", kDescripteur), items);
+    EXPECT_EQ(GetProperty("Herbiers", "Usages", kDescripteur), "Ornemental");
+    EXPECT_EQ(GetProperty("Herbiers", "Remarque", kDescripteur), "");
+    const int properties = propertyCount();
+
+    state->ChpEdition()->SQLlsItems = QStringLiteral("Autre");
+    UpgradeModuleDef(slot);
+    EXPECT_EQ(GetProperty("Herbiers", "Etat", kDescripteur), items);
+    EXPECT_EQ(propertyCount(), properties);
+}
+
+TEST_F(StructureRows, ModuleWhoseLibraryIsMissingKeepsItsRows)
+{
+    const qint16 slot = addSlot("Herbiers", "sorbanel");
+    addField(slot, "Nom", ct_texte);
+    slotAt(slot).NomObjet = QStringLiteral("Herbier");
+    UpgradeModuleDef(slot);
+    const QList<StructureRow> before = structureRows();
+
+    slotAt(slot).Lockable = true;
+    slotAt(slot).NomObjet = QStringLiteral("Autre");
+    addField(slot, "Code", ct_texte);
+    UpgradeModuleDef(slot);
+    EXPECT_EQ(structureRows(), before);
+}
+
+TEST_F(StructureRows, QuotesAndBracketsInNamesAndCaptionsAreStoredAsTyped)
+{
+    const QString module = QStringLiteral("Relevés \"terrain\" l'été");
+    const qint16 slot = addSlot(module);
+    slotAt(slot).NomObjet = QStringLiteral("Relevé [\"court\"]");
+    addField(slot, QStringLiteral("Hauteur [m] \"max\""), ct_double, QStringLiteral("Taille \"max\""));
+    addField(slot, QStringLiteral("Nom d'usage"), ct_texte);
+    UpgradeModuleDef(slot);
+
+    EXPECT_EQ(structureRow("Addin", module, module)["NomObjet"].toString(), "Relevé [\"court\"]");
+    const auto tab = LoadTabEdition(module, false);
+    ASSERT_TRUE(tab);
+    ASSERT_EQ(tab->count(), 2);
+    EXPECT_EQ(tab->Item(Variant(0))->caption, "Hauteur [m] \"max\"");
+    EXPECT_EQ(tab->Item(Variant(0))->Champ(), "Taille \"max\"");
+    EXPECT_EQ(tab->Item(Variant(1))->Champ(), "Nom d'usage");
+    UpgradeModuleDef(slot);
+    EXPECT_EQ(structureRowCount(), 3);
+}
+
+QIcon twoColourIcon(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 2, height, Qt::blue);
+    painter.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+QImage iconImage(const QIcon& icon)
+{
+    const QList<QSize> sizes = icon.availableSizes();
+    return sizes.isEmpty() ? QImage() : icon.pixmap(sizes.first(), 1.0).toImage();
+}
+
+TEST_F(StructureRows, IconSurvivesTheTableAndANullIconLeavesIt)
+{
+    const qint16 slot = addSlot("Herbiers", "sorbanel");
+    slotAt(slot).Icon = twoColourIcon(48, 24);
+    UpgradeModuleDef(slot);
+
+    auto rs = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
+    rs->setIndex(registry::kStructureIndex);
+    rs->Seek("=", {"Addin", "Herbiers", "Herbiers"});
+    ASSERT_FALSE(rs->NoMatch());
+    const QImage stored = iconImage(LoadIconBlob(rs->Fields("Icon")));
+    ASSERT_EQ(stored.size(), QSize(48, 24));
+    EXPECT_EQ(stored.pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(stored.pixelColor(40, 20), QColor(Qt::red));
+    const QByteArray bytes = rs->Fields("Icon").Value().toByteArray();
+
+    slotAt(slot).Icon = QIcon();
+    UpgradeModuleDef(slot);
+    rs->Seek("=", {"Addin", "Herbiers", "Herbiers"});
+    EXPECT_EQ(rs->Fields("Icon").Value().toByteArray(), bytes);
+}
+
+TEST_F(StructureRows, BytesThatAreNoPictureGiveNoIcon)
+{
+    auto rs = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
+    rs->AddNew();
+    rs->Fields("Type").setValue("Addin");
+    rs->Fields("Table").setValue("X");
+    rs->Fields("NomModule").setValue("X");
+    rs->Fields("Icon").AppendChunk(QByteArray("not a picture"));
+    EXPECT_TRUE(LoadIconBlob(rs->Fields("Icon")).isNull());
+    rs->CancelUpdate();
+}
+
+} // namespace
+} // namespace registrytest

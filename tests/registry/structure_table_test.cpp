@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "registry/structure_table.h"
+#include "registry_fixture.h"
+
+namespace registrytest {
+namespace {
+
+using registry::kStructureIndex;
+using registry::kStructureTable;
+using registry::OpenStructure;
+
+struct ExpectedColumn
+{
+    const char* name;
+    int type;
+    int size;
+    bool counter;
+    bool required;
+    bool zeroLength;
+    const char* defaultValue;
+};
+
+// The structure table as it must stand in every base.
+const ExpectedColumn kExpected[] = {
+    {"ID Def", db::dbLong, 4, true, false, false, ""},
+    {"Type", db::dbText, 50, false, true, false, "\"TabEdit\""},
+    {"Index", db::dbInteger, 2, false, true, false, "0"},
+    {"Table", db::dbText, 50, false, true, false, ""},
+    {"Validation", db::dbText, 255, false, false, true, ""},
+    {"NomModule", db::dbText, 50, false, true, false, "\"Individus\""},
+    {"NomObjet", db::dbText, 50, false, false, false, ""},
+    {"Version", db::dbText, 50, false, false, true, ""},
+    {"Icon", db::dbLongBinary, 0, false, false, false, ""},
+    {"Flags", db::dbLong, 4, false, false, false, "0"},
+    {"TextHelp", db::dbText, 255, false, false, true, ""},
+    {"ModuleConnexion", db::dbText, 50, false, false, true, ""},
+};
+
+QStringList describe(const db::TableDef& table)
+{
+    QStringList lines;
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        const db::Field& f = table.Fields(i);
+        lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                     .arg(f.Name())
+                     .arg(f.Type())
+                     .arg(f.Size())
+                     .arg(f.Attributes())
+                     .arg(f.Required())
+                     .arg(f.AllowZeroLength())
+                     .arg(f.DefaultValue());
+    }
+    for (int i = 0; i < table.IndexCount(); ++i)
+        lines << QStringLiteral("index %1 %2").arg(table.Indexes(i).Name()).arg(table.Indexes(i).FieldCount());
+    lines << QStringLiteral("attributes %1").arg(table.Attributes());
+    return lines;
+}
+
+using StructureTable = RegistryTest;
+
+TEST_F(StructureTable, NewBaseGetsTheHiddenTableWithItsColumnsAndIndex)
+{
+    OpenStructure(*base);
+    const db::TableDef& table = base->TableDefs(kStructureTable);
+    ASSERT_EQ(table.FieldCount(), int(std::size(kExpected)));
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        const db::Field& f = table.Fields(i);
+        const ExpectedColumn& e = kExpected[i];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(f.Name(), QString::fromUtf8(e.name));
+        EXPECT_EQ(f.Type(), e.type);
+        if (e.type == db::dbText) {
+            EXPECT_EQ(f.Size(), e.size);
+        }
+        EXPECT_EQ((f.Attributes() & db::dbAutoIncrField) != 0, e.counter);
+        EXPECT_EQ(f.Required(), e.required);
+        if (e.type == db::dbText) {
+            EXPECT_EQ(f.AllowZeroLength(), e.zeroLength);
+        }
+        EXPECT_EQ(f.DefaultValue(), QString::fromUtf8(e.defaultValue));
+    }
+    EXPECT_TRUE(table.Attributes() & db::dbHiddenObject);
+    ASSERT_EQ(table.IndexCount(), 1);
+    const db::Index& index = table.Indexes(kStructureIndex);
+    EXPECT_TRUE(index.Unique());
+    EXPECT_TRUE(index.IgnoreNulls());
+    EXPECT_FALSE(index.Primary());
+    ASSERT_EQ(index.FieldCount(), 3);
+    EXPECT_EQ(index.Fields(0).Name(), "Type");
+    EXPECT_EQ(index.Fields(1).Name(), "NomModule");
+    EXPECT_EQ(index.Fields(2).Name(), "Table");
+}
+
+TEST_F(StructureTable, SecondOpeningChangesNothing)
+{
+    OpenStructure(*base);
+    base->Execute("INSERT INTO RVTableDefs ([Type], [Table], [NomModule]) VALUES (\"Addin\", \"Individus\", \"Individus\")");
+    const QStringList before = describe(base->TableDefs(kStructureTable));
+    OpenStructure(*base);
+    EXPECT_EQ(describe(base->TableDefs(kStructureTable)), before);
+    EXPECT_EQ(base->TableDefs(kStructureTable).RecordCount(), 1);
+}
+
+TEST_F(StructureTable, OlderTableGainsMissingColumnsAndKeepsItsRowsAndOddColumns)
+{
+    // An older, visible table: no Flags, TextHelp nor ModuleConnexion, a Version column
+    // of another type and a column of its own.
+    auto older = makeTable(*base, kStructureTable,
+                           {{"ID Def", db::dbLong, 0, true},
+                            {"Type", db::dbText, 50},
+                            {"Index", db::dbInteger},
+                            {"Table", db::dbText, 50},
+                            {"Validation", db::dbText, 255},
+                            {"NomModule", db::dbText, 50},
+                            {"NomObjet", db::dbText, 50},
+                            {"Version", db::dbLong},
+                            {"Icon", db::dbLongBinary},
+                            {"Ancienne", db::dbText, 20}});
+    base->Execute("INSERT INTO RVTableDefs ([Type], [Index], [Table], [NomModule], [NomObjet], [Version], [Ancienne]) "
+                  "VALUES (\"Addin\", 3, \"Herbiers\", \"Herbiers\", \"Herbier\", 7, \"x\")");
+    OpenStructure(*base);
+
+    const db::TableDef& table = base->TableDefs(kStructureTable);
+    EXPECT_EQ(table.Fields("Flags").Type(), db::dbLong);
+    EXPECT_EQ(table.Fields("TextHelp").Type(), db::dbText);
+    EXPECT_EQ(table.Fields("ModuleConnexion").Type(), db::dbText);
+    EXPECT_EQ(table.Fields("Version").Type(), db::dbLong);
+    EXPECT_NE(table.FindField("Ancienne"), nullptr);
+    EXPECT_TRUE(table.Attributes() & db::dbHiddenObject);
+    EXPECT_NE(table.FindIndex(kStructureIndex), nullptr);
+
+    auto rs = base->OpenRecordset("SELECT * FROM RVTableDefs");
+    ASSERT_FALSE(rs->IsEOF());
+    EXPECT_EQ(rs->Fields("Index").Value().toInt(), 3);
+    EXPECT_EQ(rs->Fields("NomObjet").Value().toString(), "Herbier");
+    EXPECT_EQ(rs->Fields("Version").Value().toInt(), 7);
+    EXPECT_EQ(rs->Fields("Ancienne").Value().toString(), "x");
+    for (const char* added : {"Flags", "TextHelp", "ModuleConnexion"})
+        EXPECT_TRUE(rs->Fields(added).Value().isNull()) << added;
+}
+
+TEST_F(StructureTable, RowsRepeatingAKeyKeepTheTableWithoutItsIndex)
+{
+    makeTable(*base, kStructureTable, {{"Type", db::dbText, 50}, {"NomModule", db::dbText, 50}, {"Table", db::dbText, 50}});
+    for (int i = 0; i < 2; ++i)
+        base->Execute("INSERT INTO RVTableDefs ([Type], [Table], [NomModule]) VALUES (\"TabEdit\", \"Nom\", \"Herbiers\")");
+    OpenStructure(*base);
+    const db::TableDef& table = base->TableDefs(kStructureTable);
+    EXPECT_EQ(table.FindIndex(kStructureIndex), nullptr);
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_NE(table.FindField("ModuleConnexion"), nullptr);
+}
+
+} // namespace
+} // namespace registrytest
