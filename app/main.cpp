@@ -1,16 +1,15 @@
-// The program: the MDI main window on the database given on the command line.
+// The program: the main window, which opens the base given on the command line, or
+// else the last base opened.
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+
+#include "mainwindow/main_window.h"
+#include "mainwindow/program_identity.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ombrelys"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Ombrelys"));
-    window.setCentralWidget(new QMdiArea(&window));
-    window.resize(1024, 720);
-    window.show();
+    SetProgramIdentity(app);
+    MDIForm1 window;
+    window.MDIForm_Load(QApplication::arguments().mid(1));
     return app.exec();
 }

@@ -93,6 +93,11 @@ public:
     virtual qint32 CurrentIndividu() = 0;
     // Brings the editor to the front of the main window's child windows.
     virtual void Activate() = 0;
+    // Whether the editor holds changes not saved yet.
+    virtual bool ToSave() = 0;
+    // Saves the changed records (key "ALL": every one); with ask, asks first whether to
+    // save them (yes, no, cancel). False on cancel or when saving failed; true on no.
+    virtual bool SavedItem(bool ask, const QString& key) = 0;
 };
 
 // The main window itself.

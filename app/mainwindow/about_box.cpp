@@ -1,0 +1,183 @@
+#include "mainwindow/about_box.h"
+
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTableWidget>
+#include <QUrl>
+
+#include "registry/builtin_module_support.h"
+#include "registry/module_registry.h"
+
+namespace {
+
+constexpr int kWidth = 600;
+constexpr int kHeight = 406;
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& place)
+{
+    auto* item = new QLabel(text, parent);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setGeometry(place);
+    item->setWordWrap(true);
+    return item;
+}
+
+// The licence badge, drawn: the licence's short name in a dark frame.
+QPixmap licenceBadge()
+{
+    QPixmap badge(88, 31);
+    badge.fill(Qt::black);
+    QPainter painter(&badge);
+    painter.fillRect(QRect(2, 2, 84, 27), QColor(0xab, 0xb1, 0xaa));
+    painter.setPen(Qt::black);
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(badge.rect(), Qt::AlignCenter, QStringLiteral("BY-NC-ND"));
+    return badge;
+}
+
+} // namespace
+
+frmSplash::frmSplash(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(kWidth, kHeight);
+    setCursor(Qt::PointingHandCursor);
+
+    m_picture1 = new QWidget(this);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_picture1->setGeometry(24, 24, 96, 96);
+    m_label1 = label(this, "Label1", QStringLiteral("Ombrelys"), QRect(140, 30, 300, 48));
+    QFont title = m_label1->font();
+    title.setPointSize(26);
+    title.setBold(true);
+    m_label1->setFont(title);
+    m_lblVersion = label(this, "lblVersion", QStringLiteral("- Ver. ") + ProgramVersionText(), QRect(140, 80, 300, 20));
+    m_label2 = label(this, "Label2",
+                     QStringLiteral("Ombrelys, base de données de terrain pour la botanique. Site de l'auteur"),
+                     QRect(40, 300, 520, 20));
+    m_label3[0] = label(this, "Label3_0", QStringLiteral("Ce logiciel est mis à disposition selon le contrat"),
+                        QRect(140, 330, 420, 20));
+    m_label3[1] = label(this, "Label3_1",
+                        QStringLiteral("Paternité - Pas d'Utilisation Commerciale - Pas de Modification 2.0 France"),
+                        QRect(140, 350, 420, 20));
+    m_image1 = label(this, "Image1", QString(), QRect(40, 334, 88, 31));
+    m_image1->setPixmap(licenceBadge());
+
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_grid->setGeometry(140, 120, 420, 160);
+    m_grid->setColumnCount(2);
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->setVisible(false);
+
+    for (QWidget* part : {m_picture1, static_cast<QWidget*>(m_label1), static_cast<QWidget*>(m_lblVersion),
+                          static_cast<QWidget*>(m_label2), static_cast<QWidget*>(m_label3[0]),
+                          static_cast<QWidget*>(m_label3[1]), static_cast<QWidget*>(m_image1)})
+        part->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+
+    // Clipped when it loads: the shape is the window's own.
+    setMask(RECTANGLE_ARRONDI(size()));
+}
+
+QString frmSplash::MakerAddress()
+{
+    return QStringLiteral("http://www.ombrelys.example.org/fr/index.php");
+}
+
+QString frmSplash::LicenceAddress()
+{
+    return QStringLiteral("http://creativecommons.org/licenses/by-nc-nd/2.0/fr/");
+}
+
+QRegion frmSplash::RECTANGLE_ARRONDI(const QSize& size)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, size.width(), size.height()), 80 / 2.0, 150 / 2.0);
+    return QRegion(outline.toFillPolygon().toPolygon());
+}
+
+void frmSplash::OpenWebPage(const QString& address)
+{
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        QDesktopServices::openUrl(url);
+}
+
+void frmSplash::Form_Click()
+{
+    close();
+}
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    if (watched == m_label2)
+        OpenWebPage(MakerAddress());
+    else if (watched == m_label3[0] || watched == m_label3[1] || watched == m_image1)
+        OpenWebPage(LicenceAddress());
+    Form_Click();
+    return true;
+}
+
+void frmSplash::mouseReleaseEvent(QMouseEvent*)
+{
+    Form_Click();
+}
+
+void frmSplash::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QLinearGradient background(0, 0, 0, height());
+    background.setColorAt(0, QColor(0x2e, 0x6b, 0x3a));
+    background.setColorAt(1, QColor(0xd9, 0xe8, 0xc4));
+    painter.fillRect(rect(), background);
+    painter.setBrush(QColor(0xf4, 0xc4, 0x30));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(m_picture1->geometry());
+}
+
+void FillModuleGrid(QTableWidget& grid, const std::vector<AddinInfo>& modules)
+{
+    grid.setVisible(true);
+    grid.setRowCount(0);
+    grid.setRowCount(2);
+    grid.setRowCount(int(modules.size()) + 1);
+    grid.setColumnCount(2);
+    QFont bold = grid.font();
+    bold.setBold(true);
+    const QStringList headers = {QStringLiteral("Module"), QStringLiteral("Version")};
+    for (int column = 0; column < 2; ++column) {
+        auto* cell = new QTableWidgetItem(headers.at(column));
+        cell->setFont(bold);
+        grid.setItem(0, column, cell);
+    }
+    const int width = grid.width();
+    const int versionWidth = qRound(width / 3.0);
+    grid.setColumnWidth(1, versionWidth);
+    grid.setColumnWidth(0, width - versionWidth);
+    for (std::size_t slot = 0; slot < modules.size(); ++slot) {
+        const AddinInfo& module = modules[slot];
+        if (module.Version.isEmpty())
+            continue;
+        const int row = int(slot) + 1;
+        grid.setItem(row, 0, new QTableWidgetItem(QStringLiteral(" ") + module.NomModule));
+        auto* version = new QTableWidgetItem(module.Version);
+        version->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        grid.setItem(row, 1, version);
+    }
+    grid.setFixedHeight((grid.rowCount() + 1) * grid.rowHeight(0));
+}

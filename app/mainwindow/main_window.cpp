@@ -1,0 +1,478 @@
+#include "mainwindow/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/colours_units.h"
+#include "common/file_dialog.h"
+#include "common/messages.h"
+#include "mainwindow/about_box.h"
+#include "mainwindow/program_images.h"
+#include "mainwindow/progress_area.h"
+#include "mainwindow/splitter_bar.h"
+#include "mainwindow/tree_nodes.h"
+#include "platform/db/database.h"
+#include "registry/identifications_module.h"
+#include "registry/individuals_module.h"
+#include "registry/module_registry.h"
+#include "registry/properties.h"
+#include "taxonomy/shared_models.h"
+
+namespace {
+
+MDIForm1* g_instance = nullptr;
+RecordEditorFactory g_editorFactory;
+
+struct MenuEntry
+{
+    const char* caption; // UTF-8; "-" is a separator
+};
+
+constexpr MenuEntry kMnubase[] = {
+    {"&Nouvelle Base de données"}, {"&Ouvrir une base de données"}, {"Importer une base KRX"}, {"-"},
+    {"&Modifier la Base de données"}, {"-"}, {"Optimiser la base de données"}, {"-"},
+};
+
+constexpr MenuEntry kMnuhelp[] = {{"&Sommaire"}, {"-"}, {"à propos"}};
+
+struct ButtonEntry
+{
+    const char* key;
+    const char* caption;
+    const char* tip;
+    // Drop-down entries as "key|text" joined by ";"; "-" texts are separators.
+    const char* entries = "";
+};
+
+constexpr ButtonEntry kTbform1[] = {
+    {"new", "Nouvelle Base", ""},
+    {"open", "Ouvrir Base", ""},
+    {"modif", "Modifier la Base", ""},
+    {"mode", "Mode", ""},
+    {"save", "Sauvegarder", "", "saveas|Sauvegarder sous"},
+    {"prev", "Précédent", ""},
+    {"suiv", "Suivant", ""},
+    {"parent", "Parent", ""},
+    {"add", "Ajouter", "",
+     "addchild|Ajouter un Fils;addbrother|Ajouter un frère;sep|-;insertquery|depuis une Requête;"
+     "insertselect|depuis une Requête;sep2|-;insertbase|depuis la Base;insertmap|depuis une Carte"},
+    {"edit", "Propriétés", ""},
+    {"delete", "Supprimer", ""},
+    {"up", "Monter", ""},
+    {"down", "Descendre", ""},
+    {"print", "Imprimer", "", "nlbl|N étiquettes"},
+};
+
+constexpr ButtonEntry kToolbar2[] = {
+    {"add", "", "Ajouter un enregistrement"},
+    {"open", "", "Ouvrir l'élément sélectionné"},
+    {"delete", "", "Supprimer"},
+    {"save", "", ""},
+};
+
+// The buttons of tbform1 that its base state shows.
+const QStringList kBaseButtons = {QStringLiteral("new"), QStringLiteral("open"), QStringLiteral("modif")};
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QAction* addButton(QToolBar* toolbar, const ButtonEntry& entry)
+{
+    auto* action = new QAction(text(entry.caption), toolbar);
+    action->setObjectName(text(entry.key));
+    if (*entry.tip)
+        action->setToolTip(text(entry.tip));
+    if (*entry.entries) {
+        auto* menu = new QMenu(toolbar);
+        for (const QString& item : text(entry.entries).split(QLatin1Char(';'))) {
+            const QString key = item.section(QLatin1Char('|'), 0, 0);
+            const QString caption = item.section(QLatin1Char('|'), 1);
+            if (caption == QLatin1String("-"))
+                menu->addSeparator()->setObjectName(key);
+            else
+                menu->addAction(caption)->setObjectName(key);
+        }
+        action->setMenu(menu);
+    }
+    toolbar->addAction(action);
+    if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action)); button && action->menu())
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    return action;
+}
+
+QAction* buttonOf(const QToolBar* toolbar, const QString& key)
+{
+    if (!toolbar)
+        return nullptr;
+    for (QAction* action : toolbar->actions()) {
+        if (action->objectName() == key)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+MDIForm1::MDIForm1(QWidget* parent)
+    : QMainWindow(parent), m_images(std::make_unique<ProgramImages>(style())),
+      m_registrySteps(DefaultRegistrySteps())
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("Ombrelys"));
+    buildMenus();
+    buildToolbars();
+    buildPanes();
+    m_tree = std::make_unique<TreeNodes>(*m_treeView1, *m_images);
+    resize(1024, 720);
+    installServices();
+    g_instance = this;
+}
+
+MDIForm1::~MDIForm1()
+{
+    if (!m_unloaded) {
+        CloseBase();
+        ReleaseSharedObjects();
+    }
+    if (registry::mainTree() == m_tree.get())
+        registry::setMainTree(nullptr);
+    if (registry::moduleImages() == m_images.get())
+        registry::setModuleImages(nullptr);
+    if (registry::mainWindowHost() == this)
+        registry::setMainWindowHost(nullptr);
+    SetFileDialogOwner(nullptr);
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+MDIForm1* MDIForm1::Instance()
+{
+    return g_instance;
+}
+
+void MDIForm1::setRecordEditorFactory(const RecordEditorFactory& factory)
+{
+    g_editorFactory = factory;
+}
+
+void MDIForm1::installServices()
+{
+    registry::setMainTree(m_tree.get());
+    registry::setModuleImages(m_images.get());
+    registry::setMainWindowHost(this);
+    SetFileDialogOwner(this);
+}
+
+void MDIForm1::buildMenus()
+{
+    m_menuFichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
+    m_menuFichier->setObjectName(QStringLiteral("MenuFichier"));
+    for (const MenuEntry& entry : kMnubase) {
+        QAction* action = text(entry.caption) == QLatin1String("-") ? m_menuFichier->addSeparator()
+                                                                    : m_menuFichier->addAction(text(entry.caption));
+        m_mnubase.append(action);
+    }
+    m_mnufichier = m_menuFichier->addAction(QStringLiteral("&Quitter"));
+    m_mnufichier->setObjectName(QStringLiteral("mnufichier"));
+
+    m_menuHelp = menuBar()->addMenu(QStringLiteral("&?"));
+    m_menuHelp->setObjectName(QStringLiteral("MenuHelp"));
+    for (const MenuEntry& entry : kMnuhelp) {
+        QAction* action = text(entry.caption) == QLatin1String("-") ? m_menuHelp->addSeparator()
+                                                                    : m_menuHelp->addAction(text(entry.caption));
+        const int index = int(m_mnuhelp.size());
+        m_mnuhelp.append(action);
+        connect(action, &QAction::triggered, this, [this, index] { mnuhelp_Click(index); });
+    }
+}
+
+void MDIForm1::buildToolbars()
+{
+    m_tbform1 = addToolBar(QStringLiteral("tbform1"));
+    m_tbform1->setObjectName(QStringLiteral("tbform1"));
+    m_tbform1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_tbform1->setMovable(false);
+    for (const ButtonEntry& entry : kTbform1)
+        addButton(m_tbform1, entry)->setVisible(kBaseButtons.contains(text(entry.key)));
+}
+
+void MDIForm1::buildPanes()
+{
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_mdiArea = new QMdiArea(central);
+    m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
+    m_vslider = new SplitterBar(central);
+    connect(m_vslider, &SplitterBar::MouseMove, this,
+            [this](Qt::MouseButtons buttons, int x) { VSlider_MouseMove(buttons, PixelsToTwipsX(x)); });
+
+    m_picture1 = new QWidget(central);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_picture1->setFixedWidth(260);
+    auto* pane = new QVBoxLayout(m_picture1);
+    pane->setContentsMargins(0, 0, 0, 0);
+    pane->setSpacing(0);
+    m_toolbar2 = new QToolBar(QStringLiteral("Toolbar2"), m_picture1);
+    m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    for (const ButtonEntry& entry : kToolbar2)
+        addButton(m_toolbar2, entry);
+    m_treeView1 = new QTreeWidget(m_picture1);
+    m_treeView1->setObjectName(QStringLiteral("TreeView1"));
+    m_treeView1->setHeaderHidden(true);
+    pane->addWidget(m_toolbar2);
+    pane->addWidget(m_treeView1, 1);
+
+    row->addWidget(m_mdiArea, 1);
+    row->addWidget(m_vslider);
+    row->addWidget(m_picture1);
+
+    m_picture2 = new ProgressPicture(central);
+    m_label1 = new QLabel(m_picture2);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setGeometry(6, 0, 200, m_picture2->height());
+    m_picture2->hide();
+
+    column->addLayout(row, 1);
+    column->addWidget(m_picture2);
+    setCentralWidget(central);
+
+    // Shown only while a base is open.
+    m_picture1->hide();
+    m_vslider->hide();
+    for (int index : {3, 4, 5, 6})
+        m_mnubase.at(index)->setVisible(false);
+}
+
+void MDIForm1::applyButtonImages(QToolBar* toolbar)
+{
+    for (QAction* action : toolbar->actions())
+        action->setIcon(m_images->Image(action->objectName()));
+}
+
+QAction* MDIForm1::tbform1Button(const QString& key) const
+{
+    return buttonOf(m_tbform1, key);
+}
+
+QAction* MDIForm1::Toolbar2Button(const QString& key) const
+{
+    return buttonOf(m_toolbar2, key);
+}
+
+QAction* MDIForm1::mnubase(int index) const
+{
+    return m_mnubase.value(index);
+}
+
+QAction* MDIForm1::mnuhelp(int index) const
+{
+    return m_mnuhelp.value(index);
+}
+
+void MDIForm1::ProgressBarInit(bool Initialise)
+{
+    if (!Initialise) {
+        m_picture2->hide();
+        return;
+    }
+    if (QAction* modif = tbform1Button(QStringLiteral("modif")))
+        modif->setVisible(false);
+    m_tbform1->repaint();
+    m_picture2->Clear();
+    m_picture2->show();
+    // The picture spans the window (its layout sees to it); the text takes the rest of
+    // the picture's width from its left edge.
+    m_label1->setGeometry(m_label1->x(), 0, qMax(0, m_picture2->width() - m_label1->x()), m_picture2->height());
+}
+
+void MDIForm1::ProgressBar(int value, const QString& Msg)
+{
+    const int width = m_picture2->width();
+    m_picture2->FillBar(qRound(value * width / 100.0));
+    if (!Msg.isEmpty()) {
+        m_label1->setText(Msg + QStringLiteral("..."));
+        m_label1->repaint();
+    }
+}
+
+void MDIForm1::LoadAddinGDI()
+{
+    const bool open = MainDB() != nullptr;
+    QString name;
+    if (open) {
+        name = MainDB()->Name();
+        if (name.contains(QLatin1Char('.')))
+            name.truncate(name.lastIndexOf(QLatin1Char('.')));
+        name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+    setWindowTitle(QStringLiteral("Ombrelys - ") + name);
+    m_tree->Clear();
+    m_picture1->setVisible(open);
+    m_vslider->setVisible(open);
+    m_tbform1->setVisible(open);
+    for (int index : {3, 4, 5, 6})
+        m_mnubase.at(index)->setVisible(open);
+}
+
+void MDIForm1::VSlider_MouseMove(Qt::MouseButtons Button, int X)
+{
+    if (Button != Qt::LeftButton)
+        return;
+    const int p = PixelsToTwipsX(m_vslider->mapTo(this, QPoint(0, 0)).x()) + X;
+    const int outer = PixelsToTwipsX(frameGeometry().width());
+    if (p < 1000 || p > outer - 1000)
+        return;
+    const int paneWidth = outer - p - 2 * PixelsToTwipsX(m_vslider->width());
+    m_picture1->setFixedWidth(qMax(0, TwipsToPixelsX(paneWidth)));
+}
+
+QWidget* MDIForm1::ActiveQueryWindow() const
+{
+    const QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+    if (!active || !ActiveForm1 || active->widget() != ActiveForm1)
+        return nullptr;
+    return ActiveForm1;
+}
+
+void MDIForm1::MDIForm_Activate()
+{
+    if (QAction* mode = tbform1Button(QStringLiteral("mode")))
+        mode->setVisible(ActiveQueryWindow() != nullptr);
+}
+
+void MDIForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        MDIForm_Activate();
+}
+
+void MDIForm1::mnuhelp_Click(int Index)
+{
+    if (Index != 2)
+        return;
+    auto* box = new frmSplash(this);
+    FillModuleGrid(*box->MSFlexGrid1(), TabAddins);
+    box->show();
+}
+
+QString MDIForm1::PropertyGet(const QString& module, const QString& nom, const QString& objet)
+{
+    return GetProperty(module, nom, objet);
+}
+
+bool MDIForm1::PropertyLet(const QString& module, const QString& nom, const QString& objet, const QString& value)
+{
+    return SetProperty(module, nom, objet, value);
+}
+
+std::shared_ptr<db::Database> MDIForm1::mdbase()
+{
+    return MainDB();
+}
+
+WId MDIForm1::Hwnd()
+{
+    return winId();
+}
+
+Base* MDIForm1::HostBase()
+{
+    return this;
+}
+
+registry::RecordEditorWindow* MDIForm1::NewRecordEditor()
+{
+    if (!g_editorFactory)
+        return nullptr;
+    registry::RecordEditorWindow* editor = g_editorFactory(m_mdiArea);
+    QWidget* window = EditorCollection::WindowOf(editor);
+    if (!window)
+        return nullptr;
+    m_mdiArea->addSubWindow(window);
+    ColEditors.Add(editor);
+    return editor;
+}
+
+void MDIForm1::ReleaseSharedObjects()
+{
+    m_shared.reset();
+    m_individu.reset();
+    m_identification.reset();
+}
+
+void MDIForm1::UnloadEditor(registry::RecordEditorWindow* editor)
+{
+    QPointer<QWidget> window = EditorCollection::WindowOf(editor);
+    ColEditors.Remove(editor);
+    if (!window)
+        return;
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    window->close();
+    delete frame.data();
+    delete window.data();
+}
+
+bool MDIForm1::CloseEditors()
+{
+    while (registry::RecordEditorWindow* editor = ColEditors.Item(0)) {
+        if (editor->ToSave()) {
+            QWidget* window = EditorCollection::WindowOf(editor);
+            editor->Activate();
+            window->setFocus();
+            QWidget* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+            CenterForm(this, frame ? frame : window);
+            if (!editor->SavedItem(true, QStringLiteral("ALL")))
+                return false;
+        }
+        UnloadEditor(editor);
+    }
+    return true;
+}
+
+bool MDIForm1::MDIForm_QueryUnload()
+{
+    return !CloseEditors();
+}
+
+void MDIForm1::MDIForm_Unload()
+{
+    m_unloaded = true;
+    CloseBase();
+    ColAddin.Clear();
+    ColEditors.Clear();
+    ColQueries.Clear();
+    ColFileTypes.clear();
+    ReleaseSharedObjects();
+    QCoreApplication::quit();
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event)
+{
+    if (!m_unloaded && MDIForm_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    if (!m_unloaded)
+        MDIForm_Unload();
+    event->accept();
+}

@@ -1,0 +1,215 @@
+#pragma once
+
+// MDIForm1: the program's main window and first object. It finds the base to open at
+// start-up, runs the opening sequence with its progress area, keeps the open base's
+// shared objects and child windows, and closes the program after asking each record
+// editor with unsaved changes. It is the host that plug-ins and the record services
+// call: it installs itself as their main tree, image list and main window while it
+// lives.
+//
+// Layout: the child windows' area on the left; docked on the right the splitter bar
+// VSlider and the tree pane Picture1 (Toolbar2 above TreeView1); the progress area
+// Picture2 with its text Label1 along the bottom; the record toolbar tbform1 on top.
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include "contract/host_interface.h"
+#include "mainwindow/child_windows.h"
+#include "registry/host_services.h"
+
+class CL_Identification;
+class Cl_Individu;
+class ProgramImages;
+class ProgressPicture;
+class SharedModels;
+class SplitterBar;
+class TreeNodes;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+class QTreeWidget;
+
+// The steps of the opening that the module registry performs, in their order. The
+// opening calls them through this set, so that a test may run the sequence with other
+// steps (an empty registry, for one).
+struct RegistrySteps
+{
+    std::function<void()> LoadAddinDefs;
+    std::function<void()> ConnectAddins;
+    std::function<void()> SyncAllModuleDefs;
+    std::function<void(bool purge)> ValidateStructure;
+    std::function<void(bool createTables)> LoadModules;
+};
+
+// The registry's own steps.
+RegistrySteps DefaultRegistrySteps();
+
+// Makes one record editor window, which the main window shows as its child.
+using RecordEditorFactory = std::function<registry::RecordEditorWindow*(QWidget* parent)>;
+
+class MDIForm1 : public QMainWindow, public Base, public registry::MainWindowHost
+{
+    Q_OBJECT
+
+public:
+    explicit MDIForm1(QWidget* parent = nullptr);
+    ~MDIForm1() override;
+
+    // The main window of the run; null before one is made and after it is gone.
+    static MDIForm1* Instance();
+
+    // Start-up: the row unit, the add-ins folder, the toolbars' images, the window
+    // shown, then the base named by the command line (arguments after the program's
+    // name, joined by blanks, double quotes removed), or else, after the check of the
+    // file association, the last base of the settings file; then LoadDataBase.
+    void MDIForm_Load(const QStringList& arguments);
+
+    // Opens BaseFile and runs the opening sequence. True when the file opened and the
+    // registry holds at least one module at the end.
+    bool LoadDataBase();
+
+    // True clears and shows the progress area (and hides "modif"); false hides it.
+    void ProgressBarInit(bool Initialise);
+    // Draws the bar to value percent of the progress area's width, over what is drawn;
+    // a non-empty Msg shows as Msg followed by "...".
+    void ProgressBar(int value, const QString& Msg);
+
+    // The structure table, then the properties table (with the default online links
+    // when it is new), and the default links alone.
+    void OpenStructure();
+    void OpenProprietes();
+    void InitLiensOnline();
+
+    // Rebuilds the main window's state for the open base: caption, tree, the parts shown
+    // only with a base.
+    void LoadAddinGDI();
+
+    // A move over the splitter bar; X in twips from the bar's left edge.
+    void VSlider_MouseMove(Qt::MouseButtons Button, int X);
+    // The active child window when it is the query window activated last; else null.
+    QWidget* ActiveQueryWindow() const;
+    void MDIForm_Activate();
+    // The "&?" menu: 2 shows the About box; other entries do nothing.
+    void mnuhelp_Click(int Index);
+
+    // Asks each record editor with unsaved changes, in order, and unloads each; true
+    // (cancel) when one answer keeps the program open, the editors from it on staying.
+    bool MDIForm_QueryUnload();
+    // Closes the base, releases the base's objects and ends the program.
+    void MDIForm_Unload();
+
+    // The registry's steps of the opening; DefaultRegistrySteps() until replaced.
+    void setRegistrySteps(const RegistrySteps& steps) { m_registrySteps = steps; }
+    static void setRecordEditorFactory(const RecordEditorFactory& factory);
+
+    // One value each per run: the base file to open or open, the plug-ins' folder.
+    QString BaseFile;
+    QString AddinsFolder;
+    // The query window activated last; cleared when that window closes.
+    QPointer<QWidget> ActiveForm1;
+    // Files of a type to the file field "Module.Champ" that takes them.
+    QHash<QString, QString> ColFileTypes;
+    EditorCollection ColEditors;
+    QueryCollection ColQueries;
+
+    // The shared objects of the open base; null while none is open.
+    SharedModels* SharedObjects() const { return m_shared.get(); }
+    std::shared_ptr<Cl_Individu> SharedIndividu() const { return m_individu; }
+    std::shared_ptr<CL_Identification> SharedIdentification() const { return m_identification; }
+
+    // The parts of the frame.
+    QMdiArea* MdiArea() const { return m_mdiArea; }
+    QWidget* Picture1() const { return m_picture1; }
+    SplitterBar* VSlider() const { return m_vslider; }
+    QToolBar* Toolbar2() const { return m_toolbar2; }
+    QTreeWidget* TreeView1() const { return m_treeView1; }
+    ProgressPicture* Picture2() const { return m_picture2; }
+    QLabel* Label1() const { return m_label1; }
+    QToolBar* tbform1() const { return m_tbform1; }
+    // A button of tbform1 or Toolbar2 by its key; null when there is none.
+    QAction* tbform1Button(const QString& key) const;
+    QAction* Toolbar2Button(const QString& key) const;
+    // Entries of the menus by index: mnubase 0 to 7, mnuhelp 0 to 2.
+    QAction* mnubase(int index) const;
+    QAction* mnuhelp(int index) const;
+    QAction* mnufichier() const { return m_mnufichier; }
+    ProgramImages& ImageList3() const { return *m_images; }
+
+    // Base: what plug-ins ask of their host.
+    QString PropertyGet(const QString& module, const QString& nom, const QString& objet) override;
+    bool PropertyLet(const QString& module, const QString& nom, const QString& objet, const QString& value) override;
+    std::shared_ptr<db::Database> mdbase() override;
+    WId Hwnd() override;
+
+    // The main window's services to the registry.
+    Base* HostBase() override;
+    registry::RecordEditorWindow* NewRecordEditor() override;
+    void ReleaseSharedObjects() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct OpeningStep
+    {
+        int percent;
+        const char* text; // UTF-8
+        void (MDIForm1::*action)();
+    };
+    static const std::array<OpeningStep, 9> kOpeningSteps;
+    static const std::array<OpeningStep, 3> kRegisteredSteps;
+
+    void buildMenus();
+    void buildToolbars();
+    void buildPanes();
+    void installServices();
+    void applyButtonImages(QToolBar* toolbar);
+
+    // The opening's own steps.
+    void InitSharedObjects();
+    void OpenProprietesAndVersion();
+    void StepLoadAddinDefs();
+    void StepConnectAddins();
+    void StepSyncAllModuleDefs();
+    void StepValidateStructure();
+    void StepLoadModules();
+    void StepWriteINI();
+    void StepLoadAddinGDI();
+    void StepOpeningDone();
+    void ReportNoModule();
+
+    // Asks every record editor, as the closing does, then unloads each; false on cancel.
+    bool CloseEditors();
+    void UnloadEditor(registry::RecordEditorWindow* editor);
+
+    QMdiArea* m_mdiArea = nullptr;
+    QWidget* m_picture1 = nullptr;
+    SplitterBar* m_vslider = nullptr;
+    QToolBar* m_toolbar2 = nullptr;
+    QTreeWidget* m_treeView1 = nullptr;
+    ProgressPicture* m_picture2 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QToolBar* m_tbform1 = nullptr;
+    QMenu* m_menuFichier = nullptr;
+    QMenu* m_menuHelp = nullptr;
+    QList<QAction*> m_mnubase;
+    QList<QAction*> m_mnuhelp;
+    QAction* m_mnufichier = nullptr;
+
+    std::unique_ptr<ProgramImages> m_images;
+    std::unique_ptr<TreeNodes> m_tree;
+    std::unique_ptr<SharedModels> m_shared;
+    std::shared_ptr<Cl_Individu> m_individu;
+    std::shared_ptr<CL_Identification> m_identification;
+    RegistrySteps m_registrySteps;
+    bool m_unloaded = false;
+};

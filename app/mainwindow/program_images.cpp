@@ -1,0 +1,71 @@
+#include "mainwindow/program_images.h"
+
+#include <QStyle>
+
+#include "registry/identifications_module.h"
+#include "registry/individuals_module.h"
+
+namespace {
+
+struct StandardImage
+{
+    const char* key; // UTF-8
+    QStyle::StandardPixmap pixmap;
+};
+
+// The pictures of the toolbars' buttons and of the tree's fixed nodes.
+constexpr StandardImage kStandardImages[] = {
+    {"new", QStyle::SP_FileIcon},
+    {"open", QStyle::SP_DialogOpenButton},
+    {"modif", QStyle::SP_FileDialogDetailedView},
+    {"mode", QStyle::SP_BrowserReload},
+    {"save", QStyle::SP_DialogSaveButton},
+    {"prev", QStyle::SP_ArrowBack},
+    {"suiv", QStyle::SP_ArrowForward},
+    {"parent", QStyle::SP_FileDialogToParent},
+    {"add", QStyle::SP_FileDialogNewFolder},
+    {"edit", QStyle::SP_FileDialogInfoView},
+    {"delete", QStyle::SP_TrashIcon},
+    {"up", QStyle::SP_ArrowUp},
+    {"down", QStyle::SP_ArrowDown},
+    {"print", QStyle::SP_DriveFDIcon},
+    {"module", QStyle::SP_DirIcon},
+    {"Requête", QStyle::SP_FileDialogContentsView},
+    {"Modèle", QStyle::SP_FileDialogListView},
+};
+
+} // namespace
+
+ProgramImages::ProgramImages(QStyle* style)
+{
+    for (const StandardImage& image : kStandardImages)
+        m_images.insert(QString::fromUtf8(image.key), style->standardIcon(image.pixmap));
+    m_images.insert(Cl_Individu::ImageKey(), Cl_Individu::DefaultImage());
+    m_images.insert(CL_Identification::ImageKey(), CL_Identification::DefaultImage());
+}
+
+bool ProgramImages::HasImage(const QString& key)
+{
+    return m_images.contains(key);
+}
+
+QIcon ProgramImages::Image(const QString& key)
+{
+    return m_images.value(key);
+}
+
+bool ProgramImages::AddImage(const QString& key, const QIcon& icon)
+{
+    if (key.isEmpty() || m_images.contains(key))
+        return false;
+    m_images.insert(key, icon);
+    return true;
+}
+
+bool ProgramImages::RenameImage(const QString& oldKey, const QString& newKey)
+{
+    if (!m_images.contains(oldKey) || newKey.isEmpty() || m_images.contains(newKey))
+        return false;
+    m_images.insert(newKey, m_images.take(oldKey));
+    return true;
+}
