@@ -25,6 +25,7 @@
 #include "platform/db/database.h"
 #include "registry/identifications_module.h"
 #include "registry/individuals_module.h"
+#include "registry/module_loading.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "taxonomy/shared_models.h"
@@ -415,6 +416,7 @@ registry::RecordEditorWindow* MDIForm1::NewRecordEditor()
 
 void MDIForm1::ReleaseSharedObjects()
 {
+    SetBuiltinModules(nullptr, nullptr);
     m_shared.reset();
     m_individu.reset();
     m_identification.reset();

@@ -110,9 +110,9 @@ public:
     void setRegistrySteps(const RegistrySteps& steps) { m_registrySteps = steps; }
     static void setRecordEditorFactory(const RecordEditorFactory& factory);
 
-    // One value each per run: the base file to open or open, the plug-ins' folder.
+    // The base file to open, or open; one value per run. The plug-ins' folder is the
+    // registry's AddinsFolder(), which the start-up sets.
     QString BaseFile;
-    QString AddinsFolder;
     // The query window activated last; cleared when that window closes.
     QPointer<QWidget> ActiveForm1;
     // Files of a type to the file field "Module.Champ" that takes them.

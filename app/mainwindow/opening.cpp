@@ -12,6 +12,7 @@
 #include "registry/identifications_module.h"
 #include "registry/individuals_module.h"
 #include "registry/ini_file.h"
+#include "registry/module_loading.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/structure_table.h"
@@ -99,6 +100,7 @@ void MDIForm1::InitSharedObjects()
     m_shared = std::make_unique<SharedModels>(MainDB());
     m_individu = std::make_shared<Cl_Individu>();
     m_identification = std::make_shared<CL_Identification>();
+    SetBuiltinModules(m_individu, m_identification);
 }
 
 void MDIForm1::OpenStructure()

@@ -5,12 +5,13 @@
 #include "editing/field_services.h"
 #include "mainwindow/main_window.h"
 #include "registry/ini_file.h"
+#include "registry/module_loading.h"
 
 void MDIForm1::MDIForm_Load(const QStringList& arguments)
 {
     // Sixteen screen pixels, the unit of field heights and wizard pages.
     editing::setStdRowHeight(qRound(16 * TwipsPerPixelY()));
-    AddinsFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/addins");
+    SetAddinsFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/addins"));
     // The contract library is linked to the program: nothing to register before use.
     applyButtonImages(m_tbform1);
     show();

@@ -1,0 +1,36 @@
+#include "support/open_base.h"
+
+#include "mainwindow/main_window.h"
+#include "platform/db/database.h"
+
+namespace support {
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const QString& value)
+    : m_name(name), m_previous(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+{
+    qputenv(name, value.toUtf8());
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (m_had)
+        qputenv(m_name.constData(), m_previous);
+    else
+        qunsetenv(m_name.constData());
+}
+
+OpenBase::OpenBase(const QString& fileName)
+    : m_config("OMBREL_CONFIG_DIR", m_folder.path()), m_path(m_folder.file(fileName))
+{
+    db::CreateDatabase(m_path)->Close();
+    m_window = std::make_unique<MDIForm1>();
+    m_window->BaseFile = m_path;
+    m_opened = m_window->LoadDataBase();
+}
+
+OpenBase::~OpenBase()
+{
+    m_window.reset();
+}
+
+} // namespace support
