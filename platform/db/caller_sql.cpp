@@ -1,14 +1,79 @@
 #include "platform/db/caller_sql.h"
 
+#include <sqlite3.h>
+
+#include "platform/db/catalogue.h"
+#include "platform/db/engine.h"
+#include "platform/db/engine_errors.h"
+#include "platform/db/jet_sql.h"
+
 namespace db::detail {
 
-QString sqlForEngine(const QString& callerText)
+namespace {
+
+// An INSERT that names no columns gives every field in the table's order, as in Jet.
+QString insertSql(Catalogue& catalogue, JetInsert insert, bool skipFailures)
 {
-    // Plain SQLite text for now: the dialect's translator takes its place here. Until then the
-    // callers' "double-quoted" texts reach SQLite, which reads a double-quoted word that names
-    // no column as a text; once every caller text is translated, that leniency can be switched
-    // off on the connection (SQLITE_DBCONFIG_DQS_DML) so that a misspelt name is an error.
-    return callerText;
+    if (insert.columns.isEmpty()) {
+        if (const TableDefPtr table = catalogue.findTable(insert.table)) {
+            for (int i = 0; i < table->FieldCount(); ++i)
+                insert.columns << table->Fields(i).Name();
+        }
+    }
+    return jetInsertSql(insert, skipFailures);
+}
+
+// The triggers' skipping mode for the length of one statement.
+class SkippingFailures
+{
+public:
+    SkippingFailures(Engine& engine, bool skipping) : m_engine(engine) { engine.setSkippingFailures(skipping); }
+    ~SkippingFailures() { m_engine.setSkippingFailures(false); }
+    SkippingFailures(const SkippingFailures&) = delete;
+    SkippingFailures& operator=(const SkippingFailures&) = delete;
+
+private:
+    Engine& m_engine;
+};
+
+JetTranslation translate(Engine& engine, const QString& callerText)
+{
+    Catalogue& catalogue = engine.catalogue();
+    catalogue.refreshIfChanged();
+    return catalogue.translate(callerText);
+}
+
+} // namespace
+
+QString selectForEngine(Engine& engine, const QString& callerText)
+{
+    const JetTranslation translation = translate(engine, callerText);
+    if (translation.kind != JetStatementKind::Select)
+        throw engineError(errInvalidOperation);
+    return translation.sql;
+}
+
+int executeForEngine(Engine& engine, const QString& callerText, bool failOnError)
+{
+    const JetTranslation translation = translate(engine, callerText);
+    if (translation.kind == JetStatementKind::Select)
+        throw engineError(errCannotExecuteSelect);
+    Transaction transaction(engine);
+    const SkippingFailures skipping(engine, !failOnError);
+    int written = 0;
+    if (translation.plan) {
+        written = runJetUpdatePlan(engine.handle(), *translation.plan, failOnError);
+    } else {
+        const QString sql = translation.kind == JetStatementKind::Insert
+            ? insertSql(engine.catalogue(), translation.insert, !failOnError)
+            : (failOnError ? translation.sql : translation.sqlSkippingFailures);
+        Statement statement = engine.prepareUncached(sql);
+        while (statement.step()) {
+        }
+        written = sqlite3_changes(engine.handle());
+    }
+    transaction.commit();
+    return written;
 }
 
 } // namespace db::detail

@@ -8,7 +8,9 @@
 #include "platform/db/collation.h"
 #include "platform/db/engine.h"
 #include "platform/db/engine_errors.h"
-#include "platform/db/validation_rule.h"
+#include "platform/db/jet_quote.h"
+#include "platform/db/jet_rule.h"
+#include "platform/db/jet_sql.h"
 #include "platform/db/values.h"
 
 namespace db::detail {
@@ -27,6 +29,17 @@ std::shared_ptr<T> findNamed(const std::vector<std::shared_ptr<T>>& items, const
         if (sameText(item->Name(), name))
             return item;
     return nullptr;
+}
+
+// Raises 3317 when a stored value breaks the rule: the validation text as its description when
+// there is one, else the engine's text naming the rule and the field.
+void requireRule(const QString& fieldLabel, const QString& rule, const QVariant& value, const QString& validationText)
+{
+    if (checkValidationRule(rule, value))
+        return;
+    if (!validationText.isEmpty())
+        throw Error(errValidationRule, validationText, QStringLiteral("ombreldb"));
+    throw engineError(errValidationRule, {rule, fieldLabel});
 }
 
 } // namespace
@@ -80,9 +93,13 @@ void Catalogue::load()
         while (s.step())
             found.emplace_back(s.columnText(0), s.columnText(1));
     }
-    for (const auto& [name, sql] : found)
+    m_hasQueries = false;
+    for (const auto& [name, sql] : found) {
         if (!isInternalTable(name))
             loadTable(name, sql);
+        else if (name == kQueriesTable)
+            m_hasQueries = true;
+    }
     if (hasCatalogue()) {
         loadCatalogueRows();
         loadRelations();
@@ -382,7 +399,7 @@ void Catalogue::appendTable(const TableDefPtr& table)
 {
     if (!table || table->m_stored)
         throw engineError(errInvalidOperation);
-    if (findTable(table->Name()))
+    if (findTable(table->Name()) || findQuery(table->Name()))
         throw engineError(errTableExists, table->Name());
     if (table->m_fields.empty())
         throw engineError(errNoFields);
@@ -591,7 +608,7 @@ void Catalogue::changeField(TableDef& table, Field& field, const char* property,
     if (name == QLatin1String("ValidationRule")) {
         Statement s = m_engine.prepareUncached(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + quoteName(table.Name()));
         while (s.step())
-            checkValidationRule(table.Name() + u'.' + field.Name(), value.toString(), s.column(0, field.m_type), field.m_validationText);
+            requireRule(table.Name() + u'.' + field.Name(), value.toString(), s.column(0, field.m_type), field.m_validationText);
     }
     Field before(field.m_name);
     before.m_attributes = field.m_attributes;
@@ -857,6 +874,79 @@ void Catalogue::deleteRelation(const QString& name)
     }
     relation->m_stored = false;
     finishChange();
+}
+
+// ---- saved queries ----
+
+std::vector<QueryDef> Catalogue::queries()
+{
+    std::vector<QueryDef> found;
+    if (!m_hasQueries)
+        return found;
+    Statement s = m_engine.prepare(QStringLiteral("SELECT name, sql, created FROM %1 ORDER BY rowid").arg(kQueriesTable));
+    while (s.step())
+        found.emplace_back(s.columnText(0), s.columnText(1), QDateTime::fromString(s.columnText(2), QLatin1String(kDateFormat)));
+    return found;
+}
+
+std::optional<QueryDef> Catalogue::findQuery(const QString& name)
+{
+    if (!m_hasQueries)
+        return std::nullopt;
+    Statement s = m_engine.prepare(QStringLiteral("SELECT name, sql, created FROM %1 WHERE name = ?1").arg(kQueriesTable));
+    s.bind(1, name);
+    if (!s.step())
+        return std::nullopt;
+    return QueryDef(s.columnText(0), s.columnText(1), QDateTime::fromString(s.columnText(2), QLatin1String(kDateFormat)));
+}
+
+// The text is checked by translating it (saved queries it names included); only a SELECT can
+// stand as a table. The name is shared with the tables, as in Jet.
+void Catalogue::createQuery(const QString& name, const QString& jetSql)
+{
+    bracketJetName(name); // 3125 for a name that statements could not name
+    if (findTable(name) || findQuery(name))
+        throw engineError(errObjectExists, name);
+    if (translate(jetSql).kind != JetStatementKind::Select)
+        throw engineError(errInvalidOperation);
+    Transaction transaction(m_engine);
+    const bool created = !m_hasQueries;
+    if (created)
+        m_engine.exec(queriesTableSql());
+    {
+        Statement s = m_engine.prepareUncached(
+            QStringLiteral("INSERT INTO %1 (name, sql, created) VALUES (?1, ?2, ?3)").arg(kQueriesTable));
+        s.bind(1, name);
+        s.bind(2, jetSql);
+        s.bind(3, QDateTime::currentDateTime().toString(QLatin1String(kDateFormat)));
+        s.step();
+    }
+    transaction.commit();
+    if (created) {
+        m_hasQueries = true;
+        finishChange();
+    }
+}
+
+void Catalogue::deleteQuery(const QString& name)
+{
+    if (!findQuery(name))
+        throw engineError(errItemNotFound);
+    Transaction transaction(m_engine);
+    {
+        Statement s = m_engine.prepare(QStringLiteral("DELETE FROM %1 WHERE name = ?1").arg(kQueriesTable));
+        s.bind(1, name);
+        s.step();
+    }
+    transaction.commit();
+}
+
+JetTranslation Catalogue::translate(const QString& jetSql)
+{
+    return translateJetSql(jetSql, [this](const QString& name) -> std::optional<QString> {
+        const std::optional<QueryDef> query = findTable(name) ? std::nullopt : findQuery(name);
+        return query ? std::optional<QString>(query->SQL()) : std::nullopt;
+    });
 }
 
 // ---- database properties ----

@@ -2,7 +2,7 @@
 
 // The layer's description of the file: tables with their fields and indexes, relations and
 // database properties. What SQLite keeps (columns, indexes) is read from SQLite; what it lacks
-// (Jet types, sizes, rules, index options, relations) lives in hidden tables "_ombrel_*" made
+// (Jet types, sizes, rules, index options, relations, saved queries) lives in hidden tables "_ombrel_*" made
 // when first needed. Every schema change goes through here, in one transaction, and rebuilds
 // the triggers that enforce the rules on every write. Internal.
 
@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/db/jet_sql.h"
 #include "platform/db/schema.h"
 
 namespace db::detail {
@@ -48,6 +49,14 @@ public:
     void appendRelation(const RelationPtr& relation);
     void deleteRelation(const QString& name);
 
+    // Saved queries, read from the file at each call (another program may add one).
+    std::vector<QueryDef> queries();
+    std::optional<QueryDef> findQuery(const QString& name);
+    void createQuery(const QString& name, const QString& jetSql);
+    void deleteQuery(const QString& name);
+    // A caller's Jet text in SQLite's terms, the saved queries it names included.
+    JetTranslation translate(const QString& jetSql);
+
     std::optional<QString> property(const QString& name);
     void createProperty(const QString& name, const QString& value);
     void setProperty(const QString& name, const QString& value);
@@ -78,6 +87,7 @@ private:
     QHash<const TableDef*, QString> m_plainRowKeys; // while loading: INTEGER PRIMARY KEY columns
     qint64 m_schemaVersion = -1;
     int m_catalogueState = -1; // -1 unknown, 0 absent, 1 present
+    bool m_hasQueries = false; // the table of saved queries exists
 };
 
 // The column definition that the layer writes for a field.

@@ -28,11 +28,16 @@ struct Check
     QString message;
 };
 
+// The first check that a row fails stops the statement with its message; while the engine skips
+// failures (Execute without dbFailOnError), it passes over that row alone and the statement goes
+// on with the next.
 QString caseStatement(const std::vector<Check>& checks)
 {
     QString sql = QStringLiteral("SELECT CASE");
     for (const Check& check : checks)
-        sql += QStringLiteral(" WHEN ") + check.condition + QStringLiteral(" THEN RAISE(ABORT, ") + check.message + u')';
+        sql += QStringLiteral(" WHEN ") + check.condition
+            + QStringLiteral(" THEN (CASE WHEN _ombrel_skipping() THEN RAISE(IGNORE) ELSE RAISE(ABORT, ") + check.message
+            + QStringLiteral(") END)");
     return sql + QStringLiteral(" END;");
 }
 
@@ -116,7 +121,15 @@ QStringList catalogueTablesSql()
         QStringLiteral("CREATE TABLE IF NOT EXISTS _ombrel_relations (name TEXT PRIMARY KEY, tbl TEXT, foreign_tbl TEXT, "
                        "fields TEXT, foreign_fields TEXT, attributes INTEGER)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS _ombrel_properties (name TEXT PRIMARY KEY, value TEXT)"),
+        queriesTableSql(),
     };
+}
+
+QString queriesTableSql()
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY COLLATE %2, sql TEXT NOT NULL, "
+                          "created TEXT NOT NULL)")
+        .arg(kQueriesTable, QLatin1String(kTextCollation));
 }
 
 bool isTextType(int type)

@@ -18,6 +18,9 @@ inline const QString kCataloguePrefix = QStringLiteral("_ombrel_");
 bool isInternalTable(const QString& name);
 
 QStringList catalogueTablesSql();
+// The table of saved queries, made with the catalogue or when the first query is saved.
+QString queriesTableSql();
+inline const QString kQueriesTable = QStringLiteral("_ombrel_queries");
 
 // The SQLite declared type for a field, and the field type read back from a declared type.
 QString declaredType(const Field& field);

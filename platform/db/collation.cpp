@@ -138,6 +138,18 @@ int compareText(const QString& a, const QString& b)
     return sign(compareTextUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size())));
 }
 
+int compareCharacters(char32_t a, char32_t b)
+{
+    const auto& bmp = bmpKeys();
+    const Keys ka = keysOf(a, bmp);
+    const Keys kb = keysOf(b, bmp);
+    if (ka.primary != kb.primary)
+        return ka.primary < kb.primary ? -1 : 1;
+    if (ka.secondary != kb.secondary)
+        return ka.secondary < kb.secondary ? -1 : 1;
+    return 0;
+}
+
 void registerCollation(sqlite3* handle)
 {
     bmpKeys();

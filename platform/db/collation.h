@@ -23,5 +23,7 @@ OMBRELDB_EXPORT void registerCollation(sqlite3* handle);
 OMBRELDB_EXPORT int compareTextUtf8(const char* a, int aLength, const char* b, int bLength);
 OMBRELDB_EXPORT int compareText(const QString& a, const QString& b);
 inline bool sameText(const QString& a, const QString& b) { return compareText(a, b) == 0; }
+// The same order for two single characters (the [a-z] ranges of LIKE patterns).
+OMBRELDB_EXPORT int compareCharacters(char32_t a, char32_t b);
 
 } // namespace db

@@ -1,7 +1,5 @@
 #include "platform/db/database.h"
 
-#include <sqlite3.h>
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -131,11 +129,46 @@ void Database::setProperty(const QString& name, const QString& value)
     engine().catalogue().setProperty(name, value);
 }
 
+std::vector<QueryDef> Database::QueryDefs() const
+{
+    return engine().catalogue().queries();
+}
+
+QueryDef Database::QueryDefs(const QString& name) const
+{
+    if (std::optional<QueryDef> query = FindQueryDef(name))
+        return *query;
+    throw engineError(errItemNotFound);
+}
+
+std::optional<QueryDef> Database::FindQueryDef(const QString& name) const
+{
+    detail::Catalogue& catalogue = engine().catalogue();
+    catalogue.refreshIfChanged();
+    return catalogue.findQuery(name);
+}
+
+QueryDef Database::CreateQueryDef(const QString& name, const QString& sql)
+{
+    detail::Catalogue& catalogue = engine().catalogue();
+    catalogue.refreshIfChanged();
+    catalogue.createQuery(name, sql);
+    return QueryDefs(name);
+}
+
+void Database::DeleteQueryDef(const QString& name)
+{
+    detail::Catalogue& catalogue = engine().catalogue();
+    catalogue.refreshIfChanged();
+    catalogue.deleteQuery(name);
+}
+
 RecordsetPtr Database::OpenRecordset(const QString& source, int type)
 {
     detail::Catalogue& catalogue = engine().catalogue();
     catalogue.refreshIfChanged();
-    const TableDefPtr table = catalogue.findTable(source.trimmed());
+    const QString name = source.trimmed();
+    const TableDefPtr table = catalogue.findTable(name);
     if (type == dbOpenDefault)
         type = table ? dbOpenTable : dbOpenDynaset;
     if (type == dbOpenTable) {
@@ -148,25 +181,15 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type)
     if (table)
         return std::make_shared<Recordset>(
             detail::openDynaset(m_engine, QStringLiteral("SELECT * FROM ") + detail::quoteName(table->Name()), false));
+    if (const std::optional<QueryDef> query = catalogue.findQuery(name))
+        return std::make_shared<Recordset>(detail::openDynaset(m_engine, query->SQL(), true));
     return std::make_shared<Recordset>(detail::openDynaset(m_engine, source, true));
 }
 
-int Database::Execute(const QString& sql)
+int Database::Execute(const QString& sql, int options)
 {
-    detail::Engine& e = engine();
-    e.beforeWrite();
-    detail::Statement statement = e.prepareUncached(detail::sqlForEngine(sql));
-    if (sqlite3_stmt_readonly(statement.get()))
-        throw engineError(errCannotExecuteSelect);
-    try {
-        while (statement.step()) {
-        }
-    } catch (...) {
-        e.noteWriteAll();
-        throw;
-    }
-    m_recordsAffected = sqlite3_changes(e.handle());
-    e.noteWriteAll();
+    m_recordsAffected = 0;
+    m_recordsAffected = detail::executeForEngine(engine(), sql, (options & dbFailOnError) != 0);
     return m_recordsAffected;
 }
 

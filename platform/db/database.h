@@ -55,10 +55,24 @@ public:
     void CreateProperty(const QString& name, const QString& value); // 3012 when it exists
     void setProperty(const QString& name, const QString& value); // 3270 when missing
 
-    // A table name opens a table-type recordset by default; anything else is SQL for a dynaset.
+    // Saved queries (a name and a Jet SELECT text), which later statements name in their FROM
+    // clauses as tables. CreateQueryDef stores the query at once: 3012 when a table or query has
+    // the name, the translator's error when the text cannot be read, 3219 when it is no SELECT.
+    std::vector<QueryDef> QueryDefs() const;
+    QueryDef QueryDefs(const QString& name) const; // 3265 when missing
+    std::optional<QueryDef> FindQueryDef(const QString& name) const;
+    QueryDef CreateQueryDef(const QString& name, const QString& sql);
+    void DeleteQueryDef(const QString& name); // 3265 when missing
+
+    // A table name opens a table-type recordset by default, a saved query's name a dynaset on
+    // it; anything else is a SELECT in the Jet dialect for a dynaset.
     RecordsetPtr OpenRecordset(const QString& source, int type = dbOpenDefault);
-    // Runs an SQL statement that changes data; returns the number of rows it changed.
-    int Execute(const QString& sql);
+    // Runs an INSERT, UPDATE or DELETE in the Jet dialect and returns the number of rows it wrote
+    // (also kept as RecordsAffected). With dbFailOnError in the options, a row that cannot be
+    // written undoes the whole statement and raises its error (RecordsAffected is then 0);
+    // without it, rows that break a unique index, a field rule or a relation are passed over and
+    // the others are written. A text that cannot be read or run raises in both cases.
+    int Execute(const QString& sql, int options = 0);
     int RecordsAffected() const { return m_recordsAffected; }
 
 private:

@@ -296,7 +296,7 @@ void Dynaset::deleted(qint64 key)
 
 std::unique_ptr<RecordsetCore> openDynaset(const std::shared_ptr<Engine>& engine, const QString& sql, bool callerSql)
 {
-    return std::make_unique<Dynaset>(engine, sql, callerSql ? sqlForEngine(sql) : sql);
+    return std::make_unique<Dynaset>(engine, sql, callerSql ? selectForEngine(*engine, sql) : sql);
 }
 
 } // namespace db::detail

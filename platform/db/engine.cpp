@@ -10,7 +10,7 @@
 #include "platform/db/collation.h"
 #include "platform/db/engine_errors.h"
 #include "platform/db/jet_functions.h"
-#include "platform/db/validation_rule.h"
+#include "platform/db/jet_rule.h"
 #include "platform/db/values.h"
 
 namespace db::detail {
@@ -21,7 +21,9 @@ namespace {
 constexpr int kBusyTimeoutMs = 2000;
 constexpr char kRuleMessagePrefix[] = "ombrel\x1f";
 
-// _ombrel_rule(rule, value): the tables' triggers ask the validation hook through it.
+// _ombrel_rule(rule, value): the tables' triggers check a field's validation rule through it. A
+// stored rule that cannot be read lets values pass: rules are refused when they are set, so
+// such a rule comes from a file written by other means.
 void ruleFunction(sqlite3_context* context, int, sqlite3_value** args)
 {
     const auto* rule = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
@@ -38,7 +40,20 @@ void ruleFunction(sqlite3_context* context, int, sqlite3_value** args)
         break;
     default: break;
     }
-    sqlite3_result_int(context, validationRuleAllows(QString::fromUtf8(rule ? rule : ""), value) ? 1 : 0);
+    bool allowed = true;
+    try {
+        allowed = checkValidationRule(QString::fromUtf8(rule ? rule : ""), value);
+    } catch (const Error&) {
+    }
+    sqlite3_result_int(context, allowed ? 1 : 0);
+}
+
+// _ombrel_skipping(): whether the triggers pass over a row that breaks a rule (Execute without
+// dbFailOnError) instead of failing the statement.
+void skippingFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    const auto* engine = static_cast<const Engine*>(sqlite3_user_data(context));
+    sqlite3_result_int(context, engine->skippingFailures() ? 1 : 0);
 }
 
 // The layer's triggers raise "ombrel<US>number<US>argument..."; this reads them back.
@@ -231,6 +246,12 @@ void Engine::configure()
     sqlite3_busy_timeout(m_handle, kBusyTimeoutMs);
     registerCollation(m_handle);
     sqlite3_create_function_v2(m_handle, "_ombrel_rule", 2, SQLITE_UTF8, nullptr, ruleFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_handle, "_ombrel_skipping", 0, SQLITE_UTF8, this, skippingFunction, nullptr, nullptr, nullptr);
+    // Every caller text reaches SQLite through the Jet translator, which writes names in
+    // backquotes and texts in single quotes; the layer quotes its own names. A double-quoted
+    // word is then always a name, and a misspelt one an error rather than a text.
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     registerJetFunctions(m_handle);
     // Read before anything is written, so that a file that is not a database stays untouched.
     {

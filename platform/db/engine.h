@@ -109,6 +109,11 @@ public:
 
     Catalogue& catalogue();
 
+    // While set, the tables' triggers pass over a row that breaks a field rule or a relation,
+    // and the statement goes on with the next row (Execute without dbFailOnError).
+    bool skippingFailures() const { return m_skippingFailures; }
+    void setSkippingFailures(bool skipping) { m_skippingFailures = skipping; }
+
 private:
     friend class Statement;
 
@@ -124,6 +129,7 @@ private:
     quint64 m_allWrites = 0;
     QHash<QString, quint64> m_tableWrites;
     std::unique_ptr<Catalogue> m_catalogue;
+    bool m_skippingFailures = false;
 };
 
 // A write transaction (a savepoint inside another one): rolled back unless committed.

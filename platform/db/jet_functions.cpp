@@ -7,9 +7,7 @@
 #include <memory>
 
 #include "platform/db/error.h"
-#include "platform/db/jet_rule.h"
 #include "platform/db/jet_text.h"
-#include "platform/db/validation_rule.h"
 
 namespace db {
 
@@ -197,17 +195,6 @@ const ScalarFunction scalarFunctions[] = {
     {"jet_strconv", 2, strConvFunction},
 };
 
-// The layer's rule checks (validation_rule.h) read rules with the dialect's parser. A stored rule
-// that cannot be read lets values pass, as that interface asks: rules are refused when set.
-bool ruleAllows(const QString& rule, const QVariant& value)
-{
-    try {
-        return checkValidationRule(rule, value);
-    } catch (const Error&) {
-        return true;
-    }
-}
-
 void check(sqlite3* handle, int rc, const char* name)
 {
     if (rc != SQLITE_OK) {
@@ -231,7 +218,6 @@ void registerJetFunctions(sqlite3* handle)
           sqlite3_create_function_v2(handle, "jet_first", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, nullptr,
                                      firstStep, firstFinal, nullptr),
           "jet_first");
-    setValidationRuleEvaluator(ruleAllows);
 }
 
 } // namespace db

@@ -10,9 +10,7 @@ struct sqlite3;
 namespace db {
 
 // Registers every Jet function on the connection. Call it once per connection, right after
-// opening it; it raises db::Error if SQLite refuses a registration. It also installs the
-// dialect's reader of validation rules (jet_rule.h) as the layer's rule evaluator
-// (validation_rule.h). The translator (jet_sql.h)
+// opening it; it raises db::Error if SQLite refuses a registration. The translator (jet_sql.h)
 // emits these names; their own prefix keeps SQLite's built-in functions untouched:
 //   jet_concat(a, b, ...)  the "&" operator: Null counts as "", Null only when all are Null,
 //                          numbers printed as Jet prints them (12, not 12.0)

@@ -28,6 +28,7 @@ const int SyntaxInExpression = 3075;
 // ---------------------------------------------------------------------------------------------
 // Output pieces
 
+// Names go between backquotes, which SQLite never reads as a text.
 QString quoteName(const QString& name)
 {
     QString doubled = name;
@@ -35,12 +36,7 @@ QString quoteName(const QString& name)
     return u'`' + doubled + u'`';
 }
 
-QString quoteText(const QString& text)
-{
-    QString doubled = text;
-    doubled.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + doubled + u'\'';
-}
+using detail::quoteText;
 
 // A piece of translated expression. `boolean`: SQLite gives 1/0 where Jet gives -1/0, so the
 // piece is negated where it is used as a value. `column`: a plain column reference, which carries
@@ -121,7 +117,10 @@ const FunctionForm functionForms[] = {
 class Parser
 {
 public:
-    explicit Parser(const QString& source) : m_source(source), m_tokens(jet::tokenize(source)) {}
+    Parser(const QString& source, const JetSavedQueries& savedQueries, int depth)
+        : m_source(source), m_tokens(jet::tokenize(source)), m_savedQueries(savedQueries), m_depth(depth)
+    {
+    }
 
     JetTranslation statement();
 
@@ -189,6 +188,7 @@ private:
     FromClause from(int number);
     FromClause joinChain(int number);
     FromClause tablePrimary(bool leftmost, int number);
+    std::optional<QString> savedQuery(const QString& name, int position);
     std::vector<SetItem> setItems();
     void updateOverJoin(JetTranslation& result, const FromClause& target, const std::vector<SetItem>& items,
                         const QString& where);
@@ -213,6 +213,8 @@ private:
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
     int m_nextExpressionName = 1000;
+    const JetSavedQueries& m_savedQueries;
+    int m_depth; // saved queries read on the way to this text
 };
 
 void Parser::fail(int number, const QString& detail) const
@@ -388,39 +390,57 @@ FromClause Parser::joinChain(int number)
     }
 }
 
-// A table, a subquery or a join chain in brackets. A chain that opens the FROM clause or the
-// left side of a join is written without its brackets: joins nest on the left in Jet's texts,
-// and the flat SQLite form means the same.
+// A table, a saved query, a subquery or a join chain in brackets. A chain that opens the FROM
+// clause or the left side of a join is written without its brackets: joins nest on the left in
+// Jet's texts, and the flat SQLite form means the same.
 FromClause Parser::tablePrimary(bool leftmost, int number)
 {
     FromClause item;
     if (acceptSymbol("(")) {
-        if (isWord("SELECT")) {
-            item.sql = u'(' + select() + u')';
-            item.tables.push_back({QString(), QString()});
-        } else {
+        if (!isWord("SELECT")) {
             item = joinChain(number);
             if (!leftmost)
                 item.sql = u'(' + item.sql + u')';
-        }
-        expectSymbol(")", number);
-        if (!item.tables.back().name.isEmpty())
+            expectSymbol(")", number);
             return item;
+        }
+        item.sql = u'(' + select() + u')';
+        item.tables.push_back({QString(), QString()});
+        expectSymbol(")", number);
     } else {
+        const int position = peek().position;
         const QString name = namePart(number);
-        item.sql = quoteName(name);
-        item.tables.push_back({name, QString()});
+        if (const std::optional<QString> saved = savedQuery(name, position)) {
+            // A saved query stands as its SELECT, under its own name unless an alias follows.
+            item.sql = u'(' + *saved + u')';
+            item.tables.push_back({QString(), name});
+        } else {
+            item.sql = quoteName(name);
+            item.tables.push_back({name, QString()});
+        }
     }
-    QString alias;
-    if (acceptWord("AS"))
-        alias = namePart(number);
-    else if (isNamePart())
-        alias = namePart(number);
-    if (!alias.isEmpty()) {
-        item.sql += QStringLiteral(" AS ") + quoteName(alias);
-        item.tables.back().alias = alias;
-    }
+    if (acceptWord("AS") || isNamePart())
+        item.tables.back().alias = namePart(number);
+    if (!item.tables.back().alias.isEmpty())
+        item.sql += QStringLiteral(" AS ") + quoteName(item.tables.back().alias);
     return item;
+}
+
+// The translated SELECT of the saved query of that name, or nothing when the name is none.
+std::optional<QString> Parser::savedQuery(const QString& name, int position)
+{
+    constexpr int deepest = 16; // further than any real chain of queries: a query that uses itself
+    if (!m_savedQueries)
+        return std::nullopt;
+    const std::optional<QString> text = m_savedQueries(name);
+    if (!text)
+        return std::nullopt;
+    if (m_depth >= deepest)
+        raise(3103, QStringLiteral("Référence circulaire causée par la requête « %1 »").arg(name), m_source, position);
+    const JetTranslation translation = Parser(*text, m_savedQueries, m_depth + 1).statement();
+    if (translation.kind != JetStatementKind::Select)
+        raise(3131, QStringLiteral("La requête « %1 » n'est pas une requête SELECT").arg(name), m_source, position);
+    return translation.sql;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -552,8 +572,8 @@ JetTranslation Parser::insert()
         fail(3134, QStringLiteral("VALUES ou SELECT attendu"));
     }
     result.targetTable = parts.table;
-    result.sql = jetInsertSql(parts, {}, {}, false);
-    result.sqlSkippingFailures = jetInsertSql(parts, {}, {}, true);
+    result.sql = jetInsertSql(parts, false);
+    result.sqlSkippingFailures = jetInsertSql(parts, true);
     return result;
 }
 
@@ -871,46 +891,24 @@ void execute(sqlite3* handle, const char* sql)
 
 } // namespace
 
-JetTranslation translateJetSql(const QString& jetSql)
+JetTranslation translateJetSql(const QString& jetSql, const JetSavedQueries& savedQueries)
 {
-    return Parser(jetSql).statement();
+    return Parser(jetSql, savedQueries, 0).statement();
 }
 
-QString jetInsertSql(const JetInsert& insert, const QStringList& extraColumns, const QVariantList& extraValues,
-                     bool skipFailures)
+QString jetInsertSql(const JetInsert& insert, bool skipFailures)
 {
     QStringList columns;
     for (const QString& column : insert.columns)
         columns << quoteName(column);
-    QStringList values = insert.values;
-    if (!insert.columns.isEmpty()) {
-        for (const QString& column : extraColumns)
-            columns << quoteName(column);
-        for (const QVariant& extra : extraValues) {
-            if (!extra.isValid() || extra.isNull())
-                values << QStringLiteral("NULL");
-            else if (extra.typeId() == QMetaType::Bool)
-                values << (extra.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
-            else if (extra.typeId() == QMetaType::Int || extra.typeId() == QMetaType::LongLong
-                     || extra.typeId() == QMetaType::UInt || extra.typeId() == QMetaType::Short)
-                values << QString::number(extra.toLongLong());
-            else if (extra.typeId() == QMetaType::Double || extra.typeId() == QMetaType::Float)
-                values << QString::number(extra.toDouble(), 'g', 17);
-            else
-                values << quoteText(extra.toString());
-        }
-    }
     QString sql = QStringLiteral("INSERT %1INTO %2").arg(skipFailures ? QStringLiteral("OR IGNORE ") : QString(),
                                                          quoteName(insert.table));
     if (!columns.isEmpty())
         sql += QStringLiteral(" (%1)").arg(columns.join(QStringLiteral(", ")));
-    if (insert.selectSql.isEmpty()) {
-        sql += QStringLiteral(" VALUES (%1)").arg(values.join(QStringLiteral(", ")));
-    } else if (values.isEmpty()) {
+    if (insert.selectSql.isEmpty())
+        sql += QStringLiteral(" VALUES (%1)").arg(insert.values.join(QStringLiteral(", ")));
+    else
         sql += u' ' + insert.selectSql;
-    } else {
-        sql += QStringLiteral(" SELECT *, %1 FROM (%2)").arg(values.join(QStringLiteral(", ")), insert.selectSql);
-    }
     return sql;
 }
 

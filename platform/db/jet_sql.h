@@ -29,12 +29,14 @@
 // Errors: a text that cannot be read raises db::Error and nothing is returned: 3075 (an
 // expression, an unclosed quote or bracket), 3141 (SELECT), 3131 (FROM clause), 3144 (UPDATE),
 // 3134 (INSERT), 3129 (not a statement), 3142 (text after the end), 3085 (unknown function),
-// 3346 (INSERT values and columns differ in number), 3086 (DELETE over a join). The description names the place: the
-// position (from 1) in the text and the text from there.
+// 3346 (INSERT values and columns differ in number), 3086 (DELETE over a join), 3103 (a saved
+// query that uses itself). The description names the place: the position (from 1) in the text
+// and the text from there.
 
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 #include "platform/db/db_export.h"
@@ -59,8 +61,9 @@ struct JetUpdatePlan
     QStringList columns; // the columns that are written
 };
 
-// The parts of an INSERT, so that the caller can add the columns the statement leaves out (their
-// default values, counters) before running it; see jetInsertSql.
+// The parts of an INSERT, so that the caller can name the columns of a statement that names none
+// (Jet fills them in the table's field order) before running it; see jetInsertSql. Columns that
+// the statement leaves out get their default values and counters from the table itself.
 struct JetInsert
 {
     QString table;        // the target table as named in the statement
@@ -75,8 +78,9 @@ struct JetTranslation
     // The SQLite statement; empty when `plan` is set.
     QString sql;
     // For INSERT and single-table UPDATE: the same statement with "OR IGNORE", which skips the
-    // rows that break a constraint and writes the others (Jet's behaviour without
-    // dbFailOnError). Equal to `sql` for SELECT and DELETE; empty when `plan` is set.
+    // rows that break a unique index and writes the others (Jet's behaviour without
+    // dbFailOnError; the layer's triggers skip the rows that break a field rule in that mode).
+    // Equal to `sql` for SELECT and DELETE; empty when `plan` is set.
     QString sqlSkippingFailures;
     // For UPDATE over joins only.
     std::optional<JetUpdatePlan> plan;
@@ -86,16 +90,16 @@ struct JetTranslation
     JetInsert insert;
 };
 
-// Translates one Jet statement (a final ";" is allowed). Raises db::Error for a text it cannot
-// read (see above).
-OMBRELDB_EXPORT JetTranslation translateJetSql(const QString& jetSql);
+// The Jet text of the saved query of that name, or nothing when no saved query has that name.
+using JetSavedQueries = std::function<std::optional<QString>(const QString& name)>;
 
-// Builds the INSERT statement from its parts with further columns and their values (the defaults
-// and counters the statement left out), written as SQLite literals (invalid QVariant: NULL; bool:
-// -1 or 0). The extra columns are used only when the statement names its columns (without a
-// column list it gives every column). `skipFailures` writes "INSERT OR IGNORE".
-OMBRELDB_EXPORT QString jetInsertSql(const JetInsert& insert, const QStringList& extraColumns,
-                                     const QVariantList& extraValues, bool skipFailures);
+// Translates one Jet statement (a final ";" is allowed). A table name of a FROM clause that
+// `savedQueries` knows stands for that query's SELECT, translated in turn (3103 for a query that
+// uses itself). Raises db::Error for a text it cannot read (see above).
+OMBRELDB_EXPORT JetTranslation translateJetSql(const QString& jetSql, const JetSavedQueries& savedQueries = {});
+
+// Builds the INSERT statement from its parts. `skipFailures` writes "INSERT OR IGNORE".
+OMBRELDB_EXPORT QString jetInsertSql(const JetInsert& insert, bool skipFailures);
 
 // Runs an UPDATE plan on the connection inside one savepoint and returns the number of rows
 // written. With failOnError, the first row that cannot be written undoes every row and raises

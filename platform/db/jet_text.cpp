@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/db/collation.h"
 #include "platform/db/error.h"
 
 namespace db::jet {
@@ -13,18 +14,6 @@ namespace {
 char32_t fold(char32_t c)
 {
     return QChar::toCaseFolded(c);
-}
-
-// The letter under its accents: canonical decompositions are followed to their first character.
-char32_t baseLetter(char32_t c)
-{
-    for (int depth = 0; depth < 4 && QChar::decompositionTag(c) == QChar::Canonical; ++depth) {
-        const QList<uint> parts = QChar::decomposition(c).toUcs4();
-        if (parts.isEmpty())
-            break;
-        c = parts.front();
-    }
-    return c;
 }
 
 bool isValSpace(QChar c)
@@ -119,19 +108,6 @@ QString properCase(const QString& text)
         wordStart = separator;
     }
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(out.constData()), out.size());
-}
-
-int compareCharacters(char32_t a, char32_t b)
-{
-    const char32_t primaryA = fold(baseLetter(a));
-    const char32_t primaryB = fold(baseLetter(b));
-    if (primaryA != primaryB)
-        return primaryA < primaryB ? -1 : 1;
-    const char32_t secondaryA = fold(a);
-    const char32_t secondaryB = fold(b);
-    if (secondaryA != secondaryB)
-        return secondaryA < secondaryB ? -1 : 1;
-    return 0;
 }
 
 LikePattern LikePattern::compile(const QString& pattern)

@@ -28,15 +28,12 @@ OMBRELDB_EXPORT QString lowerCase(const QString& text);
 OMBRELDB_EXPORT QString upperCase(const QString& text);
 OMBRELDB_EXPORT QString properCase(const QString& text);
 
-// Orders two characters as the layer's text collation (collation.h) does: first by the letter
-// without its accent and case, then by the accented letter without case. Used for [a-z] ranges.
-OMBRELDB_EXPORT int compareCharacters(char32_t a, char32_t b);
-
 // A compiled LIKE pattern: "*" any run, "?" any character, "#" any digit, "[abc]", "[a-z]",
 // "[!a-z]" one character of (or not of) the set; "[*]", "[?]", "[#]", "[[]" match the character
 // itself; "[]" matches nothing (no character). Letters match without regard to case, for all of
-// Unicode, but keep their accents. compile() raises db::Error 93 for a "[" without "]" or a
-// reversed range.
+// Unicode, but keep their accents; ranges follow the order of the layer's text collation
+// (collation.h), where an accented letter sorts beside its base letter. compile() raises
+// db::Error 93 for a "[" without "]" or a reversed range.
 class OMBRELDB_EXPORT LikePattern
 {
 public:

@@ -4,6 +4,7 @@
 #include "platform/db/collation.h"
 #include "platform/db/engine.h"
 #include "platform/db/engine_errors.h"
+#include "platform/db/jet_rule.h"
 #include "platform/db/recordset_core.h"
 
 namespace db {
@@ -81,7 +82,11 @@ void Field::setAttributes(int attributes) { OMBREL_FIELD_SETTER("Attributes", m_
 void Field::setRequired(bool required) { OMBREL_FIELD_SETTER("Required", m_required, required) }
 void Field::setAllowZeroLength(bool allow) { OMBREL_FIELD_SETTER("AllowZeroLength", m_allowZeroLength, allow) }
 void Field::setDefaultValue(const QString& text) { OMBREL_FIELD_SETTER("DefaultValue", m_defaultValue, text) }
-void Field::setValidationRule(const QString& rule) { OMBREL_FIELD_SETTER("ValidationRule", m_validationRule, rule) }
+void Field::setValidationRule(const QString& rule)
+{
+    validateValidationRule(rule); // a rule that cannot be read is refused here, stored or not
+    OMBREL_FIELD_SETTER("ValidationRule", m_validationRule, rule)
+}
 void Field::setValidationText(const QString& text) { OMBREL_FIELD_SETTER("ValidationText", m_validationText, text) }
 void Field::setOrdinalPosition(int position) { OMBREL_FIELD_SETTER("OrdinalPosition", m_ordinalPosition, position) }
 

@@ -1,11 +1,13 @@
 #pragma once
 
-// Definitions of tables, fields, indexes and relations, as the program builds and reads them:
-// a new definition is built in memory and stored when it is appended; a stored definition
-// applies each change to the file at once, and refuses (db::Error) a change the data breaks.
+// Definitions of tables, fields, indexes, relations and saved queries, as the program builds and
+// reads them: a new definition is built in memory and stored when it is appended; a stored
+// definition applies each change to the file at once, and refuses (db::Error) a change the data
+// breaks.
 // Names are looked up without regard to letter case and returned as declared.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -54,7 +56,8 @@ public:
 
     // On a stored table a change is applied to the file, or refused with db::Error: type and
     // counter cannot change; size can only stay; Required, AllowZeroLength and ValidationRule
-    // are refused when stored rows break them.
+    // are refused when stored rows break them. A validation rule is Jet's expression syntax
+    // (jet_rule.h); one that cannot be read is refused (3075) on any field.
     void setType(int type);
     void setSize(int size);
     void setAttributes(int attributes);
@@ -237,5 +240,25 @@ private:
 };
 
 using RelationPtr = std::shared_ptr<Relation>;
+
+// A saved query: a name and a SELECT text in the Jet dialect, which later statements name in
+// their FROM clauses as if it were a table. A copy of what the file holds when it was read.
+class OMBRELDB_EXPORT QueryDef
+{
+public:
+    QueryDef(const QString& name, const QString& sql, const QDateTime& dateCreated)
+        : m_name(name), m_sql(sql), m_dateCreated(dateCreated)
+    {
+    }
+
+    QString Name() const { return m_name; }
+    QString SQL() const { return m_sql; } // the Jet text as it was given
+    QDateTime DateCreated() const { return m_dateCreated; }
+
+private:
+    QString m_name;
+    QString m_sql;
+    QDateTime m_dateCreated;
+};
 
 } // namespace db

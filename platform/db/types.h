@@ -1,7 +1,8 @@
 #pragma once
 
 // The constants of the data-access objects that the program is written against: type codes of
-// fields, attributes of fields, tables and relations, recordset types and edit modes.
+// fields, attributes of fields, tables and relations, recordset types, options of Execute and
+// edit modes.
 
 namespace db {
 
@@ -41,6 +42,11 @@ enum RecordsetTypeEnum : int {
     dbOpenDefault = 0,
     dbOpenTable = 1,
     dbOpenDynaset = 2,
+};
+
+// Options of Database::Execute.
+enum ExecuteOptionEnum : int {
+    dbFailOnError = 128, // the first row that cannot be written undoes the statement and raises
 };
 
 // Recordset edit modes.

@@ -177,14 +177,15 @@ TEST(DatabaseFile, LocksAreReportedAndWritesRetried)
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO T (Nom) VALUES ('autre');", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; CREATE TABLE autre (a);", nullptr, nullptr, nullptr), SQLITE_OK);
     rows->AddNew();
     rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("moi"));
     EXPECT_EQ(errorOf([&] { rows->Update(); }), db::errLocked);
     EXPECT_EQ(rows->EditMode(), db::dbEditAdd);
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     rows->Update();
-    EXPECT_EQ(base->TableDefs(QStringLiteral("T")).RecordCount(), 2);
+    EXPECT_EQ(base->TableDefs(QStringLiteral("T")).RecordCount(), 1);
+    EXPECT_NE(base->FindTableDef(QStringLiteral("autre")), nullptr);
 
     sqlite3_close(other);
 

@@ -9,7 +9,6 @@
 #include "platform/db/error.h"
 #include "platform/db/jet_functions.h"
 #include "platform/db/jet_rule.h"
-#include "platform/db/validation_rule.h"
 
 namespace {
 
@@ -119,21 +118,6 @@ TEST(JetRule, UnreadableRulesAreRefusedWithTheirPlace)
         }
         EXPECT_THROW(db::checkValidationRule(rule, 1), db::Error);
     }
-}
-
-} // namespace
-
-namespace {
-
-TEST(JetRule, LayerChecksUseTheDialectOnceFunctionsAreRegistered)
-{
-    sqlite3* handle = nullptr;
-    ASSERT_EQ(sqlite3_open(":memory:", &handle), SQLITE_OK);
-    db::registerJetFunctions(handle);
-    sqlite3_close(handle);
-    EXPECT_FALSE(db::validationRuleAllows(QStringLiteral("Between 1 And 10"), 11));
-    EXPECT_TRUE(db::validationRuleAllows(QStringLiteral("Between 1 And 10"), 10));
-    EXPECT_TRUE(db::validationRuleAllows(QStringLiteral(">>0"), 5)); // unreadable stored rules let values pass
 }
 
 } // namespace

@@ -201,25 +201,22 @@ TEST_F(JetWrites, TaxonDeletionAndMove)
     EXPECT_EQ(query("SELECT Altitude FROM Localités WHERE `ID Localités` = 1"), (Rows{{"24"}}));
 }
 
-TEST_F(JetWrites, InsertWithValuesSelectAndTheCallersDefaults)
+// An INSERT without a column list gives its values in the table's order; the layer names the
+// columns for it (jetInsertSql).
+TEST_F(JetWrites, InsertWithValuesOrSelect)
 {
     run("INSERT INTO RVTableDefs ([Type], [Table], [NomModule]) VALUES (\"TabEdit\", \"Hau\"\"teur\", 'Individus')", 1);
-    const db::JetTranslation insert =
-        db::translateJetSql("INSERT INTO RVTableDefs ([Type], [Table]) VALUES ('Addin', \"Notes\")");
+    db::JetTranslation insert = db::translateJetSql("INSERT INTO RVTableDefs VALUES (7, 'Addin', Null, \"Notes\", 'x')");
     EXPECT_EQ(insert.targetTable, "RVTableDefs");
-    raw(db::jetInsertSql(insert.insert, {"Index", "ModuleConnexion"}, {7, QVariant()}, false).toUtf8().constData());
+    insert.insert.columns = QStringList{"Index", "Type", "ModuleConnexion", "Table", "NomModule"};
+    raw(db::jetInsertSql(insert.insert, false).toUtf8().constData());
     run("INSERT INTO Collecteurs (Collecteur, Organisme) SELECT Localités.Localité, 'CBN' FROM Localités "
         "WHERE [ID Type] = 2",
         2);
-    const db::JetTranslation copy =
-        db::translateJetSql("INSERT INTO Collecteurs (Collecteur) SELECT Taxon FROM Taxons WHERE [ID Taxons] = 5");
-    raw(db::jetInsertSql(copy.insert, {"Organisme", "IDKRX"}, {QStringLiteral("l'herbier"), true}, false)
-            .toUtf8()
-            .constData());
     EXPECT_EQ(query("SELECT \"Type\", \"Table\", NomModule, \"Index\" FROM RVTableDefs WHERE rowid > 4 ORDER BY rowid"),
-              (Rows{{"TabEdit", "Hau\"teur", "Individus", null}, {"Addin", "Notes", null, "7"}}));
+              (Rows{{"TabEdit", "Hau\"teur", "Individus", null}, {"Addin", "Notes", "x", "7"}}));
     EXPECT_EQ(query("SELECT Collecteur, Organisme, IDKRX FROM Collecteurs WHERE `ID Collecteurs` > 3 ORDER BY 1"),
-              (Rows{{"Le Barroux", "CBN", null}, {"Rubus", "l'herbier", "-1"}, {"vésubie", "CBN", null}}));
+              (Rows{{"Le Barroux", "CBN", null}, {"vésubie", "CBN", null}}));
 }
 
 // A duplicate of a unique text (in any letter case) is the row that breaks a rule.

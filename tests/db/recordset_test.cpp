@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "db_fixture.h"
-#include "platform/db/validation_rule.h"
 
 namespace {
 
@@ -92,10 +91,10 @@ TEST_F(Records, EachRuleIsRefusedWithItsNumberAndLeavesNoRow)
     rows->setBookmark(rows->LastModified());
     EXPECT_TRUE(rows->Fields(QStringLiteral("Note")).Value().isValid());
     EXPECT_EQ(rows->Fields(QStringLiteral("Note")).Value(), QVariant(QString("")));
-    // The same rules hold for SQL writes.
-    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("INSERT INTO Herbiers (Nom, Code) VALUES ('x', '')")); }), db::errZeroLength);
-    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("UPDATE Herbiers SET Nom = NULL")); }), db::errRequired);
-    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("UPDATE Herbiers SET Nom = 'beaucoup trop long'")); }), db::errFieldTooSmall);
+    // The same rules hold for SQL writes (which fail with dbFailOnError, else skip the row).
+    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("INSERT INTO Herbiers (Nom, Code) VALUES ('x', '')"), db::dbFailOnError); }), db::errZeroLength);
+    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("UPDATE Herbiers SET Nom = NULL"), db::dbFailOnError); }), db::errRequired);
+    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("UPDATE Herbiers SET Nom = 'beaucoup trop long'"), db::dbFailOnError); }), db::errFieldTooSmall);
     EXPECT_EQ(count(), 1);
 }
 
@@ -198,16 +197,18 @@ TEST_F(Records, LongBinaryValuesGoInChunks)
     EXPECT_EQ(rows->Fields(QStringLiteral("Icon")).Value(), QVariant(QByteArray("new")));
 }
 
-TEST_F(Records, ValidationRulesGoThroughTheHook)
+// Rules in Jet's syntax hold however a row is written: refused when rows break them or when they
+// cannot be read, then checked at Update and in SQL writes with the validation text.
+TEST_F(Records, ValidationRulesHoldAtUpdateAndInSqlWrites)
 {
-    // A stand-in evaluator: the rule "<>x" refuses the text "x".
-    const auto previous = db::setValidationRuleEvaluator(
-        [](const QString& rule, const QVariant& value) { return !(rule == QLatin1String("<>x") && value.toString() == QLatin1String("x")); });
     add(QStringLiteral("x"));
-    EXPECT_EQ(errorOf([&] { table->Fields(QStringLiteral("Nom")).setValidationRule(QStringLiteral("<>x")); }), db::errValidationRule);
-    base->Execute(QStringLiteral("DELETE FROM Herbiers"));
-    table->Fields(QStringLiteral("Nom")).setValidationRule(QStringLiteral("<>x"));
-    table->Fields(QStringLiteral("Nom")).setValidationText(QStringLiteral("Pas de x ici"));
+    db::Field& nom = table->Fields(QStringLiteral("Nom"));
+    EXPECT_EQ(errorOf([&] { nom.setValidationRule(QStringLiteral("<>\"X\"")); }), db::errValidationRule);
+    EXPECT_EQ(errorOf([&] { nom.setValidationRule(QStringLiteral("<> \"x")); }), db::errSyntax);
+    EXPECT_EQ(nom.ValidationRule(), QString());
+    base->Execute(QStringLiteral("DELETE * FROM Herbiers"));
+    nom.setValidationRule(QStringLiteral("<>\"X\""));
+    nom.setValidationText(QStringLiteral("Pas de x ici"));
     try {
         add(QStringLiteral("x"));
         ADD_FAILURE() << "the rule let the value pass";
@@ -215,9 +216,11 @@ TEST_F(Records, ValidationRulesGoThroughTheHook)
         EXPECT_EQ(e.number(), db::errValidationRule);
         EXPECT_EQ(e.description(), QStringLiteral("Pas de x ici"));
     }
-    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("INSERT INTO Herbiers (Nom) VALUES ('X')")); }), 0);
+    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("INSERT INTO Herbiers (Nom) VALUES ('X')"), db::dbFailOnError); }),
+              db::errValidationRule);
+    EXPECT_EQ(base->Execute(QStringLiteral("INSERT INTO Herbiers (Nom) VALUES ('X')")), 0);
     EXPECT_EQ(errorOf([&] { add(QStringLiteral("y")); }), 0);
-    db::setValidationRuleEvaluator(previous);
+    EXPECT_EQ(count(), 1);
 }
 
 TEST_F(Records, FindFirstAndBookmarks)
@@ -313,7 +316,7 @@ TEST_F(Records, DynasetsOverOneTableAreUpdatable)
 {
     add(QStringLiteral("a"));
     add(QStringLiteral("b"));
-    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("SELECT [ID Herbiers], Nom, upper(Nom) AS Grand FROM Herbiers ORDER BY Nom DESC"));
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("SELECT [ID Herbiers], Nom, UCase(Nom) AS Grand FROM Herbiers ORDER BY Nom DESC"));
     ASSERT_TRUE(rows->Updatable());
     EXPECT_EQ(rows->Fields(QStringLiteral("grand")).Value(), QVariant(QStringLiteral("B")));
     rows->Edit();

@@ -94,8 +94,8 @@ TEST_F(Schema, DefinitionsAreStoredAndReadBackWithAllTheirProperties)
     EXPECT_EQ(rows->Fields(QStringLiteral("Mesure")).Value(), QVariant(1.5));
     EXPECT_EQ(rows->Fields(QStringLiteral("ID Def")).Value(), QVariant(1));
     rows->Update();
-    base->Execute(QStringLiteral("INSERT INTO RVTableDefs (\"Index\") VALUES (4)"));
-    db::RecordsetPtr check = base->OpenRecordset(QStringLiteral("SELECT \"Type\", Actif, Flags FROM RVTableDefs WHERE \"Index\" = 4"));
+    base->Execute(QStringLiteral("INSERT INTO RVTableDefs ([Index]) VALUES (4)"));
+    db::RecordsetPtr check = base->OpenRecordset(QStringLiteral("SELECT [Type], Actif, Flags FROM RVTableDefs WHERE [Index] = 4"));
     EXPECT_EQ(check->Fields(0).Value(), QVariant(QStringLiteral("TabEdit")));
     EXPECT_EQ(check->Fields(1).Value(), QVariant(true));
     EXPECT_EQ(check->Fields(2).Value(), QVariant(0));
@@ -269,7 +269,7 @@ TEST_F(Relations, CascadeDeleteRemovesTheChildRows)
     children->AddNew();
     children->Fields(QStringLiteral("ID Individus")).setValue(7);
     EXPECT_EQ(errorOf([&] { children->Update(); }), db::errRelatedRecordRequired);
-    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("UPDATE Herbiers SET \"ID Individus\" = 9")); }), db::errRelatedRecordRequired);
+    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("UPDATE Herbiers SET [ID Individus] = 9"), db::dbFailOnError); }), db::errRelatedRecordRequired);
     EXPECT_EQ(errorOf([&] { base->DeleteTableDef(QStringLiteral("Herbiers")); }), db::errInRelationship);
     EXPECT_EQ(errorOf([&] { base->TableDefs(QStringLiteral("Herbiers")).DeleteField(QStringLiteral("ID Individus")); }), db::errInRelationship);
     base->DeleteRelation(QStringLiteral("Herbiers"));
@@ -280,16 +280,16 @@ TEST_F(Relations, CascadeDeleteRemovesTheChildRows)
 TEST_F(Relations, WithoutCascadeParentsWithChildrenStay)
 {
     base->AppendRelation(relation(0));
-    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("DELETE FROM Individus WHERE \"ID Individus\" = 1")); }),
+    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("DELETE FROM Individus WHERE [ID Individus] = 1"), db::dbFailOnError); }),
               db::errRelatedRecordsExist);
     EXPECT_EQ(count(QStringLiteral("Individus")), 2);
-    base->Execute(QStringLiteral("DELETE FROM Herbiers WHERE \"ID Individus\" = 1"));
-    EXPECT_EQ(base->Execute(QStringLiteral("DELETE FROM Individus WHERE \"ID Individus\" = 1")), 1);
+    base->Execute(QStringLiteral("DELETE FROM Herbiers WHERE [ID Individus] = 1"));
+    EXPECT_EQ(base->Execute(QStringLiteral("DELETE FROM Individus WHERE [ID Individus] = 1")), 1);
 }
 
 TEST_F(Relations, RowsThatBreakARelationPreventIt)
 {
-    base->Execute(QStringLiteral("INSERT INTO Herbiers (\"ID Individus\") VALUES (42)"));
+    base->Execute(QStringLiteral("INSERT INTO Herbiers ([ID Individus]) VALUES (42)"));
     EXPECT_EQ(errorOf([&] { base->AppendRelation(relation(db::dbRelationDeleteCascade)); }), db::errRelatedRecordRequired);
     EXPECT_TRUE(base->Relations().empty());
 }
