@@ -1,0 +1,135 @@
+#pragma once
+
+// What the loading of modules needs around it before the main window exists: a host
+// that plug-ins receive, the main window's services as fakes, the built-in module
+// objects, and an add-ins folder filled with copies of real plug-in libraries.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+
+#include "contract/host_interface.h"
+#include "registry/host_services.h"
+#include "registry/identifications_module.h"
+#include "registry/individuals_module.h"
+#include "registry/module_loading.h"
+#include "module_fixture.h"
+
+namespace registrytest {
+
+// The libraries the tests copy into their add-ins folder, by the name they get there.
+inline QString builtLibrary(const QString& name)
+{
+    if (name == QStringLiteral("releves_addin.so"))
+        return QStringLiteral(OMBREL_RELEVES_ADDIN);
+    if (name == QStringLiteral("libconduvex.so"))
+        return QStringLiteral(OMBREL_CONTRACT_LIBRARY);
+    return QDir(QStringLiteral(OMBREL_TEST_ADDINS_DIR)).filePath(name);
+}
+
+class FakeHost : public Base
+{
+public:
+    std::shared_ptr<db::Database> mdbase() override { return MainDB(); }
+};
+
+class FakeMainWindow : public registry::MainWindowHost
+{
+public:
+    FakeHost host;
+    int released = 0;
+
+    Base* HostBase() override { return &host; }
+    registry::RecordEditorWindow* NewRecordEditor() override { return nullptr; }
+    void ReleaseSharedObjects() override { ++released; }
+};
+
+class FakeResolver : public registry::FieldPathResolver
+{
+public:
+    QStringList loads;
+
+    void LoadStructure(const QString& module, bool fromRegistry) override
+    {
+        loads.append(module + (fromRegistry ? QStringLiteral(" registry") : QStringLiteral(" base")));
+    }
+    std::shared_ptr<Cl_Edition> ClasseFromPath(const QString&) override { return nullptr; }
+    QString PermanentFieldName(const QString&) override { return QString(); }
+    QString PathFromKey(const QString&) override { return QString(); }
+    void setNomModule(const QString&) override {}
+    QString TablesJoin(const QString&, qint16) override { return QString(); }
+    QString ChampsFromPath(const QString&, qint16) override { return QString(); }
+    QString LsChampsType(TypeChamp, const QString&) override { return QString(); }
+};
+
+inline QIcon filled(Qt::GlobalColor colour)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    return QIcon(QPixmap::fromImage(image));
+}
+
+class LoadingTest : public ModuleTest
+{
+public:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        addins = folder.file(QStringLiteral("addins"));
+        QDir().mkpath(addins);
+        SetAddinsFolder(addins);
+        individus = std::make_shared<Cl_Individu>();
+        identifications = std::make_shared<CL_Identification>();
+        SetBuiltinModules(individus, identifications);
+        previousHost = registry::setMainWindowHost(&mainWindow);
+        previousResolver = registry::setFieldPathResolver(&resolver);
+        images.images.insert(QStringLiteral("module"), filled(Qt::gray));
+    }
+
+    void TearDown() override
+    {
+        registry::setFieldPathResolver(previousResolver);
+        registry::setMainWindowHost(previousHost);
+        ModuleTest::TearDown();
+        SetBuiltinModules(nullptr, nullptr);
+        SetAddinsFolder(QString());
+    }
+
+    // Copies a built library into the add-ins folder under the name given.
+    void install(const QString& name, const QString& builtName = QString())
+    {
+        const QString target = QDir(addins).filePath(name);
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(builtLibrary(builtName.isEmpty() ? name : builtName), target)) << name.toStdString();
+    }
+
+    // The module names of the slots in order.
+    static QStringList slotNames()
+    {
+        QStringList names;
+        for (const AddinInfo& slot : TabAddins)
+            names.append(slot.NomModule);
+        return names;
+    }
+
+    static const AddinInfo& slotNamed(const QString& name)
+    {
+        static const AddinInfo none;
+        const qint16 slot = ColAddin.Item(name);
+        return slot < 0 ? none : TabAddins[std::size_t(slot)];
+    }
+
+    QString addins;
+    std::shared_ptr<Cl_Individu> individus;
+    std::shared_ptr<CL_Identification> identifications;
+    FakeMainWindow mainWindow;
+    FakeResolver resolver;
+
+private:
+    registry::MainWindowHost* previousHost = nullptr;
+    registry::FieldPathResolver* previousResolver = nullptr;
+};
+
+} // namespace registrytest

@@ -1,0 +1,205 @@
+// The registry's part of opening a base, run end to end as the main window runs it:
+// the base closed and opened, the built-in module objects made, the structure table
+// opened, then the module rows loaded, the plug-ins connected, the definitions
+// synchronised and written back, the modules loaded with their tables, and the last
+// base written to the settings file.
+
+#include <gtest/gtest.h>
+
+#include "platform/desktop/message_service.h"
+#include "registry/ini_file.h"
+#include "registry/module_loading.h"
+#include "registry/module_sync.h"
+#include "registry/registry_accessors.h"
+#include "loading_fixture.h"
+#include "support/scripted_messages.h"
+
+namespace registrytest {
+namespace {
+
+const QString defaultBaseKey = QStringLiteral("Général.DefaultBase");
+
+class OpeningTest : public LoadingTest
+{
+public:
+    void SetUp() override
+    {
+        LoadingTest::SetUp();
+        hadConfig = qEnvironmentVariableIsSet("OMBREL_CONFIG_DIR");
+        previousConfig = qgetenv("OMBREL_CONFIG_DIR");
+        qputenv("OMBREL_CONFIG_DIR", folder.file(QStringLiteral("config")).toUtf8());
+        path = base->Name();
+        // The structure table of a base that the program opened once already.
+        addModuleRow("Individus", 0, "");
+        addModuleRow("Déterminations", 1, "");
+        addModuleRow("Essais", 2, "test_addin");
+        addModuleRow("Observations", 3, "User");
+        addFieldRows({{"Observations", "Remarque", "Remarque", ct_texte}});
+        for (const char* library :
+             {"libconduvex.so", "test_addin.so", "releves_addin.so", "noentry_addin.so", "otherabi_addin.so"})
+            install(library);
+    }
+
+    void TearDown() override
+    {
+        LoadingTest::TearDown();
+        if (hadConfig)
+            qputenv("OMBREL_CONFIG_DIR", previousConfig);
+        else
+            qunsetenv("OMBREL_CONFIG_DIR");
+    }
+
+    // The main window's opening of a base, with the registry's steps in their order.
+    bool openBase(const QString& file)
+    {
+        CloseBase();
+        individus.reset();
+        identifications.reset();
+        try {
+            base = db::OpenDatabase(file);
+        } catch (const db::Error&) {
+            return false;
+        }
+        SetMainDB(base);
+        individus = std::make_shared<Cl_Individu>();
+        identifications = std::make_shared<CL_Identification>();
+        SetBuiltinModules(individus, identifications);
+        registry::OpenStructure(*base);
+
+        LoadAddinDefs();
+        ConnectAddins();
+        SyncAllModuleDefs();
+        ValidateStructure(false);
+        LoadModules(true);
+        if (ColAddin.Count() == 0)
+            return false;
+        WriteINI(defaultBaseKey, file);
+        return true;
+    }
+
+    QString path;
+
+private:
+    bool hadConfig = false;
+    QByteArray previousConfig;
+};
+
+TEST_F(OpeningTest, EveryModuleIsFiledConnectedAndGivenItsTable)
+{
+    ASSERT_TRUE(openBase(path));
+
+    ASSERT_EQ(slotNames(), QStringList({"Individus", "Déterminations", "Essais", "Observations", "Relevés"}));
+    EXPECT_EQ(TabAddins[0].Addin, individus);
+    EXPECT_EQ(TabAddins[1].Addin, identifications);
+    ASSERT_TRUE(TabAddins[2].Addin);
+    EXPECT_EQ(TabAddins[2].ModuleConnexion, "test_addin");
+    EXPECT_EQ(TabAddins[2].Version, "2.5.1");
+    EXPECT_FALSE(TabAddins[3].Addin);
+    EXPECT_FALSE(TabAddins[3].Lockable);
+    ASSERT_TRUE(TabAddins[4].Addin);
+    EXPECT_EQ(TabAddins[4].ModuleConnexion, "releves_addin");
+    for (std::size_t i = 0; i < TabAddins.size(); ++i) {
+        const AddinInfo& slot = TabAddins[i];
+        SCOPED_TRACE(slot.NomModule.toStdString());
+        EXPECT_EQ(ColAddin.Item(slot.NomModule), qint16(i));
+        EXPECT_FALSE(slot.Lockable);
+        ASSERT_TRUE(slot.Recordset);
+        ASSERT_TRUE(slot.IDFieldObject);
+        EXPECT_EQ(slot.IDFieldObject->Name(), "ID " + slot.NomModule);
+        EXPECT_TRUE(slot.TabEdit && slot.TabEdit->Count() > 0);
+        EXPECT_TRUE(images.images.contains(slot.NomModule));
+    }
+    // The plug-ins' fields became columns and their rules indexes.
+    EXPECT_TRUE(base->FindTableDef("Essais")->FindField("Date essai"));
+    EXPECT_TRUE(indexes("Essais").contains("IndividuUnique: ID Individus unique"));
+    EXPECT_TRUE(indexes("Relevés").contains("MixUnique: ID Individus,Date relevé unique"));
+    EXPECT_TRUE(base->FindRelation("Relevés"));
+    // The new plug-in's module row holds its slot for the next opening.
+    const StructureRow row = structureRow("Addin", "Relevés", "Relevés");
+    EXPECT_EQ(row.value("Index").toInt(), 4);
+    EXPECT_EQ(row.value("ModuleConnexion").toString(), "releves_addin");
+    EXPECT_EQ(ReadINI(defaultBaseKey), path);
+    EXPECT_EQ(resolver.loads.size(), 1);
+}
+
+TEST_F(OpeningTest, ASecondOpeningFindsTheSameSlots)
+{
+    ASSERT_TRUE(openBase(path));
+    const QStringList first = slotNames();
+    const QStringList essais = indexes("Essais");
+    ASSERT_TRUE(openBase(path));
+    EXPECT_EQ(slotNames(), first);
+    EXPECT_EQ(indexes("Essais"), essais);
+    EXPECT_EQ(mainWindow.released, 2);
+}
+
+struct MissingLibraryCase
+{
+    const char* label;
+    const char* replacement; // a refused library put in its place, or none
+};
+
+class MissingLibraryTest : public OpeningTest, public ::testing::WithParamInterface<MissingLibraryCase>
+{
+};
+
+TEST_P(MissingLibraryTest, GivesOneMessageAndLocksItsModule)
+{
+    ASSERT_TRUE(openBase(path));
+    // A library stays loaded for the whole run: the next opening looks in a new folder,
+    // where the library is missing or another one lies under its name.
+    addins = folder.file(QStringLiteral("addins-2"));
+    QDir().mkpath(addins);
+    SetAddinsFolder(addins);
+    for (const char* library : {"libconduvex.so", "releves_addin.so", "noentry_addin.so"})
+        install(library);
+    if (GetParam().replacement)
+        install("test_addin.so", GetParam().replacement);
+    const StructureRow fieldRow = structureRow("TabEdit", "Essais", "Date essai");
+
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbOK);
+    ASSERT_TRUE(openBase(path));
+
+    ASSERT_EQ(messages.messages().size(), 1);
+    const desktop::MessageRequest& shown = messages.messages().front();
+    EXPECT_EQ(shown.prompt, "La DLL test_addin est introuvable dans le répertoire " + addins + "\r\n");
+    EXPECT_EQ(shown.style, desktop::vbOKOnly + desktop::vbCritical);
+    EXPECT_EQ(ColAddin.Item("Essais"), 2);
+    EXPECT_FALSE(AddinObject("Essais"));
+    EXPECT_TRUE(ModuleLockable("Essais"));
+    EXPECT_FALSE(ModuleLockable("Observations"));
+    EXPECT_FALSE(ModuleLockable("Relevés"));
+    EXPECT_EQ(structureRow("TabEdit", "Essais", "Date essai"), fieldRow);
+}
+
+const MissingLibraryCase missingLibraryCases[] = {
+    {"Removed", nullptr},
+    {"OtherAbiVersion", "otherabi_addin.so"},
+    {"NoEntryPoint", "noentry_addin.so"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissingLibraryTest, ::testing::ValuesIn(missingLibraryCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(OpeningTest, TheNextBaseKeepsNothingOfThePreviousOne)
+{
+    ASSERT_TRUE(openBase(path));
+    const QString other = folder.file(QStringLiteral("autre.obx"));
+    const db::DatabasePtr opened = base;
+    base = db::CreateDatabase(other);
+    makePropertiesTable();
+    base->Close();
+    base = opened;
+
+    ASSERT_TRUE(openBase(other));
+
+    // Plug-ins new to a base come in the order of their library names.
+    EXPECT_EQ(slotNames(), QStringList({"Individus", "Déterminations", "Relevés", "Essais"}));
+    EXPECT_FALSE(ColAddin.Contains("Observations"));
+    EXPECT_FALSE(base->FindTableDef("Observations"));
+    EXPECT_EQ(ReadINI(defaultBaseKey), other);
+}
+
+} // namespace
+} // namespace registrytest
