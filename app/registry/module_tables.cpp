@@ -141,7 +141,9 @@ public:
     void report(TableFailure failure, const QString& third = QString()) const
     {
         const FailureMessage& message = messageOf(failure);
-        const QString text = QString::fromUtf16(message.text).arg(errorText(), m_module, third);
+        const QString pattern = QString::fromUtf16(message.text);
+        const QString text = pattern.contains(QStringLiteral("%3")) ? pattern.arg(errorText(), m_module, third)
+                                                                    : pattern.arg(errorText(), m_module);
         desktop::MsgBox(text, desktop::vbOKOnly + desktop::vbCritical);
         if (message.critical)
             ColAddin.Remove(m_module);
