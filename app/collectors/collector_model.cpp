@@ -197,7 +197,8 @@ int Cl_Collecteur::Delete(QString& sIDBotanistes, bool WithOutAlert, const QStri
     if (!ids.isEmpty() && m_base) {
         try {
             m_base->Execute(QStringLiteral("DELETE * FROM Collecteurs WHERE Collecteurs.[ID Collecteurs] IN (")
-                            + ids.join(u',') + u')');
+                                + ids.join(u',') + u')',
+                            db::dbFailOnError);
             if (m_collecteurs)
                 m_collecteurs->Requery();
             for (const QString& id : ids)

@@ -356,7 +356,8 @@ bool Cl_Taxon::RebuildNomComplet(qint32 ID)
         if (step.rank != rank)
             continue;
         try {
-            m_base->Execute(rebuildHead(step.head, stamp) + QString::fromUtf8(step.where) + QString::number(ID));
+            m_base->Execute(rebuildHead(step.head, stamp) + QString::fromUtf8(step.where) + QString::number(ID),
+                            db::dbFailOnError);
         } catch (const db::Error& e) {
             desktop::MsgBox(QStringLiteral("Erreur dans la mise à jour des taxons !\r") + QString::number(e.number())
                                 + u':' + e.description(),
