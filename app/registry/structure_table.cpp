@@ -46,52 +46,52 @@ void passOver(const char* what, const std::function<void()>& step)
     }
 }
 
-db::FieldPtr newField(const db::TableDef& table, const StructureColumn& spec)
+db::FieldPtr newField(const db::TableDef& table, const StructureColumn& wanted)
 {
-    db::FieldPtr field = table.CreateField(text(spec.name), spec.type, spec.size);
-    if (spec.flags & scCounter)
+    db::FieldPtr field = table.CreateField(text(wanted.name), wanted.type, wanted.size);
+    if (wanted.flags & scCounter)
         field->setAttributes(db::dbAutoIncrField);
-    if (spec.defaultValue)
-        field->setDefaultValue(text(spec.defaultValue));
-    field->setRequired((spec.flags & scRequired) != 0);
-    field->setAllowZeroLength((spec.flags & scZeroLength) != 0);
+    if (wanted.defaultValue)
+        field->setDefaultValue(text(wanted.defaultValue));
+    field->setRequired((wanted.flags & scRequired) != 0);
+    field->setAllowZeroLength((wanted.flags & scZeroLength) != 0);
     return field;
 }
 
 // A stored column of the listed type and size takes its settings again; each is tried
 // alone and only when it differs, so that a second opening writes nothing.
-void applySettings(db::Field& field, const StructureColumn& spec)
+void applySettings(db::Field& field, const StructureColumn& wanted)
 {
-    if (field.Type() != spec.type || (spec.type == db::dbText && field.Size() != spec.size))
+    if (field.Type() != wanted.type || (wanted.type == db::dbText && field.Size() != wanted.size))
         return;
-    if (spec.defaultValue && field.DefaultValue() != text(spec.defaultValue))
-        passOver("default", [&] { field.setDefaultValue(text(spec.defaultValue)); });
-    const bool required = (spec.flags & scRequired) != 0;
+    if (wanted.defaultValue && field.DefaultValue() != text(wanted.defaultValue))
+        passOver("default", [&] { field.setDefaultValue(text(wanted.defaultValue)); });
+    const bool required = (wanted.flags & scRequired) != 0;
     if (required && !field.Required())
         passOver("required", [&] { field.setRequired(true); });
-    const bool zeroLength = (spec.flags & scZeroLength) != 0;
-    if (spec.type == db::dbText && zeroLength != field.AllowZeroLength())
+    const bool zeroLength = (wanted.flags & scZeroLength) != 0;
+    if (wanted.type == db::dbText && zeroLength != field.AllowZeroLength())
         passOver("zero length", [&] { field.setAllowZeroLength(zeroLength); });
 }
 
-void ensureColumn(db::TableDef& table, const StructureColumn& spec)
+void ensureColumn(db::TableDef& table, const StructureColumn& wanted)
 {
-    const QString name = text(spec.name);
+    const QString name = text(wanted.name);
     if (!table.isStored()) {
-        passOver(spec.name, [&] { table.AppendField(newField(table, spec)); });
+        passOver(wanted.name, [&] { table.AppendField(newField(table, wanted)); });
         return;
     }
     if (!table.FindField(name)) {
         // Added bare, so that the stored rows hold Null in it; the settings follow.
-        passOver(spec.name, [&] {
-            db::FieldPtr field = table.CreateField(name, spec.type, spec.size);
-            if (spec.flags & scCounter)
+        passOver(wanted.name, [&] {
+            db::FieldPtr field = table.CreateField(name, wanted.type, wanted.size);
+            if (wanted.flags & scCounter)
                 field->setAttributes(db::dbAutoIncrField);
             table.AppendField(field);
         });
     }
     if (db::Field* stored = table.FindField(name))
-        applySettings(*stored, spec);
+        applySettings(*stored, wanted);
 }
 
 void ensureIndex(db::TableDef& table)
