@@ -1,5 +1,6 @@
 // Speed of the database layer on a module-like table of 100,000 rows: adding the rows through
-// AddNew/Update, reading a page of 500 rows at position 90,000 of a dynaset, and seeking keys.
+// AddNew/Update, reading a page of 500 rows at position 90,000 of a dynaset, seeking keys, and
+// the query window's statement (Jet SQL) joining the rows to a table of 1,000 taxa.
 
 #include <benchmark/benchmark.h>
 
@@ -26,8 +27,11 @@ const ColumnSpec kColumns[] = {
     {"ID Herbiers", db::dbLong, 0},  {"Nom", db::dbText, 50},       {"Genre", db::dbText, 50},     {"Espèce", db::dbText, 50},
     {"Récolteur", db::dbText, 100},  {"Note", db::dbMemo, 0},       {"Altitude", db::dbDouble, 0}, {"Latitude", db::dbDouble, 0},
     {"ID Individus", db::dbLong, 0}, {"Nombre", db::dbInteger, 0},  {"KeyParent", db::dbText, 50}, {"DateCreate", db::dbText, 30},
-    {"DateModify", db::dbText, 30},  {"Locked", db::dbBoolean, 0},
+    {"DateModify", db::dbText, 30},  {"Locked", db::dbBoolean, 0},     {"ID Taxons", db::dbLong, 0},
 };
+
+constexpr int kTaxa = 1000;
+constexpr int kGenera = 50;
 
 db::DatabasePtr buildBase(const QString& path, int rows)
 {
@@ -64,6 +68,7 @@ db::DatabasePtr buildBase(const QString& path, int rows)
     db::Field& created = records->Fields(QStringLiteral("DateCreate"));
     db::Field& modified = records->Fields(QStringLiteral("DateModify"));
     db::Field& locked = records->Fields(QStringLiteral("Locked"));
+    db::Field& taxon = records->Fields(QStringLiteral("ID Taxons"));
     const QString stamp = QStringLiteral("2024/05/17 10:31:07");
     for (int i = 0; i < rows; ++i) {
         records->AddNew();
@@ -80,6 +85,7 @@ db::DatabasePtr buildBase(const QString& path, int rows)
         created.setValue(stamp);
         modified.setValue(stamp);
         locked.setValue(i % 7 == 0);
+        taxon.setValue(int(quint32(i) * 7919u % kTaxa) + 1);
         records->Update();
     }
     return base;
@@ -102,11 +108,43 @@ void BM_AddNewUpdate100k(benchmark::State& state)
 }
 BENCHMARK(BM_AddNewUpdate100k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// One base of 100,000 rows shared by the reading benchmarks.
+// A lookup table of 1,000 taxa: the first 50 are genera, every other taxon names one of them.
+void addTaxa(db::Database& base)
+{
+    db::TableDefPtr table = base.CreateTableDef(QStringLiteral("Taxons"));
+    db::FieldPtr key = table->CreateField(QStringLiteral("ID Taxons"), db::dbLong);
+    key->setAttributes(db::dbAutoIncrField);
+    table->AppendField(key);
+    table->AppendField(table->CreateField(QStringLiteral("Taxon"), db::dbText, 50));
+    table->AppendField(table->CreateField(QStringLiteral("Nom Complet"), db::dbText, 255));
+    table->AppendField(table->CreateField(QStringLiteral("ID Genre"), db::dbLong));
+    base.AppendTableDef(table);
+    db::IndexPtr primary = table->CreateIndex(QStringLiteral("PrimaryKey"));
+    primary->setPrimary(true);
+    primary->AppendField(primary->CreateField(QStringLiteral("ID Taxons")));
+    table->AppendIndex(primary);
+    db::RecordsetPtr records = base.OpenRecordset(QStringLiteral("Taxons"));
+    for (int i = 0; i < kTaxa; ++i) {
+        const int genus = i % kGenera;
+        const QString genusName = QStringLiteral("Génus%1").arg(genus * 37 % kGenera);
+        records->AddNew();
+        records->Fields(QStringLiteral("Taxon")).setValue(i < kGenera ? genusName : QStringLiteral("épithète%1").arg(i));
+        records->Fields(QStringLiteral("Nom Complet"))
+            .setValue(i < kGenera ? genusName : genusName + QStringLiteral(" épithète%1").arg(i * 7 % kTaxa));
+        records->Fields(QStringLiteral("ID Genre")).setValue(genus + 1);
+        records->Update();
+    }
+}
+
+// One base of 100,000 rows and its taxa, shared by the reading benchmarks.
 db::Database& sharedBase()
 {
     static QTemporaryDir folder;
-    static db::DatabasePtr base = buildBase(folder.filePath(QStringLiteral("read.obx")), kRows);
+    static db::DatabasePtr base = [] {
+        db::DatabasePtr built = buildBase(folder.filePath(QStringLiteral("read.obx")), kRows);
+        addTaxa(*built);
+        return built;
+    }();
     return *base;
 }
 
@@ -180,6 +218,26 @@ void BM_Seek10kTextIndex(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * keys.size());
 }
 BENCHMARK(BM_Seek10kTextIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The query window's statement: every row with its taxon and the taxon's genus through two
+// LEFT JOINs, sorted on the taxon's full name; the grid's first page of 500 rows.
+void BM_DistinctRowTwoLeftJoinsFirstPage(benchmark::State& state)
+{
+    db::Database& base = sharedBase();
+    const QString sql = QStringLiteral(
+        "SELECT DISTINCTROW [Herbiers].[ID Herbiers] AS [Herbier], [Herbiers].[Nom] AS [Nom], [Taxons12].[Nom Complet] "
+        "AS [Taxon], [Taxons13].[Taxon] AS [Genre]\r\nFROM ((Herbiers LEFT JOIN [Taxons] AS [Taxons12] ON "
+        "[Herbiers].[ID Taxons]=[Taxons12].[ID Taxons]) LEFT JOIN [Taxons] AS [Taxons13] ON "
+        "[Taxons12].[ID Genre]=[Taxons13].[ID Taxons])\r\nORDER BY [Taxons12].[Nom Complet]");
+    for (auto _ : state) {
+        db::RecordsetPtr rows = base.OpenRecordset(sql, db::dbOpenDynaset);
+        const QList<QVariantList> page = rows->GetRows(500);
+        if (page.size() != 500)
+            state.SkipWithError("short page");
+        benchmark::DoNotOptimize(page);
+    }
+}
+BENCHMARK(BM_DistinctRowTwoLeftJoinsFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -63,8 +64,14 @@ Keys keysOf(char32_t c, const std::array<Keys, 0x10000>& bmp)
     return c < 0x10000 ? bmp[c] : computeKeys(c);
 }
 
+inline Keys asciiKeys(unsigned char c)
+{
+    const char32_t lower = (c >= 'A' && c <= 'Z') ? char32_t(c + 32) : char32_t(c);
+    return {lower, lower};
+}
+
 // Decodes one UTF-8 sequence; malformed bytes read as themselves so that no input is lost.
-char32_t nextCodePoint(const unsigned char* s, int length, int& i)
+inline char32_t nextCodePoint(const unsigned char* s, int length, int& i)
 {
     const unsigned char lead = s[i];
     int extra = 0;
@@ -101,24 +108,23 @@ int compareTextUtf8(const char* aText, int aLength, const char* bText, int bLeng
 {
     const auto* a = reinterpret_cast<const unsigned char*>(aText);
     const auto* b = reinterpret_cast<const unsigned char*>(bText);
-    int i = 0;
-    int j = 0;
-    // Plain ASCII, the common case: both keys are the lower-case letter.
-    while (i < aLength && j < bLength && a[i] < 0x80 && b[j] < 0x80) {
-        int ca = a[i];
-        int cb = b[j];
-        if (ca >= 'A' && ca <= 'Z') ca += 32;
-        if (cb >= 'A' && cb <= 'Z') cb += 32;
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        ++i;
-        ++j;
-    }
+    // Identical bytes are identical letters, which decide nothing: start at the first code point
+    // where the texts differ (sorted texts share long beginnings).
+    const int shorter = std::min(aLength, bLength);
+    int start = 0;
+    while (start < shorter && a[start] == b[start])
+        ++start;
+    auto continuation = [](const unsigned char* s, int length, int at) { return at < length && (s[at] & 0xC0) == 0x80; };
+    while (start > 0 && (continuation(a, aLength, start) || continuation(b, bLength, start)))
+        --start;
     const auto& bmp = bmpKeys();
+    int i = start;
+    int j = start;
     int secondary = 0;
     while (i < aLength && j < bLength) {
-        const Keys ka = keysOf(nextCodePoint(a, aLength, i), bmp);
-        const Keys kb = keysOf(nextCodePoint(b, bLength, j), bmp);
+        // Plain ASCII, the common case: both keys are the lower-case letter.
+        const Keys ka = a[i] < 0x80 ? asciiKeys(a[i++]) : keysOf(nextCodePoint(a, aLength, i), bmp);
+        const Keys kb = b[j] < 0x80 ? asciiKeys(b[j++]) : keysOf(nextCodePoint(b, bLength, j), bmp);
         if (ka.primary != kb.primary)
             return ka.primary < kb.primary ? -1 : 1;
         if (secondary == 0 && ka.secondary != kb.secondary)

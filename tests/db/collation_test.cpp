@@ -39,6 +39,13 @@ TEST(Collation, ComparesLikeTheEngine)
         {"zèbre", "zebu", -1},
         {"côte", "cote", 1},
         {"côte", "COTÉ", 1},
+        // Texts that share their first bytes, up to within one letter's bytes.
+        {"Génus12 épithète4", "génus12 épithète4", 0},
+        {"Génus12 épithète4", "Génus12 épithète45", -1},
+        {"Génus12 è", "Génus12 é", -1}, // "è" and "é" share their first byte
+        {"Génus12 éa", "Génus12 èb", -1},
+        {"Génus12 éa", "Génus12 Éa", 0},
+        {"Génus12 𝔸", "Génus12 𝔹", -1},
     };
     for (const Case& c : cases) {
         const QString a = QString::fromUtf8(c.a);
