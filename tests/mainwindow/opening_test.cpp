@@ -120,6 +120,22 @@ TEST_F(Opening, ASecondOpeningChangesNoRow)
         EXPECT_EQ(tableRows(*MainDB(), name), before.value(name)) << name.toStdString();
 }
 
+// A base that holds records opens again, in this run and in the sample maker's layout.
+TEST_F(Opening, ABaseWithRecordsOpensAgain)
+{
+    const QString path = newBase();
+    ASSERT_TRUE(open(path));
+    MainDB()->Execute(QStringLiteral("INSERT INTO [Individus] ([Type Biologique],[Dominance]) VALUES (\"Arbre\",\"Rare\")"));
+    MainDB()->Execute(QStringLiteral("INSERT INTO [Déterminations] ([ID Individus],[KeyParent],[ID Taxons],"
+                                     "[Date Détermination]) VALUES (1,\"1-Individus\",1,\"2024/05/17\")"));
+    TabAddins.clear();
+    ColAddin.Clear();
+    support::ScriptedMessages messages;
+    EXPECT_TRUE(open(path));
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(ColAddin.Count(), 2);
+}
+
 // A base last opened by an older version: the version is rewritten, the links are not
 // written again, so a user's own address stays.
 TEST_F(Opening, ABaseOfAnOlderVersionKeepsItsLinks)
