@@ -56,38 +56,38 @@ void passOver(const char* what, const std::function<void()>& step)
     }
 }
 
-db::FieldPtr newField(const db::TableDef& table, const PropertiesColumn& spec)
+db::FieldPtr newField(const db::TableDef& table, const PropertiesColumn& wanted)
 {
-    db::FieldPtr field = table.CreateField(text(spec.name), spec.type, spec.size);
-    if (spec.counter)
+    db::FieldPtr field = table.CreateField(text(wanted.name), wanted.type, wanted.size);
+    if (wanted.counter)
         field->setAttributes(db::dbAutoIncrField);
-    field->setAllowZeroLength(spec.zeroLength);
+    field->setAllowZeroLength(wanted.zeroLength);
     return field;
 }
 
-void ensureColumn(db::TableDef& table, const PropertiesColumn& spec)
+void ensureColumn(db::TableDef& table, const PropertiesColumn& wanted)
 {
-    db::Field* stored = table.FindField(text(spec.name));
+    db::Field* stored = table.FindField(text(wanted.name));
     if (!stored) {
-        passOver(spec.name, [&] { table.AppendField(newField(table, spec)); });
+        passOver(wanted.name, [&] { table.AppendField(newField(table, wanted)); });
         return;
     }
     // A stored column keeps its type and size; only the zero-length rule is set again,
     // and only when it differs, so that a second opening writes nothing.
-    if (table.isStored() && stored->Type() == spec.type && (spec.type == db::dbText || spec.type == db::dbMemo)
-        && stored->AllowZeroLength() != spec.zeroLength)
-        passOver(spec.name, [&] { stored->setAllowZeroLength(spec.zeroLength); });
+    if (table.isStored() && stored->Type() == wanted.type && (wanted.type == db::dbText || wanted.type == db::dbMemo)
+        && stored->AllowZeroLength() != wanted.zeroLength)
+        passOver(wanted.name, [&] { stored->setAllowZeroLength(wanted.zeroLength); });
 }
 
-void ensureIndex(db::TableDef& table, const PropertiesIndex& spec)
+void ensureIndex(db::TableDef& table, const PropertiesIndex& wanted)
 {
-    if (table.FindIndex(text(spec.name)))
+    if (table.FindIndex(text(wanted.name)))
         return;
-    passOver(spec.name, [&] {
-        db::IndexPtr index = table.CreateIndex(text(spec.name));
-        index->setPrimary(spec.primary);
-        index->setUnique(spec.unique);
-        for (const QString& column : text(spec.columns).split(QLatin1Char(';')))
+    passOver(wanted.name, [&] {
+        db::IndexPtr index = table.CreateIndex(text(wanted.name));
+        index->setPrimary(wanted.primary);
+        index->setUnique(wanted.unique);
+        for (const QString& column : text(wanted.columns).split(QLatin1Char(';')))
             index->AppendField(index->CreateField(column));
         table.AppendIndex(index);
     });
