@@ -55,10 +55,12 @@ QString selectForEngine(Engine& engine, const QString& callerText)
 
 int executeForEngine(Engine& engine, const QString& callerText, bool failOnError)
 {
+    // The transaction first: the catalogue is read again, when another program changed it, in
+    // the same transaction as the write.
+    Transaction transaction(engine);
     const JetTranslation translation = translate(engine, callerText);
     if (translation.kind == JetStatementKind::Select)
         throw engineError(errCannotExecuteSelect);
-    Transaction transaction(engine);
     const SkippingFailures skipping(engine, !failOnError);
     int written = 0;
     if (translation.plan) {

@@ -271,6 +271,10 @@ void RecordsetCore::requireRow()
 
 QVariant RecordsetCore::value(int column)
 {
+    if (m_mode == dbEditAdd && column == m_counterColumn && m_counterPending) {
+        m_buffer[column] = nextCounter();
+        m_counterPending = false;
+    }
     if (m_mode != dbEditNone)
         return m_buffer.at(column);
     requireRow();
@@ -355,12 +359,13 @@ void RecordsetCore::addNew()
         if (!base)
             m_buffer.append(QVariant());
         else if (int(i) == m_counterColumn)
-            m_buffer.append(nextCounter());
+            m_buffer.append(QVariant()); // read when asked for (value)
         else
             m_buffer.append(defaultFromText(base->DefaultValue(), base->Type()));
     }
     m_changed.assign(count, false);
     m_chunked.assign(count, false);
+    m_counterPending = m_counterColumn >= 0;
     m_mode = dbEditAdd;
 }
 
@@ -388,7 +393,8 @@ qint64 RecordsetCore::insertRow()
                 continue;
             columns << quoteName(m_baseFields[i]->Name());
             const QString slot = u'?' + QString::number(columns.size());
-            // The counter shown since AddNew, unless another program took it meanwhile.
+            // The counter shown since AddNew, unless another program took it meanwhile; the
+            // next one when it was not asked for (Null).
             values << (int(i) == m_counterColumn
                            ? QStringLiteral("(SELECT CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE rowid = %2) THEN NULL ELSE %2 END)")
                                  .arg(quoteName(m_baseTable->Name()), slot)

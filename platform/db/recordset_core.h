@@ -121,6 +121,9 @@ protected:
     std::vector<bool> m_changed;
     std::vector<bool> m_chunked;
     qint64 m_editRowid = 0;
+    // After AddNew, the counter is read from the file only when the caller asks for it: a row
+    // whose counter nobody read takes the next one when it is written, without a read first.
+    bool m_counterPending = false;
     std::optional<qint64> m_lastModified;
 
 private:
