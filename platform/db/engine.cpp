@@ -428,18 +428,11 @@ void Transaction::commit()
     m_engine.noteWriteAll();
 }
 
-QString quoteName(const QString& name)
-{
-    QString inner = name;
-    inner.replace(u'"', QLatin1String("\"\""));
-    return u'"' + inner + u'"';
-}
-
-QString quoteText(const QString& text)
+QString quoteWith(const QString& text, QChar quote)
 {
     QString inner = text;
-    inner.replace(u'\'', QLatin1String("''"));
-    return u'\'' + inner + u'\'';
+    inner.replace(quote, QString(2, quote));
+    return quote + inner + quote;
 }
 
 } // namespace db::detail

@@ -149,7 +149,10 @@ private:
 };
 
 // SQL text helpers for the layer's own statements.
-QString quoteName(const QString& name); // "name", inner quotes doubled
-QString quoteText(const QString& text); // 'text', inner quotes doubled
+// The text between two quotes, each inner quote doubled: how SQL and Jet SQL write a name or a
+// text that no character of it can end.
+QString quoteWith(const QString& text, QChar quote);
+inline QString quoteName(const QString& name) { return quoteWith(name, u'"'); }
+inline QString quoteText(const QString& text) { return quoteWith(text, u'\''); }
 
 } // namespace db::detail

@@ -1,14 +1,13 @@
 #include "platform/db/jet_quote.h"
 
+#include "platform/db/engine.h"
 #include "platform/db/error.h"
 
 namespace db {
 
 QString quoteJetText(const QString& value)
 {
-    QString doubled = value;
-    doubled.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + doubled + u'"';
+    return detail::quoteWith(value, u'"');
 }
 
 QString bracketJetName(const QString& name)

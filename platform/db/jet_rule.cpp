@@ -155,17 +155,13 @@ NodePointer RuleParser::notCondition()
 
 NodePointer RuleParser::condition()
 {
-    static const QStringList comparisons = {
-        QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
-        QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">="),
-    };
     if (acceptSymbol("(")) {
         NodePointer inner = orCondition();
         expectSymbol(")");
         return inner;
     }
     const jet::Token& token = peek();
-    if (token.kind == jet::Token::Symbol && comparisons.contains(token.text)) {
+    if (jet::isComparison(token)) {
         const QString op = token.text;
         ++m_pos;
         return makeNode(Node::Compare, {operand()}, op);

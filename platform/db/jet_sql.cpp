@@ -31,9 +31,7 @@ const int SyntaxInExpression = 3075;
 // Names go between backquotes, which SQLite never reads as a text.
 QString quoteName(const QString& name)
 {
-    QString doubled = name;
-    doubled.replace(u'`', QStringLiteral("``"));
-    return u'`' + doubled + u'`';
+    return detail::quoteWith(name, u'`');
 }
 
 using detail::quoteText;
@@ -628,14 +626,10 @@ Fragment Parser::notExpression()
 
 Fragment Parser::comparison()
 {
-    static const QStringList operators = {
-        QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
-        QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">="),
-    };
     Fragment left = concatenation();
     for (;;) {
         const Token& token = peek();
-        if (token.kind == Token::Symbol && operators.contains(token.text)) {
+        if (jet::isComparison(token)) {
             const QString op = next().text;
             const Fragment right = concatenation();
             // Two calculated sides compare their texts without regard to case, as columns do.

@@ -166,6 +166,15 @@ private:
 
 } // namespace
 
+bool isComparison(const Token& token)
+{
+    static const QStringList operators = {
+        QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
+        QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">="),
+    };
+    return token.kind == Token::Symbol && operators.contains(token.text);
+}
+
 std::vector<Token> tokenize(const QString& source)
 {
     return Tokenizer(source).run();

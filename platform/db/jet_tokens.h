@@ -18,6 +18,9 @@ struct Token
     int position = 0; // offset of the token in the source
 };
 
+// Whether the token is one of the comparison operators = <> < > <= >=.
+bool isComparison(const Token& token);
+
 // The tokens of the text, ended by one End token. A quote or a bracket left open, a malformed
 // number or a character outside the dialect raises db::Error 3075 naming the place.
 std::vector<Token> tokenize(const QString& source);

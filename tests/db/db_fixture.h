@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <initializer_list>
+#include <vector>
 
 #include "platform/db/database.h"
 #include "platform/db/engine_errors.h"
@@ -25,7 +25,7 @@ struct Column
     QString defaultValue = QString();
 };
 
-inline db::TableDefPtr makeTable(db::Database& base, const QString& name, std::initializer_list<Column> columns)
+inline db::TableDefPtr makeTable(db::Database& base, const QString& name, const std::vector<Column>& columns)
 {
     db::TableDefPtr table = base.CreateTableDef(name);
     for (const Column& c : columns) {

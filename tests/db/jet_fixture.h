@@ -15,11 +15,9 @@
 #include "platform/db/jet_functions.h"
 #include "platform/db/jet_sql.h"
 
+#include "jet_cases.h"
+
 namespace jettest {
-
-using Rows = std::vector<QStringList>;
-
-inline const QString null = QStringLiteral("∅");
 
 class JetBase : public ::testing::Test
 {
@@ -168,13 +166,5 @@ INSERT INTO Collecteurs VALUES
 
     sqlite3* handle = nullptr;
 };
-
-inline QString describe(const Rows& rows)
-{
-    QStringList lines;
-    for (const QStringList& row : rows)
-        lines << row.join(QStringLiteral(" | "));
-    return lines.join(QStringLiteral("\n"));
-}
 
 } // namespace jettest

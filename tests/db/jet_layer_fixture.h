@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "db_fixture.h"
+#include "jet_cases.h"
 #include "support/temp_folder.h"
 
 namespace jetlayer {
 
-using Rows = std::vector<QStringList>;
-
-inline const QString null = QStringLiteral("∅");
+using jettest::null;
+using jettest::Rows;
 
 using dbtest::Column;
 
@@ -110,17 +110,7 @@ inline void buildBase(const QString& path)
 {
     db::DatabasePtr base = db::CreateDatabase(path);
     for (const TableSpec& spec : tableSpecs()) {
-        db::TableDefPtr table = base->CreateTableDef(QString::fromUtf8(spec.name));
-        for (const Column& c : spec.columns) {
-            db::FieldPtr field = table->CreateField(c.name, c.type, c.size);
-            if (c.counter)
-                field->setAttributes(db::dbAutoIncrField);
-            field->setRequired(c.required);
-            field->setAllowZeroLength(c.allowZeroLength);
-            field->setDefaultValue(c.defaultValue);
-            table->AppendField(field);
-        }
-        base->AppendTableDef(table);
+        db::TableDefPtr table = dbtest::makeTable(*base, QString::fromUtf8(spec.name), spec.columns);
         for (const auto& [name, fields] : spec.indexes)
             dbtest::addIndex(*table, QString::fromUtf8(name), fields, true, true);
         if (spec.uniqueIndex)
@@ -154,14 +144,6 @@ inline QString valueText(const QVariant& value)
     if (value.typeId() == QMetaType::Double)
         return QString::number(value.toDouble(), 'g', 15);
     return value.toString();
-}
-
-inline QString describe(const Rows& rows)
-{
-    QStringList lines;
-    for (const QStringList& row : rows)
-        lines << row.join(QStringLiteral(" | "));
-    return lines.join(u'\n');
 }
 
 class LayerBase : public ::testing::Test

@@ -13,78 +13,13 @@ using jetlayer::Rows;
 
 const QString stamp = QStringLiteral("2024/05/01 10:00:00");
 
-struct SelectCase
-{
-    const char* what;
-    const char* jet;
-    Rows expected;
-};
-
-const SelectCase selectCases[] = {
-    {"SQLite keywords as names after a qualifier",
-     "SELECT RVTableDefs.Table, RVTableDefs.Index From RVTableDefs WHERE RVTableDefs.Type = \"Addin\" "
-     "ORDER BY RVTableDefs.Table",
-     {{"Collections", "-1"}, {"Herbiers", "1"}}},
+// Cases of the layer's own beyond the shared table (jet_cases.h).
+const jettest::SelectCase layerSelectCases[] = {
     {"a double-quoted text is never a name", "SELECT Objet FROM Propriétés WHERE Objet = \"Objet\" OR Nom = \"nom\"", {}},
-    {"double and single quotes with doubled quotes inside",
-     "SELECT [ID Localités] FROM [Localités] WHERE [Localité] = 'bédoin' OR [Localité] = \"Le \"\"Barroux\"\"\" "
-     "OR [Localité] = 'l''étang'",
-     {{"2"}}},
-    {"accented capitals equal their small letters", "SELECT [ID Individus] FROM Individus WHERE Remarque = 'À REVOIR'",
-     {{"14"}}},
-    {"LIKE \"B*\" on accented mixed-case names",
-     "SELECT [ID Localités] FROM Localités WHERE [Localité] LIKE \"B*\" ORDER BY [ID Localités]", {{"2"}, {"3"}}},
-    {"LIKE \"*-Herbiers\"", "SELECT [ID Collections] FROM Collections WHERE KeyParent LIKE \"*-Herbiers\" ORDER BY 1",
-     {{"1"}, {"2"}, {"3"}}},
-    {"LIKE \"[U-V]*\" takes accented capitals in the range",
-     "SELECT [ID Localités] FROM Localités WHERE [Localité] Like \"[U-V]*\" ORDER BY [ID Localités]",
-     {{"1"}, {"5"}, {"6"}, {"7"}}},
-    {"LIKE \"12/45/*\"", "SELECT [ID Localités] FROM Localités WHERE [CodeRegion] LIKE \"12/45/*\"", {{"4"}}},
-    {"NOT LIKE", "SELECT [ID Localités] FROM Localités WHERE [Localité] NOT LIKE \"B*\" AND [ID Type] > 0",
-     {{"4"}, {"5"}, {"6"}}},
-    {"LIKE with a pattern built by &",
-     "SELECT [ID Localités] FROM Localités WHERE [CodeRegion] LIKE \"12/\"&[ID Localités] ORDER BY [ID Localités]",
-     {{"2"}, {"3"}}},
-    {"& with Null and with numbers",
-     "SELECT [ID Localités] & '-Herbiers' AS K, [Altitude] & '' AS A, Null & Null AS N, [Nom Entier] & \"x\" AS X "
-     "FROM Localités WHERE [ID Localités] IN (1, 2, 3) ORDER BY [ID Localités]",
-     {{"1-Herbiers", "12", null, "x"}, {"2-Herbiers", "1.5", null, "x"}, {"3-Herbiers", "", null, "x"}}},
-    {"True and False against stored Booleans",
-     "SELECT [ID Individus] FROM Individus WHERE [Locked]=False AND [Photo]=True ORDER BY 1", {{"12"}, {"14"}}},
-    {"ISNULL(x)=false", "SELECT [ID Taxons] FROM Taxons WHERE ISNULL([ID Valid])=false ORDER BY 1", {{"6"}, {"7"}}},
-    {"Booleans read -1 and 0",
-     "SELECT [ID Taxons], ISNULL([ID Valid]) AS V, [ID Taxons] > 5 AS Big, True AS T, False AS F FROM Taxons "
-     "WHERE [ID Taxons] IN (5, 6) ORDER BY [ID Taxons]",
-     {{"5", "-1", "0", "-1", "0"}, {"6", "0", "-1", "-1", "0"}}},
-    {"a Boolean expression compared with True",
-     "SELECT [ID Individus] FROM Individus WHERE (';' &[Individus].[Etats] &';' LIKE '*;bon;*' AND "
-     "';' &[Individus].[Etats] &';' LIKE '*;mauvais;*')=True ORDER BY 1",
-     {{"12"}, {"15"}}},
     {"IS NULL and Is Not Null",
      "SELECT [ID Individus] FROM Individus WHERE Remarque Is Not Null AND [ID Herbiers] IS NULL", {{"15"}}},
-    {"NOT IN and <> compare texts without regard to case",
-     "SELECT RVTableDefs.NomModule From RVTableDefs WHERE RVTableDefs.NomModule NOT IN (\"herbiers\",\"Individus\") "
-     "AND [Type] <> 'ADDIN '",
-     {{"Collections"}}},
-    {"/ divides as reals; two minus signs are no comment",
-     "SELECT 5/2 AS A, [ID Taxons]/4 AS B, [ID Taxons]--1 AS D FROM Taxons WHERE [ID Taxons] = 2", {{"2.5", "0.5", "3"}}},
-    {"IIf, IsNull, Val, Trim$, LCase, UCase, StrConv",
-     "SELECT IIf(IsNull([DateModify]), 'vide', 'daté') AS D, Val([KeyParent]) AS V, Trim$('  a b ') AS T, "
-     "LCase('ÉTÉ') AS L, UCase('été') AS U, StrConv('ROSA CANINA',3) AS S FROM Collections WHERE [ID Collections] = 3",
-     {{"vide", "8", "a b", "été", "ÉTÉ", "Rosa Canina"}}},
-    {"Count and First by group",
-     "SELECT First([Individus].[ID Individus]) AS [Individu], [Taxons].[Taxon] AS [Nom], Count([Individus].[ID "
-     "Individus]) AS [N] FROM (Individus LEFT JOIN Taxons ON [Individus].[ID Taxons]=[Taxons].[ID Taxons]) WHERE "
-     "([Individus].[ID Individus] < 14) GROUP BY [Taxons].[Taxon] ORDER BY [Taxons].[Taxon]",
-     {{"12", "  Canina ", "1"}, {"13", "alba", "1"}}},
-    {"DISTINCTROW over nested LEFT JOINs with aliases and a parenthesised WHERE",
-     "SELECT DISTINCTROW [Individus].[ID Individus] AS [Individu], [Taxons12].[Taxon] AS [Nom], [Herbiers5].[Etat] "
-     "AS [Etat]\r\nFROM ((Individus LEFT JOIN [Herbiers] AS [Herbiers5] ON [Individus].[ID Herbiers]=[Herbiers5].[ID "
-     "Herbiers]) LEFT JOIN [Taxons] AS [Taxons12] ON [Individus].[ID Taxons]=[Taxons12].[ID Taxons])\r\nWHERE "
-     "((([Herbiers5].[Etat] = \"BON\")) OR (([Taxons12].[Taxon] LIKE \"*rutic*\")))\r\nORDER BY [Individus].[ID "
-     "Individus] DESC",
-     {{"14", "Fruticosus", null}, {"13", "alba", "bon"}, {"12", "  Canina ", "Bon"}}},
-    {"DISTINCT and an alias without AS", "SELECT DISTINCT I.Remarque FROM Individus I WHERE I.Remarque = 'VU'", {{"vu"}}},
+    {"IIf over IsNull", "SELECT IIf(IsNull([DateModify]), 'vide', 'daté') AS D FROM Collections WHERE [ID Collections] = 3",
+     {{"vide"}}},
 };
 
 class JetLayer : public jetlayer::LayerBase
@@ -93,11 +28,13 @@ class JetLayer : public jetlayer::LayerBase
 
 TEST_F(JetLayer, SelectsGiveJetRowsThroughDynasets)
 {
-    for (const SelectCase& c : selectCases) {
+    std::vector<jettest::SelectCase> cases(std::begin(jettest::selectCases), std::end(jettest::selectCases));
+    cases.insert(cases.end(), std::begin(layerSelectCases), std::end(layerSelectCases));
+    for (const jettest::SelectCase& c : cases) {
         SCOPED_TRACE(c.what);
         try {
             const Rows found = rows(QString::fromUtf8(c.jet));
-            EXPECT_EQ(found, c.expected) << jetlayer::describe(found).toStdString();
+            EXPECT_EQ(found, c.expected) << jettest::describe(found).toStdString();
         } catch (const db::Error& error) {
             ADD_FAILURE() << error.number() << " " << error.description().toStdString();
         }
@@ -249,7 +186,7 @@ TEST_F(JetLayer, WritesHaveJetEffects)
             EXPECT_EQ(base->RecordsAffected(), step.affected);
         }
         const Rows found = rows(QString::fromUtf8(c.check));
-        EXPECT_EQ(found, c.expected) << jetlayer::describe(found).toStdString();
+        EXPECT_EQ(found, c.expected) << jettest::describe(found).toStdString();
     }
 }
 
