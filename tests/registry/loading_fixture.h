@@ -4,6 +4,8 @@
 // that plug-ins receive, the main window's services as fakes, the built-in module
 // objects, and an add-ins folder filled with copies of real plug-in libraries.
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,12 +99,18 @@ public:
         SetAddinsFolder(QString());
     }
 
-    // Copies a built library into the add-ins folder under the name given.
+    // Copies a built library into the add-ins folder under the name given. The contract
+    // library is the very file the program runs with (a hard link where the file system
+    // allows it), as a second copy of it in the process would duplicate its classes.
     void install(const QString& name, const QString& builtName = QString())
     {
         const QString target = QDir(addins).filePath(name);
+        const QString source = builtLibrary(builtName.isEmpty() ? name : builtName);
         QFile::remove(target);
-        ASSERT_TRUE(QFile::copy(builtLibrary(builtName.isEmpty() ? name : builtName), target)) << name.toStdString();
+        if (name == QStringLiteral("libconduvex.so") && ::link(QFile::encodeName(source).constData(),
+                                                               QFile::encodeName(target).constData()) == 0)
+            return;
+        ASSERT_TRUE(QFile::copy(source, target)) << name.toStdString();
     }
 
     // The module names of the slots in order.
