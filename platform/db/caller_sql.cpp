@@ -23,12 +23,12 @@ QString insertSql(Catalogue& catalogue, JetInsert insert, bool skipFailures)
     return jetInsertSql(insert, skipFailures);
 }
 
-// The triggers' skipping mode for the length of one statement.
+// The triggers' skipping mode on the statement's table, for the length of the statement.
 class SkippingFailures
 {
 public:
-    SkippingFailures(Engine& engine, bool skipping) : m_engine(engine) { engine.setSkippingFailures(skipping); }
-    ~SkippingFailures() { m_engine.setSkippingFailures(false); }
+    SkippingFailures(Engine& engine, const QString& table) : m_engine(engine) { engine.setSkippingFailures(table); }
+    ~SkippingFailures() { m_engine.setSkippingFailures(QString()); }
     SkippingFailures(const SkippingFailures&) = delete;
     SkippingFailures& operator=(const SkippingFailures&) = delete;
 
@@ -61,7 +61,7 @@ int executeForEngine(Engine& engine, const QString& callerText, bool failOnError
     const JetTranslation translation = translate(engine, callerText);
     if (translation.kind == JetStatementKind::Select)
         throw engineError(errCannotExecuteSelect);
-    const SkippingFailures skipping(engine, !failOnError);
+    const SkippingFailures skipping(engine, failOnError ? QString() : translation.targetTable);
     int written = 0;
     if (translation.plan) {
         written = runJetUpdatePlan(engine.handle(), *translation.plan, failOnError);

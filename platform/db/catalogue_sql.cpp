@@ -29,15 +29,14 @@ struct Check
 };
 
 // The first check that a row fails stops the statement with its message; while the engine skips
-// failures (Execute without dbFailOnError), it passes over that row alone and the statement goes
-// on with the next.
-QString caseStatement(const std::vector<Check>& checks)
+// failures on this table (Execute without dbFailOnError), it passes over that row alone and the
+// statement goes on with the next.
+QString caseStatement(const QString& table, const std::vector<Check>& checks)
 {
     QString sql = QStringLiteral("SELECT CASE");
     for (const Check& check : checks)
-        sql += QStringLiteral(" WHEN ") + check.condition
-            + QStringLiteral(" THEN (CASE WHEN _ombrel_skipping() THEN RAISE(IGNORE) ELSE RAISE(ABORT, ") + check.message
-            + QStringLiteral(") END)");
+        sql += QStringLiteral(" WHEN %1 THEN (CASE WHEN _ombrel_skipping(%2) THEN RAISE(IGNORE) ELSE RAISE(ABORT, %3) END)")
+                   .arg(check.condition, quoteText(table), check.message);
     return sql + QStringLiteral(" END;");
 }
 
@@ -248,11 +247,11 @@ QStringList createTriggersSql(const TableDef& table, const Field* rowKey, const 
                 + when + QStringLiteral(" ON ") + self + QStringLiteral(" FOR EACH ROW BEGIN ") + body + QStringLiteral(" END");
     };
     if (!insertChecks.empty())
-        trigger("ins", QStringLiteral("BEFORE INSERT"), caseStatement(insertChecks));
+        trigger("ins", QStringLiteral("BEFORE INSERT"), caseStatement(table.Name(), insertChecks));
     if (!updateChecks.empty())
-        trigger("upd", QStringLiteral("BEFORE UPDATE"), caseStatement(updateChecks));
+        trigger("upd", QStringLiteral("BEFORE UPDATE"), caseStatement(table.Name(), updateChecks));
     if (!deleteChecks.empty())
-        trigger("del", QStringLiteral("BEFORE DELETE"), caseStatement(deleteChecks));
+        trigger("del", QStringLiteral("BEFORE DELETE"), caseStatement(table.Name(), deleteChecks));
     if (!cascades.empty())
         trigger("delc", QStringLiteral("AFTER DELETE"), cascades.join(u' '));
     return sql;

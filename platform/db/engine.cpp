@@ -48,12 +48,13 @@ void ruleFunction(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_result_int(context, allowed ? 1 : 0);
 }
 
-// _ombrel_skipping(): whether the triggers pass over a row that breaks a rule (Execute without
-// dbFailOnError) instead of failing the statement.
-void skippingFunction(sqlite3_context* context, int, sqlite3_value**)
+// _ombrel_skipping(table): whether the triggers of that table pass over a row that breaks a rule
+// (Execute without dbFailOnError) instead of failing the statement.
+void skippingFunction(sqlite3_context* context, int, sqlite3_value** args)
 {
     const auto* engine = static_cast<const Engine*>(sqlite3_user_data(context));
-    sqlite3_result_int(context, engine->skippingFailures() ? 1 : 0);
+    const auto* table = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    sqlite3_result_int(context, engine->skipsFailures(QString::fromUtf8(table ? table : "")) ? 1 : 0);
 }
 
 // The layer's triggers raise "ombrel<US>number<US>argument..."; this reads them back.
@@ -246,7 +247,7 @@ void Engine::configure()
     sqlite3_busy_timeout(m_handle, kBusyTimeoutMs);
     registerCollation(m_handle);
     sqlite3_create_function_v2(m_handle, "_ombrel_rule", 2, SQLITE_UTF8, nullptr, ruleFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(m_handle, "_ombrel_skipping", 0, SQLITE_UTF8, this, skippingFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_handle, "_ombrel_skipping", 1, SQLITE_UTF8, this, skippingFunction, nullptr, nullptr, nullptr);
     // Every caller text reaches SQLite through the Jet translator, which writes names in
     // backquotes and texts in single quotes; the layer quotes its own names. A double-quoted
     // word is then always a name, and a misspelt one an error rather than a text.
@@ -391,6 +392,11 @@ void Engine::addCursor(Cursor* cursor)
 void Engine::removeCursor(Cursor* cursor)
 {
     m_cursors.erase(std::remove(m_cursors.begin(), m_cursors.end(), cursor), m_cursors.end());
+}
+
+bool Engine::skipsFailures(const QString& table) const
+{
+    return !m_skippingTable.isEmpty() && sameText(m_skippingTable, table);
 }
 
 Catalogue& Engine::catalogue()

@@ -109,10 +109,12 @@ public:
 
     Catalogue& catalogue();
 
-    // While set, the tables' triggers pass over a row that breaks a field rule or a relation,
-    // and the statement goes on with the next row (Execute without dbFailOnError).
-    bool skippingFailures() const { return m_skippingFailures; }
-    void setSkippingFailures(bool skipping) { m_skippingFailures = skipping; }
+    // While a table is named here, the triggers of that table pass over a row that breaks a
+    // field rule or a relation, and the statement goes on with the next row (Execute without
+    // dbFailOnError). Other tables' triggers, which a cascade fires, still fail the statement:
+    // passing over a child row there would leave it without its deleted parent.
+    bool skipsFailures(const QString& table) const;
+    void setSkippingFailures(const QString& table) { m_skippingTable = table; }
 
 private:
     friend class Statement;
@@ -129,7 +131,7 @@ private:
     quint64 m_allWrites = 0;
     QHash<QString, quint64> m_tableWrites;
     std::unique_ptr<Catalogue> m_catalogue;
-    bool m_skippingFailures = false;
+    QString m_skippingTable;
 };
 
 // A write transaction (a savepoint inside another one): rolled back unless committed.

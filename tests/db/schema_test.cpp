@@ -287,6 +287,28 @@ TEST_F(Relations, WithoutCascadeParentsWithChildrenStay)
     EXPECT_EQ(base->Execute(QStringLiteral("DELETE FROM Individus WHERE [ID Individus] = 1")), 1);
 }
 
+// Without dbFailOnError a parent whose own relation stops it is passed over; one whose cascade
+// meets a child that cannot go makes the statement fail whole, rather than leave that child
+// without its parent.
+TEST_F(Relations, SkippedDeletesNeverOrphanRows)
+{
+    base->AppendRelation(relation(0));
+    EXPECT_EQ(base->Execute(QStringLiteral("DELETE * FROM Individus")), 0);
+    EXPECT_EQ(count(QStringLiteral("Individus")), 2);
+    base->DeleteRelation(QStringLiteral("Herbiers"));
+    base->AppendRelation(relation(db::dbRelationDeleteCascade));
+    makeTable(*base, QStringLiteral("Parts"), {{QStringLiteral("ID Parts"), db::dbLong, 0, true}, {QStringLiteral("ID Herbiers"), db::dbLong}});
+    addRow(*base, QStringLiteral("Parts"), {{QStringLiteral("ID Herbiers"), 1}});
+    db::RelationPtr parts = base->CreateRelation(QStringLiteral("Parts"), QStringLiteral("Herbiers"), QStringLiteral("Parts"));
+    parts->AppendField(parts->CreateField(QStringLiteral("ID Herbiers")));
+    base->AppendRelation(parts);
+    EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("DELETE * FROM Individus")); }), db::errRelatedRecordsExist);
+    EXPECT_EQ(count(QStringLiteral("Individus")), 2);
+    EXPECT_EQ(count(QStringLiteral("Herbiers")), 3);
+    EXPECT_EQ(base->Execute(QStringLiteral("DELETE * FROM Individus WHERE [ID Individus] = 2")), 1);
+    EXPECT_EQ(count(QStringLiteral("Herbiers")), 2);
+}
+
 TEST_F(Relations, RowsThatBreakARelationPreventIt)
 {
     base->Execute(QStringLiteral("INSERT INTO Herbiers ([ID Individus]) VALUES (42)"));
