@@ -184,10 +184,13 @@ void MDIForm1::buildMenus()
     for (const MenuEntry& entry : kMnubase) {
         QAction* action = text(entry.caption) == QLatin1String("-") ? m_menuFichier->addSeparator()
                                                                     : m_menuFichier->addAction(text(entry.caption));
+        const int index = int(m_mnubase.size());
         m_mnubase.append(action);
+        connect(action, &QAction::triggered, this, [this, index] { mnubase_Click(index); });
     }
     m_mnufichier = m_menuFichier->addAction(QStringLiteral("&Quitter"));
     m_mnufichier->setObjectName(QStringLiteral("mnufichier"));
+    connect(m_mnufichier, &QAction::triggered, this, [this] { mnufichier_Click(); });
 
     m_menuHelp = menuBar()->addMenu(QStringLiteral("&?"));
     m_menuHelp->setObjectName(QStringLiteral("MenuHelp"));
@@ -374,26 +377,6 @@ void MDIForm1::mnuhelp_Click(int Index)
     auto* box = new frmSplash(this);
     FillModuleGrid(*box->MSFlexGrid1(), TabAddins);
     box->show();
-}
-
-QString MDIForm1::PropertyGet(const QString& module, const QString& nom, const QString& objet)
-{
-    return GetProperty(module, nom, objet);
-}
-
-bool MDIForm1::PropertyLet(const QString& module, const QString& nom, const QString& objet, const QString& value)
-{
-    return SetProperty(module, nom, objet, value);
-}
-
-std::shared_ptr<db::Database> MDIForm1::mdbase()
-{
-    return MainDB();
-}
-
-WId MDIForm1::Hwnd()
-{
-    return winId();
 }
 
 Base* MDIForm1::HostBase()

@@ -143,11 +143,44 @@ public:
     QAction* mnufichier() const { return m_mnufichier; }
     ProgramImages& ImageList3() const { return *m_images; }
 
-    // Base: what plug-ins ask of their host.
+    // Base: what modules ask of their host (host_base.cpp). Each answers for the base open
+    // at the time of the call and gives its empty value when it cannot answer.
     QString PropertyGet(const QString& module, const QString& nom, const QString& objet) override;
     bool PropertyLet(const QString& module, const QString& nom, const QString& objet, const QString& value) override;
+    qint32 EditItem(const QString& module, qint32 IDItem) override;
+    QString OLEFiletype(const QString& ModuleChamp, const QString& sFileType) override;
+    QObject* GetEditObject(const QString& module, const QString& IDItems) override;
     std::shared_ptr<db::Database> mdbase() override;
+    bool Wizard(const std::shared_ptr<Tabedition>& TabEdition) override;
+    Variant Valeur(qint32 IDItem, const QString& Champ) override;
+    QString Botaniste(qint32 IDBotaniste, fbotaniste formatb = fbnom) override;
+    QString Taxon(qint32 IDTaxon, ftaxon formatt = ftnom) override;
+    QString Determination(qint32 IDDet, fdetermination formatd = fdnomcomplet) override;
+    QString Localite(qint32 IDLocalite, flocalite formatl = fllocalite) override;
+    QString Individu(qint32 IDIndividu, findividu formati = fiCode) override;
+    QString GetFileName(const QString& FicName = QString(), const QString& FicType = QString()) override;
+    bool UpdateBase(const QString& nmodule) override;
+    QString CurrentSQL() override;
+    QString SelectedIDItems() override;
+    QString AllIDItems() override;
+    QString SelectedIDIndividu() override;
+    QString ActiveModule() override;
+    qint32 CountSel() override;
+    bool ModeRun() override;
     WId Hwnd() override;
+
+    // The file menu (database_menu.cpp): entry 0 a new base, 1 another base, 2 the import
+    // of an older base, 4 the structure editor, 6 the optimisation; tbform1's "new",
+    // "open" and "modif" call it with 0, 1 and 4.
+    void mnubase_Click(int Index);
+    // "&Quitter": closes the main window, which asks its record editors first.
+    void mnufichier_Click();
+    // Repairs links and names, keeps a copy of the open base beside it, compacts it and
+    // opens it again; a failed compaction leaves the base as it was and says so.
+    void OptimiseBase();
+    void VerifLocalites();
+    void VerifTaxons();
+    void VerifLiensIndirects();
 
     // The main window's services to the registry.
     Base* HostBase() override;

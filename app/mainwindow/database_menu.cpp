@@ -1,0 +1,179 @@
+// The file menu: a new base, another base, the import of an older base, the structure
+// editor, the optimisation of the open base, and the end of the program.
+#include <QApplication>
+#include <QLoggingCategory>
+
+#include "common/file_dialog.h"
+#include "mainwindow/base_compaction.h"
+#include "mainwindow/database_repairs.h"
+#include "mainwindow/file_menu_windows.h"
+#include "mainwindow/main_window.h"
+#include "platform/db/database.h"
+#include "platform/desktop/message_service.h"
+#include "registry/properties.h"
+
+Q_LOGGING_CATEGORY(lcFileMenu, "ombrel.mainwindow.filemenu")
+
+namespace {
+
+// The file dialog's kind for the program's bases.
+constexpr int kBaseFiles = 8;
+// The locale new bases are made with.
+const QString kNewBaseLocale = QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0");
+
+enum MenuIndex { kNewBase = 0, kOpenBase = 1, kImport = 2, kStructure = 4, kOptimise = 6 };
+
+QString optimisationTitle()
+{
+    return desktop::defaultTitle() + QStringLiteral(" - Optimisation");
+}
+
+QString optimisationQuestion()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("L'optimisation permet de vérifier la cohérence des liens et de réduire considérablement la "
+                          "taille de la base de données")
+           + crlf
+           + QStringLiteral("Le temps nécessaire pour optimiser la base dépend de la fréquence et du nombre "
+                            "d'enregistrement")
+           + crlf + QStringLiteral("Une copie de la base actuelle sera conservée, comportant l'extension .bak.") + crlf
+           + QStringLiteral("Si l'optimisation échoue vous pouvez récupérer l'état initial de vos données avant "
+                            "l'opération")
+           + crlf + crlf + QStringLiteral("Voulez-vous optimiser la base de données actuelle ?");
+}
+
+// The hourglass while the optimisation works; the normal pointer again once it is gone.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void restore()
+    {
+        if (std::exchange(m_shown, false))
+            QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_shown = true;
+};
+
+// One row of the optimisation: its progress, its text and its work. A row whose work
+// fails ends the work on the file; the base is then reopened as it stands.
+struct OptimisationRow
+{
+    int percent;
+    const char* text; // UTF-8
+    bool (*work)(MDIForm1& window, const QString& path, QString& error);
+};
+
+const OptimisationRow kOptimisationRows[] = {
+    {5, "Vérification des Liens courant", [](MDIForm1&, const QString&, QString&) { ClearLostIndividuLinks(); return true; }},
+    {15, "Vérification des Liens indirects",
+     [](MDIForm1& window, const QString&, QString&) { window.VerifLiensIndirects(); return true; }},
+    {35, "Vérification des Taxons", [](MDIForm1& window, const QString&, QString&) { window.VerifTaxons(); return true; }},
+    {55, "Vérification des Localités",
+     [](MDIForm1& window, const QString&, QString&) { window.VerifLocalites(); return true; }},
+    {65, "Fermeture de la Base de données", [](MDIForm1&, const QString&, QString&) { CloseBase(); return true; }},
+    {70, "Sauvegarde le base actuelle",
+     [](MDIForm1&, const QString& path, QString& error) { return mainwindow::KeepBackup(path, error); }},
+    {75, "Compactage le base actuelle",
+     [](MDIForm1&, const QString& path, QString& error) { return mainwindow::CompactInPlace(path, error); }},
+};
+
+void reportFailure(const QString& error)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    desktop::MsgBox(QStringLiteral("L'optimisation de la base de données a échoué :") + crlf + error + crlf + crlf
+                        + QStringLiteral("La base de données reste en place, telle qu'elle était avant le compactage."),
+                    desktop::vbOKOnly + desktop::vbCritical, optimisationTitle());
+}
+
+} // namespace
+
+void MDIForm1::mnubase_Click(int Index)
+{
+    switch (Index) {
+    case kImport: {
+        const QString path = ImportOldBase();
+        if (!path.isEmpty()) {
+            BaseFile = path;
+            LoadDataBase();
+        }
+        return;
+    }
+    case kStructure:
+        ShowStructureEditor(this);
+        return;
+    case kOptimise:
+        OptimiseBase();
+        return;
+    case kNewBase:
+    case kOpenBase:
+        break;
+    default:
+        return;
+    }
+    BaseFile = ShowFileDialog(Index == kNewBase, kBaseFiles);
+    if (BaseFile.isEmpty())
+        return;
+    // Editors with unsaved changes are asked before anything is made; a cancel keeps the
+    // open base as it is.
+    if (!CloseEditors())
+        return;
+    if (Index == kNewBase) {
+        // A file of that name stays as it is (the layer refuses to make it again) and opens.
+        try {
+            db::CreateDatabase(BaseFile, kNewBaseLocale)->Close();
+        } catch (const db::Error& e) {
+            qCInfo(lcFileMenu) << "not created:" << BaseFile << e.description();
+        }
+    }
+    LoadDataBase();
+}
+
+void MDIForm1::mnufichier_Click()
+{
+    close();
+}
+
+// Works on the base that is open, whatever BaseFile last held. The repairs run on it
+// open; then it is closed, copied to its backup and compacted in its place, and opened
+// again, as compacted or, after a failure, as it stands.
+void MDIForm1::OptimiseBase()
+{
+    const auto base = MainDB();
+    if (!base)
+        return;
+    if (desktop::MsgBox(optimisationQuestion(), desktop::vbYesNo + desktop::vbExclamation, optimisationTitle())
+        != desktop::vbYes)
+        return;
+    if (!CloseEditors())
+        return;
+    const QString path = base->Name();
+    BaseFile = path;
+
+    WaitCursor cursor;
+    ProgressBarInit(true);
+    QString error;
+    bool done = true;
+    for (const OptimisationRow& row : kOptimisationRows) {
+        ProgressBar(row.percent, QString::fromUtf8(row.text));
+        if (!row.work(*this, path, error)) {
+            done = false;
+            break;
+        }
+    }
+    cursor.restore();
+    if (!done) {
+        qCWarning(lcFileMenu) << "optimisation failed:" << error;
+        CloseBase();
+        ProgressBarInit(false);
+        reportFailure(error);
+    } else {
+        ProgressBar(75, QStringLiteral("Compactage terminé..."));
+    }
+    LoadDataBase();
+}

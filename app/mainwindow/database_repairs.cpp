@@ -1,0 +1,167 @@
+#include "mainwindow/database_repairs.h"
+
+#include <QLoggingCategory>
+
+#include "common/dates.h"
+#include "mainwindow/main_window.h"
+#include "platform/db/database.h"
+#include "platform/db/jet_quote.h"
+#include "registry/module_registry.h"
+#include "registry/registry_accessors.h"
+
+Q_LOGGING_CATEGORY(lcRepairs, "ombrel.mainwindow.repairs")
+
+namespace mainwindow {
+namespace {
+
+QString name(const QString& table)
+{
+    return db::bracketJetName(table);
+}
+
+QString keyColumn(const QString& module)
+{
+    return db::bracketJetName(QStringLiteral("ID ") + module);
+}
+
+// The child table joined to its parent module, named OMBREL, on the parent's identifier
+// at the head of KeyParent ("5-Inventaires" names record 5 of "Inventaires").
+QString parentJoin(const QString& child, const QString& parent)
+{
+    return QStringLiteral("UPDATE ") + name(child) + QStringLiteral(" LEFT JOIN ") + name(parent)
+           + QStringLiteral(" AS OMBREL ON val(") + name(child) + QStringLiteral(".[KeyParent]) = [OMBREL].")
+           + keyColumn(parent) + QStringLiteral(" SET ") + name(child) + QStringLiteral(".[KeyParent]=Null");
+}
+
+QString namesParent(const QString& child, const QString& parent)
+{
+    return name(child) + QStringLiteral(".KeyParent Like ") + db::quoteJetText(QStringLiteral("*-") + parent);
+}
+
+// Runs each statement on the open base; one that fails is passed over.
+void executeEach(const QStringList& statements, int options = 0)
+{
+    const auto base = MainDB();
+    if (!base)
+        return;
+    for (const QString& statement : statements) {
+        try {
+            base->Execute(statement, options);
+        } catch (const db::Error& e) {
+            qCInfo(lcRepairs) << "passed over:" << e.number() << e.description();
+        }
+    }
+}
+
+// Builds a statement, or nothing when a module's name cannot be written in one.
+template <typename Build>
+QStringList built(Build build)
+{
+    try {
+        return {build()};
+    } catch (const db::Error& e) {
+        qCInfo(lcRepairs) << "not built:" << e.description();
+        return {};
+    }
+}
+
+} // namespace
+
+QStringList LocaliteRepairStatements()
+{
+    return {
+        QStringLiteral("UPDATE Localités SET Localités.[Localité] = Trim$(Localités.[Localité])"),
+        QStringLiteral("UPDATE Localités LEFT JOIN Localités AS Localités_1 ON Localités.CodeRegion = "
+                       "Localités_1.CodeRegion &'/' & Localités.[ID Localités]")
+            + QStringLiteral(" SET Localités.[Nom Entier] = Localités_1.Localité & ' - ' & Localités.Localité")
+            + QStringLiteral(" WHERE Localités.[ID Type]>0"),
+    };
+}
+
+QStringList TaxonRepairStatements()
+{
+    return {
+        QStringLiteral("UPDATE Taxons SET Taxons.[Taxon] = Trim$(Taxons.[Taxon])"),
+        QStringLiteral("UPDATE Taxons SET Taxons.[Nom Complet] = [Taxon], Taxons.[ID Genre] = Null, "
+                       "Taxons.[ID Espèce] = Null, Taxons.[ID Infra] = Null")
+            + QStringLiteral(" WHERE Taxons.[ID Famille]=[ID Taxons]"),
+        QStringLiteral("UPDATE Taxons SET Taxons.[Nom Complet] = [Taxon], Taxons.[ID Espèce] = Null, "
+                       "Taxons.[ID Infra] = Null")
+            + QStringLiteral(" WHERE Taxons.[ID Genre]=[ID Taxons]"),
+        QStringLiteral("UPDATE Taxons LEFT JOIN Taxons AS Taxons_1 ON Taxons.[ID Genre] = Taxons_1.[ID Taxons] "
+                       "SET Taxons.[Nom Complet] = StrConv([Taxons_1].[taxon],3) & ' ' & LCase([Taxons].[Taxon]), "
+                       "Taxons.[ID Infra] = Null")
+            + QStringLiteral(" WHERE Taxons.[ID Espèce]=[Taxons].[ID Taxons]"),
+        QStringLiteral("UPDATE Taxons LEFT JOIN Taxons AS Taxons_1 ON Taxons.[ID Espèce] = Taxons_1.[ID Taxons] "
+                       "SET Taxons.[Nom Complet] = [Taxons_1].[Nom Complet] & ' ' & LCase([Taxons].[Taxon])")
+            + QStringLiteral(" WHERE Taxons.[ID Infra]=[Taxons].[ID Taxons]"),
+        QStringLiteral("UPDATE Taxons LEFT JOIN Taxons AS Taxons_1 ON Taxons.[ID Valid] = Taxons_1.[ID Taxons] "
+                       "SET Taxons.[ID Valid] = Null")
+            + QStringLiteral(" WHERE Taxons.[ID Valid] Is Not Null AND Taxons_1.[ID Taxons] Is Null"),
+    };
+}
+
+QString LostParentStatement(const QString& child, const QString& parent)
+{
+    return parentJoin(child, parent) + QStringLiteral(" WHERE ") + namesParent(child, parent)
+           + QStringLiteral(" AND [OMBREL].") + keyColumn(parent) + QStringLiteral(" IS NULL ");
+}
+
+QString ForeignParentStatement(const QString& child, const QString& parent)
+{
+    return parentJoin(child, parent) + QStringLiteral(" WHERE ") + name(child)
+           + QStringLiteral(".[ID individus]<>[OMBREL].[ID Individus]") + QStringLiteral(" AND ISNULL(")
+           + name(child) + QStringLiteral(".[KeyParent])=false") + QStringLiteral(" AND ") + namesParent(child, parent);
+}
+
+QString LostIndividuLinkStatement(const QString& module, const QString& stamp)
+{
+    const QString link = QStringLiteral("[Individus].") + keyColumn(module);
+    const QString target = name(module) + QLatin1Char('.') + keyColumn(module);
+    return QStringLiteral("UPDATE [Individus] LEFT JOIN ") + name(module) + QStringLiteral(" ON ") + link
+           + QStringLiteral(" = ") + target + QStringLiteral(" ") + QStringLiteral(" SET ") + link
+           + QStringLiteral(" = Null,") + QStringLiteral(" [Individus].[DateModify]=") + db::quoteJetText(stamp)
+           + QStringLiteral(" WHERE ") + target + QStringLiteral(" Is Null") + QStringLiteral(" AND ") + link
+           + QStringLiteral(" Is Not Null");
+}
+
+} // namespace mainwindow
+
+void ClearLostIndividuLinks()
+{
+    QStringList statements;
+    const QString stamp = NowStamp();
+    for (size_t slot = 1; slot < TabAddins.size(); ++slot) {
+        const QString module = TabAddins[slot].NomModule;
+        if (IndividuIDField(module))
+            statements << mainwindow::built([&] { return mainwindow::LostIndividuLinkStatement(module, stamp); });
+    }
+    mainwindow::executeEach(statements);
+}
+
+void MDIForm1::VerifLocalites()
+{
+    mainwindow::executeEach(mainwindow::LocaliteRepairStatements());
+}
+
+void MDIForm1::VerifTaxons()
+{
+    mainwindow::executeEach(mainwindow::TaxonRepairStatements());
+}
+
+// Slot 0, the individuals, has no KeyParent and takes part neither as child nor as parent.
+void MDIForm1::VerifLiensIndirects()
+{
+    QStringList statements;
+    for (size_t p = 1; p < TabAddins.size(); ++p) {
+        const QString parent = TabAddins[p].NomModule;
+        for (size_t t = 1; t < TabAddins.size(); ++t) {
+            const QString child = TabAddins[t].NomModule;
+            if (child == parent)
+                continue;
+            statements << mainwindow::built([&] { return mainwindow::LostParentStatement(child, parent); })
+                       << mainwindow::built([&] { return mainwindow::ForeignParentStatement(child, parent); });
+        }
+    }
+    mainwindow::executeEach(statements, db::dbFailOnError);
+}
