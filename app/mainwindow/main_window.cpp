@@ -137,6 +137,8 @@ MDIForm1::MDIForm1(QWidget* parent)
     buildToolbars();
     buildPanes();
     m_tree = std::make_unique<TreeNodes>(*m_treeView1, *m_images);
+    connectMainTree();
+    connectToolbars();
     resize(1024, 720);
     installServices();
     g_instance = this;
@@ -316,25 +318,6 @@ void MDIForm1::ProgressBar(int value, const QString& Msg)
         m_label1->setText(Msg + QStringLiteral("..."));
         m_label1->repaint();
     }
-}
-
-void MDIForm1::LoadAddinGDI()
-{
-    const bool open = MainDB() != nullptr;
-    QString name;
-    if (open) {
-        name = MainDB()->Name();
-        if (name.contains(QLatin1Char('.')))
-            name.truncate(name.lastIndexOf(QLatin1Char('.')));
-        name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    }
-    setWindowTitle(QStringLiteral("Ombrelys - ") + name);
-    m_tree->Clear();
-    m_picture1->setVisible(open);
-    m_vslider->setVisible(open);
-    m_tbform1->setVisible(open);
-    for (int index : {3, 4, 5, 6})
-        m_mnubase.at(index)->setVisible(open);
 }
 
 void MDIForm1::VSlider_MouseMove(Qt::MouseButtons Button, int X)

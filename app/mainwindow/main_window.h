@@ -36,6 +36,7 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The steps of the opening that the module registry performs, in their order. The
 // opening calls them through this set, so that a test may run the sequence with other
@@ -91,6 +92,24 @@ public:
     // Rebuilds the main window's state for the open base: caption, tree, the parts shown
     // only with a base.
     void LoadAddinGDI();
+
+    // The main tree's events. A click sets Toolbar2's "add", "open" and "delete" for the
+    // node's kind; a double click runs "open" and the Delete key "delete" on the selected
+    // node; F2 (KeyCode Qt::Key_F2) edits the label of a stored query or template, whose
+    // new name goes to its row of the properties table.
+    void TreeView1_NodeClick(QTreeWidgetItem* Node);
+    void TreeView1_DblClick();
+    void TreeView1_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift);
+    void TreeView1_BeforeLabelEdit(int& Cancel);
+    void TreeView1_AfterLabelEdit(int& Cancel, const QString& NewString);
+
+    // Toolbar2's commands on the node selected in the main tree.
+    void Toolbar2_ButtonClick(QAction* Button);
+    // The record toolbar's "new", "open" and "modif" run the file menu's entries 0, 1 and
+    // 4; the child windows answer the other buttons.
+    void tbform1_ButtonClick(QAction* Button);
+    // Puts the record toolbar back to its base state, as a child window closes.
+    void Refreshtbform1();
 
     // A move over the splitter bar; X in twips from the bar's left edge.
     void VSlider_MouseMove(Qt::MouseButtons Button, int X);
@@ -206,6 +225,8 @@ private:
     void buildPanes();
     void installServices();
     void applyButtonImages(QToolBar* toolbar);
+    void connectMainTree();
+    void connectToolbars();
 
     // The opening's own steps.
     void InitSharedObjects();

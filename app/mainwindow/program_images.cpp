@@ -32,6 +32,11 @@ constexpr StandardImage kStandardImages[] = {
     {"module", QStyle::SP_DirIcon},
     {"Requête", QStyle::SP_FileDialogContentsView},
     {"Modèle", QStyle::SP_FileDialogListView},
+    {"Database", QStyle::SP_DriveHDIcon},
+    {"Sélection", QStyle::SP_DialogApplyButton},
+    {"Lsbotanistes", QStyle::SP_DirHomeIcon},
+    {"Lslocalités", QStyle::SP_DriveNetIcon},
+    {"Lstaxons", QStyle::SP_DirLinkIcon},
 };
 
 } // namespace

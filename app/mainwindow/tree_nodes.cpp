@@ -2,9 +2,7 @@
 
 #include <QTreeWidget>
 
-namespace {
-constexpr int kKeyRole = Qt::UserRole + 1;
-}
+#include "common/tree_helpers.h"
 
 TreeNodes::TreeNodes(QTreeWidget& tree, registry::ModuleImages& images) : m_tree(tree), m_images(images) {}
 
@@ -18,7 +16,7 @@ bool TreeNodes::AddRoot(const QString& key, const QString& text)
     if (key.isEmpty() || m_nodes.contains(key))
         return false;
     auto* item = new QTreeWidgetItem(&m_tree, QStringList{text});
-    item->setData(0, kKeyRole, key);
+    item->setData(0, NodeKeyRole, key);
     m_nodes.insert(key, item);
     return true;
 }
@@ -29,7 +27,7 @@ bool TreeNodes::AddNode(const QString& parentKey, const QString& key, const QStr
     if (!parent || key.isEmpty() || m_nodes.contains(key))
         return false;
     auto* item = new QTreeWidgetItem(parent, QStringList{text});
-    item->setData(0, kKeyRole, key);
+    item->setData(0, NodeKeyRole, key);
     m_nodes.insert(key, item);
     return true;
 }
@@ -58,8 +56,10 @@ void TreeNodes::SetNodeText(const QString& key, const QString& text)
 
 void TreeNodes::SetNodeImage(const QString& key, const QString& imageKey)
 {
-    if (QTreeWidgetItem* item = m_nodes.value(key))
+    if (QTreeWidgetItem* item = m_nodes.value(key)) {
         item->setIcon(0, m_images.Image(imageKey));
+        item->setData(0, NodeImageKeyRole, imageKey);
+    }
 }
 
 void TreeNodes::SetNodeBold(const QString& key, bool bold)
@@ -79,7 +79,7 @@ void TreeNodes::SetNodeExpanded(const QString& key, bool expanded)
 
 QString TreeNodes::KeyOf(const QTreeWidgetItem* item)
 {
-    return item ? item->data(0, kKeyRole).toString() : QString();
+    return NodeKey(item);
 }
 
 void TreeNodes::Clear()

@@ -2,7 +2,8 @@
 
 // The main tree (TreeView1) reached by node key, as the registry and the record
 // services change single nodes: each node keeps its key, and its picture is the image
-// of the program's image list filed under the key it is given.
+// of the program's image list filed under the key it is given, which the node keeps as
+// its image key (roles of common/tree_helpers.h).
 
 #include <QHash>
 #include <QString>

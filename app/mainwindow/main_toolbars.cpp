@@ -1,0 +1,296 @@
+// The commands of the tree pane's toolbar (Toolbar2) on the node selected in the main
+// tree, and the main window's share of the record toolbar (tbform1).
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "common/colours_units.h"
+#include "common/list_helpers.h"
+#include "common/tree_helpers.h"
+#include "collectors/collector_model.h"
+#include "mainwindow/later_windows.h"
+#include "mainwindow/main_tree.h"
+#include "mainwindow/main_window.h"
+#include "platform/desktop/message_service.h"
+#include "registry/properties.h"
+#include "registry/registry_accessors.h"
+#include "taxonomy/shared_models.h"
+
+namespace {
+
+const QString kIndividus = QStringLiteral("Individus");
+
+// The node a command works on, as it was when the command started.
+struct NodeCommand
+{
+    MDIForm1& window;
+    QString key;
+    QString text;
+    QString imageKey;
+    QVariant tag;
+};
+
+using Command = void (*)(const NodeCommand&);
+
+void nothing(const NodeCommand&) {}
+
+// An empty query on the individuals, in the query builder.
+void newQuery(const NodeCommand& node)
+{
+    later::QueryWindow* query = later::NewQueryWindow(node.window.MdiArea());
+    if (!query)
+        return;
+    qint32 id = 0;
+    QString module = kIndividus;
+    query->LoadRequete(id, module);
+    query->setModeRun(false);
+}
+
+void newIndividual(const NodeCommand&)
+{
+    later::ShowObjectProperties(kIndividus, QStringLiteral("0"), 0);
+}
+
+void addToModule(const NodeCommand& node)
+{
+    if (ModuleExists(node.key))
+        later::ShowObjectProperties(node.key, QStringLiteral("0"), 0);
+    else
+        newQuery(node);
+}
+
+void addCollecteur(const NodeCommand& node)
+{
+    if (SharedModels* shared = node.window.SharedObjects())
+        shared->SharedCollecteur().Add();
+}
+
+struct FamilyCommands
+{
+    const char* key; // UTF-8
+    Command add;
+    void (*show)(const QString& caption);
+};
+
+const FamilyCommands kFamilies[] = {
+    {"Localités", [](const NodeCommand&) { later::AddLocalite(0); }, later::ShowLocalityBrowser},
+    {"Taxons", [](const NodeCommand&) { later::AddTaxon(0); }, later::ShowTaxonBrowser},
+    {"Botanistes", addCollecteur, later::ShowBotanistBrowser},
+};
+
+const FamilyCommands* familyOf(const QString& key)
+{
+    for (const FamilyCommands& family : kFamilies) {
+        if (key == QString::fromUtf8(family.key))
+            return &family;
+    }
+    return nullptr;
+}
+
+void addToFamily(const NodeCommand& node)
+{
+    if (const FamilyCommands* family = familyOf(node.key))
+        family->add(node);
+}
+
+void openFamily(const NodeCommand& node)
+{
+    if (const FamilyCommands* family = familyOf(node.key))
+        family->show(QStringLiteral("Base < ") + node.key + QStringLiteral(" >"));
+}
+
+void openTemplate(const NodeCommand& node)
+{
+    later::ShowObjectProperties(kIndividus, QString(), LeadingID(node.key));
+}
+
+// A new window on the stored query, with its results. Only a key made for a stored query
+// is read as one: a module whose name starts with a digit stays a module.
+void openSavedQuery(const NodeCommand& node)
+{
+    qint32 id = LeadingID(node.key);
+    if (id <= 0)
+        return;
+    later::QueryWindow* query = later::NewQueryWindow(node.window.MdiArea());
+    if (!query)
+        return;
+    QString module = node.imageKey;
+    query->LoadRequete(id, module);
+    query->setModeRun(true);
+}
+
+void openSelection(const NodeCommand& node)
+{
+    const QString module = node.imageKey;
+    const QString IDs = later::ModuleSelection(module);
+    if (ListCount(IDs, QStringLiteral(",")) <= 0)
+        return;
+    later::QueryWindow* query = later::NewQueryWindow(node.window.MdiArea());
+    if (!query)
+        return;
+    qint32 id = 0;
+    QString queried = module;
+    query->LoadRequete(id, queried);
+    query->setTextSQLSelect(ModuleDisplaySQL(module));
+    query->setTextSQLWhere(QStringLiteral("ET\t") + module + QStringLiteral("\tIN\t") + IDs);
+    query->setModeRun(true);
+}
+
+void bringForward(MDIForm1& window, QWidget* query)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(query->parentWidget())) {
+        query->show();
+        frame->show();
+        window.MdiArea()->setActiveSubWindow(frame);
+        frame->raise();
+        return;
+    }
+    query->show();
+    query->raise();
+    query->activateWindow();
+}
+
+// A module has one base window at most: opening it again brings that window forward.
+void openModule(const NodeCommand& node)
+{
+    if (!ModuleExists(node.key))
+        return;
+    MDIForm1& window = node.window;
+    QWidget* open = window.ColQueries.Item(node.key + QStringLiteral("-Base"));
+    if (!open) {
+        later::QueryWindow* query = later::NewQueryWindow(window.MdiArea());
+        open = later::WindowOf(query);
+        if (!open)
+            return;
+        qint32 id = LeadingID(node.tag.toString());
+        QString module = node.key;
+        query->LoadBase(id, module);
+        query->setKey(node.key + QStringLiteral("-Base"));
+        window.ColQueries.Add(query->key(), open);
+    }
+    bringForward(window, open);
+}
+
+void deleteProperty(const NodeCommand& node)
+{
+    qint32 id = -LeadingID(node.key);
+    if (id == 0)
+        return;
+    QString objet;
+    QString module;
+    QString nom;
+    QString value;
+    PropertyByID(id, objet, module, nom, value, true);
+}
+
+void emptySelection(const NodeCommand& node)
+{
+    const QString module = node.imageKey;
+    if (ListCount(later::ModuleSelection(module), QStringLiteral(",")) <= 0)
+        return;
+    const int answer = desktop::MsgBox(QStringLiteral("Vider la sélection flottante de son contenu ?"),
+                                       desktop::vbOKCancel + desktop::vbQuestion, QStringLiteral("Vider la sélection"));
+    if (answer == desktop::vbOK)
+        later::LoadSelections(module, QString());
+}
+
+struct NodeCommands
+{
+    MainNodeKind kind;
+    Command add;
+    Command open;
+    Command remove;
+};
+
+const NodeCommands kCommands[] = {
+    {MainNodeKind::FixedFamily, addToFamily, openFamily, nothing},
+    {MainNodeKind::PlainRoot, newQuery, nothing, nothing},
+    {MainNodeKind::TemplateRoot, newIndividual, nothing, nothing},
+    {MainNodeKind::QueryRoot, newQuery, nothing, nothing},
+    {MainNodeKind::Template, newIndividual, openTemplate, deleteProperty},
+    {MainNodeKind::SavedQuery, newQuery, openSavedQuery, deleteProperty},
+    {MainNodeKind::FloatingSelection, newQuery, openSelection, emptySelection},
+    {MainNodeKind::Module, addToModule, openModule, nothing},
+};
+
+const NodeCommands* commandsOf(MainNodeKind kind)
+{
+    for (const NodeCommands& commands : kCommands) {
+        if (commands.kind == kind)
+            return &commands;
+    }
+    return nullptr;
+}
+
+// The menu entries that the record toolbar's base buttons run.
+struct BaseButton
+{
+    const char* key;
+    int menuIndex;
+};
+
+constexpr BaseButton kBaseButtons[] = {{"new", 0}, {"open", 1}, {"modif", 4}};
+
+} // namespace
+
+void MDIForm1::connectToolbars()
+{
+    for (QAction* button : m_toolbar2->actions())
+        connect(button, &QAction::triggered, this, [this, button] { Toolbar2_ButtonClick(button); });
+    for (QAction* button : m_tbform1->actions())
+        connect(button, &QAction::triggered, this, [this, button] { tbform1_ButtonClick(button); });
+}
+
+void MDIForm1::Toolbar2_ButtonClick(QAction* Button)
+{
+    QTreeWidgetItem* selected = m_treeView1->currentItem();
+    if (!Button || !selected)
+        return;
+    const NodeCommand node{*this, NodeKey(selected), selected->text(0), NodeImageKey(selected),
+                           selected->data(0, NodeTagRole)};
+    const NodeCommands* commands = commandsOf(MainNodeKindOf(node.key));
+    if (!commands)
+        return;
+    const QString key = Button->objectName();
+    if (key == QLatin1String("add"))
+        commands->add(node);
+    else if (key == QLatin1String("open"))
+        commands->open(node);
+    else if (key == QLatin1String("delete"))
+        commands->remove(node);
+}
+
+void MDIForm1::tbform1_ButtonClick(QAction* Button)
+{
+    if (!Button)
+        return;
+    for (const BaseButton& base : kBaseButtons) {
+        if (Button->objectName() == QLatin1String(base.key)) {
+            if (QAction* entry = mnubase(base.menuIndex))
+                entry->trigger();
+            return;
+        }
+    }
+}
+
+void MDIForm1::Refreshtbform1()
+{
+    const QList<QAction*> buttons = m_tbform1->actions();
+    for (QAction* button : buttons)
+        button->setVisible(false);
+    for (const BaseButton& base : kBaseButtons) {
+        if (QAction* button = tbform1Button(QLatin1String(base.key)))
+            button->setVisible(true);
+    }
+    later::HideBulkReplace();
+    const int width = TwipsToPixelsX(1500);
+    for (QAction* button : buttons) {
+        if (QWidget* widget = m_tbform1->widgetForAction(button))
+            widget->setMinimumWidth(width);
+    }
+    activateWindow();
+    setFocus();
+}
