@@ -1,6 +1,7 @@
 // The file menu: a new base, another base, the import of an older base, the structure
 // editor, the optimisation of the open base, and the end of the program.
 #include <QApplication>
+#include <QLabel>
 #include <QLoggingCategory>
 
 #include "common/file_dialog.h"
@@ -157,6 +158,9 @@ void MDIForm1::OptimiseBase()
 
     WaitCursor cursor;
     ProgressBarInit(true);
+    Label1()->clear();
+    // The progress area takes its place before the work starts; the user's input waits.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QString error;
     bool done = true;
     for (const OptimisationRow& row : kOptimisationRows) {
