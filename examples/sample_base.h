@@ -1,0 +1,19 @@
+#pragma once
+
+// The sample base for newcomers: a family with two genera and three species, a country
+// with a region and a site with coordinates, two collectors, and three individuals
+// each with its identification, all written through the database layer and the
+// program's record saving.
+
+#include <QString>
+
+class SharedModels;
+
+// Writes the sample's records into the base that is open, whose shared models are given.
+// False when a record was refused or the module tables are missing.
+bool FillSampleRecords(SharedModels& models);
+
+// Creates a new base at `path`, opens it through the program's opening sequence (the
+// settings file must be one the caller may write) and fills it. False, with nothing
+// opened afterwards, when any of it failed; an existing file is left alone and refused.
+bool MakeSampleBase(const QString& path);

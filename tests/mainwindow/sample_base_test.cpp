@@ -1,0 +1,98 @@
+// The sample base for newcomers: what it holds, and that it is made and opened by the
+// program's own sequence.
+#include <QFile>
+
+#include "mainwindow_fixture.h"
+#include "sample_base.h"
+
+namespace mainwindowtest {
+namespace {
+
+// Each row of a query as its values joined by "|".
+QStringList rowsOf(const QString& sql)
+{
+    QStringList rows;
+    const auto rs = MainDB()->OpenRecordset(sql);
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        QStringList values;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            values << rs->Fields(i).Value().toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+TEST(SampleBase, HoldsTaxaLocalitiesCollectorsAndIdentifiedIndividuals)
+{
+    support::OpenBase base;
+    ASSERT_TRUE(base.opened());
+    ASSERT_TRUE(FillSampleRecords(*base.window().SharedObjects()));
+    Base& host = base.window();
+
+    // Rank of each taxon, and its family.
+    QStringList taxa;
+    for (const QString& id : rowsOf(QStringLiteral("SELECT [ID Taxons] FROM Taxons ORDER BY [ID Taxons]")))
+        taxa << host.Taxon(id.toInt(), ftordre) + QLatin1Char(' ') + host.Taxon(id.toInt()) + QStringLiteral(" (")
+                    + host.Taxon(id.toInt(), ftfamille) + QLatin1Char(')');
+    EXPECT_EQ(taxa, (QStringList{
+                        QStringLiteral("Famille Fagaceae (Fagaceae)"),
+                        QStringLiteral("Genre Quercus (Fagaceae)"),
+                        QStringLiteral("Espèce Quercus robur (Fagaceae)"),
+                        QStringLiteral("Espèce Quercus petraea (Fagaceae)"),
+                        QStringLiteral("Genre Fagus (Fagaceae)"),
+                        QStringLiteral("Espèce Fagus sylvatica (Fagaceae)"),
+                    }));
+
+    // A country, a region in it and a site in the region, with their coordinates.
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT [ID Type], [Nom Entier], LongDD, LatDD FROM Localités ORDER BY [ID Localités]")),
+              (QStringList{QStringLiteral("0|France|2.35|46.6"), QStringLiteral("1|France - Bretagne|-2.9|48.1"),
+                           QStringLiteral("2|Bretagne - Forêt de Paimpont|-2.2456|48.0186")}));
+    const QStringList paths = rowsOf(QStringLiteral("SELECT CodeRegion FROM Localités ORDER BY [ID Localités]"));
+    ASSERT_EQ(paths.size(), 3);
+    EXPECT_EQ(paths[1], paths[0] + QStringLiteral("/2"));
+    EXPECT_EQ(paths[2], paths[1] + QStringLiteral("/3"));
+
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT Collecteur, Initiales FROM Collecteurs ORDER BY [ID Collecteurs]")),
+              (QStringList{QStringLiteral("Équipe de terrain|ET"), QStringLiteral("Stagiaire|ST")}));
+
+    // Each individual points to its identification, which names the individual, a species
+    // and the first collector.
+    const QStringList identified = rowsOf(QStringLiteral(
+        "SELECT Individus.[ID Individus], Déterminations.KeyParent, Taxons.[Nom Complet], Collecteurs.Collecteur "
+        "FROM ((Individus INNER JOIN Déterminations ON Individus.[ID Déterminations] = Déterminations.[ID Déterminations]) "
+        "INNER JOIN Taxons ON Déterminations.[ID Taxons] = Taxons.[ID Taxons]) "
+        "INNER JOIN Collecteurs ON Déterminations.[ID Déterminateur] = Collecteurs.[ID Collecteurs] "
+        "WHERE Déterminations.[ID Individus] = Individus.[ID Individus] ORDER BY Individus.[ID Individus]"));
+    EXPECT_EQ(identified, (QStringList{QStringLiteral("1|1-Individus|Quercus robur|Équipe de terrain"),
+                                       QStringLiteral("2|2-Individus|Quercus petraea|Équipe de terrain"),
+                                       QStringLiteral("3|3-Individus|Fagus sylvatica|Équipe de terrain")}));
+}
+
+// The maker's base opens again like any base, without a question; an existing file is
+// never made again.
+TEST(SampleBase, IsMadeByTheOpeningSequenceAndOpensAgain)
+{
+    support::TempFolder folder;
+    support::ScopedEnvironment config("OMBREL_CONFIG_DIR", folder.path());
+    const QString path = folder.file(QStringLiteral("Demo.obx"));
+    ASSERT_TRUE(MakeSampleBase(path));
+    EXPECT_FALSE(MainDB());
+
+    EXPECT_FALSE(MakeSampleBase(path));
+    EXPECT_FALSE(MakeSampleBase(folder.file(QStringLiteral("absent/Demo.obx"))));
+
+    {
+        support::ScriptedMessages messages;
+        MDIForm1 window;
+        window.BaseFile = path;
+        ASSERT_TRUE(window.LoadDataBase());
+        EXPECT_TRUE(messages.messages().isEmpty());
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT Count(*) FROM Individus")), QStringList{QStringLiteral("3")});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT Count(*) FROM Déterminations")), QStringList{QStringLiteral("3")});
+    }
+    TabAddins.clear();
+    ColAddin.Clear();
+}
+
+} // namespace
+} // namespace mainwindowtest
