@@ -1,5 +1,7 @@
 // The file menu: a new base, another base, the import of an older base, the structure
 // editor, the optimisation of the open base, and the end of the program.
+#include <utility>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLoggingCategory>

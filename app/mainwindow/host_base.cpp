@@ -4,6 +4,7 @@
 #include "mainwindow/host_base.h"
 
 #include <exception>
+#include <type_traits>
 
 #include <QApplication>
 #include <QLocale>
