@@ -73,9 +73,11 @@ public:
     // regard to case. On failure NoMatch is true and there is no current row (EOF).
     void Seek(const QString& comparison, const QVariantList& keys);
 
-    // Editing. AddNew fills defaults and the next counter value at once; Update writes the row
-    // or raises the rule it breaks, leaving the pending row as it was; after AddNew and Update
-    // the current row is the one current before AddNew, and LastModified the new row.
+    // Editing. AddNew fills defaults, and the counter reads as the next value as soon as it is
+    // asked for (the row gets that value, unless another program took it meanwhile); Update
+    // writes the row or raises the rule it breaks, leaving the pending row as it was; after
+    // AddNew and Update the current row is the one current before AddNew, and LastModified the
+    // new row.
     void AddNew();
     void Edit();
     void Update();
