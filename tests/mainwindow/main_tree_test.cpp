@@ -4,6 +4,7 @@
 
 #include "mainwindow/main_tree.h"
 #include "mainwindow/splitter_bar.h"
+#include "sample_base.h"
 
 using maintreetest::MainTreeTest;
 using maintreetest::treeOf;
@@ -266,4 +267,41 @@ TEST_F(MainTreeTest, AStoredQueryAddedLaterTakesItsPlaceAmongTheOthers)
     for (int i = 0; i < queries->childCount(); ++i)
         names << queries->child(i)->text(0);
     EXPECT_EQ(names, (QStringList{q("alpha"), q("Beta"), q("Charme"), q("delta")}));
+}
+
+// The sample base that newcomers open: every family and module with its record count,
+// as the table holds it.
+TEST(MainTreeSample, SampleBaseShowsItsRecordCounts)
+{
+    support::TempFolder folder;
+    support::ScopedEnvironment config("OMBREL_CONFIG_DIR", folder.path());
+    const QString path = folder.file(QStringLiteral("Demo.obx"));
+    ASSERT_TRUE(MakeSampleBase(path));
+    {
+        MDIForm1 window;
+        window.BaseFile = path;
+        ASSERT_TRUE(window.LoadDataBase());
+        const auto count = [](const char* table) {
+            auto rows = MainDB()->OpenRecordset(QStringLiteral("SELECT Count(*) FROM [%1]").arg(q(table)));
+            return rows->Fields(0).Value().toString();
+        };
+        for (const char* table : {"Taxons", "Localités", "Collecteurs", "Individus", "Déterminations"})
+            EXPECT_NE(count(table), QStringLiteral("0")) << table;
+        const QStringList expected = {
+            q("Bases|Demo|Database"),
+            q("  Botanistes|Botanistes < %1 >|Lsbotanistes").arg(count("Collecteurs")),
+            q("  Localités|Localités < %1 >|Lslocalités").arg(count("Localités")),
+            q("  Taxons|Taxons < %1 >|Lstaxons").arg(count("Taxons")),
+            q("  Individus|Individus < %1 >|Individus").arg(count("Individus")),
+            q("  Déterminations|Déterminations < %1 >|Déterminations").arg(count("Déterminations")),
+            q("Requête|Requêtes|Requête"),
+            q("Sélections|Sélections flottantes|Sélection"),
+            q("  Individus-self|Individus < 0 >|Individus"),
+            q("  Déterminations-self|Déterminations < 0 >|Déterminations"),
+            q("Modèle|Modèles d'ajout|Modèle"),
+        };
+        EXPECT_EQ(treeOf(*window.TreeView1()), expected);
+    }
+    TabAddins.clear();
+    ColAddin.Clear();
 }
