@@ -168,11 +168,13 @@ private:
 };
 
 // The keys the tree answers (the Delete key and F2) and its double click, which lands on
-// its viewport.
+// its viewport. The filter keeps plain pointers to compare with: while the tree is being
+// destroyed it still receives events, when the tree is no tree any more.
 class TreeEvents : public QObject
 {
 public:
-    TreeEvents(QTreeWidget& tree, MDIForm1& window) : QObject(&tree), m_tree(tree), m_window(window)
+    TreeEvents(QTreeWidget& tree, MDIForm1& window)
+        : QObject(&tree), m_tree(&tree), m_viewport(tree.viewport()), m_window(window)
     {
         tree.installEventFilter(this);
         tree.viewport()->installEventFilter(this);
@@ -181,20 +183,21 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &m_tree && event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress && watched == m_tree) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_F2) {
                 m_window.TreeView1_KeyDown(key->key(), key->modifiers());
                 return true;
             }
-        } else if (watched == m_tree.viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        } else if (event->type() == QEvent::MouseButtonDblClick && watched == m_viewport) {
             m_window.TreeView1_DblClick();
         }
         return false;
     }
 
 private:
-    QTreeWidget& m_tree;
+    const QObject* m_tree;
+    const QObject* m_viewport;
     MDIForm1& m_window;
 };
 
