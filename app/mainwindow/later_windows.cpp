@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "common/list_helpers.h"
+#include "mainwindow/record_editor_opening.h"
 #include "registry/host_services.h"
 #include "registry/module_registry.h"
 #include "registry/registry_accessors.h"
@@ -64,7 +65,9 @@ qint32 AddLocalite(qint32 ID)
 
 bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID)
 {
-    return g_windows.ShowObjectProperties ? g_windows.ShowObjectProperties(module, IDs, templateID) : false;
+    if (g_windows.ShowObjectProperties)
+        return g_windows.ShowObjectProperties(module, IDs, templateID);
+    return ::ShowObjectProperties(module, IDs, templateID);
 }
 
 void HideBulkReplace()

@@ -7,8 +7,10 @@
 // installs its own, an entry point shows nothing and answers the empty value of its
 // type; a subsystem (or a test) installs its entry through SetLaterWindows.
 //
-// The floating selections are the exception: they need no window, so they work here
-// already, on the registry's slots and the main tree.
+// Two entries work already: the record editor is opened through the main window's own
+// opening of editors (which shows nothing while the program has no editor window) unless
+// an entry is installed, and the floating selections, which need no window, live on the
+// registry's slots and the main tree.
 
 #include <functional>
 
@@ -60,7 +62,8 @@ struct LaterWindows
     std::function<qint32(qint32 ID)> AddLocalite;
     // The record editor on records of a module (identifiers joined by ","; "0" for a new
     // record), or on a new individual made from an entry template (empty identifiers and
-    // the template's identifier). False when it could not be opened.
+    // the template's identifier). False when it could not be opened. Left empty, the
+    // main window's ShowObjectProperties answers.
     std::function<bool(const QString& module, const QString& IDs, qint32 templateID)> ShowObjectProperties;
     // Hides the bulk-replace dialog.
     std::function<void()> HideBulkReplace;
