@@ -25,7 +25,7 @@ using jettest::Rows;
 
 using dbtest::Column;
 
-struct TableSpec
+struct TableLayout
 {
     const char* name;
     std::vector<Column> columns;
@@ -34,7 +34,7 @@ struct TableSpec
     QStringList uniqueFields = {};
 };
 
-inline std::vector<TableSpec> tableSpecs()
+inline std::vector<TableLayout> tableLayouts()
 {
     const int L = db::dbLong, T = db::dbText, D = db::dbDouble, B = db::dbBoolean;
     return {
@@ -109,12 +109,12 @@ inline std::vector<Fill> fills()
 inline void buildBase(const QString& path)
 {
     db::DatabasePtr base = db::CreateDatabase(path);
-    for (const TableSpec& spec : tableSpecs()) {
-        db::TableDefPtr table = dbtest::makeTable(*base, QString::fromUtf8(spec.name), spec.columns);
-        for (const auto& [name, fields] : spec.indexes)
+    for (const TableLayout& layout : tableLayouts()) {
+        db::TableDefPtr table = dbtest::makeTable(*base, QString::fromUtf8(layout.name), layout.columns);
+        for (const auto& [name, fields] : layout.indexes)
             dbtest::addIndex(*table, QString::fromUtf8(name), fields, true, true);
-        if (spec.uniqueIndex)
-            dbtest::addIndex(*table, QString::fromUtf8(spec.uniqueIndex), spec.uniqueFields, false, true);
+        if (layout.uniqueIndex)
+            dbtest::addIndex(*table, QString::fromUtf8(layout.uniqueIndex), layout.uniqueFields, false, true);
     }
     db::Field& initiales = base->TableDefs(QStringLiteral("Collecteurs")).Fields(QStringLiteral("Initiales"));
     initiales.setValidationRule(QStringLiteral("Not Like \"*#*\""));

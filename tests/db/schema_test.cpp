@@ -30,7 +30,7 @@ void addRow(db::Database& base, const QString& table, const QVariantMap& values)
 TEST_F(Schema, DefinitionsAreStoredAndReadBackWithAllTheirProperties)
 {
     db::TableDefPtr table = base->CreateTableDef(QStringLiteral("RVTableDefs"));
-    struct Spec
+    struct FieldCase
     {
         const char* name;
         int type;
@@ -38,14 +38,14 @@ TEST_F(Schema, DefinitionsAreStoredAndReadBackWithAllTheirProperties)
         bool counter, required, zeroLength;
         const char* defaultValue;
     };
-    const Spec specs[] = {
+    const FieldCase fieldCases[] = {
         {"ID Def", db::dbLong, 0, true, false, false, ""},     {"Type", db::dbText, 50, false, true, false, "TabEdit"},
         {"Index", db::dbInteger, 0, false, true, false, "0"},  {"Validation", db::dbText, 255, false, false, true, ""},
         {"Icon", db::dbLongBinary, 0, false, false, false, ""}, {"Flags", db::dbLong, 0, false, false, false, "0"},
         {"Valeur", db::dbMemo, 0, false, false, true, ""},     {"Actif", db::dbBoolean, 0, false, false, false, "True"},
         {"Quand", db::dbDate, 0, false, false, false, ""},      {"Mesure", db::dbDouble, 0, false, false, false, "1.5"},
     };
-    for (const Spec& s : specs) {
+    for (const FieldCase& s : fieldCases) {
         db::FieldPtr f = table->CreateField(QString::fromUtf8(s.name), s.type);
         table->AppendField(f);
         if (s.counter)
@@ -64,9 +64,9 @@ TEST_F(Schema, DefinitionsAreStoredAndReadBackWithAllTheirProperties)
     db::TableDef& stored = base->TableDefs(QStringLiteral("rvtabledefs"));
     EXPECT_EQ(stored.Name(), QStringLiteral("RVTableDefs"));
     EXPECT_EQ(stored.Attributes() & db::dbHiddenObject, db::dbHiddenObject);
-    ASSERT_EQ(stored.FieldCount(), int(std::size(specs)));
+    ASSERT_EQ(stored.FieldCount(), int(std::size(fieldCases)));
     for (int i = 0; i < stored.FieldCount(); ++i) {
-        const Spec& s = specs[i];
+        const FieldCase& s = fieldCases[i];
         const db::Field& f = stored.Fields(i);
         EXPECT_EQ(f.Name(), QString::fromUtf8(s.name));
         EXPECT_EQ(f.Type(), s.type) << s.name;
