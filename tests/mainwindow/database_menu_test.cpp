@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "common/file_dialog.h"
+#include "fake_file_dialog.h"
 #include "mainwindow/base_compaction.h"
 #include "mainwindow/database_repairs.h"
 #include "mainwindow_fixture.h"
@@ -27,26 +28,6 @@ using desktop::vbCancel;
 using desktop::vbNo;
 using desktop::vbOK;
 using desktop::vbYes;
-
-// Answers every file dialog with a set path and keeps what it was asked.
-class FakeFileDialog : public FileDialogPresenter
-{
-public:
-    FakeFileDialog() { m_previous = SetFileDialogPresenter(this); }
-    ~FakeFileDialog() override { SetFileDialogPresenter(m_previous); }
-
-    QString answer;
-    QList<FileDialogRequest> requests;
-
-    QString choose(const FileDialogRequest& request) override
-    {
-        requests << request;
-        return answer;
-    }
-
-private:
-    FileDialogPresenter* m_previous = nullptr;
-};
 
 // A record editor holding unsaved changes, which asks as the real one does.
 class ChangedEditor : public QWidget, public registry::RecordEditorWindow

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "common/file_dialog.h"
+#include "fake_file_dialog.h"
 #include "contract/field_tab.h"
 #include "editing/fields.h"
 #include "mainwindow/host_base.h"
@@ -74,26 +75,6 @@ public:
             return id;
         return SeekRecord(module, id) ? RecordFieldValue(module, QStringLiteral("ID Individus")).toLong() : 0;
     }
-};
-
-// Answers every file dialog with a set path and keeps what it was asked.
-class FakeFileDialog : public FileDialogPresenter
-{
-public:
-    FakeFileDialog() { m_previous = SetFileDialogPresenter(this); }
-    ~FakeFileDialog() override { SetFileDialogPresenter(m_previous); }
-
-    QString answer;
-    QList<FileDialogRequest> requests;
-
-    QString choose(const FileDialogRequest& request) override
-    {
-        requests << request;
-        return answer;
-    }
-
-private:
-    FileDialogPresenter* m_previous = nullptr;
 };
 
 // The wizard as the field editing will show it: it fills the first field and is
