@@ -2,14 +2,17 @@
 // else the last base opened.
 #include <QApplication>
 
+#include "common/program_identity.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/program_identity.h"
+#include "mainwindow/program_wiring.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     SetProgramIdentity(app);
+    ProgramWiring wiring;
     MDIForm1 window;
+    wiring.setDialogOwner(&window);
     window.MDIForm_Load(QApplication::arguments().mid(1));
     return app.exec();
 }

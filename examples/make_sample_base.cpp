@@ -1,19 +1,20 @@
 // Makes the sample base: make_sample_base <path of a new .obx file>. The base is created
-// and opened by the program's own opening sequence, then given a few records.
+// and opened by the program's own opening sequence, without a window, then given a few
+// records.
 #include <cstdio>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "mainwindow/program_identity.h"
+#include "common/program_identity.h"
 #include "sample_base.h"
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     SetProgramIdentity(app);
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_sample_base <new base.obx>\n");

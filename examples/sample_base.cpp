@@ -4,11 +4,11 @@
 
 #include <QFileInfo>
 
-#include "common/record_save.h"
-#include "mainwindow/main_window.h"
+#include "registry/record_save.h"
 #include "platform/db/database.h"
 #include "registry/registry_accessors.h"
-#include "taxonomy/shared_models.h"
+#include "models/shared_models.h"
+#include "session/base_context.h"
 
 namespace {
 
@@ -161,9 +161,10 @@ bool MakeSampleBase(const QString& path)
     }
     try {
         db::CreateDatabase(path)->Close();
-        MDIForm1 window;
-        window.BaseFile = path;
-        return window.LoadDataBase() && window.SharedObjects() && FillSampleRecords(*window.SharedObjects());
+        BaseContext& context = BaseContext::current();
+        const bool made = context.open(path) && context.sharedModels() && FillSampleRecords(*context.sharedModels());
+        context.close();
+        return made;
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return false;

@@ -13,7 +13,7 @@ class SharedModels;
 // False when a record was refused or the module tables are missing.
 bool FillSampleRecords(SharedModels& models);
 
-// Creates a new base at `path`, opens it through the program's opening sequence (the
-// settings file must be one the caller may write) and fills it. False, with nothing
-// opened afterwards, when any of it failed; an existing file is left alone and refused.
+// Creates a new base at `path`, opens it through the base context's opening sequence (the
+// settings file must be one the caller may write), fills it and closes it. False when any
+// of it failed; an existing file is left alone and refused.
 bool MakeSampleBase(const QString& path);

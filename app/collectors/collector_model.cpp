@@ -5,12 +5,12 @@
 #include <array>
 
 #include "common/messages.h"
-#include "common/record_save.h"
+#include "registry/record_save.h"
 #include "editing/fields.h"
 #include "platform/db/jet_quote.h"
 #include "platform/desktop/message_service.h"
 #include "registry/module_counts.h"
-#include "taxonomy/model_services.h"
+#include "models/model_services.h"
 
 namespace {
 

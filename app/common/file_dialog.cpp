@@ -1,17 +1,21 @@
 #include "common/file_dialog.h"
 
-#include <QFileDialog>
-#include <QPointer>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcFileDialogs, "ombrel.common.dialogs")
+
+OMBREL_DEFINE_SERVICE(FileDialogPresenter, "common.FileDialogPresenter")
 
 namespace {
 
-QtFileDialogPresenter g_dialogs;
-FileDialogPresenter* g_presenter = nullptr;
-QPointer<QWidget> g_owner;
-
-FileDialogPresenter& presenter()
+// The installed presenter's answer; without one (a program with no windows) the request
+// is logged and cancelled.
+QString choose(const FileDialogRequest& request)
 {
-    return g_presenter ? *g_presenter : g_dialogs;
+    if (FileDialogPresenter* presenter = services::get<FileDialogPresenter>())
+        return presenter->choose(request);
+    qCInfo(lcFileDialogs) << "file dialog cancelled: no dialogs installed";
+    return QString();
 }
 
 // The filters of the file kinds, as "description|pattern" pairs.
@@ -39,50 +43,6 @@ const QString kFolderTitle = QStringLiteral("Selectionnez le répertoire Images"
 } // namespace
 
 FileDialogPresenter::~FileDialogPresenter() = default;
-
-QString QtFileDialogPresenter::choose(const FileDialogRequest& request)
-{
-    QFileDialog dialog(request.owner, request.title);
-    switch (request.mode) {
-    case FileDialogRequest::Mode::Open:
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        break;
-    case FileDialogRequest::Mode::Save:
-        dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before overwriting
-        dialog.setFileMode(QFileDialog::AnyFile);
-        break;
-    case FileDialogRequest::Mode::Folder:
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        dialog.setOption(QFileDialog::ReadOnly, !request.canCreateFolders);
-        break;
-    }
-    if (!request.nameFilters.isEmpty()) {
-        // The descriptions already name their patterns; the patterns are not shown twice.
-        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-        dialog.setNameFilters(request.nameFilters);
-    }
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.first();
-}
-
-FileDialogPresenter* SetFileDialogPresenter(FileDialogPresenter* newPresenter)
-{
-    FileDialogPresenter* old = g_presenter;
-    g_presenter = newPresenter;
-    return old;
-}
-
-void SetFileDialogOwner(QWidget* owner)
-{
-    g_owner = owner;
-}
 
 QString FileDialogFilter(int kind)
 {
@@ -113,8 +73,7 @@ QString ShowFileDialog(bool save, int kind, const QString& fileName, int /*unuse
     request.filter = FileDialogFilter(kind);
     request.nameFilters = NameFiltersOf(request.filter);
     request.fileName = fileName;
-    request.owner = g_owner;
-    return presenter().choose(request).trimmed();
+    return choose(request).trimmed();
 }
 
 QString BrowseFolder(QWidget* owner, bool newStyle)
@@ -124,5 +83,5 @@ QString BrowseFolder(QWidget* owner, bool newStyle)
     request.title = kFolderTitle;
     request.canCreateFolders = newStyle;
     request.owner = owner;
-    return presenter().choose(request);
+    return choose(request);
 }

@@ -1,10 +1,14 @@
 #pragma once
 
-// The program's file and folder dialogs. Every request goes through one presenter: the
-// real one shows a QFileDialog, a test installs its own and answers without a window.
+// The program's file and folder dialogs. Every request goes through the installed
+// presenter: the program installs real dialogs (widgets/file_dialogs.h) at start-up, a
+// test installs its own and answers without a window. With none installed every request
+// is cancelled (empty answer) and logged.
 
 #include <QString>
 #include <QStringList>
+
+#include "platform/services/service_registry.h"
 
 class QWidget;
 
@@ -16,7 +20,7 @@ struct FileDialogRequest {
     QString fileName;        // the name offered first
     QString title;           // empty: the dialog's own title
     bool canCreateFolders = true;
-    QWidget* owner = nullptr;
+    QWidget* owner = nullptr; // null: the presenter's own window
 };
 
 class FileDialogPresenter
@@ -27,19 +31,7 @@ public:
     virtual QString choose(const FileDialogRequest& request) = 0;
 };
 
-// Shows a real, modal QFileDialog.
-class QtFileDialogPresenter : public FileDialogPresenter
-{
-public:
-    QString choose(const FileDialogRequest& request) override;
-};
-
-// Installs the presenter that answers every later request; nullptr restores the real
-// dialogs. Returns the one installed before; the caller keeps ownership.
-FileDialogPresenter* SetFileDialogPresenter(FileDialogPresenter* presenter);
-
-// The window that owns the file dialogs (the main window sets itself here).
-void SetFileDialogOwner(QWidget* owner);
+OMBREL_DECLARE_SERVICE(FileDialogPresenter, )
 
 // The filter text of a file kind (0 to 10); any other kind has none (all files).
 QString FileDialogFilter(int kind);

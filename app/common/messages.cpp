@@ -1,7 +1,5 @@
 #include "common/messages.h"
 
-#include <QWidget>
-#include <cmath>
 #include <limits>
 
 #include "platform/desktop/message_service.h"
@@ -97,11 +95,6 @@ QString inserted(Insert insert, const QString& text)
 
 SequenceCounter g_sequence;
 
-int roundHalfEven(double value)
-{
-    return int(std::nearbyint(value)); // the default rounding mode sends halves to the even neighbour
-}
-
 } // namespace
 
 Variant ShowMessage(int number, const QString& text)
@@ -127,16 +120,4 @@ qint32 SequenceCounter::next()
 qint32 NextSequence()
 {
     return g_sequence.next();
-}
-
-void CenterForm(QWidget* parent, QWidget* child)
-{
-    if (!parent || !child)
-        return;
-    const QRect outer = parent->frameGeometry();
-    const QRect inner = child->frameGeometry();
-    const int offset = 14;
-    const int left = roundHalfEven(outer.left() + std::abs(outer.width() - inner.width()) / 2.0) + offset;
-    const int top = roundHalfEven(outer.top() + std::abs(outer.height() - inner.height()) / 2.0) + offset;
-    child->move(left, top);
 }

@@ -7,7 +7,6 @@
 
 #include "contract/variant.h"
 
-class QWidget;
 
 // Asks question `number` of the catalogue (inserting `text` where the question takes
 // one) and returns the answer: vbYes, vbNo or vbCancel. A number outside the catalogue
@@ -28,8 +27,3 @@ private:
 
 // The next number of the program-wide sequence, which lives for the whole run.
 qint32 NextSequence();
-
-// Places `child` over `parent`: half the difference of their sizes in from the parent's
-// left and top edges (a child larger than its parent lies half the excess to the right
-// of and below them), plus 14 pixels. Only the child's position changes.
-void CenterForm(QWidget* parent, QWidget* child);

@@ -1,6 +1,10 @@
 #include "editing/field_services.h"
 
-#include <utility>
+OMBREL_DEFINE_SERVICE(editing::CollectorNames, "editing.CollectorNames")
+OMBREL_DEFINE_SERVICE(editing::LocalityNames, "editing.LocalityNames")
+OMBREL_DEFINE_SERVICE(editing::TaxonNames, "editing.TaxonNames")
+OMBREL_DEFINE_SERVICE(editing::CoordinateConversions, "editing.CoordinateConversions")
+OMBREL_DEFINE_SERVICE(editing::RecordServices, "editing.RecordServices")
 
 namespace editing {
 
@@ -12,63 +16,24 @@ RecordServices::~RecordServices() = default;
 
 namespace {
 
-struct Providers
-{
-    CollectorNames* collectors = nullptr;
-    LocalityNames* localities = nullptr;
-    TaxonNames* taxa = nullptr;
-    CoordinateConversions* coordinates = nullptr;
-    RecordServices* records = nullptr;
-    qint32 stdRowHeight = 16 * 15;
-};
-
-Providers& providers()
-{
-    static Providers p;
-    return p;
-}
+qint32 g_stdRowHeight = 16 * 15;
 
 } // namespace
 
-CollectorNames* setCollectorNames(CollectorNames* provider)
-{
-    return std::exchange(providers().collectors, provider);
-}
-
-LocalityNames* setLocalityNames(LocalityNames* provider)
-{
-    return std::exchange(providers().localities, provider);
-}
-
-TaxonNames* setTaxonNames(TaxonNames* provider)
-{
-    return std::exchange(providers().taxa, provider);
-}
-
-CoordinateConversions* setCoordinateConversions(CoordinateConversions* provider)
-{
-    return std::exchange(providers().coordinates, provider);
-}
-
-RecordServices* setRecordServices(RecordServices* provider)
-{
-    return std::exchange(providers().records, provider);
-}
-
-CollectorNames* collectorNames() { return providers().collectors; }
-LocalityNames* localityNames() { return providers().localities; }
-TaxonNames* taxonNames() { return providers().taxa; }
-CoordinateConversions* coordinateConversions() { return providers().coordinates; }
-RecordServices* recordServices() { return providers().records; }
+CollectorNames* collectorNames() { return services::get<CollectorNames>(); }
+LocalityNames* localityNames() { return services::get<LocalityNames>(); }
+TaxonNames* taxonNames() { return services::get<TaxonNames>(); }
+CoordinateConversions* coordinateConversions() { return services::get<CoordinateConversions>(); }
+RecordServices* recordServices() { return services::get<RecordServices>(); }
 
 void setStdRowHeight(qint32 twips)
 {
-    providers().stdRowHeight = twips;
+    g_stdRowHeight = twips;
 }
 
 qint32 StdRowHeight()
 {
-    return providers().stdRowHeight;
+    return g_stdRowHeight;
 }
 
 } // namespace editing

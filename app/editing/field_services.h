@@ -3,14 +3,17 @@
 // What a field needs of the rest of the program: the names of collectors, localities and
 // taxa, the coordinate texts, the records of the modules and the program's row unit.
 // Numbers and month names follow the regional settings of common/dates.h.
-// The subsystems that own these things implement the interfaces and install themselves
-// here when a base opens; a field asked for something whose provider is not installed
+// The subsystems that own these things implement the interfaces and install them through
+// the service registry: the shared models when a base opens, the registry's record
+// services at start-up. A field asked for something whose provider is not installed
 // answers the empty value (empty text, 0), as it does for any failed step.
 
 #include <optional>
 
 #include <QString>
 #include <QVariantList>
+
+#include "platform/services/service_registry.h"
 
 namespace editing {
 
@@ -85,14 +88,7 @@ public:
     virtual bool QueryItems(const QString& sql, int maxRows, ItemRows& rows) = 0;
 };
 
-// The providers in use. The caller keeps ownership; each setter returns the provider it
-// replaces, nullptr removes one.
-CollectorNames* setCollectorNames(CollectorNames* provider);
-LocalityNames* setLocalityNames(LocalityNames* provider);
-TaxonNames* setTaxonNames(TaxonNames* provider);
-CoordinateConversions* setCoordinateConversions(CoordinateConversions* provider);
-RecordServices* setRecordServices(RecordServices* provider);
-
+// The providers in use; null when none is installed.
 CollectorNames* collectorNames();
 LocalityNames* localityNames();
 TaxonNames* taxonNames();
@@ -105,3 +101,9 @@ void setStdRowHeight(qint32 twips);
 qint32 StdRowHeight();
 
 } // namespace editing
+
+OMBREL_DECLARE_SERVICE(editing::CollectorNames, )
+OMBREL_DECLARE_SERVICE(editing::LocalityNames, )
+OMBREL_DECLARE_SERVICE(editing::TaxonNames, )
+OMBREL_DECLARE_SERVICE(editing::CoordinateConversions, )
+OMBREL_DECLARE_SERVICE(editing::RecordServices, )

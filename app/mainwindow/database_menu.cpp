@@ -9,11 +9,12 @@
 #include "common/file_dialog.h"
 #include "mainwindow/base_compaction.h"
 #include "mainwindow/database_repairs.h"
-#include "mainwindow/file_menu_windows.h"
+#include "registry/window_services.h"
 #include "mainwindow/main_window.h"
 #include "platform/db/database.h"
 #include "platform/desktop/message_service.h"
 #include "registry/properties.h"
+#include "session/base_context.h"
 
 Q_LOGGING_CATEGORY(lcFileMenu, "ombrel.mainwindow.filemenu")
 
@@ -100,7 +101,7 @@ void MDIForm1::mnubase_Click(int Index)
 {
     switch (Index) {
     case kImport: {
-        const QString path = ImportOldBase();
+        const QString path = windows::ImportOldBase();
         if (!path.isEmpty()) {
             BaseFile = path;
             LoadDataBase();
@@ -108,7 +109,7 @@ void MDIForm1::mnubase_Click(int Index)
         return;
     }
     case kStructure:
-        ShowStructureEditor(this);
+        windows::ShowStructureEditor(this);
         return;
     case kOptimise:
         OptimiseBase();

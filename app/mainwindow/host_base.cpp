@@ -11,16 +11,15 @@
 
 #include "collectors/collector_model.h"
 #include "common/file_dialog.h"
-#include "common/record_save.h"
+#include "registry/record_save.h"
 #include "editing/fields.h"
 #include "localities/locality_model.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/record_editor_opening.h"
 #include "platform/db/database.h"
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
-#include "taxonomy/model_services.h"
-#include "taxonomy/shared_models.h"
+#include "models/model_services.h"
+#include "models/shared_models.h"
 #include "taxonomy/taxon_model.h"
 
 QueryWindowSelection::~QueryWindowSelection() = default;

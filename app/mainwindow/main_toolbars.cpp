@@ -9,15 +9,16 @@
 
 #include "common/colours_units.h"
 #include "common/list_helpers.h"
-#include "common/tree_helpers.h"
+#include "widgets/tree_helpers.h"
 #include "collectors/collector_model.h"
-#include "mainwindow/later_windows.h"
+#include "registry/selections.h"
+#include "registry/window_services.h"
 #include "mainwindow/main_tree.h"
 #include "mainwindow/main_window.h"
 #include "platform/desktop/message_service.h"
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
-#include "taxonomy/shared_models.h"
+#include "models/shared_models.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void nothing(const NodeCommand&) {}
 // An empty query on the individuals, in the query builder.
 void newQuery(const NodeCommand& node)
 {
-    later::QueryWindow* query = later::NewQueryWindow(node.window.MdiArea());
+    windows::QueryWindow* query = windows::NewQueryWindow(node.window.MdiArea());
     if (!query)
         return;
     qint32 id = 0;
@@ -51,13 +52,13 @@ void newQuery(const NodeCommand& node)
 
 void newIndividual(const NodeCommand&)
 {
-    later::ShowObjectProperties(kIndividus, QStringLiteral("0"), 0);
+    windows::ShowObjectProperties(kIndividus, QStringLiteral("0"), 0);
 }
 
 void addToModule(const NodeCommand& node)
 {
     if (ModuleExists(node.key))
-        later::ShowObjectProperties(node.key, QStringLiteral("0"), 0);
+        windows::ShowObjectProperties(node.key, QStringLiteral("0"), 0);
     else
         newQuery(node);
 }
@@ -76,9 +77,9 @@ struct FamilyCommands
 };
 
 const FamilyCommands kFamilies[] = {
-    {"Localités", [](const NodeCommand&) { later::AddLocalite(0); }, later::ShowLocalityBrowser},
-    {"Taxons", [](const NodeCommand&) { later::AddTaxon(0); }, later::ShowTaxonBrowser},
-    {"Botanistes", addCollecteur, later::ShowBotanistBrowser},
+    {"Localités", [](const NodeCommand&) { windows::AddLocalite(0); }, windows::ShowLocalityBrowser},
+    {"Taxons", [](const NodeCommand&) { windows::AddTaxon(0); }, windows::ShowTaxonBrowser},
+    {"Botanistes", addCollecteur, windows::ShowBotanistBrowser},
 };
 
 const FamilyCommands* familyOf(const QString& key)
@@ -104,7 +105,7 @@ void openFamily(const NodeCommand& node)
 
 void openTemplate(const NodeCommand& node)
 {
-    later::ShowObjectProperties(kIndividus, QString(), LeadingID(node.key));
+    windows::ShowObjectProperties(kIndividus, QString(), LeadingID(node.key));
 }
 
 // A new window on the stored query, with its results. Only a key made for a stored query
@@ -114,7 +115,7 @@ void openSavedQuery(const NodeCommand& node)
     qint32 id = LeadingID(node.key);
     if (id <= 0)
         return;
-    later::QueryWindow* query = later::NewQueryWindow(node.window.MdiArea());
+    windows::QueryWindow* query = windows::NewQueryWindow(node.window.MdiArea());
     if (!query)
         return;
     QString module = node.imageKey;
@@ -125,10 +126,10 @@ void openSavedQuery(const NodeCommand& node)
 void openSelection(const NodeCommand& node)
 {
     const QString module = node.imageKey;
-    const QString IDs = later::ModuleSelection(module);
+    const QString IDs = ModuleSelection(module);
     if (ListCount(IDs, QStringLiteral(",")) <= 0)
         return;
-    later::QueryWindow* query = later::NewQueryWindow(node.window.MdiArea());
+    windows::QueryWindow* query = windows::NewQueryWindow(node.window.MdiArea());
     if (!query)
         return;
     qint32 id = 0;
@@ -161,8 +162,8 @@ void openModule(const NodeCommand& node)
     MDIForm1& window = node.window;
     QWidget* open = window.ColQueries.Item(node.key + QStringLiteral("-Base"));
     if (!open) {
-        later::QueryWindow* query = later::NewQueryWindow(window.MdiArea());
-        open = later::WindowOf(query);
+        windows::QueryWindow* query = windows::NewQueryWindow(window.MdiArea());
+        open = windows::WindowOf(query);
         if (!open)
             return;
         qint32 id = LeadingID(node.tag.toString());
@@ -189,12 +190,12 @@ void deleteProperty(const NodeCommand& node)
 void emptySelection(const NodeCommand& node)
 {
     const QString module = node.imageKey;
-    if (ListCount(later::ModuleSelection(module), QStringLiteral(",")) <= 0)
+    if (ListCount(ModuleSelection(module), QStringLiteral(",")) <= 0)
         return;
     const int answer = desktop::MsgBox(QStringLiteral("Vider la sélection flottante de son contenu ?"),
                                        desktop::vbOKCancel + desktop::vbQuestion, QStringLiteral("Vider la sélection"));
     if (answer == desktop::vbOK)
-        later::LoadSelections(module, QString());
+        LoadSelections(module, QString());
 }
 
 struct NodeCommands
@@ -285,7 +286,7 @@ void MDIForm1::Refreshtbform1()
         if (QAction* button = tbform1Button(QLatin1String(base.key)))
             button->setVisible(true);
     }
-    later::HideBulkReplace();
+    windows::HideBulkReplace();
     const int width = TwipsToPixelsX(1500);
     for (QAction* button : buttons) {
         if (QWidget* widget = m_tbform1->widgetForAction(button))

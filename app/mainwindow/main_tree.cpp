@@ -17,8 +17,9 @@
 #include "common/like_pattern.h"
 #include "common/list_helpers.h"
 #include "common/text_helpers.h"
-#include "common/tree_helpers.h"
-#include "mainwindow/later_windows.h"
+#include "widgets/tree_helpers.h"
+#include "registry/selections.h"
+#include "registry/window_services.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/splitter_bar.h"
 #include "mainwindow/tree_nodes.h"
@@ -364,7 +365,7 @@ void MDIForm1::TreeView1_NodeClick(QTreeWidgetItem* Node)
         return;
     MainNodeKind kind = MainNodeKindOf(NodeKey(Node));
     if (kind == MainNodeKind::FloatingSelection
-        && ListCount(later::ModuleSelection(NodeImageKey(Node)), QStringLiteral(",")) <= 0)
+        && ListCount(ModuleSelection(NodeImageKey(Node)), QStringLiteral(",")) <= 0)
         kind = MainNodeKind::PlainRoot;
     const ButtonStates& states = statesOf(kind);
     applyButton(buttons[0], states.add, states.addTip, *Node);

@@ -15,8 +15,6 @@
 #include <QVBoxLayout>
 
 #include "common/colours_units.h"
-#include "common/file_dialog.h"
-#include "common/messages.h"
 #include "mainwindow/about_box.h"
 #include "mainwindow/program_images.h"
 #include "mainwindow/progress_area.h"
@@ -28,12 +26,10 @@
 #include "registry/module_loading.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
-#include "taxonomy/shared_models.h"
+#include "session/base_context.h"
+#include "widgets/window_placement.h"
 
 namespace {
-
-MDIForm1* g_instance = nullptr;
-RecordEditorFactory g_editorFactory;
 
 struct MenuEntry
 {
@@ -128,8 +124,7 @@ QAction* buttonOf(const QToolBar* toolbar, const QString& key)
 } // namespace
 
 MDIForm1::MDIForm1(QWidget* parent)
-    : QMainWindow(parent), m_images(std::make_unique<ProgramImages>(style())),
-      m_registrySteps(DefaultRegistrySteps())
+    : QMainWindow(parent), m_images(std::make_unique<ProgramImages>(style()))
 {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Ombrelys"));
@@ -141,42 +136,24 @@ MDIForm1::MDIForm1(QWidget* parent)
     connectToolbars();
     resize(1024, 720);
     installServices();
-    g_instance = this;
 }
 
 MDIForm1::~MDIForm1()
 {
-    if (!m_unloaded) {
+    if (!m_unloaded)
         CloseBase();
-        ReleaseSharedObjects();
-    }
-    if (registry::mainTree() == m_tree.get())
-        registry::setMainTree(nullptr);
-    if (registry::moduleImages() == m_images.get())
-        registry::setModuleImages(nullptr);
-    if (registry::mainWindowHost() == this)
-        registry::setMainWindowHost(nullptr);
-    SetFileDialogOwner(nullptr);
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-MDIForm1* MDIForm1::Instance()
-{
-    return g_instance;
-}
-
-void MDIForm1::setRecordEditorFactory(const RecordEditorFactory& factory)
-{
-    g_editorFactory = factory;
+    services::uninstall<registry::MainTree>(m_tree.get());
+    services::uninstall<registry::ModuleImages>(m_images.get());
+    services::uninstall<registry::MainWindowHost>(this);
+    services::uninstall<windows::RecordEditorOpener>(this);
 }
 
 void MDIForm1::installServices()
 {
-    registry::setMainTree(m_tree.get());
-    registry::setModuleImages(m_images.get());
-    registry::setMainWindowHost(this);
-    SetFileDialogOwner(this);
+    services::install<registry::MainTree>(m_tree.get());
+    services::install<registry::ModuleImages>(m_images.get());
+    services::install<registry::MainWindowHost>(this);
+    services::install<windows::RecordEditorOpener>(this);
 }
 
 void MDIForm1::buildMenus()
@@ -369,23 +346,16 @@ Base* MDIForm1::HostBase()
 
 registry::RecordEditorWindow* MDIForm1::NewRecordEditor()
 {
-    if (!g_editorFactory)
+    registry::RecordEditorFactory* factory = services::get<registry::RecordEditorFactory>();
+    if (!factory)
         return nullptr;
-    registry::RecordEditorWindow* editor = g_editorFactory(m_mdiArea);
+    registry::RecordEditorWindow* editor = factory->NewRecordEditor(m_mdiArea);
     QWidget* window = EditorCollection::WindowOf(editor);
     if (!window)
         return nullptr;
     m_mdiArea->addSubWindow(window);
     ColEditors.Add(editor);
     return editor;
-}
-
-void MDIForm1::ReleaseSharedObjects()
-{
-    SetBuiltinModules(nullptr, nullptr);
-    m_shared.reset();
-    m_individu.reset();
-    m_identification.reset();
 }
 
 void MDIForm1::UnloadEditor(registry::RecordEditorWindow* editor)
@@ -430,7 +400,6 @@ void MDIForm1::MDIForm_Unload()
     ColEditors.Clear();
     ColQueries.Clear();
     ColFileTypes.clear();
-    ReleaseSharedObjects();
     QCoreApplication::quit();
 }
 

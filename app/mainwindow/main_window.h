@@ -2,9 +2,10 @@
 
 // MDIForm1: the program's main window and first object. It finds the base to open at
 // start-up, runs the opening sequence with its progress area, keeps the open base's
-// shared objects and child windows, and closes the program after asking each record
-// editor with unsaved changes. It is the host that plug-ins and the record services
-// call: it installs itself as their main tree, image list and main window while it
+// child windows, and closes the program after asking each record editor with unsaved
+// changes; the base itself is the base context's (session/base_context.h), whose progress
+// it shows. It is the host that plug-ins and the record services call: it installs
+// itself as their main tree, image list, main window and record editor opener while it
 // lives.
 //
 // Layout: the child windows' area on the left; docked on the right the splitter bar
@@ -12,7 +13,6 @@
 // Picture2 with its text Label1 along the bottom; the record toolbar tbform1 on top.
 
 #include <array>
-#include <functional>
 #include <memory>
 
 #include <QMainWindow>
@@ -22,6 +22,7 @@
 #include "contract/host_interface.h"
 #include "mainwindow/child_windows.h"
 #include "registry/host_services.h"
+#include "registry/window_services.h"
 
 class CL_Identification;
 class Cl_Individu;
@@ -38,25 +39,10 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The steps of the opening that the module registry performs, in their order. The
-// opening calls them through this set, so that a test may run the sequence with other
-// steps (an empty registry, for one).
-struct RegistrySteps
-{
-    std::function<void()> LoadAddinDefs;
-    std::function<void()> ConnectAddins;
-    std::function<void()> SyncAllModuleDefs;
-    std::function<void(bool purge)> ValidateStructure;
-    std::function<void(bool createTables)> LoadModules;
-};
-
-// The registry's own steps.
-RegistrySteps DefaultRegistrySteps();
-
-// Makes one record editor window, which the main window shows as its child.
-using RecordEditorFactory = std::function<registry::RecordEditorWindow*(QWidget* parent)>;
-
-class MDIForm1 : public QMainWindow, public Base, public registry::MainWindowHost
+class MDIForm1 : public QMainWindow,
+                public Base,
+                public registry::MainWindowHost,
+                public windows::RecordEditorOpener
 {
     Q_OBJECT
 
@@ -64,17 +50,16 @@ public:
     explicit MDIForm1(QWidget* parent = nullptr);
     ~MDIForm1() override;
 
-    // The main window of the run; null before one is made and after it is gone.
-    static MDIForm1* Instance();
-
     // Start-up: the row unit, the add-ins folder, the toolbars' images, the window
     // shown, then the base named by the command line (arguments after the program's
     // name, joined by blanks, double quotes removed), or else, after the check of the
     // file association, the last base of the settings file; then LoadDataBase.
     void MDIForm_Load(const QStringList& arguments);
 
-    // Opens BaseFile and runs the opening sequence. True when the file opened and the
-    // registry holds at least one module at the end.
+    // Asks the record editors with unsaved changes (a cancel keeps the open base), then
+    // opens BaseFile through the base context, showing its steps on the progress area,
+    // and rebuilds the window for it. True when the file opened and the registry holds at
+    // least one module at the end.
     bool LoadDataBase();
 
     // True clears and shows the progress area (and hides "modif"); false hides it.
@@ -82,12 +67,6 @@ public:
     // Draws the bar to value percent of the progress area's width, over what is drawn;
     // a non-empty Msg shows as Msg followed by "...".
     void ProgressBar(int value, const QString& Msg);
-
-    // The structure table, then the properties table (with the default online links
-    // when it is new), and the default links alone.
-    void OpenStructure();
-    void OpenProprietes();
-    void InitLiensOnline();
 
     // Rebuilds the main window's state for the open base: caption, tree, the parts shown
     // only with a base.
@@ -125,10 +104,6 @@ public:
     // Closes the base, releases the base's objects and ends the program.
     void MDIForm_Unload();
 
-    // The registry's steps of the opening; DefaultRegistrySteps() until replaced.
-    void setRegistrySteps(const RegistrySteps& steps) { m_registrySteps = steps; }
-    static void setRecordEditorFactory(const RecordEditorFactory& factory);
-
     // The base file to open, or open; one value per run. The plug-ins' folder is the
     // registry's AddinsFolder(), which the start-up sets.
     QString BaseFile;
@@ -139,10 +114,10 @@ public:
     EditorCollection ColEditors;
     QueryCollection ColQueries;
 
-    // The shared objects of the open base; null while none is open.
-    SharedModels* SharedObjects() const { return m_shared.get(); }
-    std::shared_ptr<Cl_Individu> SharedIndividu() const { return m_individu; }
-    std::shared_ptr<CL_Identification> SharedIdentification() const { return m_identification; }
+    // The shared objects of the open base (the base context's); null while none is open.
+    SharedModels* SharedObjects() const;
+    std::shared_ptr<Cl_Individu> SharedIndividu() const;
+    std::shared_ptr<CL_Identification> SharedIdentification() const;
 
     // The parts of the frame.
     QMdiArea* MdiArea() const { return m_mdiArea; }
@@ -204,22 +179,21 @@ public:
     // The main window's services to the registry.
     Base* HostBase() override;
     registry::RecordEditorWindow* NewRecordEditor() override;
-    void ReleaseSharedObjects() override;
+
+    // The record editor on records of a module, or the editor that already shows their
+    // individual brought forward (record_editor_opening.cpp). IDs: the module's record
+    // identifiers joined by ","; "0" a new record. templateID, when not 0, names an entry
+    // template from which the editor makes a new individual (IDs then empty). True when
+    // an editor shows the records. An editor that cannot load them says "Impossible
+    // d'ouvrir les propriétés de l'objet. Vérifier qu'il n'est pas supprimer" and closes;
+    // while no record editor factory is installed, nothing opens and the answer is false.
+    bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    struct OpeningStep
-    {
-        int percent;
-        const char* text; // UTF-8
-        void (MDIForm1::*action)();
-    };
-    static const std::array<OpeningStep, 9> kOpeningSteps;
-    static const std::array<OpeningStep, 3> kRegisteredSteps;
-
     void buildMenus();
     void buildToolbars();
     void buildPanes();
@@ -228,18 +202,8 @@ private:
     void connectMainTree();
     void connectToolbars();
 
-    // The opening's own steps.
-    void InitSharedObjects();
-    void OpenProprietesAndVersion();
-    void StepLoadAddinDefs();
-    void StepConnectAddins();
-    void StepSyncAllModuleDefs();
-    void StepValidateStructure();
-    void StepLoadModules();
-    void StepWriteINI();
-    void StepLoadAddinGDI();
-    void StepOpeningDone();
-    void ReportNoModule();
+    // Shows a step of the base context's opening on the progress area.
+    void ShowOpeningStep(int percent, const QString& text);
 
     // Asks every record editor, as the closing does, then unloads each; false on cancel.
     bool CloseEditors();
@@ -261,9 +225,5 @@ private:
 
     std::unique_ptr<ProgramImages> m_images;
     std::unique_ptr<TreeNodes> m_tree;
-    std::unique_ptr<SharedModels> m_shared;
-    std::shared_ptr<Cl_Individu> m_individu;
-    std::shared_ptr<CL_Identification> m_identification;
-    RegistrySteps m_registrySteps;
     bool m_unloaded = false;
 };

@@ -1,10 +1,11 @@
-#include "mainwindow/record_editor_opening.h"
+// The opening of the record editor on records of a module, or the bringing forward of
+// the editor that already shows their individual.
+#include "mainwindow/main_window.h"
 
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 
 #include "common/messages.h"
-#include "mainwindow/main_window.h"
 #include "platform/desktop/message_service.h"
 #include "registry/registry_accessors.h"
 
@@ -43,37 +44,24 @@ void discard(EditorCollection& editors, registry::RecordEditorWindow* editor)
 
 } // namespace
 
-qint32 RecordIndividu(const QString& module, qint32 ID)
+bool MDIForm1::ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID)
 {
-    if (!SeekRecord(module, ID))
-        return 0;
-    if (module.compare(QStringLiteral("Individus"), Qt::CaseInsensitive) == 0)
-        return ID;
-    const Variant value = RecordFieldValue(module, QStringLiteral("ID Individus"));
-    return value.hasValue() ? value.toLong() : 0;
-}
-
-bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID)
-{
-    MDIForm1* window = MDIForm1::Instance();
-    if (!window)
-        return false;
     registry::RecordEditorWindow* editor = nullptr;
     if (templateID == 0) {
         if (IDs.isEmpty())
             return false;
         const qint32 individu = RecordIndividu(module, leadingNumber(IDs));
         if (individu > 0)
-            editor = editorOfIndividu(window->ColEditors, individu);
+            editor = editorOfIndividu(ColEditors, individu);
     }
     if (!editor) {
         const QString key = QString::number(NextSequence()) + QLatin1Char('-') + module;
-        editor = window->NewRecordEditor();
+        editor = NewRecordEditor();
         if (!editor)
             return false;
         editor->setEditorKey(key);
         if (!editor->EditItems(module, IDs, templateID)) {
-            discard(window->ColEditors, editor);
+            discard(ColEditors, editor);
             desktop::MsgBox(QStringLiteral("Impossible d'ouvrir les propriétés de l'objet. Vérifier qu'il n'est pas "
                                            "supprimer"),
                             desktop::vbOKOnly + desktop::vbCritical);

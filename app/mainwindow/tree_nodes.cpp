@@ -2,7 +2,7 @@
 
 #include <QTreeWidget>
 
-#include "common/tree_helpers.h"
+#include "widgets/tree_helpers.h"
 
 TreeNodes::TreeNodes(QTreeWidget& tree, registry::ModuleImages& images) : m_tree(tree), m_images(images) {}
 

@@ -3,10 +3,13 @@
 // What the registry and the record services ask of the main window and of the shared
 // models: the open database, the main tree by node key, the image list of module icons,
 // the module-and-field tree that resolves field paths, the record editor, the shared
-// tables of collectors, localities and taxa, and the thumbnail store. The main window
-// implements these interfaces and installs them when it starts; tests install fakes.
-// A service that is not installed is passed over: the caller gets the empty value of
-// its type (empty text, false, 0, no object), as for any failed step.
+// tables of collectors, localities and taxa, and the thumbnail store. Each is a slot of
+// the service registry: the main window installs its tree, images and itself while it
+// lives, the shared models their tables while a base is open, the record editor's library
+// its factory, the query components the field paths, the images subsystem the thumbnail
+// store; tests install fakes with services::Installed. A service that is not installed
+// is passed over: the caller gets the empty value of its type (empty text, false, 0, no
+// object), as for any failed step, and the miss is logged.
 
 #include <memory>
 
@@ -14,9 +17,11 @@
 #include <QString>
 
 #include "contract/enumerations.h"
+#include "platform/services/service_registry.h"
 
 class Base;
 class Cl_Edition;
+class QWidget;
 
 namespace db {
 class Database;
@@ -100,6 +105,15 @@ public:
     virtual bool SavedItem(bool ask, const QString& key) = 0;
 };
 
+// Makes record editor windows; the record editor's library installs it.
+class RecordEditorFactory
+{
+public:
+    virtual ~RecordEditorFactory();
+    // A new editor whose window is a child of parent; null when none can be made.
+    virtual RecordEditorWindow* NewRecordEditor(QWidget* parent) = 0;
+};
+
 // The main window itself.
 class MainWindowHost
 {
@@ -107,11 +121,9 @@ public:
     virtual ~MainWindowHost();
     // The host that plug-ins receive when they connect.
     virtual Base* HostBase() = 0;
-    // A new record editor window; null when none can be made.
+    // A new record editor window, filed among the main window's editors; null when none
+    // can be made.
     virtual RecordEditorWindow* NewRecordEditor() = 0;
-    // Releases the shared collector, locality, taxon, individual and identification
-    // objects of the open base.
-    virtual void ReleaseSharedObjects() = 0;
 };
 
 // The open tables of the shared models of collectors, localities and taxa.
@@ -133,25 +145,26 @@ public:
     virtual void CloseThumbnailBase() = 0;
 };
 
-// The services in use. The caller keeps ownership; each setter returns the service it
-// replaces, nullptr removes one.
-MainTree* setMainTree(MainTree* service);
-ModuleImages* setModuleImages(ModuleImages* service);
-FieldPathResolver* setFieldPathResolver(FieldPathResolver* service);
-MainWindowHost* setMainWindowHost(MainWindowHost* service);
-SharedTables* setSharedTables(SharedTables* service);
-ThumbnailStore* setThumbnailStore(ThumbnailStore* service);
-
-MainTree* mainTree();
-ModuleImages* moduleImages();
-FieldPathResolver* fieldPathResolver();
-MainWindowHost* mainWindowHost();
-SharedTables* sharedTables();
-ThumbnailStore* thumbnailStore();
+// The services in use; null when none is installed.
+inline MainTree* mainTree() { return services::get<MainTree>(); }
+inline ModuleImages* moduleImages() { return services::get<ModuleImages>(); }
+inline FieldPathResolver* fieldPathResolver() { return services::get<FieldPathResolver>(); }
+inline MainWindowHost* mainWindowHost() { return services::get<MainWindowHost>(); }
+inline SharedTables* sharedTables() { return services::get<SharedTables>(); }
+inline ThumbnailStore* thumbnailStore() { return services::get<ThumbnailStore>(); }
 
 } // namespace registry
 
-// The open database of the project. The main window sets it when it opens a base;
-// CloseBase closes and releases it. Null while no base is open.
+OMBREL_DECLARE_SERVICE(registry::MainTree, )
+OMBREL_DECLARE_SERVICE(registry::ModuleImages, )
+OMBREL_DECLARE_SERVICE(registry::FieldPathResolver, )
+OMBREL_DECLARE_SERVICE(registry::RecordEditorFactory, )
+OMBREL_DECLARE_SERVICE(registry::MainWindowHost, )
+OMBREL_DECLARE_SERVICE(registry::SharedTables, )
+OMBREL_DECLARE_SERVICE(registry::ThumbnailStore, )
+
+// The open database of the project; null while no base is open. The base context owns
+// it and names it here when it opens a base (a test may name one of its own); only a
+// weak reference is kept, so that the base is released with its owner.
 std::shared_ptr<db::Database> MainDB();
 void SetMainDB(const std::shared_ptr<db::Database>& database);

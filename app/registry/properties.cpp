@@ -2,13 +2,14 @@
 
 #include "common/list_helpers.h"
 #include "common/messages.h"
-#include "common/record_save.h"
+#include "registry/record_save.h"
 #include "common/text_helpers.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
 #include "platform/db/jet_quote.h"
 #include "platform/desktop/message_service.h"
 #include "registry/host_services.h"
+#include "registry/registry_log.h"
 #include "registry/module_registry.h"
 #include "registry/registry_log.h"
 
@@ -282,13 +283,14 @@ std::shared_ptr<Cl_Editions> CloneTabEdition(const std::shared_ptr<Tabedition>& 
     return fields;
 }
 
-void CloseBase()
+void ReleaseModuleRecordsets()
 {
     for (AddinInfo& slot : TabAddins) {
         if (slot.Recordset) {
             try {
                 slot.Recordset->Close();
-            } catch (const db::Error&) {
+            } catch (const db::Error& e) {
+                qCWarning(lcRegistry) << "closing" << slot.NomModule << e.description();
             }
         }
         slot.Recordset.reset();
@@ -296,15 +298,4 @@ void CloseBase()
         slot.IDFieldObject = nullptr;
     }
     ClosePropertiesRecordset();
-    if (registry::ThumbnailStore* thumbnails = registry::thumbnailStore())
-        thumbnails->CloseThumbnailBase();
-    if (const auto database = MainDB()) {
-        try {
-            database->Close();
-        } catch (const db::Error&) {
-        }
-    }
-    if (registry::MainWindowHost* host = registry::mainWindowHost())
-        host->ReleaseSharedObjects();
-    SetMainDB(nullptr);
 }

@@ -50,7 +50,7 @@ void RemovePropertyNode(qint32 ID, const QString& objet);
 // A new field tab holding one field per item of the contract tab, which it shares.
 std::shared_ptr<Cl_Editions> CloneTabEdition(const std::shared_ptr<Tabedition>& tab);
 
-// Closes and releases what the open base holds: the module recordsets, the properties
-// recordset, the thumbnail store, the shared objects and the database itself. The
-// registry's slots stay until the next loading replaces them.
-void CloseBase();
+// Closes and releases the recordsets that the registry holds on the open base: each
+// module's and the properties table's. The registry's slots stay until the next loading
+// replaces them. The base context calls it when a base closes.
+void ReleaseModuleRecordsets();

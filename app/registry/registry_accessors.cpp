@@ -259,3 +259,13 @@ bool IndividuIDField(const QString& module)
     }
     return false;
 }
+
+qint32 RecordIndividu(const QString& module, qint32 ID)
+{
+    if (!SeekRecord(module, ID))
+        return 0;
+    if (module.compare(QStringLiteral("Individus"), Qt::CaseInsensitive) == 0)
+        return ID;
+    const Variant value = RecordFieldValue(module, QStringLiteral("ID Individus"));
+    return value.hasValue() ? value.toLong() : 0;
+}

@@ -63,3 +63,6 @@ bool SeekRecord(const QString& module, qint32 id);
 Variant RecordFieldValue(const QString& module, const QString& field = QString());
 // True when the table of individuals has the link column "ID " + module.
 bool IndividuIDField(const QString& module);
+// The individual that owns a record (the record itself for "Individus"); 0 when the
+// record is not found or names none.
+qint32 RecordIndividu(const QString& module, qint32 ID);

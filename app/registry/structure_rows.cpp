@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "common/record_save.h"
+#include "registry/record_save.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
 #include "platform/db/jet_quote.h"

@@ -21,7 +21,7 @@
 
 #include "editing/field_services.h"
 #include "platform/db/database.h"
-#include "taxonomy/model_table.h"
+#include "models/model_table.h"
 
 class QAbstractItemModel;
 

@@ -1,11 +1,15 @@
 #pragma once
 
 // Message boxes and input boxes with the button sets, icons and numeric answers the
-// program was designed around. Every question goes through one presenter: the real one
-// shows Qt dialogs, a test installs its own and answers from a script.
+// program was designed around. Every question goes through the installed presenter: the
+// program installs the Qt dialogs (message_dialogs.h) at start-up, a test installs its
+// own and answers from a script. With none installed a question is logged and answered
+// with its default button.
 
 #include <QString>
 #include <QtGlobal>
+
+#include "platform/services/service_registry.h"
 
 #if defined(OMBREL_DESKTOP_LIBRARY)
 #define OMBREL_DESKTOP_EXPORT Q_DECL_EXPORT
@@ -76,18 +80,6 @@ public:
     virtual QString showInput(const InputRequest& request) = 0;
 };
 
-// Shows real Qt dialogs, modal to the active window.
-class OMBREL_DESKTOP_EXPORT DialogPresenter : public MessagePresenter
-{
-public:
-    int showMessage(const MessageRequest& request) override;
-    QString showInput(const InputRequest& request) override;
-};
-
-// Installs the presenter that answers every later question; nullptr restores the dialogs.
-// Returns the one that was installed before. The caller keeps ownership.
-OMBREL_DESKTOP_EXPORT MessagePresenter* setPresenter(MessagePresenter* presenter);
-
 // Ask a question. An empty title gives the program's title.
 OMBREL_DESKTOP_EXPORT int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
 OMBREL_DESKTOP_EXPORT QString InputBox(const QString& prompt, const QString& title = QString(),
@@ -97,3 +89,5 @@ OMBREL_DESKTOP_EXPORT QString InputBox(const QString& prompt, const QString& tit
 OMBREL_DESKTOP_EXPORT QList<int> answersOf(int buttons);
 
 } // namespace desktop
+
+OMBREL_DECLARE_SERVICE(desktop::MessagePresenter, OMBREL_DESKTOP_EXPORT)

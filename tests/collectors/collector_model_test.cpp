@@ -8,8 +8,8 @@
 #include "editing/fields.h"
 #include "registry/host_services.h"
 #include "support/scripted_messages.h"
-#include "taxonomy/model_fixture.h"
-#include "taxonomy/model_services.h"
+#include "models/model_fixture.h"
+#include "models/model_services.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ const QStringList kDocumentedIndexes = {
 class FakeWizard : public models::EntryWizard
 {
 public:
-    FakeWizard() { m_previous = models::setEntryWizard(this); }
-    ~FakeWizard() override { models::setEntryWizard(m_previous); }
+    FakeWizard() { m_previous = services::install<models::EntryWizard>(this); }
+    ~FakeWizard() override { services::install<models::EntryWizard>(m_previous); }
 
     int CreateWizard(Cl_Editions& tab, int index, QWidget* parent) override
     {
@@ -66,8 +66,8 @@ private:
 class FakeTree : public registry::MainTree
 {
 public:
-    FakeTree() { m_previous = registry::setMainTree(this); }
-    ~FakeTree() override { registry::setMainTree(m_previous); }
+    FakeTree() { m_previous = services::install<registry::MainTree>(this); }
+    ~FakeTree() override { services::install<registry::MainTree>(m_previous); }
 
     bool HasNode(const QString& key) override
     {
@@ -90,8 +90,8 @@ private:
 class ModelTables : public registry::SharedTables
 {
 public:
-    explicit ModelTables(Cl_Collecteur& model) : m_model(model) { m_previous = registry::setSharedTables(this); }
-    ~ModelTables() override { registry::setSharedTables(m_previous); }
+    explicit ModelTables(Cl_Collecteur& model) : m_model(model) { m_previous = services::install<registry::SharedTables>(this); }
+    ~ModelTables() override { services::install<registry::SharedTables>(m_previous); }
 
     std::shared_ptr<db::Recordset> RefrsColl() override { return m_model.RefrsColl(); }
     std::shared_ptr<db::Recordset> RefrsLocs() override { return nullptr; }

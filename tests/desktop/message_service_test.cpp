@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "platform/desktop/message_service.h"
+#include "platform/desktop/message_dialogs.h"
 #include "support/scripted_messages.h"
 
 using namespace desktop;
@@ -45,7 +45,7 @@ TEST(MessageService, ButtonSetsGiveTheOriginalAnswers)
 TEST(MessageService, DialogPresenterShowsARealMessageBox)
 {
     DialogPresenter dialogs;
-    MessagePresenter* previous = setPresenter(&dialogs);
+    MessagePresenter* previous = services::install<MessagePresenter>(&dialogs);
     QString seenTitle;
     QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
     int seenButtons = 0;
@@ -63,7 +63,7 @@ TEST(MessageService, DialogPresenterShowsARealMessageBox)
     });
     const int result = MsgBox(QStringLiteral("Supprimer\rce taxon ?"), vbYesNo + vbCritical + vbDefaultButton2,
                               QStringLiteral("Suppression Taxon"));
-    setPresenter(previous);
+    services::install<MessagePresenter>(previous);
     EXPECT_EQ(result, vbNo);
     EXPECT_EQ(seenTitle, QStringLiteral("Suppression Taxon"));
     EXPECT_EQ(seenText, QStringLiteral("Supprimer\nce taxon ?")); // a lone CR breaks the line
@@ -75,7 +75,7 @@ TEST(MessageService, DialogPresenterShowsARealMessageBox)
 TEST(MessageService, DialogPresenterInputCancelGivesEmptyText)
 {
     DialogPresenter dialogs;
-    MessagePresenter* previous = setPresenter(&dialogs);
+    MessagePresenter* previous = services::install<MessagePresenter>(&dialogs);
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -88,7 +88,7 @@ TEST(MessageService, DialogPresenterInputCancelGivesEmptyText)
         dialog->accept();
     });
     const QString accepted = InputBox(QStringLiteral("Nom"), QString(), QStringLiteral("abc"));
-    setPresenter(previous);
+    services::install<MessagePresenter>(previous);
     EXPECT_TRUE(text.isEmpty());
     EXPECT_EQ(accepted, QStringLiteral("abc"));
 }

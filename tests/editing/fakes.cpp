@@ -132,20 +132,20 @@ void Control::setClParent(Cl_Edition* field)
 Installed::Installed(const QLocale& settings) : m_settings(SetRegionalSettings(settings))
 {
     coordinates.locale = settings;
-    editing::setCollectorNames(&names);
-    editing::setLocalityNames(&names);
-    editing::setTaxonNames(&names);
-    editing::setCoordinateConversions(&coordinates);
-    editing::setRecordServices(&records);
+    services::install<editing::CollectorNames>(&names);
+    services::install<editing::LocalityNames>(&names);
+    services::install<editing::TaxonNames>(&names);
+    services::install<editing::CoordinateConversions>(&coordinates);
+    services::install<editing::RecordServices>(&records);
 }
 
 Installed::~Installed()
 {
-    editing::setCollectorNames(nullptr);
-    editing::setLocalityNames(nullptr);
-    editing::setTaxonNames(nullptr);
-    editing::setCoordinateConversions(nullptr);
-    editing::setRecordServices(nullptr);
+    services::install<editing::CollectorNames>(nullptr);
+    services::install<editing::LocalityNames>(nullptr);
+    services::install<editing::TaxonNames>(nullptr);
+    services::install<editing::CoordinateConversions>(nullptr);
+    services::install<editing::RecordServices>(nullptr);
     SetRegionalSettings(m_settings);
 }
 

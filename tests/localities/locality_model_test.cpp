@@ -6,7 +6,7 @@
 #include "common/dates.h"
 #include "localities/coordinate_service.h"
 #include "localities/locality_model.h"
-#include "taxonomy/model_fixture.h"
+#include "models/model_fixture.h"
 
 namespace {
 

@@ -121,12 +121,6 @@ void addTable(const QString& name, const QStringList& columns)
 class DatabaseMenu : public MainWindowTest
 {
 protected:
-    void TearDown() override
-    {
-        MDIForm1::setRecordEditorFactory(nullptr);
-        MainWindowTest::TearDown();
-    }
-
     // Individuals in number (a multiple of 10 up to 10,000), each with one identification.
     void addIndividus(int count)
     {
@@ -258,7 +252,7 @@ TEST_F(DatabaseMenu, EditorsWithUnsavedChangesAreAskedFirst)
 {
     const QString path = openedBase();
     const QString other = newBase(QStringLiteral("autre.obx"));
-    MDIForm1::setRecordEditorFactory([](QWidget* parent) { return new ChangedEditor(parent); });
+    EditorsOf<ChangedEditor> editors;
     FakeFileDialog dialog;
     const struct
     {
@@ -570,7 +564,7 @@ TEST_F(DatabaseMenu, ModuleNamesAreQuotedInTheRepairStatements)
 TEST_F(DatabaseMenu, QuitClosesTheProgramAfterAskingTheEditors)
 {
     openedBase();
-    MDIForm1::setRecordEditorFactory([](QWidget* parent) { return new ChangedEditor(parent); });
+    EditorsOf<ChangedEditor> editors;
     window->show();
     window->NewRecordEditor();
     messages.answer(vbCancel);

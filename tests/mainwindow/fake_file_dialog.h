@@ -11,8 +11,8 @@ namespace mainwindowtest {
 class FakeFileDialog : public FileDialogPresenter
 {
 public:
-    FakeFileDialog() { m_previous = SetFileDialogPresenter(this); }
-    ~FakeFileDialog() override { SetFileDialogPresenter(m_previous); }
+    FakeFileDialog() { m_previous = services::install<FileDialogPresenter>(this); }
+    ~FakeFileDialog() override { services::install<FileDialogPresenter>(m_previous); }
 
     QString answer;
     QList<FileDialogRequest> requests;

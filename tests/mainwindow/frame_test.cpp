@@ -84,15 +84,10 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        MDIForm1::setRecordEditorFactory([](QWidget* parent) { return new FakeEditor(parent); });
         window->resize(1000, 700);
         window->show();
     }
-    void TearDown() override
-    {
-        MDIForm1::setRecordEditorFactory(nullptr);
-        MainWindowTest::TearDown();
-    }
+    EditorsOf<FakeEditor> editors;
 
     FakeEditor* newEditor(bool changed)
     {

@@ -15,8 +15,9 @@
 #include "mainwindow/host_base.h"
 #include "mainwindow_fixture.h"
 #include "registry/properties.h"
+#include "session/base_context.h"
 #include "registry/registry_accessors.h"
-#include "taxonomy/model_services.h"
+#include "models/model_services.h"
 
 namespace mainwindowtest {
 namespace {
@@ -82,8 +83,8 @@ public:
 class FakeWizard : public models::EntryWizard
 {
 public:
-    FakeWizard() { m_previous = models::setEntryWizard(this); }
-    ~FakeWizard() override { models::setEntryWizard(m_previous); }
+    FakeWizard() { m_previous = services::install<models::EntryWizard>(this); }
+    ~FakeWizard() override { services::install<models::EntryWizard>(m_previous); }
 
     int exitButton = models::kWizardFinished;
     int pages = -1;
@@ -91,7 +92,7 @@ public:
     int CreateWizard(Cl_Editions& tab, int index, QWidget* parent) override
     {
         EXPECT_EQ(index, 0);
-        EXPECT_EQ(parent, MDIForm1::Instance());
+        EXPECT_EQ(parent, dynamic_cast<MDIForm1*>(services::get<registry::MainWindowHost>())); // the main window
         pages = tab.Count();
         if (tab.Count() > 0)
             tab.Item(0)->setValue(Variant(QStringLiteral("rempli")));
@@ -105,18 +106,17 @@ private:
 class HostBase : public ::testing::Test
 {
 protected:
+    EditorsOf<FakeEditor> editors;
     void SetUp() override
     {
         ASSERT_TRUE(base.opened());
         for (const char* statement : kRecords)
             MainDB()->Execute(QString::fromUtf8(statement), db::dbFailOnError);
-        MDIForm1::setRecordEditorFactory([](QWidget* parent) { return new FakeEditor(parent); });
         FakeEditor::loads.clear();
         FakeEditor::refuses = false;
     }
     void TearDown() override
     {
-        MDIForm1::setRecordEditorFactory(nullptr);
         QLocale::setDefault(QLocale::c());
     }
 
@@ -204,7 +204,6 @@ TEST_F(HostBase, EachMemberAnswersFromTheOpenBase)
 TEST_F(HostBase, WithoutABaseEveryMemberAnswersEmpty)
 {
     CloseBase();
-    base.window().ReleaseSharedObjects();
     EXPECT_EQ(host().mdbase(), nullptr);
     EXPECT_FALSE(host().PropertyLet(QStringLiteral("M"), QStringLiteral("N"), QStringLiteral("O"), QStringLiteral("v")));
     EXPECT_FALSE(host().UpdateBase(QStringLiteral("Individus")));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // What the tests of the main tree and its toolbars share: a shown main window on a new
 // base with a few records, stored queries and templates; the windows of later
 // subsystems replaced by recorders; clicks, double clicks and keys on nodes by key.
@@ -18,8 +20,9 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "common/tree_helpers.h"
-#include "mainwindow/later_windows.h"
+#include "widgets/tree_helpers.h"
+#include "registry/selections.h"
+#include "registry/window_services.h"
 #include "mainwindow/main_window.h"
 #include "platform/db/database.h"
 #include "registry/module_registry.h"
@@ -38,10 +41,12 @@ inline void PrintTo(const QString& text, std::ostream* os)
 namespace maintreetest {
 
 // A query window that writes down what it is asked.
-class RecordingQuery : public QWidget, public later::QueryWindow
+class RecordingQuery : public QWidget, public windows::QueryWindow
 {
 public:
     explicit RecordingQuery(QStringList& log) : m_log(log) {}
+
+    QWidget* widget() override { return this; }
 
     // Like the query window, it shows itself once its first operation has loaded it.
     void LoadRequete(qint32& ID, QString& module) override
@@ -74,46 +79,57 @@ private:
     QString m_key;
 };
 
-// The later subsystems' entry points, each writing one line to `log`.
-class RecordingLaterWindows
+// The windows of other libraries, each writing one line to `log`, installed while it lives.
+class RecordingLaterWindows : public windows::QueryWindowFactory,
+                              public windows::TaxonBrowser,
+                              public windows::LocalityBrowser,
+                              public windows::BotanistBrowser,
+                              public windows::TaxonEntry,
+                              public windows::LocalityEntry,
+                              public windows::RecordEditorOpener,
+                              public windows::BulkReplace
 {
 public:
-    RecordingLaterWindows()
+    windows::QueryWindow* NewQueryWindow(QWidget* parent) override
     {
-        later::LaterWindows windows;
-        windows.NewQueryWindow = [this](QWidget* parent) -> later::QueryWindow* {
-            log << QStringLiteral("new query window");
-            auto* query = new RecordingQuery(log);
-            if (auto* area = qobject_cast<QMdiArea*>(parent))
-                area->addSubWindow(query);
-            queries.append(query);
-            return query;
-        };
-        windows.ShowTaxonBrowser = [this](const QString& caption) { log << QStringLiteral("taxa: ") + caption; };
-        windows.ShowLocalityBrowser = [this](const QString& caption) { log << QStringLiteral("localities: ") + caption; };
-        windows.ShowBotanistBrowser = [this](const QString& caption) { log << QStringLiteral("botanists: ") + caption; };
-        windows.AddTaxon = [this](qint32 ID) {
-            log << QStringLiteral("new taxon %1").arg(ID);
-            return 0;
-        };
-        windows.AddLocalite = [this](qint32 ID) {
-            log << QStringLiteral("new locality %1").arg(ID);
-            return 0;
-        };
-        windows.ShowObjectProperties = [this](const QString& module, const QString& IDs, qint32 templateID) {
-            log << QStringLiteral("editor %1|%2|%3").arg(module, IDs).arg(templateID);
-            return true;
-        };
-        windows.HideBulkReplace = [this] { log << QStringLiteral("bulk replace hidden"); };
-        m_previous = later::SetLaterWindows(windows);
+        log << QStringLiteral("new query window");
+        auto* query = new RecordingQuery(log);
+        if (auto* area = qobject_cast<QMdiArea*>(parent))
+            area->addSubWindow(query);
+        queries.append(query);
+        return query;
     }
-    ~RecordingLaterWindows() { later::SetLaterWindows(m_previous); }
+    void ShowTaxonBrowser(const QString& caption) override { log << QStringLiteral("taxa: ") + caption; }
+    void ShowLocalityBrowser(const QString& caption) override { log << QStringLiteral("localities: ") + caption; }
+    void ShowBotanistBrowser(const QString& caption) override { log << QStringLiteral("botanists: ") + caption; }
+    qint32 AddTaxon(qint32 ID) override
+    {
+        log << QStringLiteral("new taxon %1").arg(ID);
+        return 0;
+    }
+    qint32 AddLocalite(qint32 ID) override
+    {
+        log << QStringLiteral("new locality %1").arg(ID);
+        return 0;
+    }
+    bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID) override
+    {
+        log << QStringLiteral("editor %1|%2|%3").arg(module, IDs).arg(templateID);
+        return true;
+    }
+    void HideBulkReplace() override { log << QStringLiteral("bulk replace hidden"); }
 
     QStringList log;
     QList<QPointer<RecordingQuery>> queries;
 
 private:
-    later::LaterWindows m_previous;
+    services::Installed<windows::QueryWindowFactory> m_queries{this};
+    services::Installed<windows::TaxonBrowser> m_taxa{this};
+    services::Installed<windows::LocalityBrowser> m_localities{this};
+    services::Installed<windows::BotanistBrowser> m_botanists{this};
+    services::Installed<windows::TaxonEntry> m_taxonEntry{this};
+    services::Installed<windows::LocalityEntry> m_localityEntry{this};
+    services::Installed<windows::BulkReplace> m_bulkReplace{this};
 };
 
 // Every node as "key|text|image key", two blanks of indent per level.
@@ -137,6 +153,8 @@ protected:
     void SetUp() override
     {
         base = std::make_unique<support::OpenBase>(QStringLiteral("Flore 2010.obx"));
+        // Over the main window's own opening of editors.
+        editorOpener.emplace(&later);
         ASSERT_TRUE(base->opened());
         window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
@@ -144,6 +162,7 @@ protected:
 
     void TearDown() override
     {
+        editorOpener.reset();
         base.reset();
         TabAddins.clear();
         ColAddin.Clear();
@@ -261,6 +280,7 @@ protected:
 
     RecordingLaterWindows later;
     std::unique_ptr<support::OpenBase> base;
+    std::optional<services::Installed<windows::RecordEditorOpener>> editorOpener;
 };
 
 } // namespace maintreetest

@@ -5,6 +5,7 @@
 #include "mainwindow/main_tree.h"
 #include "mainwindow/splitter_bar.h"
 #include "sample_base.h"
+#include "session/base_context.h"
 
 using maintreetest::MainTreeTest;
 using maintreetest::treeOf;
@@ -130,7 +131,7 @@ TEST_F(MainTreeTest, RebuildingGivesTheSameTreeWithEmptySelections)
     window().LoadAddinGDI();
     const QStringList once = treeOf(tree());
 
-    later::LoadSelections(QStringLiteral("Individus"), QStringLiteral("4,9,12"));
+    LoadSelections(QStringLiteral("Individus"), QStringLiteral("4,9,12"));
     EXPECT_EQ(node(q("Individus-self"))->text(0), QStringLiteral("Individus < 3 >"));
     EXPECT_TRUE(node(q("Individus-self"))->font(0).bold());
     EXPECT_TRUE(node(q("Sélections"))->isExpanded());

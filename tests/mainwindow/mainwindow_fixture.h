@@ -18,12 +18,25 @@
 #include "mainwindow/progress_area.h"
 #include "mainwindow/splitter_bar.h"
 #include "platform/db/database.h"
+#include "registry/host_services.h"
 #include "registry/module_registry.h"
 #include "support/open_base.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
 
 namespace mainwindowtest {
+
+// Record editors of one kind, made for the main window while it lives.
+template <typename Editor>
+class EditorsOf : public registry::RecordEditorFactory
+{
+public:
+    EditorsOf() : m_installed(this) {}
+    registry::RecordEditorWindow* NewRecordEditor(QWidget* parent) override { return new Editor(parent); }
+
+private:
+    services::Installed<registry::RecordEditorFactory> m_installed;
+};
 
 // Each time the step text is painted: the bar's length in percent of the progress
 // area and the text shown.

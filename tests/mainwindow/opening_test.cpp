@@ -9,7 +9,8 @@
 #include <QFileInfo>
 #include <QTreeWidget>
 
-#include "mainwindow/properties_table.h"
+#include "session/base_context.h"
+#include "session/properties_table.h"
 #include "mainwindow_fixture.h"
 #include "registry/builtin_module_support.h"
 #include "registry/ini_file.h"
@@ -60,7 +61,7 @@ QStringList linkRows(db::Database& base)
 QStringList defaultLinkRows()
 {
     QStringList rows;
-    for (const mainwindow::OnlineLink& link : mainwindow::DefaultOnlineLinks())
+    for (const session::OnlineLink& link : session::DefaultOnlineLinks())
         rows << QStringList{QString::fromUtf8(link.module), QString::fromUtf8(link.nom), QString::fromUtf8(link.address)}
                     .join(QLatin1Char('|'));
     return rows;
@@ -252,7 +253,11 @@ TEST_F(Opening, NoModuleReportsError34000)
     const QString path = newBase();
     RegistrySteps none;
     none.LoadAddinDefs = [] { TabAddins.clear(); };
-    window->setRegistrySteps(none);
+    BaseContext::current().setRegistrySteps(none);
+    const struct Restore
+    {
+        ~Restore() { BaseContext::current().setRegistrySteps(DefaultRegistrySteps()); }
+    } restore;
     window->show();
     ProgressRecorder progress(*window);
     support::ScriptedMessages messages;

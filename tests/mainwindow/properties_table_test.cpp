@@ -2,15 +2,16 @@
 #include <QDateTime>
 
 #include "common/dates.h"
-#include "mainwindow/properties_table.h"
+#include "session/properties_table.h"
 #include "mainwindow_fixture.h"
 #include "registry/properties.h"
+#include "session/base_context.h"
 
 namespace mainwindowtest {
 namespace {
 
-using mainwindow::EnsurePropertiesTable;
-using mainwindow::kPropertiesTable;
+using session::EnsurePropertiesTable;
+using session::kPropertiesTable;
 
 // A base of its own set as the open base, with a clock that moves only when told.
 class PropertiesTable : public ::testing::Test
@@ -136,14 +137,14 @@ TEST_F(PropertiesTable, RepeatedKeysLeaveTheTableWithoutItsUniqueIndex)
 TEST_F(PropertiesTable, DefaultLinksRewriteOnlyWhatDiffers)
 {
     EnsurePropertiesTable(*base);
-    mainwindow::WriteDefaultOnlineLinks();
+    session::WriteDefaultOnlineLinks();
     EXPECT_EQ(base->TableDefs(kPropertiesTable).RecordCount(), 5);
     SetProperty(QStringLiteral("Taxons"), QStringLiteral("IPNI"), QStringLiteral("Liens"), QStringLiteral("changé"));
     SetProperty(QStringLiteral("Taxons"), QStringLiteral("Autre"), QStringLiteral("Liens"), QStringLiteral("mien"));
     const QStringList before = tableRows(*base, kPropertiesTable);
     now = now.addSecs(3600);
 
-    mainwindow::WriteDefaultOnlineLinks();
+    session::WriteDefaultOnlineLinks();
     const QStringList after = tableRows(*base, kPropertiesTable);
     ASSERT_EQ(after.size(), 6);
     for (int i = 0; i < after.size(); ++i) {
@@ -158,7 +159,7 @@ TEST_F(PropertiesTable, DefaultLinksRewriteOnlyWhatDiffers)
 
 TEST_F(PropertiesTable, TheDefaultAddressesNameTheirServicesAndPlaceholders)
 {
-    const auto links = mainwindow::DefaultOnlineLinks();
+    const auto links = session::DefaultOnlineLinks();
     ASSERT_EQ(links.size(), 5u);
     const struct
     {

@@ -6,8 +6,8 @@
 #include "common/colours_units.h"
 #include "editing/fields.h"
 #include "mainwindow/main_tree.h"
-#include "taxonomy/model_services.h"
-#include "taxonomy/shared_models.h"
+#include "models/model_services.h"
+#include "models/shared_models.h"
 
 using maintreetest::MainTreeTest;
 
@@ -22,8 +22,8 @@ QString q(const char* text)
 class UnfinishedWizard : public models::EntryWizard
 {
 public:
-    UnfinishedWizard() { m_previous = models::setEntryWizard(this); }
-    ~UnfinishedWizard() override { models::setEntryWizard(m_previous); }
+    UnfinishedWizard() { m_previous = services::install<models::EntryWizard>(this); }
+    ~UnfinishedWizard() override { services::install<models::EntryWizard>(m_previous); }
     int CreateWizard(Cl_Editions& tab, int, QWidget*) override
     {
         captions << tab.Caption;
@@ -106,7 +106,7 @@ TEST_F(ToolbarsTest, ANodeClickSetsTheButtonsOfItsKind)
          "Ouvrir le Module Déterminations", ""},
     };
     for (const Case& c : cases) {
-        later::LoadSelections(q("Individus"), q(c.selection));
+        LoadSelections(q("Individus"), q(c.selection));
         // Every button starts available, with a tip, so that the click must set each one.
         for (const char* key : {"add", "open", "delete"}) {
             button(key)->setEnabled(true);
@@ -239,14 +239,14 @@ TEST_F(ToolbarsTest, AModuleNamedWithDigitsOpensAsAModule)
     later.log.clear();
     run(q("2010-self"), "open");
     EXPECT_TRUE(later.log.isEmpty());
-    later::LoadSelections(q("2010"), q("3"));
+    LoadSelections(q("2010"), q("3"));
     run(q("2010-self"), "open");
     EXPECT_EQ(later.log.value(1), q("LoadRequete 0 2010"));
 }
 
 TEST_F(ToolbarsTest, AFloatingSelectionOpensOnItsIdentifiers)
 {
-    later::LoadSelections(q("Individus"), q("4,9,12"));
+    LoadSelections(q("Individus"), q("4,9,12"));
     run(q("Individus-self"), "open");
     const QStringList expected = {
         q("new query window"),
@@ -260,7 +260,7 @@ TEST_F(ToolbarsTest, AFloatingSelectionOpensOnItsIdentifiers)
 
 TEST_F(ToolbarsTest, EmptyingAFloatingSelectionAsksFirst)
 {
-    later::LoadSelections(q("Individus"), q("4,9"));
+    LoadSelections(q("Individus"), q("4,9"));
     {
         support::ScriptedMessages messages;
         messages.answer(desktop::vbCancel);
@@ -272,13 +272,13 @@ TEST_F(ToolbarsTest, EmptyingAFloatingSelectionAsksFirst)
         EXPECT_EQ(asked.buttons(), int(desktop::vbOKCancel));
         EXPECT_EQ(asked.icon(), int(desktop::vbQuestion));
     }
-    EXPECT_EQ(later::ModuleSelection(q("Individus")), q("4,9"));
+    EXPECT_EQ(ModuleSelection(q("Individus")), q("4,9"));
 
     support::ScriptedMessages messages;
     messages.answer(desktop::vbOK);
     press(q("Individus-self"), Qt::Key_Delete);
     EXPECT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(later::ModuleSelection(q("Individus")), QString());
+    EXPECT_EQ(ModuleSelection(q("Individus")), QString());
     EXPECT_EQ(node(q("Individus-self"))->text(0), q("Individus < 0 >"));
     EXPECT_FALSE(node(q("Individus-self"))->font(0).bold());
 }

@@ -62,10 +62,10 @@ const ExpectedField kDetermination[] = {
 class BuiltinModules : public ::testing::Test
 {
 protected:
-    void SetUp() override { previousImages = registry::setModuleImages(&images); }
+    void SetUp() override { previousImages = services::install<registry::ModuleImages>(&images); }
     void TearDown() override
     {
-        registry::setModuleImages(previousImages);
+        services::install<registry::ModuleImages>(previousImages);
         QCoreApplication::setApplicationVersion(previousVersion);
     }
 

@@ -41,11 +41,9 @@ class FakeMainWindow : public registry::MainWindowHost
 {
 public:
     FakeHost host;
-    int released = 0;
 
     Base* HostBase() override { return &host; }
     registry::RecordEditorWindow* NewRecordEditor() override { return nullptr; }
-    void ReleaseSharedObjects() override { ++released; }
 };
 
 class FakeResolver : public registry::FieldPathResolver
@@ -85,15 +83,15 @@ public:
         individus = std::make_shared<Cl_Individu>();
         identifications = std::make_shared<CL_Identification>();
         SetBuiltinModules(individus, identifications);
-        previousHost = registry::setMainWindowHost(&mainWindow);
-        previousResolver = registry::setFieldPathResolver(&resolver);
+        previousHost = services::install<registry::MainWindowHost>(&mainWindow);
+        previousResolver = services::install<registry::FieldPathResolver>(&resolver);
         images.images.insert(QStringLiteral("module"), filled(Qt::gray));
     }
 
     void TearDown() override
     {
-        registry::setFieldPathResolver(previousResolver);
-        registry::setMainWindowHost(previousHost);
+        services::install<registry::FieldPathResolver>(previousResolver);
+        services::install<registry::MainWindowHost>(previousHost);
         ModuleTest::TearDown();
         SetBuiltinModules(nullptr, nullptr);
         SetAddinsFolder(QString());

@@ -13,6 +13,7 @@
 #include "registry/registry_accessors.h"
 #include "loading_fixture.h"
 #include "support/scripted_messages.h"
+#include "session/base_context.h"
 
 namespace registrytest {
 namespace {
@@ -49,32 +50,18 @@ public:
             qunsetenv("OMBREL_CONFIG_DIR");
     }
 
-    // The main window's opening of a base, with the registry's steps in their order.
+    // The program's opening of a base, through the base context.
     bool openBase(const QString& file)
     {
         CloseBase();
         individus.reset();
         identifications.reset();
-        try {
-            base = db::OpenDatabase(file);
-        } catch (const db::Error&) {
-            return false;
-        }
-        SetMainDB(base);
-        individus = std::make_shared<Cl_Individu>();
-        identifications = std::make_shared<CL_Identification>();
-        SetBuiltinModules(individus, identifications);
-        registry::OpenStructure(*base);
-
-        LoadAddinDefs();
-        ConnectAddins();
-        SyncAllModuleDefs();
-        ValidateStructure(false);
-        LoadModules(true);
-        if (ColAddin.Count() == 0)
-            return false;
-        WriteINI(defaultBaseKey, file);
-        return true;
+        BaseContext& context = BaseContext::current();
+        const bool opened = context.open(file);
+        base = context.database();
+        individus = context.individu();
+        identifications = context.identification();
+        return opened;
     }
 
     QString path;
@@ -127,10 +114,13 @@ TEST_F(OpeningTest, ASecondOpeningFindsTheSameSlots)
     ASSERT_TRUE(openBase(path));
     const QStringList first = slotNames();
     const QStringList essais = indexes("Essais");
+    const std::weak_ptr<Cl_Individu> firstIndividus = individus;
+    individus.reset();
     ASSERT_TRUE(openBase(path));
     EXPECT_EQ(slotNames(), first);
     EXPECT_EQ(indexes("Essais"), essais);
-    EXPECT_EQ(mainWindow.released, 2);
+    // The first opening's built-in modules went with its closing.
+    EXPECT_TRUE(firstIndividus.expired());
 }
 
 struct MissingLibraryCase

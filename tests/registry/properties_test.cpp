@@ -2,6 +2,7 @@
 
 #include "platform/db/recordset.h"
 #include "registry/properties.h"
+#include "session/base_context.h"
 #include "registry_fixture.h"
 #include "support/scripted_messages.h"
 

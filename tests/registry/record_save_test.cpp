@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/record_save.h"
+#include "registry/record_save.h"
 #include "editing/fields.h"
 #include "platform/db/recordset.h"
 #include "registry_fixture.h"
@@ -150,8 +150,8 @@ TEST_F(RecordSave, RetryRepeatsTheWriteUntilCancelled)
 class ReleasingPresenter : public desktop::MessagePresenter
 {
 public:
-    explicit ReleasingPresenter(db::Database& base) : m_base(base) { m_previous = desktop::setPresenter(this); }
-    ~ReleasingPresenter() override { desktop::setPresenter(m_previous); }
+    explicit ReleasingPresenter(db::Database& base) : m_base(base) { m_previous = services::install<desktop::MessagePresenter>(this); }
+    ~ReleasingPresenter() override { services::install<desktop::MessagePresenter>(m_previous); }
 
     int showMessage(const desktop::MessageRequest&) override
     {

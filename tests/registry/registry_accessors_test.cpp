@@ -160,14 +160,14 @@ TEST_F(Accessors, SharedTablesStandInForTheirNames)
     base->Execute("INSERT INTO [Collecteurs] ([Nom]) VALUES (\"Dupont\")");
     FakeSharedTables tables;
     tables.collectors = base->OpenRecordset("Collecteurs", db::dbOpenTable);
-    auto* previous = registry::setSharedTables(&tables);
+    auto* previous = services::install<registry::SharedTables>(&tables);
 
     EXPECT_EQ(ModuleRecordset("Collecteurs"), tables.collectors);
     EXPECT_EQ(ModuleRecordCount("Collecteurs"), 1);
     EXPECT_EQ(ModuleRecordCount("Botanistes"), 1);
     EXPECT_EQ(ModuleRecordset("Botanistes"), nullptr) << "Botanistes names the collectors for counting only";
     EXPECT_EQ(ModuleRecordCount("Taxons"), 0);
-    registry::setSharedTables(previous);
+    services::install<registry::SharedTables>(previous);
 }
 
 TEST_F(Accessors, IndividuIDFieldLooksForTheLinkColumn)

@@ -14,6 +14,7 @@
 #include "registry/host_services.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
+#include "session/base_context.h"
 #include "support/temp_folder.h"
 
 namespace registrytest {
@@ -96,7 +97,7 @@ protected:
         base = db::CreateDatabase(folder.file(QStringLiteral("base.obx")));
         makePropertiesTable();
         SetMainDB(base);
-        previousTree = registry::setMainTree(&tree);
+        previousTree = services::install<registry::MainTree>(&tree);
         tree.nodes.insert(QStringLiteral("Requête"), Node{QString(), QStringLiteral("Requêtes"), QString()});
         tree.nodes.insert(QStringLiteral("Modèle"), Node{QString(), QStringLiteral("Modèles d'ajout"), QString()});
     }
@@ -106,7 +107,7 @@ protected:
         CloseBase();
         TabAddins.clear();
         ColAddin.Clear();
-        registry::setMainTree(previousTree);
+        services::install<registry::MainTree>(previousTree);
         SetDateClock(previousClock);
     }
 

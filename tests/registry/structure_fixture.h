@@ -47,12 +47,12 @@ protected:
     {
         RegistryTest::SetUp();
         registry::OpenStructure(*base);
-        previousImages = registry::setModuleImages(&images);
+        previousImages = services::install<registry::ModuleImages>(&images);
     }
 
     void TearDown() override
     {
-        registry::setModuleImages(previousImages);
+        services::install<registry::ModuleImages>(previousImages);
         RegistryTest::TearDown();
     }
 

@@ -3,13 +3,13 @@
 namespace support {
 
 ScriptedMessages::ScriptedMessages()
-    : m_previous(desktop::setPresenter(this))
+    : m_previous(services::install<desktop::MessagePresenter>(this))
 {
 }
 
 ScriptedMessages::~ScriptedMessages()
 {
-    desktop::setPresenter(m_previous);
+    services::install<desktop::MessagePresenter>(m_previous);
 }
 
 ScriptedMessages& ScriptedMessages::answer(int result)

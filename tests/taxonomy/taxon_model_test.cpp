@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "support/scripted_messages.h"
-#include "taxonomy/model_fixture.h"
+#include "models/model_fixture.h"
 #include "taxonomy/taxon_model.h"
 
 namespace {

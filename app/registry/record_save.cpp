@@ -1,0 +1,170 @@
+#include "registry/record_save.h"
+
+#include "common/dates.h"
+#include "common/list_helpers.h"
+#include "common/text_helpers.h"
+#include "editing/fields.h"
+#include "platform/db/error.h"
+#include "platform/db/recordset.h"
+#include "platform/desktop/message_service.h"
+#include "registry/module_counts.h"
+#include "registry/module_registry.h"
+#include "registry/registry_accessors.h"
+
+namespace {
+
+constexpr qint32 kMixUniqueFlag = 0x4000;
+constexpr qint32 kUniqueFlag = 0x8000;
+constexpr int kDuplicateValue = 3022;
+const QString kCrLf = QStringLiteral("\r\n");
+
+void stamp(db::Recordset& recordset)
+{
+    try {
+        recordset.Fields(QStringLiteral("DateModify")).setValue(NowStamp());
+    } catch (const db::Error&) {
+    }
+    try {
+        const QVariant modified = recordset.Fields(QStringLiteral("DateModify")).Value();
+        db::Field& created = recordset.Fields(QStringLiteral("DateCreate"));
+        if (recordset.EditMode() == db::dbEditAdd || created.Value().isNull())
+            created.setValue(modified);
+    } catch (const db::Error&) {
+    }
+}
+
+void cancelPending(db::Recordset& recordset)
+{
+    try {
+        if (recordset.EditMode() != db::dbEditNone)
+            recordset.CancelUpdate();
+    } catch (const db::Error&) {
+    }
+}
+
+// What the user reads when a write is refused.
+QString refusalText(const db::Error& error, const QString& table)
+{
+    if (error.number() != kDuplicateValue)
+        return error.description();
+    QString text = QStringLiteral("Modifications non autorisées par le serveur. Les règles d'unicité ne sont pas respectées")
+                   + kCrLf
+                   + QStringLiteral("Vérifier les valeurs, il y a un risque de doublons dans la combinaison des champs")
+                   + kCrLf;
+    const QString rules = UniqueRulesText(table);
+    if (!rules.isEmpty())
+        text += kCrLf + QStringLiteral("Les règles suivantes ne sont pas respectées :") + kCrLf + rules + kCrLf;
+    if (IsIndividuUnique(table))
+        text += QStringLiteral("- L'individu doit être Unique");
+    return text;
+}
+
+void refreshCount(const QString& table)
+{
+    try {
+        RefreshModuleCounts(table);
+    } catch (const db::Error&) {
+    }
+}
+
+} // namespace
+
+bool SaveRecord(db::Recordset& recordset, bool quiet)
+{
+    try {
+        if (recordset.EditMode() == db::dbEditNone)
+            return true;
+    } catch (const db::Error&) {
+        return false;
+    }
+    stamp(recordset);
+    for (;;) {
+        try {
+            recordset.Update();
+        } catch (const db::Error& error) {
+            const bool retry = !quiet
+                && desktop::MsgBox(refusalText(error, recordset.Name()) + QStringLiteral("\r\r")
+                                       + QStringLiteral("Accès au serveur verrouillé. Souhaitez-vous essayer de nouveau ?"),
+                                   desktop::vbRetryCancel + desktop::vbExclamation, QStringLiteral("Mise à jour"))
+                    == desktop::vbRetry;
+            if (retry)
+                continue;
+            cancelPending(recordset);
+            return false;
+        }
+        try {
+            recordset.setBookmark(recordset.LastModified());
+        } catch (const db::Error&) {
+        }
+        refreshCount(recordset.Name());
+        return true;
+    }
+}
+
+bool DeleteRecord(db::Recordset& recordset)
+{
+    try {
+        if (recordset.NoMatch())
+            return false;
+    } catch (const db::Error&) {
+        return false;
+    }
+    for (;;) {
+        try {
+            recordset.Delete();
+        } catch (const db::Error& error) {
+            const int answer = desktop::MsgBox(
+                QStringLiteral("Erreur ") + QString::number(error.number()) + QStringLiteral(" : ") + error.description()
+                    + QStringLiteral("\r\r")
+                    + QStringLiteral("Accès temporairement verrouillé. Souhaitez-vous essayer de nouveau ?"),
+                desktop::vbRetryCancel + desktop::vbExclamation);
+            if (answer == desktop::vbRetry)
+                continue;
+            return false;
+        }
+        refreshCount(recordset.Name());
+        return true;
+    }
+}
+
+QString UniqueRulesText(const QString& module)
+{
+    if (!ModuleExists(module))
+        return QString();
+    QString uniques;
+    QString combined;
+    if (const auto tab = ModuleTabEdition(module)) {
+        for (const auto& field : tab->items()) {
+            if (FlagSet(kUniqueFlag, field->MenuFlags()))
+                uniques += field->Caption() + kCrLf;
+            if (FlagSet(kMixUniqueFlag, field->MenuFlags()))
+                combined += field->Caption() + QStringLiteral("; ");
+        }
+    }
+    uniques = TrimRightChar(uniques, kCrLf);
+    combined = TrimRightChar(combined, QStringLiteral(";"));
+
+    const AddinInfo& slot = TabAddins[std::size_t(AddinIndex(module))];
+    struct Rule {
+        bool applies;
+        QString text;
+    };
+    const Rule rules[] = {
+        {slot.IndividuUnique, QStringLiteral(") Un enregistrement par Individu") + kCrLf},
+        {slot.IndividuMixteUnique, QStringLiteral(") Une Combinaison par Module") + kCrLf},
+        {!combined.isEmpty(), QStringLiteral(") Combinaison unique des champs: ") + combined + kCrLf},
+        {!uniques.isEmpty(), QStringLiteral(") Les champs suivants doivent être unique: ") + kCrLf + uniques + kCrLf},
+    };
+    QString text;
+    int number = 0;
+    for (const Rule& rule : rules) {
+        if (rule.applies)
+            text += QString::number(++number) + rule.text;
+    }
+    return text;
+}
+
+PendingRowGuard::~PendingRowGuard()
+{
+    cancelPending(m_recordset);
+}

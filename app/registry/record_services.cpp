@@ -1,0 +1,65 @@
+#include "registry/record_services.h"
+
+#include "platform/db/database.h"
+#include "platform/db/jet_quote.h"
+#include "registry/host_services.h"
+#include "registry/properties.h"
+#include "registry/registry_accessors.h"
+#include "registry/registry_log.h"
+
+namespace registry {
+
+qint32 RegistryRecordServices::RecordIndividu(const QString& module, qint32 id)
+{
+    return ::RecordIndividu(module, id);
+}
+
+QString RegistryRecordServices::RecordLabel(const QString&, qint32)
+{
+    return QString();
+}
+
+QString RegistryRecordServices::GetProperty(const QString& module, const QString& nom, const QString& objet)
+{
+    return ::GetProperty(module, nom, objet);
+}
+
+QString RegistryRecordServices::SQLModuleSelect(const QString& module)
+{
+    if (!ModuleExists(module))
+        return QString();
+    try {
+        return QStringLiteral("SELECT * FROM ") + db::bracketJetName(module);
+    } catch (const db::Error& e) {
+        qCWarning(lcRegistry) << "module name refused:" << module << e.description();
+        return QString();
+    }
+}
+
+bool RegistryRecordServices::QueryItems(const QString& sql, int maxRows, editing::ItemRows& rows)
+{
+    rows.clear();
+    const std::shared_ptr<db::Database> base = MainDB();
+    if (!base)
+        return false;
+    try {
+        db::RecordsetPtr records = base->OpenRecordset(sql, db::dbOpenDynaset);
+        QVariantList names;
+        for (int i = 0; i < records->FieldCount(); ++i)
+            names.append(records->Fields(i).Name());
+        rows.append(names);
+        for (int n = 0; n < maxRows && !records->IsEOF(); ++n, records->MoveNext()) {
+            QVariantList values;
+            for (int i = 0; i < records->FieldCount(); ++i)
+                values.append(records->Fields(i).Value());
+            rows.append(values);
+        }
+        return true;
+    } catch (const db::Error& e) {
+        qCInfo(lcRegistry) << "item query refused:" << e.description();
+        rows.clear();
+        return false;
+    }
+}
+
+} // namespace registry

@@ -1,0 +1,93 @@
+#include "registry/window_services.h"
+
+OMBREL_DEFINE_SERVICE(windows::QueryWindowFactory, "windows.QueryWindowFactory")
+OMBREL_DEFINE_SERVICE(windows::TaxonBrowser, "windows.TaxonBrowser")
+OMBREL_DEFINE_SERVICE(windows::LocalityBrowser, "windows.LocalityBrowser")
+OMBREL_DEFINE_SERVICE(windows::BotanistBrowser, "windows.BotanistBrowser")
+OMBREL_DEFINE_SERVICE(windows::TaxonEntry, "windows.TaxonEntry")
+OMBREL_DEFINE_SERVICE(windows::LocalityEntry, "windows.LocalityEntry")
+OMBREL_DEFINE_SERVICE(windows::RecordEditorOpener, "windows.RecordEditorOpener")
+OMBREL_DEFINE_SERVICE(windows::BulkReplace, "windows.BulkReplace")
+OMBREL_DEFINE_SERVICE(windows::StructureEditor, "windows.StructureEditor")
+OMBREL_DEFINE_SERVICE(windows::OldBaseImport, "windows.OldBaseImport")
+
+namespace windows {
+
+QueryWindow::~QueryWindow() = default;
+QueryWindowFactory::~QueryWindowFactory() = default;
+TaxonBrowser::~TaxonBrowser() = default;
+LocalityBrowser::~LocalityBrowser() = default;
+BotanistBrowser::~BotanistBrowser() = default;
+TaxonEntry::~TaxonEntry() = default;
+LocalityEntry::~LocalityEntry() = default;
+RecordEditorOpener::~RecordEditorOpener() = default;
+BulkReplace::~BulkReplace() = default;
+StructureEditor::~StructureEditor() = default;
+OldBaseImport::~OldBaseImport() = default;
+
+QueryWindow* NewQueryWindow(QWidget* parent)
+{
+    QueryWindowFactory* factory = services::get<QueryWindowFactory>();
+    return factory ? factory->NewQueryWindow(parent) : nullptr;
+}
+
+void ShowTaxonBrowser(const QString& caption)
+{
+    if (TaxonBrowser* browser = services::get<TaxonBrowser>())
+        browser->ShowTaxonBrowser(caption);
+}
+
+void ShowLocalityBrowser(const QString& caption)
+{
+    if (LocalityBrowser* browser = services::get<LocalityBrowser>())
+        browser->ShowLocalityBrowser(caption);
+}
+
+void ShowBotanistBrowser(const QString& caption)
+{
+    if (BotanistBrowser* browser = services::get<BotanistBrowser>())
+        browser->ShowBotanistBrowser(caption);
+}
+
+qint32 AddTaxon(qint32 ID)
+{
+    TaxonEntry* entry = services::get<TaxonEntry>();
+    return entry ? entry->AddTaxon(ID) : 0;
+}
+
+qint32 AddLocalite(qint32 ID)
+{
+    LocalityEntry* entry = services::get<LocalityEntry>();
+    return entry ? entry->AddLocalite(ID) : 0;
+}
+
+bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID)
+{
+    RecordEditorOpener* opener = services::get<RecordEditorOpener>();
+    return opener && opener->ShowObjectProperties(module, IDs, templateID);
+}
+
+void HideBulkReplace()
+{
+    if (BulkReplace* dialog = services::get<BulkReplace>())
+        dialog->HideBulkReplace();
+}
+
+void ShowStructureEditor(QWidget* owner)
+{
+    if (StructureEditor* editor = services::get<StructureEditor>())
+        editor->ShowStructureEditor(owner);
+}
+
+QString ImportOldBase()
+{
+    OldBaseImport* import = services::get<OldBaseImport>();
+    return import ? import->ImportOldBase() : QString();
+}
+
+QWidget* WindowOf(QueryWindow* query)
+{
+    return query ? query->widget() : nullptr;
+}
+
+} // namespace windows

@@ -1,0 +1,231 @@
+#include "session/base_context.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include "models/shared_models.h"
+#include "platform/db/database.h"
+#include "platform/desktop/message_service.h"
+#include "registry/builtin_module_support.h"
+#include "registry/host_services.h"
+#include "registry/identifications_module.h"
+#include "registry/individuals_module.h"
+#include "registry/ini_file.h"
+#include "registry/module_loading.h"
+#include "registry/module_registry.h"
+#include "registry/module_sync.h"
+#include "registry/properties.h"
+#include "registry/record_services.h"
+#include "registry/structure_table.h"
+#include "session/properties_table.h"
+
+Q_LOGGING_CATEGORY(lcSession, "ombrel.session")
+
+namespace {
+
+const QString kVersionProperty = QStringLiteral("OmbrelysVersion");
+
+// The error of an opening after which the registry holds no module.
+constexpr int kNoModuleError = 34000;
+
+// A file the program may open: one it can read and write. A file it could only read
+// would open read-only and fail at every later write.
+bool isOpenable(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable() && info.isWritable();
+}
+
+} // namespace
+
+RegistrySteps DefaultRegistrySteps()
+{
+    RegistrySteps steps;
+    steps.LoadAddinDefs = [] { LoadAddinDefs(); };
+    steps.ConnectAddins = [] { ConnectAddins(); };
+    steps.SyncAllModuleDefs = [] { SyncAllModuleDefs(); };
+    steps.ValidateStructure = [](bool purge) { ValidateStructure(purge); };
+    steps.LoadModules = [](bool createTables) { LoadModules(createTables); };
+    return steps;
+}
+
+const BaseContext::OpeningStep BaseContext::kOpeningSteps[9] = {
+    {0, "Ouverture de la base de donnée", nullptr},
+    {5, "Initialisation des modules internes", &BaseContext::InitSharedObjects},
+    {15, "Ouverture de la Structure", &BaseContext::OpenStructure},
+    {20, "Ouverture des Propriétés", &BaseContext::OpenProprietesAndVersion},
+    {30, "Chargement des variables", &BaseContext::StepLoadAddinDefs},
+    {40, "Connexion aux addin", &BaseContext::StepConnectAddins},
+    {50, "Vérification et synchronisation des mises à jour", &BaseContext::StepSyncAllModuleDefs},
+    {60, "Validation de la Structure", &BaseContext::StepValidateStructure},
+    {70, "Ouverture de la Structure", &BaseContext::StepLoadModules},
+};
+
+// Run only when the registry holds at least one module.
+const BaseContext::OpeningStep BaseContext::kRegisteredSteps[1] = {
+    {80, "Enregistrement des paramètres", &BaseContext::StepWriteINI},
+};
+
+BaseContext::BaseContext()
+    : m_registrySteps(DefaultRegistrySteps()), m_recordServices(std::make_unique<registry::RegistryRecordServices>())
+{
+    services::install<editing::RecordServices>(m_recordServices.get());
+}
+
+BaseContext::~BaseContext()
+{
+    close();
+    services::uninstall<editing::RecordServices>(m_recordServices.get());
+}
+
+BaseContext& BaseContext::current()
+{
+    static BaseContext context;
+    return context;
+}
+
+bool BaseContext::open(const QString& path)
+{
+    close();
+    if (path.isEmpty() || !isOpenable(path))
+        return false;
+    try {
+        m_database = db::OpenDatabase(path);
+    } catch (const db::Error& e) {
+        qCInfo(lcSession) << "not opened:" << path << e.description();
+        return false;
+    }
+    m_path = path;
+    SetMainDB(m_database);
+    emit openingStarted();
+    for (const OpeningStep& step : kOpeningSteps) {
+        emit progress(step.percent, QString::fromUtf8(step.text));
+        if (step.action)
+            (this->*step.action)();
+    }
+    if (ColAddin.Count() < 1) {
+        ReportNoModule();
+        return false;
+    }
+    for (const OpeningStep& step : kRegisteredSteps) {
+        emit progress(step.percent, QString::fromUtf8(step.text));
+        (this->*step.action)();
+    }
+    return true;
+}
+
+void BaseContext::close()
+{
+    if (m_database)
+        emit aboutToClose();
+    ReleaseModuleRecordsets();
+    if (services::isInstalled<registry::ThumbnailStore>())
+        registry::thumbnailStore()->CloseThumbnailBase();
+    // The base a test named without opening it closes too.
+    if (const std::shared_ptr<db::Database> base = MainDB()) {
+        try {
+            base->Close();
+        } catch (const db::Error& e) {
+            qCWarning(lcSession) << "closing:" << e.description();
+        }
+    }
+    ReleaseSharedObjects();
+    SetMainDB(nullptr);
+    m_database.reset();
+    m_path.clear();
+}
+
+void BaseContext::InitSharedObjects()
+{
+    ColAddin.Clear();
+    m_shared = std::make_unique<SharedModels>(m_database);
+    m_individu = std::make_shared<Cl_Individu>();
+    m_identification = std::make_shared<CL_Identification>();
+    SetBuiltinModules(m_individu, m_identification);
+}
+
+void BaseContext::ReleaseSharedObjects()
+{
+    SetBuiltinModules(nullptr, nullptr);
+    m_shared.reset();
+    m_individu.reset();
+    m_identification.reset();
+}
+
+void BaseContext::OpenStructure()
+{
+    registry::OpenStructure(*m_database);
+}
+
+// The properties table (with the default online links when it is new), then the version
+// of the program that opened the base last: a base that has none gets the default online
+// links, then every base gets this program's version.
+void BaseContext::OpenProprietesAndVersion()
+{
+    if (session::EnsurePropertiesTable(*m_database))
+        session::WriteDefaultOnlineLinks();
+    try {
+        const std::optional<QString> stored = m_database->Properties(kVersionProperty);
+        if (stored.value_or(QString()).isEmpty())
+            session::WriteDefaultOnlineLinks();
+        const QString version = ProgramVersionText();
+        if (!stored)
+            m_database->CreateProperty(kVersionProperty, version);
+        else if (*stored != version)
+            m_database->setProperty(kVersionProperty, version);
+    } catch (const db::Error& e) {
+        qCWarning(lcSession) << "version not recorded:" << e.description();
+    }
+}
+
+void BaseContext::StepLoadAddinDefs()
+{
+    if (m_registrySteps.LoadAddinDefs)
+        m_registrySteps.LoadAddinDefs();
+}
+
+void BaseContext::StepConnectAddins()
+{
+    if (m_registrySteps.ConnectAddins)
+        m_registrySteps.ConnectAddins();
+}
+
+void BaseContext::StepSyncAllModuleDefs()
+{
+    if (m_registrySteps.SyncAllModuleDefs)
+        m_registrySteps.SyncAllModuleDefs();
+}
+
+void BaseContext::StepValidateStructure()
+{
+    // Rows are written; marked rows are purged only when the structure editor saves.
+    if (m_registrySteps.ValidateStructure)
+        m_registrySteps.ValidateStructure(false);
+}
+
+void BaseContext::StepLoadModules()
+{
+    if (m_registrySteps.LoadModules)
+        m_registrySteps.LoadModules(true);
+}
+
+void BaseContext::StepWriteINI()
+{
+    WriteINI(QStringLiteral("Général.DefaultBase"), m_path);
+}
+
+void BaseContext::ReportNoModule()
+{
+    const QString source = QStringLiteral("LoadDataBase");
+    const QString description = QStringLiteral("Aucun Module attaché à la collection ColAddin");
+    desktop::MsgBox(QStringLiteral("Erreur dans le chargement du programme Ombrelys !le fichier est peut être corrompu")
+                        + QLatin1Char('\r') + QStringLiteral("Notez le numéro et la description de l'erreur ci-dessous ")
+                        + QLatin1Char('\r') + QStringLiteral("Error ") + QString::number(kNoModuleError)
+                        + QStringLiteral(" in") + source + QStringLiteral(": ") + QStringLiteral("\r\n") + description,
+                    desktop::vbCritical);
+}
+
+void CloseBase()
+{
+    BaseContext::current().close();
+}

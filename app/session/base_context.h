@@ -1,0 +1,123 @@
+#pragma once
+
+// The open base of the run, without any window: the opening of a base file with every
+// step of its sequence (the shared models, the structure and properties tables, the
+// registry's steps, the settings key), and its closing. The main window shows the
+// progress it reports; the sample maker, the benchmarks and the tests open bases through
+// it alone.
+//
+// Ownership runs one way: the context owns the database, the shared models and the
+// built-in modules, and fills and releases the registry's slots. Windows hold references
+// and are told before a close (aboutToClose), so that they let go of them.
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+
+class CL_Identification;
+class Cl_Individu;
+class SharedModels;
+
+namespace registry {
+class RegistryRecordServices;
+}
+
+namespace db {
+class Database;
+}
+
+// The steps of the opening that the module registry performs, in their order. The
+// opening calls them through this set, so that a test may run the sequence with other
+// steps (an empty registry, for one).
+struct RegistrySteps
+{
+    std::function<void()> LoadAddinDefs;
+    std::function<void()> ConnectAddins;
+    std::function<void()> SyncAllModuleDefs;
+    std::function<void(bool purge)> ValidateStructure;
+    std::function<void(bool createTables)> LoadModules;
+};
+
+// The registry's own steps.
+RegistrySteps DefaultRegistrySteps();
+
+class BaseContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Installs the registry's record services for as long as it lives.
+    BaseContext();
+    ~BaseContext() override;
+
+    // The context of the run, made on first use; the thin functions (MainDB, CloseBase)
+    // and the main window reach the open base through it.
+    static BaseContext& current();
+
+    // Opens the file and runs the opening sequence, reporting each step through progress
+    // before it runs: 0 to 70, then, when the registry holds a module, 80 (the file becomes
+    // the settings' default base). True when the file opened and the registry holds at
+    // least one module; with none, the critical message 34000 is shown and the base stays
+    // open as it is. A path that is empty, or names no file the program may read and
+    // write, or a file that is not a base, opens nothing and says nothing. Closes the base
+    // that was open first.
+    bool open(const QString& path);
+    // Tells the windows (aboutToClose), then releases the registry's recordsets, the
+    // thumbnail store, the shared objects and the database. Nothing when none is open.
+    void close();
+
+    bool isOpen() const { return m_database != nullptr; }
+    // The path of the open base; empty when none is.
+    QString path() const { return m_path; }
+    std::shared_ptr<db::Database> database() const { return m_database; }
+    // The shared objects of the open base; null while none is open.
+    SharedModels* sharedModels() const { return m_shared.get(); }
+    std::shared_ptr<Cl_Individu> individu() const { return m_individu; }
+    std::shared_ptr<CL_Identification> identification() const { return m_identification; }
+
+    // The registry's steps of the opening; DefaultRegistrySteps() until replaced.
+    void setRegistrySteps(const RegistrySteps& steps) { m_registrySteps = steps; }
+
+signals:
+    // The file opened; the steps follow.
+    void openingStarted();
+    // A step of the opening is about to run: its percentage and its text.
+    void progress(int percent, const QString& text);
+    // The base is about to close: let go of its records and tables.
+    void aboutToClose();
+
+private:
+    struct OpeningStep
+    {
+        int percent;
+        const char* text; // UTF-8
+        void (BaseContext::*action)();
+    };
+    static const OpeningStep kOpeningSteps[9];
+    static const OpeningStep kRegisteredSteps[1];
+
+    void InitSharedObjects();
+    void OpenStructure();
+    void OpenProprietesAndVersion();
+    void StepLoadAddinDefs();
+    void StepConnectAddins();
+    void StepSyncAllModuleDefs();
+    void StepValidateStructure();
+    void StepLoadModules();
+    void StepWriteINI();
+    void ReportNoModule();
+    void ReleaseSharedObjects();
+
+    QString m_path;
+    std::shared_ptr<db::Database> m_database;
+    std::unique_ptr<SharedModels> m_shared;
+    std::shared_ptr<Cl_Individu> m_individu;
+    std::shared_ptr<CL_Identification> m_identification;
+    RegistrySteps m_registrySteps;
+    std::unique_ptr<registry::RegistryRecordServices> m_recordServices;
+};
+
+// Closes the open base of the run (BaseContext::current().close()).
+void CloseBase();

@@ -1,0 +1,19 @@
+#pragma once
+
+// The file and folder dialogs as real, modal QFileDialogs, owned by the given window when
+// a request names none. The main window installs one at start-up.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "common/file_dialog.h"
+
+class QtFileDialogPresenter : public FileDialogPresenter
+{
+public:
+    explicit QtFileDialogPresenter(QWidget* owner = nullptr);
+    QString choose(const FileDialogRequest& request) override;
+
+private:
+    QPointer<QWidget> m_owner;
+};

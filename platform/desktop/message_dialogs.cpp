@@ -1,0 +1,87 @@
+#include "platform/desktop/message_dialogs.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace desktop {
+
+namespace {
+
+QMessageBox::StandardButton standardButton(int answer)
+{
+    switch (answer) {
+    case vbOK: return QMessageBox::Ok;
+    case vbCancel: return QMessageBox::Cancel;
+    case vbAbort: return QMessageBox::Abort;
+    case vbRetry: return QMessageBox::Retry;
+    case vbIgnore: return QMessageBox::Ignore;
+    case vbYes: return QMessageBox::Yes;
+    case vbNo: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+int answerOf(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return vbOK;
+    case QMessageBox::Cancel: return vbCancel;
+    case QMessageBox::Abort: return vbAbort;
+    case QMessageBox::Retry: return vbRetry;
+    case QMessageBox::Ignore: return vbIgnore;
+    case QMessageBox::Yes: return vbYes;
+    case QMessageBox::No: return vbNo;
+    default: return vbCancel;
+    }
+}
+
+QMessageBox::Icon iconOf(int icon)
+{
+    switch (icon) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+// The program's texts break lines with a lone carriage return, as the original did.
+static QString displayText(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+int DialogPresenter::showMessage(const MessageRequest& request)
+{
+    QMessageBox box(iconOf(request.icon()), request.title, displayText(request.prompt), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    const QList<int> answers = answersOf(request.buttons());
+    for (int answer : answers)
+        box.addButton(standardButton(answer));
+    const int defaultIndex = request.defaultButton() / 256;
+    if (defaultIndex < answers.size())
+        box.setDefaultButton(standardButton(answers.at(defaultIndex)));
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    if (clicked == QMessageBox::NoButton) // closed without a button: the set's way out
+        return answers.contains(vbCancel) ? vbCancel : answers.last();
+    return answerOf(clicked);
+}
+
+QString DialogPresenter::showInput(const InputRequest& request)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), request.title, displayText(request.prompt),
+                                               QLineEdit::Normal, request.defaultText, &ok);
+    return ok ? text : QString();
+}
+
+} // namespace desktop
