@@ -3,29 +3,27 @@
 // The program's start-up wiring: what the libraries under the main window implement and
 // the program installs for the whole run (the Qt message and file dialogs, the base
 // context with its record services). The main window installs its own services as it is
-// made. main() and the wiring test both start the program through it.
+// made. main() and the wiring test both start the program through it; what it installs
+// goes back to what was there when it ends.
 
-#include <memory>
+#include "platform/desktop/message_dialogs.h"
+#include "widgets/file_dialogs.h"
 
-class QtFileDialogPresenter;
 class QWidget;
-
-namespace desktop {
-class DialogPresenter;
-}
 
 class ProgramWiring
 {
 public:
     ProgramWiring();
-    ~ProgramWiring();
     ProgramWiring(const ProgramWiring&) = delete;
     ProgramWiring& operator=(const ProgramWiring&) = delete;
 
     // The window that owns file dialogs that name no owner.
-    void setDialogOwner(QWidget* owner);
+    void setDialogOwner(QWidget* owner) { m_files.setOwner(owner); }
 
 private:
-    std::unique_ptr<desktop::DialogPresenter> m_messages;
-    std::unique_ptr<QtFileDialogPresenter> m_files;
+    desktop::DialogPresenter m_messages;
+    QtFileDialogPresenter m_files;
+    services::Installed<desktop::MessagePresenter> m_messagesInstalled{&m_messages};
+    services::Installed<FileDialogPresenter> m_filesInstalled{&m_files};
 };

@@ -12,6 +12,7 @@ class QtFileDialogPresenter : public FileDialogPresenter
 {
 public:
     explicit QtFileDialogPresenter(QWidget* owner = nullptr);
+    void setOwner(QWidget* owner) { m_owner = owner; }
     QString choose(const FileDialogRequest& request) override;
 
 private:

@@ -5,20 +5,6 @@
 
 namespace support {
 
-ScopedEnvironment::ScopedEnvironment(const char* name, const QString& value)
-    : m_name(name), m_previous(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
-{
-    qputenv(name, value.toUtf8());
-}
-
-ScopedEnvironment::~ScopedEnvironment()
-{
-    if (m_had)
-        qputenv(m_name.constData(), m_previous);
-    else
-        qunsetenv(m_name.constData());
-}
-
 OpenBase::OpenBase(const QString& fileName)
     : m_config("OMBREL_CONFIG_DIR", m_folder.path()), m_path(m_folder.file(fileName))
 {

@@ -10,27 +10,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 class MDIForm1;
 
 namespace support {
-
-// Points an environment variable at a value while it lives; the old value (or its
-// absence) comes back after.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const QString& value);
-    ~ScopedEnvironment();
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    QByteArray m_name;
-    QByteArray m_previous;
-    bool m_had = false;
-};
 
 class OpenBase
 {

@@ -1,6 +1,13 @@
 // Every test program starts here: a QApplication on the offscreen platform, so that
-// windows and dialogs are real but need no display, then GoogleTest.
+// windows and dialogs are real but need no display (or a QGuiApplication for the tests of
+// what must run without any window), then GoogleTest.
+#ifdef OMBREL_TEST_WITHOUT_WIDGETS
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
 #include <QApplication>
+using TestApplication = QApplication;
+#endif
 #include <gtest/gtest.h>
 
 #include "support/scripted_messages.h"
@@ -9,8 +16,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ombrel-tests"));
+    TestApplication app(argc, argv);
+    TestApplication::setApplicationName(QStringLiteral("ombrel-tests"));
     ::testing::InitGoogleTest(&argc, argv);
     // No test may ever block on a dialog: unanswered questions fail the test that asked.
     ::testing::AddGlobalTestEnvironment(new support::ScriptedMessagesEnvironment);

@@ -1,0 +1,85 @@
+// The program's own start-up wiring, on a base: every service and window slot that has
+// an implementation in the program is filled.
+#include <QSet>
+
+#include "editing/field_services.h"
+#include "mainwindow/program_wiring.h"
+#include "mainwindow_fixture.h"
+
+namespace mainwindowtest {
+namespace {
+
+// Slots whose implementation lives in a library the program does not have yet. When one
+// comes, its slot must leave this list: a filled slot listed here fails as well.
+const QSet<QString> kAwaited = {
+    QStringLiteral("registry.FieldPathResolver"),  // the query components' field tree
+    QStringLiteral("registry.RecordEditorFactory"), // the record editor
+    QStringLiteral("registry.ThumbnailStore"),     // the images
+    QStringLiteral("models.EntryWizard"),          // the field editing's wizard
+    QStringLiteral("windows.QueryWindowFactory"),  // the query window
+    QStringLiteral("windows.TaxonBrowser"),
+    QStringLiteral("windows.LocalityBrowser"),
+    QStringLiteral("windows.BotanistBrowser"),
+    QStringLiteral("windows.TaxonEntry"),
+    QStringLiteral("windows.LocalityEntry"),
+    QStringLiteral("windows.BulkReplace"),
+    QStringLiteral("windows.StructureEditor"),
+    QStringLiteral("windows.OldBaseImport"),
+};
+
+TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)
+{
+    support::TempFolder folder;
+    support::ScopedEnvironment config("OMBREL_CONFIG_DIR", folder.path());
+    const QString path = folder.file(QStringLiteral("base.obx"));
+    db::CreateDatabase(path)->Close();
+
+    ProgramWiring wiring;
+    MDIForm1 window;
+    wiring.setDialogOwner(&window);
+    window.BaseFile = path;
+    ASSERT_TRUE(window.LoadDataBase());
+
+    const QList<services::SlotState> declared = services::declaredSlots();
+    QStringList names;
+    for (const services::SlotState& slot : declared) {
+        names << slot.name;
+        if (kAwaited.contains(slot.name))
+            EXPECT_FALSE(slot.filled) << slot.name.toStdString() << " has an implementation now: take it off the list";
+        else
+            EXPECT_TRUE(slot.filled) << slot.name.toStdString() << " is left empty by the start-up";
+    }
+    // The list names slots that exist, and the services every part of the program calls
+    // are among them.
+    for (const QString& awaited : kAwaited)
+        EXPECT_TRUE(names.contains(awaited)) << awaited.toStdString();
+    for (const char* needed : {"desktop.MessagePresenter", "common.FileDialogPresenter", "editing.CollectorNames",
+                               "editing.LocalityNames", "editing.TaxonNames", "editing.CoordinateConversions",
+                               "editing.RecordServices", "registry.MainTree", "registry.ModuleImages",
+                               "registry.MainWindowHost", "registry.SharedTables", "windows.RecordEditorOpener"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(needed))) << needed;
+}
+
+// A link field asks the registry's record services for the individual of a record.
+TEST(Wiring, RecordServicesAnswerFromTheOpenBase)
+{
+    support::OpenBase base;
+    ASSERT_TRUE(base.opened());
+    MainDB()->Execute(QStringLiteral("INSERT INTO Individus ([ID Individus], [Type Biologique], Dominance) "
+                                     "VALUES (7, \"Phanérophyte\", \"Abondant\")"),
+                      db::dbFailOnError);
+    editing::RecordServices* records = services::get<editing::RecordServices>();
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->RecordIndividu(QStringLiteral("Individus"), 7), 7);
+    EXPECT_EQ(records->RecordIndividu(QStringLiteral("Individus"), 8), 0);
+    editing::ItemRows rows;
+    ASSERT_TRUE(records->QueryItems(records->SQLModuleSelect(QStringLiteral("Individus")), 10, rows));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows.first().contains(QStringLiteral("ID Individus")));
+    EXPECT_FALSE(records->QueryItems(QStringLiteral("SELECT * FROM [Absente]"), 10, rows));
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(records->SQLModuleSelect(QStringLiteral("Absente")), QString());
+}
+
+} // namespace
+} // namespace mainwindowtest
