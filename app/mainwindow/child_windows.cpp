@@ -4,7 +4,7 @@
 
 QWidget* EditorCollection::WindowOf(registry::RecordEditorWindow* editor)
 {
-    return dynamic_cast<QWidget*>(editor);
+    return editor ? editor->widget() : nullptr;
 }
 
 void EditorCollection::Add(registry::RecordEditorWindow* editor)

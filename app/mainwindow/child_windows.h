@@ -19,8 +19,8 @@ class RecordEditorWindow;
 class EditorCollection : public QObject
 {
 public:
-    // Files the editor; its window is the QWidget the editor is. Nothing for an editor
-    // that is no widget or is filed already.
+    // Files the editor under its window (RecordEditorWindow::widget()). Nothing for an
+    // editor that has no window or is filed already.
     void Add(registry::RecordEditorWindow* editor);
     void Remove(registry::RecordEditorWindow* editor);
     int Count() const { return int(m_editors.size()); }

@@ -90,6 +90,8 @@ class RecordEditorWindow
 {
 public:
     virtual ~RecordEditorWindow();
+    // The window itself, a child window of the main window's area.
+    virtual QWidget* widget() = 0;
     // The key under which the editor is filed among the open editors.
     virtual void setEditorKey(const QString& key) = 0;
     // Loads the records IDs (separated by ",") of the module; templateID >= 1 names an

@@ -33,6 +33,7 @@ using desktop::vbYes;
 class ChangedEditor : public QWidget, public registry::RecordEditorWindow
 {
 public:
+    QWidget* widget() override { return this; }
     explicit ChangedEditor(QWidget* parent) : QWidget(parent) {}
     void setEditorKey(const QString&) override {}
     bool EditItems(const QString&, const QString&, qint32) override { return true; }

@@ -48,6 +48,7 @@ public slots:
 class FakeEditor : public QWidget, public registry::RecordEditorWindow
 {
 public:
+    QWidget* widget() override { return this; }
     explicit FakeEditor(QWidget* parent) : QWidget(parent) {}
 
     bool changed = false;

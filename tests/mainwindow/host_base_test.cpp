@@ -51,6 +51,7 @@ public:
 class FakeEditor : public QWidget, public registry::RecordEditorWindow
 {
 public:
+    QWidget* widget() override { return this; }
     explicit FakeEditor(QWidget* parent) : QWidget(parent) {}
 
     static inline QStringList loads;
