@@ -12,9 +12,10 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 echo "== optimised build"
-bash tools/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd build/release && ctest --output-on-failure -j "$jobs")
+# Tests are asked for explicitly: run.sh may have left them off in the same folder.
+bash tools/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBREL_BUILD_TESTS=ON -DOMBREL_BUILD_BENCH=ON
+(cd build/release && ctest --output-on-failure --no-tests=error -j "$jobs")
 
 echo "== debug build with sanitizers"
-bash tools/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DOMBREL_SANITIZE=ON -DOMBREL_BUILD_BENCH=OFF
-(cd build/asan && ctest --output-on-failure -j "$jobs")
+bash tools/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DOMBREL_SANITIZE=ON -DOMBREL_BUILD_TESTS=ON -DOMBREL_BUILD_BENCH=OFF
+(cd build/asan && ctest --output-on-failure --no-tests=error -j "$jobs")
