@@ -7,7 +7,7 @@
 #include "registry/record_save.h"
 #include "platform/db/database.h"
 #include "registry/registry_accessors.h"
-#include "models/shared_models.h"
+#include "session/shared_models.h"
 #include "session/base_context.h"
 
 namespace {

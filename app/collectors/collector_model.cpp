@@ -14,25 +14,25 @@
 
 namespace {
 
-using models::colCounter;
-using models::colRequired;
+using schema::Counter;
+using schema::Required;
 
-constexpr std::array<models::ColumnDescription, 7> kColumns = {{
-    {"ID Collecteurs", db::dbLong, 0, colCounter},
-    {"Collecteur", db::dbText, 255, colRequired},
-    {"Initiales", db::dbText, 50, colRequired},
-    {"Bot", db::dbBoolean, 0, colRequired, "True"},
+constexpr std::array<schema::Column, 7> kColumns = {{
+    {"ID Collecteurs", db::dbLong, 0, Counter},
+    {"Collecteur", db::dbText, 255, Required},
+    {"Initiales", db::dbText, 50, Required},
+    {"Bot", db::dbBoolean, 0, Required, "True"},
     {"Organisme", db::dbText, 30},
     {"DateCreate", db::dbText, 30},
     {"DateModify", db::dbText, 30},
 }};
 
-constexpr std::array<models::IndexDescription, 2> kIndexes = {{
+constexpr std::array<schema::Index, 2> kIndexes = {{
     {"PrimaryKey", "ID Collecteurs", true, true, false},
     {"Unique", "Collecteur", false, true, false},
 }};
 
-const models::TableDescription kTable = {"Collecteurs", kColumns, kIndexes};
+constexpr schema::Table kTable = {.name = "Collecteurs", .columns = kColumns, .indexes = kIndexes, .fillAddedColumns = true};
 
 // The fields of a collector's editing tab, in order.
 struct TabField
@@ -86,7 +86,7 @@ Cl_Collecteur::Cl_Collecteur(db::DatabasePtr base, QObject* parent) : QObject(pa
 
 Cl_Collecteur::~Cl_Collecteur() = default;
 
-const models::TableDescription& Cl_Collecteur::TableCollecteurs()
+const schema::Table& Cl_Collecteur::TableCollecteurs()
 {
     return kTable;
 }

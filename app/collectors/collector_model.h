@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 
+#include "common/table_schema.h"
 #include "editing/field_services.h"
 #include "platform/db/database.h"
 #include "models/model_table.h"
@@ -33,7 +34,7 @@ public:
     explicit Cl_Collecteur(db::DatabasePtr base, QObject* parent = nullptr);
     ~Cl_Collecteur() override;
 
-    static const models::TableDescription& TableCollecteurs();
+    static const schema::Table& TableCollecteurs();
 
     // A new collector through the entry wizard: its identifier, 0 when none was made.
     qint32 Add();

@@ -8,21 +8,21 @@
 
 namespace {
 
-using models::colCounter;
-using models::colRequired;
+using schema::Counter;
+using schema::Required;
 
-constexpr std::array<models::ColumnDescription, 18> kColumns = {{
-    {"ID Localités", db::dbLong, 0, colCounter},
-    {"Localité", db::dbText, 255, colRequired},
-    {"LongDD", db::dbDouble, 0, colRequired},
-    {"LatDD", db::dbDouble, 0, colRequired},
+constexpr std::array<schema::Column, 18> kColumns = {{
+    {"ID Localités", db::dbLong, 0, Counter},
+    {"Localité", db::dbText, 255, Required},
+    {"LongDD", db::dbDouble, 0, Required},
+    {"LatDD", db::dbDouble, 0, Required},
     {"Altitude", db::dbDouble},
     {"CodeRegion", db::dbText},
     {"ImageRegion", db::dbText},
     {"GPSRef", db::dbText, 20},
     {"SizeLongDD", db::dbDouble},
     {"SizeLatDD", db::dbDouble},
-    {"ID Type", db::dbLong, 0, colRequired, "0"},
+    {"ID Type", db::dbLong, 0, Required, "0"},
     {"XOrigine", db::dbDouble},
     {"YOrigine", db::dbDouble},
     {"Largeur", db::dbDouble},
@@ -32,12 +32,12 @@ constexpr std::array<models::ColumnDescription, 18> kColumns = {{
     {"DateModify", db::dbText, 30},
 }};
 
-constexpr std::array<models::IndexDescription, 2> kIndexes = {{
+constexpr std::array<schema::Index, 2> kIndexes = {{
     {"PrimaryKey", "ID Localités", true, true, false},
     {"ImageRegion", "ImageRegion", false, true, true},
 }};
 
-const models::TableDescription kTable = {"Localités", kColumns, kIndexes};
+constexpr schema::Table kTable = {.name = "Localités", .columns = kColumns, .indexes = kIndexes, .fillAddedColumns = true};
 
 const QString kMonde = QStringLiteral("Monde");
 const QString kCarte = QStringLiteral("Carte");
@@ -59,7 +59,7 @@ Cl_Localite::Cl_Localite(db::DatabasePtr base, QObject* parent) : QObject(parent
 
 Cl_Localite::~Cl_Localite() = default;
 
-const models::TableDescription& Cl_Localite::TableLocalites()
+const schema::Table& Cl_Localite::TableLocalites()
 {
     return kTable;
 }

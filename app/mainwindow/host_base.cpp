@@ -19,7 +19,7 @@
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
 #include "models/model_services.h"
-#include "models/shared_models.h"
+#include "session/shared_models.h"
 #include "taxonomy/taxon_model.h"
 
 QueryWindowSelection::~QueryWindowSelection() = default;

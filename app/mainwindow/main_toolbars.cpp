@@ -18,7 +18,7 @@
 #include "platform/desktop/message_service.h"
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
-#include "models/shared_models.h"
+#include "session/shared_models.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "models/model_table.h"
 
 #include <QAbstractItemModel>
-#include <QStringList>
 
 #include <functional>
 
@@ -9,12 +8,7 @@ namespace models {
 
 namespace {
 
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-// Runs one step of the schema work; the engine's refusal leaves things as they were.
+// Runs one step; the engine's refusal leaves things as they were.
 void passOver(const std::function<void()>& step)
 {
     try {
@@ -23,79 +17,7 @@ void passOver(const std::function<void()>& step)
     }
 }
 
-db::FieldPtr newField(const db::TableDef& table, const ColumnDescription& wanted)
-{
-    db::FieldPtr field = table.CreateField(text(wanted.name), wanted.type, wanted.size);
-    if (wanted.flags & colCounter)
-        field->setAttributes(db::dbAutoIncrField);
-    if (wanted.defaultValue)
-        field->setDefaultValue(text(wanted.defaultValue));
-    field->setRequired((wanted.flags & colRequired) != 0);
-    if (wanted.flags & colNoZeroLength)
-        field->setAllowZeroLength(false);
-    return field;
-}
-
-// The settings that an existing column takes again; each is tried alone and only when
-// it differs, so that an opening that changes nothing writes nothing.
-void applySettings(db::Field& field, const ColumnDescription& wanted)
-{
-    if ((wanted.flags & colRequired) && !field.Required())
-        passOver([&] { field.setRequired(true); });
-    if (wanted.defaultValue && field.DefaultValue() != text(wanted.defaultValue))
-        passOver([&] { field.setDefaultValue(text(wanted.defaultValue)); });
-    if ((wanted.flags & colNoZeroLength) && field.AllowZeroLength())
-        passOver([&] { field.setAllowZeroLength(false); });
-}
-
-void ensureColumn(db::TableDef& table, const ColumnDescription& wanted)
-{
-    if (db::Field* existing = table.FindField(text(wanted.name))) {
-        if (table.isStored())
-            applySettings(*existing, wanted);
-        return;
-    }
-    passOver([&] { table.AppendField(newField(table, wanted)); });
-}
-
-void ensureIndex(db::TableDef& table, const IndexDescription& wanted)
-{
-    if (table.FindIndex(text(wanted.name)))
-        return;
-    passOver([&] {
-        db::IndexPtr index = table.CreateIndex(text(wanted.name));
-        index->setPrimary(wanted.primary);
-        index->setUnique(wanted.unique);
-        index->setIgnoreNulls(wanted.ignoreNulls);
-        for (const QString& column : text(wanted.columns).split(u';'))
-            index->AppendField(index->CreateField(column));
-        table.AppendIndex(index);
-    });
-}
-
 } // namespace
-
-void EnsureTable(db::Database& base, const TableDescription& wanted)
-{
-    const QString name = text(wanted.name);
-    db::TableDefPtr table;
-    passOver([&] { table = base.FindTableDef(name); });
-    if (!table) {
-        passOver([&] { table = base.CreateTableDef(name); });
-        if (!table)
-            return;
-    }
-    for (const ColumnDescription& column : wanted.columns)
-        ensureColumn(*table, column);
-    if (!table->isStored()) {
-        passOver([&] { base.AppendTableDef(table); });
-        passOver([&] { table = base.FindTableDef(name); });
-        if (!table || !table->isStored())
-            return;
-    }
-    for (const IndexDescription& index : wanted.indexes)
-        ensureIndex(*table, index);
-}
 
 db::RecordsetPtr OpenModelTable(db::Database& base, const QString& table)
 {

@@ -1,9 +1,8 @@
 #pragma once
 
 // The tables of the shared models (taxa, localities, collectors), each described once as
-// data: its columns with type, size and settings, and its indexes. EnsureTable walks that
-// description to create the table in a new base or to complete an older one, and the
-// models keep one table-type recordset open on it, positioned by identifier.
+// data (common/table_schema.h) and created or completed by EnsureTable; the models keep
+// one table-type recordset open on it, positioned by identifier.
 //
 // None of these functions raises: a step that the engine refuses is passed over, as the
 // models pass over every failure and answer their neutral values.
@@ -15,52 +14,18 @@
 
 #include <functional>
 #include <optional>
-#include <span>
 
+#include "common/table_schema.h"
 #include "platform/db/database.h"
 
 class QAbstractItemModel;
 
 namespace models {
 
-// Settings of a column besides its type and size.
-enum ColumnFlag : unsigned {
-    colCounter = 1,      // auto-increment counter
-    colRequired = 2,     // Null refused
-    colNoZeroLength = 4, // zero-length text refused (set again on an older table)
-};
-
-struct ColumnDescription
-{
-    const char* name;                 // UTF-8
-    int type;                         // db::DataTypeEnum
-    int size = 0;                     // characters of a text column; 0 the engine's default
-    unsigned flags = 0;               // ColumnFlag bits
-    const char* defaultValue = nullptr; // the column's default, as the engine reads it
-};
-
-struct IndexDescription
-{
-    const char* name;
-    const char* columns; // joined by ";", in key order
-    bool primary = false;
-    bool unique = false;
-    bool ignoreNulls = false;
-};
-
-struct TableDescription
-{
-    const char* name;
-    std::span<const ColumnDescription> columns;
-    std::span<const IndexDescription> indexes;
-};
-
-// Creates the table with every column and index when the base lacks it. On a base that
-// has it, adds each missing column with its full settings, applies again the required
-// flag, the default and the zero-length rule of the columns it has (the engine refuses
-// them when stored rows break them, and keeps the old setting), and adds each missing
-// index (refused when rows break it). Nothing is ever removed, retyped or resized.
-void EnsureTable(db::Database& base, const TableDescription& wanted);
+// Creates a model's table or completes an older one. The models describe theirs with
+// fillAddedColumns: older rows take the default of a column added later, so that a
+// required column with a default can take its rule over them.
+using schema::EnsureTable;
 
 // Opens a table-type recordset on the table and stands on its last row; null when the
 // table cannot be opened.

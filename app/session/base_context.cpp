@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-#include "models/shared_models.h"
+#include "session/shared_models.h"
 #include "platform/db/database.h"
 #include "platform/desktop/message_service.h"
 #include "registry/builtin_module_support.h"

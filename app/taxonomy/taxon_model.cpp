@@ -13,22 +13,22 @@
 
 namespace {
 
-using models::colCounter;
-using models::colNoZeroLength;
-using models::colRequired;
+using schema::Counter;
+using schema::Required;
+using schema::ZeroLengthRefused;
 
-constexpr std::array<models::ColumnDescription, 17> kColumns = {{
-    {"ID Taxons", db::dbLong, 0, colCounter},
-    {"Taxon", db::dbText, 255, colRequired},
+constexpr std::array<schema::Column, 17> kColumns = {{
+    {"ID Taxons", db::dbLong, 0, Counter},
+    {"Taxon", db::dbText, 255, Required},
     {"ID Famille", db::dbLong},
     {"ID Genre", db::dbLong},
     {"ID Espèce", db::dbLong},
     {"ID Infra", db::dbLong},
     {"ID Valid", db::dbLong},
-    {"Auteurs", db::dbText, 255, colNoZeroLength},
+    {"Auteurs", db::dbText, 255, ZeroLengthRefused},
     {"DateOriginal", db::dbText, 30},
     {"TypeSpecimen", db::dbText, 255},
-    {"Commentaire", db::dbMemo, 0, colNoZeroLength},
+    {"Commentaire", db::dbMemo, 0, ZeroLengthRefused},
     {"Nom Complet", db::dbText, 255},
     {"AuteurSynonymie", db::dbText},
     {"DateSynonymie", db::dbText, 30},
@@ -37,12 +37,12 @@ constexpr std::array<models::ColumnDescription, 17> kColumns = {{
     {"DateModify", db::dbText, 30},
 }};
 
-constexpr std::array<models::IndexDescription, 2> kIndexes = {{
+constexpr std::array<schema::Index, 2> kIndexes = {{
     {"PrimaryKey", "ID Taxons", true, true, false},
     {"Unique", "Nom Complet;Auteurs", false, true, false},
 }};
 
-const models::TableDescription kTable = {"Taxons", kColumns, kIndexes};
+constexpr schema::Table kTable = {.name = "Taxons", .columns = kColumns, .indexes = kIndexes, .fillAddedColumns = true};
 
 // Rank names and hierarchy columns, by rank 1 to 4.
 constexpr std::array<const char*, 4> kRankNames = {"Famille", "Genre", "Espèce", "Taxon infraspécifique"};
@@ -120,7 +120,7 @@ Cl_Taxon::Cl_Taxon(db::DatabasePtr base, QObject* parent) : QObject(parent), m_b
 
 Cl_Taxon::~Cl_Taxon() = default;
 
-const models::TableDescription& Cl_Taxon::TableTaxons()
+const schema::Table& Cl_Taxon::TableTaxons()
 {
     return kTable;
 }

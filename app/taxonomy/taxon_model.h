@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QString>
 
+#include "common/table_schema.h"
 #include "editing/field_services.h"
 #include "platform/db/database.h"
 #include "models/model_table.h"
@@ -35,7 +36,7 @@ public:
     explicit Cl_Taxon(db::DatabasePtr base, QObject* parent = nullptr);
     ~Cl_Taxon() override;
 
-    static const models::TableDescription& TableTaxons();
+    static const schema::Table& TableTaxons();
 
     // The open recordset on "Taxons" (null when the table could not be opened).
     db::RecordsetPtr RefrsTaxon() const { return m_taxons; }

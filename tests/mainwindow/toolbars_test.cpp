@@ -7,7 +7,7 @@
 #include "editing/fields.h"
 #include "mainwindow/main_tree.h"
 #include "models/model_services.h"
-#include "models/shared_models.h"
+#include "session/shared_models.h"
 
 using maintreetest::MainTreeTest;
 

@@ -13,19 +13,21 @@ namespace {
 
 using modeltest::TempBase;
 
-constexpr std::array<models::ColumnDescription, 4> kColumns = {{
-    {"ID", db::dbLong, 0, models::colCounter},
-    {"Nom", db::dbText, 40, models::colRequired},
-    {"Code", db::dbText, 10, models::colRequired | models::colNoZeroLength},
-    {"Rang", db::dbLong, 0, models::colRequired, "3"},
+constexpr std::array<schema::Column, 4> kColumns = {{
+    {"ID", db::dbLong, 0, schema::Counter},
+    {"Nom", db::dbText, 40, schema::Required},
+    {"Code", db::dbText, 10, schema::Required | schema::ZeroLengthRefused},
+    {"Rang", db::dbLong, 0, schema::Required, "3"},
 }};
 
-constexpr std::array<models::IndexDescription, 2> kIndexes = {{
+constexpr std::array<schema::Index, 2> kIndexes = {{
     {"PrimaryKey", "ID", true, true, false},
     {"Unique", "Nom;Code", false, true, false},
 }};
 
-const models::TableDescription kDescription = {"Essai", kColumns, kIndexes};
+// Described as the models describe their tables: rows take the default of an added column.
+constexpr schema::Table kDescription = {.name = "Essai", .columns = kColumns, .indexes = kIndexes, .fillAddedColumns = true};
+
 const QString kEssai = QStringLiteral("Essai");
 
 // An older "Essai": no Rang, no Unique, Code allowing zero-length text.

@@ -6,7 +6,7 @@
 
 #include "common/qstring_print.h"
 #include "editing/field_services.h"
-#include "models/shared_models.h"
+#include "session/shared_models.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
 #include "registry/module_registry.h"

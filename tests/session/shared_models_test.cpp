@@ -9,7 +9,7 @@
 #include "localities/locality_model.h"
 #include "registry/host_services.h"
 #include "models/model_fixture.h"
-#include "models/shared_models.h"
+#include "session/shared_models.h"
 #include "taxonomy/taxon_model.h"
 
 namespace {

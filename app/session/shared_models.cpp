@@ -1,4 +1,4 @@
-#include "models/shared_models.h"
+#include "session/shared_models.h"
 
 #include "collectors/collector_model.h"
 #include "editing/field_services.h"

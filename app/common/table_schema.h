@@ -1,0 +1,66 @@
+#pragma once
+
+// A table described once as data (its columns with type, size and settings, its indexes,
+// whether it is hidden) and the one routine that creates it in a new base or brings an
+// older one up to date. The structure table and the tables of the shared models are
+// described this way.
+
+#include <span>
+
+namespace db {
+class Database;
+}
+
+namespace schema {
+
+// Settings of a column besides its type and size. A text or memo column either allows
+// or refuses the zero-length text, and an older column is set to match; with neither bit
+// the rule is the engine's default and an older column keeps its own.
+enum ColumnFlag : unsigned {
+    Counter = 1,            // numbered by the engine
+    Required = 2,           // Null refused
+    ZeroLengthAllowed = 4,  // the zero-length text accepted
+    ZeroLengthRefused = 8,  // the zero-length text refused
+};
+
+struct Column
+{
+    const char* name;                   // UTF-8
+    int type;                           // db::DataTypeEnum
+    int size = 0;                       // characters of a text column; 0 the engine's default,
+                                        // and then a stored column of any size is this one
+    unsigned flags = 0;                 // ColumnFlag bits
+    const char* defaultValue = nullptr; // as the engine reads it
+};
+
+struct Index
+{
+    const char* name;    // UTF-8
+    const char* columns; // joined by ";", in key order
+    bool primary = false;
+    bool unique = false;
+    bool ignoreNulls = false;
+};
+
+struct Table
+{
+    const char* name; // UTF-8
+    std::span<const Column> columns = {};
+    std::span<const Index> indexes = {};
+    bool hidden = false;
+    // What the rows of an older table hold in a column added to it: its default value
+    // when set (so that a required column with a default can take its rule), else Null.
+    bool fillAddedColumns = false;
+};
+
+// Creates the table with every column and index when the base lacks it. On a stored
+// table: adds each missing column bare (with its default when fillAddedColumns) and then
+// gives it its settings; gives the columns of the described type (and size, for text)
+// their settings again where they differ, so that a second run writes nothing; hides the
+// table when it is described hidden; adds each missing index. A step the engine refuses
+// (rows breaking a rule or an index, a closed base) is logged and passed over, keeping
+// what was stored. Writes no row itself; never removes, retypes, resizes or shows
+// anything, turns off a required rule or clears a default; raises nothing.
+void EnsureTable(db::Database& base, const Table& wanted);
+
+} // namespace schema
