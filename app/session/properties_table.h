@@ -9,28 +9,13 @@
 
 #include <QString>
 
+#include "common/table_schema.h"
+
 namespace db {
 class Database;
 }
 
 namespace session {
-
-struct PropertiesColumn
-{
-    const char* name;        // UTF-8
-    int type;                // db::DataTypeEnum
-    int size = 0;            // characters of a text column
-    bool counter = false;    // numbered by the engine
-    bool zeroLength = false; // the zero-length text accepted
-};
-
-struct PropertiesIndex
-{
-    const char* name;
-    const char* columns; // joined by ";", in key order
-    bool primary = false;
-    bool unique = false;
-};
 
 // One default online link: kind "Liens", the module whose records it serves, its name
 // and the address template with its "@...@" placeholders.
@@ -43,16 +28,13 @@ struct OnlineLink
 
 extern const QString kPropertiesTable; // "Propriétés"
 
-std::span<const PropertiesColumn> PropertiesColumns();
-std::span<const PropertiesIndex> PropertiesIndexes();
+// Its columns and indexes, created and upgraded by schema::EnsureTable.
+const schema::Table& PropertiesTable();
 // The five links written to a new base, in the order they are written.
 std::span<const OnlineLink> DefaultOnlineLinks();
 
-// Creates the table with its columns and indexes when the base lacks it. On an older
-// table: adds each missing column, lets a stored column of the listed type take its
-// zero-length setting again, and adds each missing index (refused while rows repeat a
-// key). Reads and writes no row; removes, retypes and resizes nothing; raises nothing.
-// True when this call created the table.
+// Creates the table when the base lacks it, or brings an older one up to date
+// (schema::EnsureTable). Raises nothing. True when this call created the table.
 bool EnsurePropertiesTable(db::Database& base);
 
 // Writes each default link through SetProperty into the open base's properties: a

@@ -15,6 +15,7 @@
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "session/base_context.h"
+#include "session/properties_table.h"
 #include "support/temp_folder.h"
 
 namespace registrytest {
@@ -111,20 +112,7 @@ protected:
         SetDateClock(previousClock);
     }
 
-    void makePropertiesTable()
-    {
-        auto table = makeTable(*base, QStringLiteral("Propriétés"),
-                               {{"ID Prop", db::dbLong, 0, true},
-                                {"Objet", db::dbText, 50},
-                                {"Module", db::dbText, 30},
-                                {"Nom", db::dbText, 100},
-                                {"Value", db::dbMemo},
-                                {"DateCreate", db::dbText, 30},
-                                {"DateModify", db::dbText, 30}});
-        addIndex(*table, QStringLiteral("PrimaryKey"), {QStringLiteral("ID Prop")}, true, true);
-        addIndex(*table, QStringLiteral("Unique"),
-                 {QStringLiteral("Objet"), QStringLiteral("Module"), QStringLiteral("Nom")}, false, true);
-    }
+    void makePropertiesTable() { session::EnsurePropertiesTable(*base); }
 
     // The stored row (objet, module, nom) read by SQL, apart from the services under test.
     QVariantList propertyRow(const QString& objet, const QString& module, const QString& nom)
