@@ -4,6 +4,10 @@
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "editing/value_text.h"
+#include "platform/db/error.h"
+#include "platform/db/jet_quote.h"
+
+#include <QLoggingCategory>
 
 namespace editing {
 
@@ -58,6 +62,8 @@ editing::ItemTable columnsOf(const editing::ItemRows& rows)
     return table;
 }
 
+Q_LOGGING_CATEGORY(lcEditing, "ombrel.editing")
+
 } // namespace
 
 editing::ItemTable Cl_Edition::ListeItems()
@@ -67,9 +73,15 @@ editing::ItemTable Cl_Edition::ListeItems()
     if (IDIndividu() > 0 && ctype() == ct_lsliens && m_ce->SQLlsItems.isEmpty()) {
         m_ce->LsArray = Variant();
         const QString q = records ? records->SQLModuleSelect(NomModule()) : QString();
-        if (!q.isEmpty())
-            m_ce->SQLlsItems = q + QStringLiteral(" WHERE [") + NomModule() + QStringLiteral("].[ID Individus]=")
-                + QString::number(IDIndividu());
+        if (!q.isEmpty()) {
+            // The module's name goes into the statement as a name, never as SQL.
+            try {
+                m_ce->SQLlsItems = q + QStringLiteral(" WHERE ") + db::bracketJetName(NomModule())
+                                   + QStringLiteral(".[ID Individus]=") + QString::number(IDIndividu());
+            } catch (const db::Error& e) {
+                qCWarning(lcEditing) << "module name refused in a link list:" << NomModule() << e.description();
+            }
+        }
     }
     if (!m_ce->LsArray.isEmpty())
         return editing::ItemTableOf(m_ce->LsArray);

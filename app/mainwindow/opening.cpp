@@ -29,7 +29,8 @@ bool MDIForm1::LoadDataBase()
     BaseContext& context = BaseContext::current();
     context.close();
     m_picture1->hide();
-    QCoreApplication::processEvents();
+    // Paints what changed, but keeps the user's clicks and keys until the base is open.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     setWindowTitle(QStringLiteral("Ombrelys"));
     ColEditors.Clear();
     ColQueries.Clear();

@@ -397,3 +397,27 @@ TEST(FieldItemNumber, OtherTypesAnswerTheStoredNumber)
 }
 
 } // namespace
+
+// A link field lists the linked module's records of its individual; the module's name
+// reaches the statement only as a bracketed name.
+TEST(FieldLinks, TheLinkListNamesItsModuleOnlyAsAName)
+{
+    struct Case
+    {
+        const char* module;
+        const char* query; // the statement run; empty: none
+    };
+    const Case cases[] = {
+        {"Relevés", "SELECT [Relevés].* FROM [Relevés] WHERE [Relevés].[ID Individus]=5"},
+        {"Rel]evés", ""}, // no bracketed form: no statement at all
+    };
+    for (const Case& c : cases) {
+        fakes::Installed installed;
+        Cl_Edition field;
+        field.setCtype(ct_lsliens);
+        field.setNomModule(QString::fromUtf8(c.module));
+        field.setIDIndividu(5);
+        field.ListeItems();
+        EXPECT_EQ(installed.records.queries.join(QLatin1Char('|')), QString::fromUtf8(c.query)) << c.module;
+    }
+}
