@@ -12,6 +12,7 @@
 #include "platform/db/jet_quote.h"
 #include "platform/desktop/message_service.h"
 #include "platform/plugins/plugin_loader.h"
+#include "registry/empty_host.h"
 #include "registry/field_definitions.h"
 #include "registry/host_services.h"
 #include "registry/module_registry.h"
@@ -110,11 +111,13 @@ db::RecordsetPtr openModuleRows()
     return rows;
 }
 
-// The host that plug-ins receive: the main window.
+// The host that plug-ins receive: the main window, or the empty host in a program
+// without one; never nothing.
 Base* pluginHost()
 {
-    registry::MainWindowHost* host = registry::mainWindowHost();
-    return host ? host->HostBase() : nullptr;
+    registry::MainWindowHost* window = registry::mainWindowHost();
+    Base* host = window ? window->HostBase() : nullptr;
+    return host ? host : registry::emptyHost();
 }
 
 // Files one connected module: in the slot of its name, or in a new slot at the end.

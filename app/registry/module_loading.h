@@ -43,7 +43,8 @@ void LoadAddinDefs();
 // Gives slots 0 and 1 the built-in module objects and synchronises them, then connects
 // every plug-in library of the add-ins folder, in file name order: a module whose name
 // the registry holds (letter case counting) takes that slot, any other a new slot at the
-// end. The slot keeps the library's name as its connection.
+// end. The slot keeps the library's name as its connection. Plug-ins receive the main
+// window's host, or, when no main window is installed, one that answers empty values.
 void ConnectAddins();
 
 // Creates or completes every module's table (CreateModuleTable) and takes out of the

@@ -8,6 +8,10 @@
 
 #include "contract/module_interface.h"
 
+#if !defined(OMBREL_PLUGIN_HEADERS_HASH)
+#error "OMBREL_PLUGIN_HEADERS_HASH comes from the build: ombrel_plugin_abi(ombrelplugins)"
+#endif
+
 namespace plugins {
 
 namespace {
@@ -55,6 +59,12 @@ Folder resolveFolder(const QString& folder)
     return {QDir::cleanPath(info.absoluteFilePath()), info.isDir() ? info.canonicalFilePath() : QString()};
 }
 
+// A version as a refusal shows it: the number, then the hash of the headers.
+QString versionText(quint32 abiVersion, quint64 headersHash)
+{
+    return QStringLiteral("%1-%2").arg(abiVersion).arg(headersHash, 16, 16, QLatin1Char('0'));
+}
+
 // Calls the library's entry point and creates its Plugin, refusing what does not answer.
 LoadResult createFromLibrary(QLibrary& library, const QString& name, const QString& filePath)
 {
@@ -74,14 +84,18 @@ LoadResult createFromLibrary(QLibrary& library, const QString& name, const QStri
     if (!descriptor)
         return refuse(LoadError::NoDescriptor,
                       QStringLiteral("La bibliothèque « %1 » ne décrit pas son complément.").arg(name), filePath);
-    if (descriptor->abiVersion != OMBREL_PLUGIN_ABI_VERSION)
+    // The hash is read only when the version matches: a descriptor of another version
+    // may not have it where this one does.
+    if (descriptor->abiVersion != OMBREL_PLUGIN_ABI_VERSION || descriptor->headersHash != OMBREL_PLUGIN_HEADERS_HASH) {
+        const QString built = descriptor->abiVersion == OMBREL_PLUGIN_ABI_VERSION
+                                  ? versionText(descriptor->abiVersion, descriptor->headersHash)
+                                  : QString::number(descriptor->abiVersion);
         return refuse(LoadError::WrongAbiVersion,
                       QStringLiteral("La bibliothèque « %1 » a été construite pour la version %2 du contrat des "
                                      "compléments ; ce programme attend la version %3.")
-                          .arg(name)
-                          .arg(descriptor->abiVersion)
-                          .arg(OMBREL_PLUGIN_ABI_VERSION),
+                          .arg(name, built, versionText(OMBREL_PLUGIN_ABI_VERSION, OMBREL_PLUGIN_HEADERS_HASH)),
                       filePath);
+    }
     QString failure;
     Plugin* plugin = nullptr;
     if (descriptor->createPlugin) {

@@ -4,8 +4,9 @@
 //
 // Only a file that lies in the add-ins folder itself is loaded (paths resolved, links
 // followed, nothing outside or below it), and only when it exports the entry point of
-// the contract with this program's ABI version. Every refusal comes with a reason that
-// the caller can show; nothing is registered system-wide and no process is started.
+// the contract with this program's ABI version and headers hash. Every refusal comes
+// with a reason that the caller can show; nothing is registered system-wide and no
+// process is started.
 // Loaded libraries are never unloaded: their objects may live anywhere in the program.
 
 #include <memory>
@@ -31,7 +32,7 @@ enum class LoadError {
     NotALibrary,      // the file does not load as a shared library
     NoEntryPoint,     // the library exports no entry point
     NoDescriptor,     // the entry point answered nothing
-    WrongAbiVersion,  // built against another version of the contract
+    WrongAbiVersion,  // built against another version of the contract or of its database classes
     NoPlugin,         // the library failed to create its Plugin
 };
 

@@ -125,6 +125,37 @@ TEST(Loader, RefusesWithAReasonAndNoCrash)
     }
 }
 
+// A library built against other classes than the program's, the contract's or the
+// database classes it hands out, is refused with the version it was built for and the
+// one the program expects: the number and the hash of the headers.
+TEST(Loader, RefusesALibraryBuiltAgainstOtherClassesNamingBothVersions)
+{
+    const auto version = [](quint64 headersHash) {
+        return QString::number(OMBREL_PLUGIN_ABI_VERSION) + QLatin1Char('-')
+               + QString::number(headersHash, 16).rightJustified(16, QLatin1Char('0'));
+    };
+    const struct {
+        QString file;
+        QString builtFor;
+    } cases[] = {
+        {QStringLiteral("otherdatabase_addin.so"), version(OMBREL_TEST_DATABASE_HASH)},
+        {QStringLiteral("otherrecordset_addin.so"), version(OMBREL_TEST_RECORDSET_HASH)},
+        // Of a descriptor of another version, nothing but the number is read.
+        {QStringLiteral("otherabi_addin.so"), QString::number(OMBREL_PLUGIN_ABI_VERSION + 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const plugins::LoadResult result = PluginLoader(buildAddins).load(c.file);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.error, LoadError::WrongAbiVersion);
+        EXPECT_EQ(result.reason.toStdString(),
+                  QStringLiteral("La bibliothèque « %1 » a été construite pour la version %2 du contrat des "
+                                 "compléments ; ce programme attend la version %3.")
+                      .arg(c.file, c.builtFor, version(OMBREL_PLUGIN_HEADERS_HASH))
+                      .toStdString());
+    }
+}
+
 TEST(Loader, AcceptsEveryWayOfNamingAFileOfTheFolder)
 {
     Folders f;

@@ -26,6 +26,8 @@ inline QString builtLibrary(const QString& name)
 {
     if (name == QStringLiteral("releves_addin.so"))
         return QStringLiteral(OMBREL_RELEVES_ADDIN);
+    if (name == QStringLiteral("sonde_addin.so"))
+        return QStringLiteral(OMBREL_SONDE_ADDIN);
     if (name == QStringLiteral("libconduvex.so"))
         return QStringLiteral(OMBREL_CONTRACT_LIBRARY);
     return QDir(QStringLiteral(OMBREL_TEST_ADDINS_DIR)).filePath(name);
@@ -41,8 +43,9 @@ class FakeMainWindow : public registry::MainWindowHost
 {
 public:
     FakeHost host;
+    Base* hostBase = &host; // what HostBase answers
 
-    Base* HostBase() override { return &host; }
+    Base* HostBase() override { return hostBase; }
     registry::RecordEditorWindow* NewRecordEditor() override { return nullptr; }
 };
 

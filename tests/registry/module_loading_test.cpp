@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QBuffer>
 
 #include "contract/field_tab.h"
@@ -160,6 +162,50 @@ TEST_F(ConnectAddinsTest, OnlyTheAddinsFolderIsSearched)
     ASSERT_TRUE(QFile::copy(builtLibrary("test_addin.so"), QDir(addins).filePath("sous-dossier/test_addin.so")));
     ConnectAddins();
     EXPECT_EQ(slotNames(), QStringList({"Individus", "Déterminations"}));
+}
+
+// A plug-in always receives a host: the main window's, or, in a program without a main
+// window, one whose every member answers its empty value.
+TEST_F(ConnectAddinsTest, PluginsReceiveTheMainWindowOrElseAHostThatAnswersEmpty)
+{
+    install("libconduvex.so");
+    install("sonde_addin.so");
+    const QStringList empty = {
+        "PropertyGet=", "PropertyLet=False", "EditItem=0", "OLEFiletype=", "GetEditObject=False", "mdbase=False",
+        "Wizard=False", "Valeur=Empty", "Botaniste=", "Taxon=", "Determination=", "Localite=", "Individu=",
+        "GetFileName=", "UpdateBase=False", "CurrentSQL=", "SelectedIDItems=", "AllIDItems=", "SelectedIDIndividu=",
+        "ActiveModule=", "CountSel=0", "ModeRun=False", "Hwnd=0"};
+    // The fake main window's host differs from the empty one in its database only.
+    QStringList mainWindowHost = empty;
+    mainWindowHost.replace(mainWindowHost.indexOf("mdbase=False"), "mdbase=True");
+
+    enum class Window { Installed, WithoutHost, None };
+    const struct {
+        const char* label;
+        Window window;
+        QStringList answers;
+    } cases[] = {
+        {"main window", Window::Installed, mainWindowHost},
+        {"main window without host", Window::WithoutHost, empty},
+        {"no main window", Window::None, empty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        mainWindow.hostBase = c.window == Window::WithoutHost ? nullptr : &mainWindow.host;
+        std::optional<services::Installed<registry::MainWindowHost>> none;
+        if (c.window == Window::None)
+            none.emplace(nullptr);
+        LoadAddinDefs();
+
+        ConnectAddins();
+
+        const AddinInfo& sonde = slotNamed("Sonde");
+        ASSERT_TRUE(sonde.Addin);
+        EXPECT_EQ(sonde.ModuleConnexion, "sonde_addin");
+        Variant answers;
+        ASSERT_TRUE(sonde.Addin->RaiseEvents("HOTE", answers));
+        EXPECT_EQ(answers.value().toStringList().join('\n').toStdString(), c.answers.join('\n').toStdString());
+    }
 }
 
 class ConnectModulesTest : public LoadingTest

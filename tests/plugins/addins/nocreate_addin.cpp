@@ -14,6 +14,6 @@ Plugin* create()
 
 extern "C" Q_DECL_EXPORT const OmbrelPluginDescriptor* ombrel_plugin_descriptor()
 {
-    static const OmbrelPluginDescriptor descriptor{OMBREL_PLUGIN_ABI_VERSION, create};
+    static const OmbrelPluginDescriptor descriptor{OMBREL_PLUGIN_ABI_VERSION, OMBREL_PLUGIN_HEADERS_HASH, create};
     return &descriptor;
 }

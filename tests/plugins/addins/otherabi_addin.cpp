@@ -21,6 +21,6 @@ Plugin* create()
 
 extern "C" Q_DECL_EXPORT const OmbrelPluginDescriptor* ombrel_plugin_descriptor()
 {
-    static const OmbrelPluginDescriptor descriptor{OMBREL_PLUGIN_ABI_VERSION + 1, create};
+    static const OmbrelPluginDescriptor descriptor{OMBREL_PLUGIN_ABI_VERSION + 1, OMBREL_PLUGIN_HEADERS_HASH, create};
     return &descriptor;
 }
