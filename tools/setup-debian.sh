@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev libsqlite3-dev libexiv2-dev
+  qt6-base-dev qt6-translations-l10n libsqlite3-dev libexiv2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 

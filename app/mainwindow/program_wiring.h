@@ -1,10 +1,13 @@
 #pragma once
 
 // The program's start-up wiring: what the libraries under the main window implement and
-// the program installs for the whole run (the Qt message and file dialogs, the base
-// context with its record services). The main window installs its own services as it is
+// the program installs for the whole run (the Qt message and file dialogs, Qt's own
+// French texts for its standard buttons and dialogs, the base context with its record
+// services). The main window installs its own services as it is
 // made. main() and the wiring test both start the program through it; what it installs
 // goes back to what was there when it ends.
+
+#include <QTranslator>
 
 #include "platform/desktop/message_dialogs.h"
 #include "widgets/file_dialogs.h"
@@ -15,6 +18,7 @@ class ProgramWiring
 {
 public:
     ProgramWiring();
+    ~ProgramWiring();
     ProgramWiring(const ProgramWiring&) = delete;
     ProgramWiring& operator=(const ProgramWiring&) = delete;
 
@@ -22,6 +26,7 @@ public:
     void setDialogOwner(QWidget* owner) { m_files.setOwner(owner); }
 
 private:
+    QTranslator m_qtTexts;
     desktop::DialogPresenter m_messages;
     QtFileDialogPresenter m_files;
     services::Installed<desktop::MessagePresenter> m_messagesInstalled{&m_messages};

@@ -1,5 +1,7 @@
 // The program's own start-up wiring, on a base: every service and window slot that has
 // an implementation in the program is filled.
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QSet>
 
 #include "editing/field_services.h"
@@ -58,6 +60,17 @@ TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)
                                "editing.RecordServices", "registry.MainTree", "registry.ModuleImages",
                                "registry.MainWindowHost", "registry.SharedTables", "windows.RecordEditorOpener"})
         EXPECT_TRUE(names.contains(QString::fromUtf8(needed))) << needed;
+}
+
+// Qt's standard buttons speak the program's language.
+TEST(Wiring, StandardButtonsSpeakFrench)
+{
+    ProgramWiring wiring;
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Oui"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Non"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Annuler"));
 }
 
 // A link field asks the registry's record services for the individual of a record.
