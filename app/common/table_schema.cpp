@@ -1,15 +1,14 @@
 #include "common/table_schema.h"
 
-#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
+#include <utility>
 
+#include "common/common_log.h"
+#include "common/pass_over.h"
 #include "platform/db/database.h"
-
-Q_LOGGING_CATEGORY(lcTableSchema, "ombrel.common.schema")
 
 namespace schema {
 
@@ -64,14 +63,13 @@ public:
     }
 
 private:
-    void step(const char* what, const char* item, const std::function<void()>& action)
+    template <typename Action>
+    void step(const char* what, const char* item, Action&& action)
     {
-        try {
-            action();
-        } catch (const db::Error& e) {
-            qCInfo(lcTableSchema).noquote() << "table" << m_name << what << (item ? text(item) : QString())
-                                            << "refused:" << e.number() << e.description();
-        }
+        QString label = QStringLiteral("table ") + m_name + u' ' + text(what);
+        if (item)
+            label += u' ' + text(item);
+        passOver(lcCommon, label, std::forward<Action>(action));
     }
 
     // A column of a table yet to be created takes every setting at once.
@@ -152,8 +150,35 @@ private:
 
 } // namespace
 
+int StoredLayoutVersion(db::Database& base)
+{
+    const std::optional<QString> stored =
+        passOverValue(lcCommon, "reading the layout version", [&] { return base.Properties(text(kLayoutVersionProperty)); })
+            .value_or(std::nullopt);
+    return stored ? stored->toInt() : 0;
+}
+
+bool IsNewerLayout(db::Database& base)
+{
+    return StoredLayoutVersion(base) > kLayoutVersion;
+}
+
+void RecordLayoutVersion(db::Database& base)
+{
+    const QString name = text(kLayoutVersionProperty);
+    const QString version = QString::number(kLayoutVersion);
+    if (base.Properties(name))
+        base.setProperty(name, version);
+    else
+        base.CreateProperty(name, version);
+}
+
 void EnsureTable(db::Database& base, const Table& wanted)
 {
+    if (IsNewerLayout(base)) {
+        qCDebug(lcCommon) << "table" << text(wanted.name) << "left as a newer layout has it";
+        return;
+    }
     TableWork(base, wanted).run();
 }
 

@@ -53,6 +53,20 @@ struct Table
     bool fillAddedColumns = false;
 };
 
+// The layout of the tables this program owns. A base records the layout it was given in
+// its "LayoutVersion" property; the opening brings an older one up to this, and leaves a
+// newer one (written by a later program) as it is.
+inline constexpr int kLayoutVersion = 1;
+inline constexpr char kLayoutVersionProperty[] = "LayoutVersion";
+
+// The layout the base records; 0 when it records none (a new base, or one laid out before
+// layouts were numbered). Raises nothing.
+int StoredLayoutVersion(db::Database& base);
+// Whether a later program laid the base out: nothing of its layout may then be changed.
+bool IsNewerLayout(db::Database& base);
+// Records kLayoutVersion in the base. Raises the engine's refusal.
+void RecordLayoutVersion(db::Database& base);
+
 // Creates the table with every column and index when the base lacks it. On a stored
 // table: adds each missing column bare (with its default when fillAddedColumns) and then
 // gives it its settings; gives the columns of the described type (and size, for text)
@@ -60,7 +74,8 @@ struct Table
 // table when it is described hidden; adds each missing index. A step the engine refuses
 // (rows breaking a rule or an index, a closed base) is logged and passed over, keeping
 // what was stored. Writes no row itself; never removes, retypes, resizes or shows
-// anything, turns off a required rule or clears a default; raises nothing.
+// anything, turns off a required rule or clears a default; raises nothing. Leaves a base
+// of a newer layout untouched.
 void EnsureTable(db::Database& base, const Table& wanted);
 
 } // namespace schema

@@ -70,12 +70,11 @@ bool sameContent(const QString& base, const QString& copy, QString& error)
     return false;
 }
 
-// A base that some connection still holds open keeps its latest writes beside it, in its
-// write-ahead log: a copy of the file alone would miss them.
+// A base still held open, or left open by a program that ended, may keep writes outside its
+// file: a copy of the file alone would miss them.
 bool isClosed(const QString& path, QString& error)
 {
-    const QFileInfo log(path + QStringLiteral("-wal"));
-    if (!log.exists() || log.size() == 0)
+    if (db::IsClosedCleanly(path))
         return true;
     error = QStringLiteral("la base %1 est encore ouverte").arg(path);
     return false;

@@ -1,8 +1,9 @@
 #include "session/base_context.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 
+#include "common/pass_over.h"
+#include "common/table_schema.h"
 #include "session/shared_models.h"
 #include "platform/db/database.h"
 #include "platform/desktop/message_service.h"
@@ -18,8 +19,7 @@
 #include "registry/record_services.h"
 #include "registry/structure_table.h"
 #include "session/properties_table.h"
-
-Q_LOGGING_CATEGORY(lcSession, "ombrel.session")
+#include "session/session_log.h"
 
 namespace {
 
@@ -89,14 +89,11 @@ bool BaseContext::open(const QString& path)
     close();
     if (path.isEmpty() || !isOpenable(path))
         return false;
-    try {
-        m_database = db::OpenDatabase(path);
-    } catch (const db::Error& e) {
-        qCInfo(lcSession) << "not opened:" << path << e.description();
+    if (!passOver(lcSession, QStringLiteral("opening ") + path, [&] { m_database = db::OpenDatabase(path); }))
         return false;
-    }
     m_path = path;
     SetMainDB(m_database);
+    BeginLayoutUpgrade();
     emit openingStarted();
     for (const OpeningStep& step : kOpeningSteps) {
         emit progress(step.percent, QString::fromUtf8(step.text));
@@ -116,6 +113,7 @@ bool BaseContext::open(const QString& path)
 
 void BaseContext::close()
 {
+    m_upgradingLayout = false; // closing undoes an upgrade left unfinished
     if (m_database)
         emit aboutToClose();
     ReleaseModuleRecordsets();
@@ -123,11 +121,7 @@ void BaseContext::close()
         registry::thumbnailStore()->CloseThumbnailBase();
     // The base a test named without opening it closes too.
     if (const std::shared_ptr<db::Database> base = MainDB()) {
-        try {
-            base->Close();
-        } catch (const db::Error& e) {
-            qCWarning(lcSession) << "closing:" << e.description();
-        }
+        passOver(lcSession, "closing the base", [&] { base->Close(); });
     }
     ReleaseSharedObjects();
     SetMainDB(nullptr);
@@ -162,9 +156,11 @@ void BaseContext::OpenStructure()
 // links, then every base gets this program's version.
 void BaseContext::OpenProprietesAndVersion()
 {
+    if (m_newerLayout)
+        return; // a later program's base keeps the version and links it recorded
     if (session::EnsurePropertiesTable(*m_database))
         session::WriteDefaultOnlineLinks();
-    try {
+    passOver(lcSession, "recording the program's version", [&] {
         const std::optional<QString> stored = m_database->Properties(kVersionProperty);
         if (stored.value_or(QString()).isEmpty())
             session::WriteDefaultOnlineLinks();
@@ -173,9 +169,35 @@ void BaseContext::OpenProprietesAndVersion()
             m_database->CreateProperty(kVersionProperty, version);
         else if (*stored != version)
             m_database->setProperty(kVersionProperty, version);
-    } catch (const db::Error& e) {
-        qCWarning(lcSession) << "version not recorded:" << e.description();
+    });
+    FinishLayoutUpgrade();
+}
+
+// A base of an older layout is brought up to this program's in one transaction, from the
+// first table the opening makes to the recorded version: an opening that fails half-way
+// leaves the base as it was. A base of a newer layout is left as it is.
+void BaseContext::BeginLayoutUpgrade()
+{
+    const int stored = schema::StoredLayoutVersion(*m_database);
+    m_newerLayout = stored > schema::kLayoutVersion;
+    if (m_newerLayout) {
+        qCInfo(lcSession).noquote() << "layout" << stored << "of" << m_path << "is newer than this program's"
+                                    << schema::kLayoutVersion << "- its tables are left as they are";
+        return;
     }
+    if (stored < schema::kLayoutVersion)
+        m_upgradingLayout = passOver(lcSession, "beginning the layout upgrade", [&] { m_database->BeginTrans(); });
+}
+
+void BaseContext::FinishLayoutUpgrade()
+{
+    if (!m_upgradingLayout)
+        return;
+    m_upgradingLayout = false;
+    // Without its number the base keeps what was made, and the next opening, which finds
+    // nothing left to make, records it.
+    passOver(lcSession, "recording the layout version", [&] { schema::RecordLayoutVersion(*m_database); });
+    passOver(lcSession, "committing the layout upgrade", [&] { m_database->CommitTrans(); });
 }
 
 void BaseContext::StepLoadAddinDefs()
@@ -192,6 +214,9 @@ void BaseContext::StepConnectAddins()
 
 void BaseContext::StepSyncAllModuleDefs()
 {
+    // A later program's structure rows describe its modules: they are read, never rewritten.
+    if (m_newerLayout)
+        return;
     if (m_registrySteps.SyncAllModuleDefs)
         m_registrySteps.SyncAllModuleDefs();
 }
@@ -199,6 +224,8 @@ void BaseContext::StepSyncAllModuleDefs()
 void BaseContext::StepValidateStructure()
 {
     // Rows are written; marked rows are purged only when the structure editor saves.
+    if (m_newerLayout)
+        return;
     if (m_registrySteps.ValidateStructure)
         m_registrySteps.ValidateStructure(false);
 }
@@ -206,7 +233,7 @@ void BaseContext::StepValidateStructure()
 void BaseContext::StepLoadModules()
 {
     if (m_registrySteps.LoadModules)
-        m_registrySteps.LoadModules(true);
+        m_registrySteps.LoadModules(!m_newerLayout);
 }
 
 void BaseContext::StepWriteINI()

@@ -101,6 +101,8 @@ private:
     void InitSharedObjects();
     void OpenStructure();
     void OpenProprietesAndVersion();
+    void BeginLayoutUpgrade();
+    void FinishLayoutUpgrade();
     void StepLoadAddinDefs();
     void StepConnectAddins();
     void StepSyncAllModuleDefs();
@@ -112,6 +114,8 @@ private:
 
     QString m_path;
     std::shared_ptr<db::Database> m_database;
+    bool m_upgradingLayout = false; // a transaction is open for the layout upgrade
+    bool m_newerLayout = false;     // a later program laid the base out
     std::unique_ptr<SharedModels> m_shared;
     std::shared_ptr<Cl_Individu> m_individu;
     std::shared_ptr<CL_Identification> m_identification;

@@ -1,11 +1,11 @@
-#include "platform/db/caller_sql.h"
+#include "platform/db/internal/caller_sql.h"
 
 #include <sqlite3.h>
 
-#include "platform/db/catalogue.h"
-#include "platform/db/engine.h"
-#include "platform/db/engine_errors.h"
-#include "platform/db/jet_sql.h"
+#include "platform/db/internal/catalogue.h"
+#include "platform/db/internal/engine.h"
+#include "platform/db/internal/engine_errors.h"
+#include "platform/db/internal/jet_sql.h"
 
 namespace db::detail {
 

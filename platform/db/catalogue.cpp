@@ -1,17 +1,17 @@
-#include "platform/db/catalogue.h"
+#include "platform/db/internal/catalogue.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 
-#include "platform/db/catalogue_sql.h"
 #include "platform/db/collation.h"
-#include "platform/db/engine.h"
-#include "platform/db/engine_errors.h"
+#include "platform/db/internal/catalogue_sql.h"
+#include "platform/db/internal/engine.h"
+#include "platform/db/internal/engine_errors.h"
+#include "platform/db/internal/jet_rule.h"
+#include "platform/db/internal/jet_sql.h"
+#include "platform/db/internal/values.h"
 #include "platform/db/jet_quote.h"
-#include "platform/db/jet_rule.h"
-#include "platform/db/jet_sql.h"
-#include "platform/db/values.h"
 
 namespace db::detail {
 

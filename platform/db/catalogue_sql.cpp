@@ -1,11 +1,11 @@
-#include "platform/db/catalogue_sql.h"
+#include "platform/db/internal/catalogue_sql.h"
 
 #include <QRegularExpression>
 
-#include "platform/db/collation.h"
-#include "platform/db/engine.h"
-#include "platform/db/engine_errors.h"
-#include "platform/db/values.h"
+#include "platform/db/internal/engine.h"
+#include "platform/db/internal/engine_errors.h"
+#include "platform/db/internal/sql_collation.h"
+#include "platform/db/internal/values.h"
 
 namespace db::detail {
 

@@ -1,4 +1,4 @@
-#include "platform/db/collation.h"
+#include "platform/db/internal/sql_collation.h"
 
 #include <sqlite3.h>
 
@@ -6,9 +6,9 @@
 #include <array>
 #include <mutex>
 
-#include "platform/db/engine_errors.h"
+#include "platform/db/internal/engine_errors.h"
 
-namespace db {
+namespace db::detail {
 
 namespace {
 
@@ -95,8 +95,6 @@ inline char32_t nextCodePoint(const unsigned char* s, int length, int& i)
     return c;
 }
 
-int sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
-
 int collate(void*, int aLength, const void* a, int bLength, const void* b)
 {
     return compareTextUtf8(static_cast<const char*>(a), aLength, static_cast<const char*>(b), bLength);
@@ -137,13 +135,6 @@ int compareTextUtf8(const char* aText, int aLength, const char* bText, int bLeng
     return secondary;
 }
 
-int compareText(const QString& a, const QString& b)
-{
-    const QByteArray ua = a.toUtf8();
-    const QByteArray ub = b.toUtf8();
-    return sign(compareTextUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size())));
-}
-
 int compareCharacters(char32_t a, char32_t b)
 {
     const auto& bmp = bmpKeys();
@@ -162,6 +153,18 @@ void registerCollation(sqlite3* handle)
     const int rc = sqlite3_create_collation_v2(handle, kTextCollation, SQLITE_UTF8, nullptr, collate, nullptr);
     if (rc != SQLITE_OK)
         throw engineError(errInvalidOperation);
+}
+
+} // namespace db::detail
+
+namespace db {
+
+int compareText(const QString& a, const QString& b)
+{
+    const QByteArray ua = a.toUtf8();
+    const QByteArray ub = b.toUtf8();
+    const int order = detail::compareTextUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 } // namespace db

@@ -3,13 +3,15 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/db/caller_sql.h"
-#include "platform/db/catalogue.h"
-#include "platform/db/engine.h"
-#include "platform/db/engine_errors.h"
-#include "platform/db/recordset_core.h"
+#include "platform/db/internal/caller_sql.h"
+#include "platform/db/internal/catalogue.h"
+#include "platform/db/internal/engine.h"
+#include "platform/db/internal/engine_errors.h"
+#include "platform/db/internal/recordset_core.h"
 
 namespace db {
+
+using detail::engineError;
 
 Database::Database(std::shared_ptr<detail::Engine> engine) : m_engine(std::move(engine)) {}
 
@@ -30,6 +32,21 @@ QString Database::Name() const
 void Database::Close()
 {
     engine().close();
+}
+
+void Database::BeginTrans()
+{
+    engine().beginCallerTransaction();
+}
+
+void Database::CommitTrans()
+{
+    engine().endCallerTransaction(true);
+}
+
+void Database::Rollback()
+{
+    engine().endCallerTransaction(false);
 }
 
 std::vector<TableDefPtr> Database::TableDefs() const
@@ -227,6 +244,16 @@ void CompactDatabase(const QString& source, const QString& destination, const QS
         QFile::remove(destination);
         throw;
     }
+}
+
+bool IsClosedCleanly(const QString& path)
+{
+    return !detail::hasPendingWrites(path);
+}
+
+QString CheckIntegrity(const QString& path)
+{
+    return detail::integrityCheck(path);
 }
 
 } // namespace db

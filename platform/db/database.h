@@ -25,13 +25,14 @@ class Engine;
 class OMBRELDB_EXPORT Database
 {
 public:
-    explicit Database(std::shared_ptr<detail::Engine> engine);
+    OMBRELDB_INTERNAL explicit Database(std::shared_ptr<detail::Engine> engine);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     QString Name() const; // the file's path
     // Closes the file; this object, its definitions and its recordsets raise 3420 afterwards.
+    // Once no Database holds the file any more, every write is in the file (IsClosedCleanly).
     void Close();
 
     // Tables that the program sees (the layer's own are hidden; tables with dbHiddenObject are
@@ -75,8 +76,15 @@ public:
     int Execute(const QString& sql, int options = 0);
     int RecordsAffected() const { return m_recordsAffected; }
 
+    // Writes made between BeginTrans and CommitTrans reach the file together or not at all:
+    // Rollback (or a Close before CommitTrans) undoes them. Transactions nest; CommitTrans
+    // and Rollback end the innermost one and raise 3034 when none was begun.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+
 private:
-    detail::Engine& engine() const;
+    OMBRELDB_INTERNAL detail::Engine& engine() const;
 
     std::shared_ptr<detail::Engine> m_engine;
     int m_recordsAffected = 0;
@@ -93,5 +101,13 @@ OMBRELDB_EXPORT DatabasePtr CreateDatabase(const QString& path, const QString& l
 // Copies a database into a new, compacted file and checks that the copy opens; 3204 when the
 // destination exists. The source may be open.
 OMBRELDB_EXPORT void CompactDatabase(const QString& source, const QString& destination, const QString& locale = QString());
+// Whether the file holds every write made to it, so that a copy of the file alone is the whole
+// database. False while a connection that wrote to it, of this program or another, holds it
+// open, and after a program that wrote to it ended without closing it (the next opening
+// completes the file). A missing file has no pending write: true.
+OMBRELDB_EXPORT bool IsClosedCleanly(const QString& path);
+// The engine's own check of the file's structure (pages, indexes against their tables):
+// "ok" when it is sound, else one line per fault. Reads only.
+OMBRELDB_EXPORT QString CheckIntegrity(const QString& path);
 
 } // namespace db

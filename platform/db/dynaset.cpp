@@ -7,12 +7,12 @@
 
 #include <algorithm>
 
-#include "platform/db/caller_sql.h"
-#include "platform/db/catalogue.h"
 #include "platform/db/collation.h"
-#include "platform/db/engine_errors.h"
-#include "platform/db/recordset_core.h"
-#include "platform/db/values.h"
+#include "platform/db/internal/caller_sql.h"
+#include "platform/db/internal/catalogue.h"
+#include "platform/db/internal/engine_errors.h"
+#include "platform/db/internal/recordset_core.h"
+#include "platform/db/internal/values.h"
 
 namespace db::detail {
 

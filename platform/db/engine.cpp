@@ -1,21 +1,25 @@
-#include "platform/db/engine.h"
+#include "platform/db/internal/engine.h"
 
 #include <sqlite3.h>
 
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QStringList>
 
 #include <algorithm>
 
-#include "platform/db/catalogue.h"
-#include "platform/db/collation.h"
-#include "platform/db/engine_errors.h"
-#include "platform/db/jet_functions.h"
-#include "platform/db/jet_rule.h"
-#include "platform/db/values.h"
+#include "platform/db/internal/catalogue.h"
+#include "platform/db/internal/engine_errors.h"
+#include "platform/db/internal/jet_functions.h"
+#include "platform/db/internal/jet_rule.h"
+#include "platform/db/internal/sql_collation.h"
+#include "platform/db/internal/values.h"
 
 namespace db::detail {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDb, "ombrel.db")
 
 // How long a writer waits for another program's lock before the lock error.
 constexpr int kBusyTimeoutMs = 2000;
@@ -43,7 +47,8 @@ void ruleFunction(sqlite3_context* context, int, sqlite3_value** args)
     bool allowed = true;
     try {
         allowed = checkValidationRule(QString::fromUtf8(rule ? rule : ""), value);
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        qCDebug(lcDb).noquote() << "validation rule not read:" << e.description();
     }
     sqlite3_result_int(context, allowed ? 1 : 0);
 }
@@ -87,6 +92,36 @@ QString afterColon(const QString& message)
 
 } // namespace
 
+bool hasPendingWrites(const QString& path)
+{
+    // The last connection to close moves the log's writes into the file and removes it; an
+    // empty log belongs to connections that have not written.
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    return log.exists() && log.size() > 0;
+}
+
+QString integrityCheck(const QString& path)
+{
+    sqlite3* handle = nullptr;
+    QStringList answers;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        // The indexes are ordered by the layer's collation: the check needs it to read them.
+        registerCollation(handle);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                answers << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        } else {
+            answers << QString::fromUtf8(sqlite3_errmsg(handle));
+        }
+        sqlite3_finalize(statement);
+    } else {
+        answers << QStringLiteral("cannot open");
+    }
+    sqlite3_close(handle);
+    return answers.join(QLatin1Char('\n'));
+}
+
 Error sqliteError(sqlite3* handle, int resultCode, const QString& context)
 {
     const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
@@ -120,7 +155,7 @@ Error sqliteError(sqlite3* handle, int resultCode, const QString& context)
             return engineError(errTooFewParameters, message);
         return engineError(errSyntax, message);
     default:
-        return Error(3000 + (resultCode & 0xff), message, QStringLiteral("ombreldb"));
+        return Error(errEngineFailure + (resultCode & 0xff), message, QStringLiteral("ombreldb"));
     }
 }
 
@@ -276,6 +311,9 @@ void Engine::close()
     for (Cursor* cursor : std::vector<Cursor*>(m_cursors))
         cursor->drain(false);
     m_cursors.clear();
+    // What the caller began and did not commit is undone, innermost first.
+    while (!m_callerTransactions.empty())
+        m_callerTransactions.pop_back();
     clearStatementCache();
     sqlite3_close_v2(m_handle);
     m_handle = nullptr;
@@ -405,6 +443,29 @@ Catalogue& Engine::catalogue()
     if (!m_catalogue)
         m_catalogue = std::make_unique<Catalogue>(*this);
     return *m_catalogue;
+}
+
+void Engine::beginCallerTransaction()
+{
+    m_callerTransactions.push_back(std::make_unique<Transaction>(*this));
+}
+
+void Engine::endCallerTransaction(bool commit)
+{
+    handle();
+    if (m_callerTransactions.empty())
+        throw engineError(errNoTransaction);
+    std::unique_ptr<Transaction> transaction = std::move(m_callerTransactions.back());
+    m_callerTransactions.pop_back();
+    if (commit) {
+        transaction->commit();
+        return;
+    }
+    beforeWrite();
+    transaction.reset();
+    clearStatementCache();
+    m_catalogue.reset();
+    noteWriteAll();
 }
 
 // ---- Transaction ----

@@ -1,8 +1,8 @@
-#include "platform/db/engine_errors.h"
+#include "platform/db/internal/engine_errors.h"
 
 #include <QHash>
 
-namespace db {
+namespace db::detail {
 
 namespace {
 
@@ -22,6 +22,7 @@ const QHash<int, QString>& descriptions()
                         "des champs qui contiennent des valeurs en double, supprimez l'index ou redéfinissez-le pour "
                         "permettre les entrées en double et réessayez.")},
         {errFileNotFound, QStringLiteral("Fichier « %1 » introuvable.")},
+        {errNoTransaction, QStringLiteral("Vous avez tenté de valider ou d'annuler une transaction sans l'avoir commencée.")},
         {errReadOnly, QStringLiteral("Impossible de mettre à jour. Base de données ou objet en lecture seule.")},
         {errFileInUse, QStringLiteral("Impossible d'utiliser « %1 » ; fichier déjà utilisé.")},
         {errNullInIndex, QStringLiteral("L'index ou la clé primaire ne peut pas contenir une valeur Null.")},
@@ -85,4 +86,4 @@ Error engineError(int number, const QString& argument)
     return engineError(number, QStringList{argument});
 }
 
-} // namespace db
+} // namespace db::detail

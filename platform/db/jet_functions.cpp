@@ -1,4 +1,4 @@
-#include "platform/db/jet_functions.h"
+#include "platform/db/internal/jet_functions.h"
 
 #include <sqlite3.h>
 
@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "platform/db/error.h"
-#include "platform/db/jet_text.h"
+#include "platform/db/internal/jet_text.h"
 
-namespace db {
+namespace db::detail {
 
 namespace {
 
@@ -198,7 +198,7 @@ const ScalarFunction scalarFunctions[] = {
 void check(sqlite3* handle, int rc, const char* name)
 {
     if (rc != SQLITE_OK) {
-        throw Error(3000, QStringLiteral("Impossible de déclarer la fonction SQL « %1 » : %2")
+        throw Error(errEngineFailure, QStringLiteral("Impossible de déclarer la fonction SQL « %1 » : %2")
                               .arg(QString::fromUtf8(name), QString::fromUtf8(sqlite3_errmsg(handle))));
     }
 }
@@ -220,4 +220,4 @@ void registerJetFunctions(sqlite3* handle)
           "jet_first");
 }
 
-} // namespace db
+} // namespace db::detail

@@ -1,7 +1,7 @@
 #include "platform/db/jet_quote.h"
 
-#include "platform/db/engine.h"
 #include "platform/db/error.h"
+#include "platform/db/internal/engine.h"
 
 namespace db {
 
@@ -13,7 +13,7 @@ QString quoteJetText(const QString& value)
 QString bracketJetName(const QString& name)
 {
     if (name.trimmed().isEmpty() || name.contains(u'[') || name.contains(u']'))
-        throw Error(3125, QStringLiteral("« %1 » n'est pas un nom correct : il ne peut être vide ni contenir de crochet.")
+        throw Error(errInvalidName, QStringLiteral("« %1 » n'est pas un nom correct : il ne peut être vide ni contenir de crochet.")
                               .arg(name),
                     QStringLiteral("Jet SQL"));
     return u'[' + name + u']';

@@ -1,4 +1,4 @@
-#include "platform/db/jet_rule.h"
+#include "platform/db/internal/jet_rule.h"
 
 #include <QHash>
 #include <QLocale>
@@ -8,10 +8,10 @@
 
 #include "platform/db/collation.h"
 #include "platform/db/error.h"
-#include "platform/db/jet_text.h"
-#include "platform/db/jet_tokens.h"
+#include "platform/db/internal/jet_text.h"
+#include "platform/db/internal/jet_tokens.h"
 
-namespace db {
+namespace db::detail {
 
 using Truth = std::optional<bool>; // nullopt: Null
 
@@ -30,8 +30,6 @@ namespace {
 
 using Node = JetValidationRule::Node;
 using NodePointer = std::shared_ptr<const Node>;
-
-const int RuleSyntax = 3075;
 
 NodePointer makeNode(Node::Kind kind, std::vector<NodePointer> children = {}, const QString& op = QString(),
                      bool negated = false)
@@ -96,7 +94,7 @@ private:
     }
     [[noreturn]] void fail(const QString& detail) const
     {
-        jet::raiseAt(RuleSyntax, QStringLiteral("La règle de validation « %1 » est incorrecte : %2").arg(m_rule, detail),
+        jet::raiseAt(errSyntax, QStringLiteral("La règle de validation « %1 » est incorrecte : %2").arg(m_rule, detail),
                      m_rule, peek().position);
     }
     void expectWord(const char* word)
@@ -480,7 +478,7 @@ JetValidationRule JetValidationRule::parse(const QString& rule)
     try {
         tokens = jet::tokenize(rule);
     } catch (const Error& error) {
-        throw Error(RuleSyntax,
+        throw Error(errSyntax,
                     QStringLiteral("La règle de validation « %1 » est incorrecte : %2").arg(rule, error.description()),
                     error.source());
     }
@@ -527,4 +525,4 @@ bool checkValidationRule(const QString& rule, const QVariant& value)
     return parsed.allows(value);
 }
 
-} // namespace db
+} // namespace db::detail

@@ -1,4 +1,4 @@
-#include "platform/db/jet_sql.h"
+#include "platform/db/internal/jet_sql.h"
 
 #include <sqlite3.h>
 
@@ -7,18 +7,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/db/collation.h"
-#include "platform/db/engine.h"
 #include "platform/db/error.h"
-#include "platform/db/jet_tokens.h"
+#include "platform/db/internal/engine.h"
+#include "platform/db/internal/jet_tokens.h"
+#include "platform/db/internal/sql_collation.h"
 
-namespace db {
+namespace db::detail {
 
 namespace {
 
 using jet::Token;
-
-const int SyntaxInExpression = 3075;
 
 [[noreturn]] void raise(int number, const QString& message, const QString& source, int position)
 {
@@ -29,12 +27,10 @@ const int SyntaxInExpression = 3075;
 // Output pieces
 
 // Names go between backquotes, which SQLite never reads as a text.
-QString quoteName(const QString& name)
+QString backquoted(const QString& name)
 {
-    return detail::quoteWith(name, u'`');
+    return quoteWith(name, u'`');
 }
-
-using detail::quoteText;
 
 // A piece of translated expression. `boolean`: SQLite gives 1/0 where Jet gives -1/0, so the
 // piece is negated where it is used as a value. `column`: a plain column reference, which carries
@@ -218,17 +214,17 @@ private:
 void Parser::fail(int number, const QString& detail) const
 {
     static const QHash<int, QString> messages = {
-        {3075, QStringLiteral("Erreur de syntaxe (opérateur absent) dans l'expression")},
-        {3085, QStringLiteral("Fonction non définie dans l'expression")},
-        {3129, QStringLiteral("Instruction SQL non valide ; 'DELETE', 'INSERT', 'SELECT' ou 'UPDATE' attendu")},
-        {3131, QStringLiteral("Erreur de syntaxe dans la clause FROM")},
-        {3134, QStringLiteral("Erreur de syntaxe dans l'instruction INSERT INTO")},
-        {3141, QStringLiteral("L'instruction SELECT contient un mot réservé ou un nom d'argument mal orthographié ou absent, ou la ponctuation est incorrecte")},
-        {3142, QStringLiteral("Caractères trouvés après la fin de l'instruction SQL")},
-        {3144, QStringLiteral("Erreur de syntaxe dans l'instruction UPDATE")},
-        {3346, QStringLiteral("Le nombre de valeurs de la requête et de champs de destination diffère")},
+        {errSyntax, QStringLiteral("Erreur de syntaxe (opérateur absent) dans l'expression")},
+        {errUndefinedFunction, QStringLiteral("Fonction non définie dans l'expression")},
+        {errInvalidStatement, QStringLiteral("Instruction SQL non valide ; 'DELETE', 'INSERT', 'SELECT' ou 'UPDATE' attendu")},
+        {errSyntaxInFrom, QStringLiteral("Erreur de syntaxe dans la clause FROM")},
+        {errSyntaxInInsert, QStringLiteral("Erreur de syntaxe dans l'instruction INSERT INTO")},
+        {errSyntaxInSelect, QStringLiteral("L'instruction SELECT contient un mot réservé ou un nom d'argument mal orthographié ou absent, ou la ponctuation est incorrecte")},
+        {errTextAfterStatement, QStringLiteral("Caractères trouvés après la fin de l'instruction SQL")},
+        {errSyntaxInUpdate, QStringLiteral("Erreur de syntaxe dans l'instruction UPDATE")},
+        {errValueCountMismatch, QStringLiteral("Le nombre de valeurs de la requête et de champs de destination diffère")},
     };
-    const QString message = messages.value(number, messages.value(3075));
+    const QString message = messages.value(number, messages.value(errSyntax));
     raise(number, detail.isEmpty() ? message : QStringLiteral("%1 : %2").arg(message, detail), m_source,
           peek().position);
 }
@@ -263,11 +259,11 @@ JetTranslation Parser::statement()
     } else if (isWord("DELETE")) {
         result = deleteStatement();
     } else {
-        fail(3129, QString());
+        fail(errInvalidStatement, QString());
     }
     acceptSymbol(";");
     if (peek().kind != Token::End)
-        fail(3142, QString());
+        fail(errTextAfterStatement, QString());
     return result;
 }
 
@@ -276,7 +272,7 @@ JetTranslation Parser::statement()
 
 QString Parser::select()
 {
-    expectWord("SELECT", 3141);
+    expectWord("SELECT", errSyntaxInSelect);
     QString sql = QStringLiteral("SELECT ");
     if (acceptWord("DISTINCT"))
         sql += QStringLiteral("DISTINCT ");
@@ -284,17 +280,17 @@ QString Parser::select()
         acceptWord("ALL");
     sql += selectList();
     if (acceptWord("FROM"))
-        sql += QStringLiteral(" FROM ") + from(3131).sql;
+        sql += QStringLiteral(" FROM ") + from(errSyntaxInFrom).sql;
     if (acceptWord("WHERE"))
         sql += QStringLiteral(" WHERE ") + expression().sql;
     if (acceptWord("GROUP")) {
-        expectWord("BY", 3141);
+        expectWord("BY", errSyntaxInSelect);
         sql += QStringLiteral(" GROUP BY ") + orderTerms(false);
     }
     if (acceptWord("HAVING"))
         sql += QStringLiteral(" HAVING ") + expression().sql;
     if (acceptWord("ORDER")) {
-        expectWord("BY", 3141);
+        expectWord("BY", errSyntaxInSelect);
         sql += QStringLiteral(" ORDER BY ") + orderTerms(true);
     }
     return sql;
@@ -314,16 +310,16 @@ QString Parser::selectItem()
     if (acceptSymbol("*"))
         return QStringLiteral("*");
     if (isNamePart() && isSymbol(".", 1) && isSymbol("*", 2)) {
-        const QString table = namePart(3141);
+        const QString table = namePart(errSyntaxInSelect);
         m_pos += 2;
-        return quoteName(table) + QStringLiteral(".*");
+        return backquoted(table) + QStringLiteral(".*");
     }
     const Fragment item = expression();
     QString sql = value(item);
     if (acceptWord("AS"))
-        sql += QStringLiteral(" AS ") + quoteName(namePartAfterDot(3141));
+        sql += QStringLiteral(" AS ") + backquoted(namePartAfterDot(errSyntaxInSelect));
     else if (!item.column)
-        sql += QStringLiteral(" AS ") + quoteName(QStringLiteral("Expr%1").arg(m_nextExpressionName++));
+        sql += QStringLiteral(" AS ") + backquoted(QStringLiteral("Expr%1").arg(m_nextExpressionName++));
     return sql;
 }
 
@@ -413,14 +409,14 @@ FromClause Parser::tablePrimary(bool leftmost, int number)
             item.sql = u'(' + *saved + u')';
             item.tables.push_back({QString(), name});
         } else {
-            item.sql = quoteName(name);
+            item.sql = backquoted(name);
             item.tables.push_back({name, QString()});
         }
     }
     if (acceptWord("AS") || isNamePart())
         item.tables.back().alias = namePart(number);
     if (!item.tables.back().alias.isEmpty())
-        item.sql += QStringLiteral(" AS ") + quoteName(item.tables.back().alias);
+        item.sql += QStringLiteral(" AS ") + backquoted(item.tables.back().alias);
     return item;
 }
 
@@ -434,10 +430,10 @@ std::optional<QString> Parser::savedQuery(const QString& name, int position)
     if (!text)
         return std::nullopt;
     if (m_depth >= deepest)
-        raise(3103, QStringLiteral("Référence circulaire causée par la requête « %1 »").arg(name), m_source, position);
+        raise(errCircularReference, QStringLiteral("Référence circulaire causée par la requête « %1 »").arg(name), m_source, position);
     const JetTranslation translation = Parser(*text, m_savedQueries, m_depth + 1).statement();
     if (translation.kind != JetStatementKind::Select)
-        raise(3131, QStringLiteral("La requête « %1 » n'est pas une requête SELECT").arg(name), m_source, position);
+        raise(errSyntaxInFrom, QStringLiteral("La requête « %1 » n'est pas une requête SELECT").arg(name), m_source, position);
     return translation.sql;
 }
 
@@ -450,12 +446,12 @@ std::vector<SetItem> Parser::setItems()
     do {
         SetItem item;
         item.position = peek().position;
-        item.column = namePart(3144);
+        item.column = namePart(errSyntaxInUpdate);
         if (acceptSymbol(".")) {
             item.qualifier = item.column;
-            item.column = namePartAfterDot(3144);
+            item.column = namePartAfterDot(errSyntaxInUpdate);
         }
-        expectSymbol("=", 3144);
+        expectSymbol("=", errSyntaxInUpdate);
         item.value = expression();
         items.push_back(item);
     } while (acceptSymbol(","));
@@ -464,9 +460,9 @@ std::vector<SetItem> Parser::setItems()
 
 JetTranslation Parser::update()
 {
-    expectWord("UPDATE", 3144);
-    const FromClause target = joinChain(3144);
-    expectWord("SET", 3144);
+    expectWord("UPDATE", errSyntaxInUpdate);
+    const FromClause target = joinChain(errSyntaxInUpdate);
+    expectWord("SET", errSyntaxInUpdate);
     const std::vector<SetItem> items = setItems();
     QString where;
     if (acceptWord("WHERE"))
@@ -480,13 +476,13 @@ JetTranslation Parser::update()
     }
     const TableItem& table = target.tables.front();
     if (table.name.isEmpty())
-        fail(3144, QStringLiteral("une sous-requête ne peut pas être mise à jour"));
+        fail(errSyntaxInUpdate, QStringLiteral("une sous-requête ne peut pas être mise à jour"));
     QStringList assignments;
     for (const SetItem& item : items) {
         if (!item.qualifier.isEmpty() && item.qualifier.compare(table.reference(), Qt::CaseInsensitive) != 0)
-            raise(3144, QStringLiteral("Erreur de syntaxe dans l'instruction UPDATE : table « %1 » inconnue").arg(item.qualifier),
+            raise(errSyntaxInUpdate, QStringLiteral("Erreur de syntaxe dans l'instruction UPDATE : table « %1 » inconnue").arg(item.qualifier),
                   m_source, item.position);
-        assignments << QStringLiteral("%1 = %2").arg(quoteName(item.column), value(item.value));
+        assignments << QStringLiteral("%1 = %2").arg(backquoted(item.column), value(item.value));
     }
     const QString body = QStringLiteral("%1 SET %2%3").arg(target.sql, assignments.join(QStringLiteral(", ")),
                                                            where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
@@ -508,7 +504,7 @@ void Parser::updateOverJoin(JetTranslation& result, const FromClause& target, co
         if (reference.isEmpty())
             reference = qualifier;
         else if (qualifier.compare(reference, Qt::CaseInsensitive) != 0)
-            raise(3144, QStringLiteral("Erreur de syntaxe dans l'instruction UPDATE : une seule table peut être mise à jour"),
+            raise(errSyntaxInUpdate, QStringLiteral("Erreur de syntaxe dans l'instruction UPDATE : une seule table peut être mise à jour"),
                   m_source, item.position);
     }
     const TableItem* written = nullptr;
@@ -517,23 +513,23 @@ void Parser::updateOverJoin(JetTranslation& result, const FromClause& target, co
             written = &table;
     }
     if (!written)
-        raise(3144, QStringLiteral("Erreur de syntaxe dans l'instruction UPDATE : table « %1 » inconnue").arg(reference),
+        raise(errSyntaxInUpdate, QStringLiteral("Erreur de syntaxe dans l'instruction UPDATE : table « %1 » inconnue").arg(reference),
               m_source, items.front().position);
 
     JetUpdatePlan plan;
     plan.table = written->name;
-    QStringList values{quoteName(written->reference()) + QStringLiteral(".rowid")};
+    QStringList values{backquoted(written->reference()) + QStringLiteral(".rowid")};
     QStringList assignments;
     for (const SetItem& item : items) {
         plan.columns << item.column;
         values << value(item.value);
-        assignments << QStringLiteral("%1 = ?%2").arg(quoteName(item.column), QString::number(assignments.size() + 1));
+        assignments << QStringLiteral("%1 = ?%2").arg(backquoted(item.column), QString::number(assignments.size() + 1));
     }
     plan.selectSql = QStringLiteral("SELECT %1 FROM %2").arg(values.join(QStringLiteral(", ")), target.sql);
     if (!where.isEmpty())
         plan.selectSql += QStringLiteral(" WHERE ") + where;
     plan.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                         .arg(quoteName(plan.table), assignments.join(QStringLiteral(", ")),
+                         .arg(backquoted(plan.table), assignments.join(QStringLiteral(", ")),
                               QString::number(items.size() + 1));
     result.targetTable = plan.table;
     result.plan = plan;
@@ -541,33 +537,33 @@ void Parser::updateOverJoin(JetTranslation& result, const FromClause& target, co
 
 JetTranslation Parser::insert()
 {
-    expectWord("INSERT", 3134);
-    expectWord("INTO", 3134);
+    expectWord("INSERT", errSyntaxInInsert);
+    expectWord("INTO", errSyntaxInInsert);
     JetTranslation result;
     result.kind = JetStatementKind::Insert;
     JetInsert& parts = result.insert;
-    parts.table = namePart(3134);
+    parts.table = namePart(errSyntaxInInsert);
     if (acceptSymbol("(")) {
         do {
-            QString column = namePart(3134);
+            QString column = namePart(errSyntaxInInsert);
             if (acceptSymbol("."))
-                column = namePartAfterDot(3134);
+                column = namePartAfterDot(errSyntaxInInsert);
             parts.columns << column;
         } while (acceptSymbol(","));
-        expectSymbol(")", 3134);
+        expectSymbol(")", errSyntaxInInsert);
     }
     if (acceptWord("VALUES")) {
-        expectSymbol("(", 3134);
+        expectSymbol("(", errSyntaxInInsert);
         do {
             parts.values << value(expression());
         } while (acceptSymbol(","));
         if (!parts.columns.isEmpty() && parts.columns.size() != parts.values.size())
-            fail(3346, QString());
-        expectSymbol(")", 3134);
+            fail(errValueCountMismatch, QString());
+        expectSymbol(")", errSyntaxInInsert);
     } else if (isWord("SELECT")) {
         parts.selectSql = select();
     } else {
-        fail(3134, QStringLiteral("VALUES ou SELECT attendu"));
+        fail(errSyntaxInInsert, QStringLiteral("VALUES ou SELECT attendu"));
     }
     result.targetTable = parts.table;
     result.sql = jetInsertSql(parts, false);
@@ -577,13 +573,13 @@ JetTranslation Parser::insert()
 
 JetTranslation Parser::deleteStatement()
 {
-    expectWord("DELETE", SyntaxInExpression);
+    expectWord("DELETE", errSyntax);
     if (!acceptSymbol("*") && isNamePart() && isSymbol(".", 1) && isSymbol("*", 2))
         m_pos += 3; // DELETE t.* FROM t
-    expectWord("FROM", SyntaxInExpression);
-    const FromClause target = joinChain(SyntaxInExpression);
+    expectWord("FROM", errSyntax);
+    const FromClause target = joinChain(errSyntax);
     if (target.joined || target.tables.front().name.isEmpty())
-        fail(3086, QStringLiteral("Impossible de supprimer dans les tables spécifiées"));
+        fail(errCannotDeleteFromTables, QStringLiteral("Impossible de supprimer dans les tables spécifiées"));
     JetTranslation result;
     result.kind = JetStatementKind::Delete;
     result.targetTable = target.tables.front().name;
@@ -637,7 +633,7 @@ Fragment Parser::comparison()
             left = {QStringLiteral("(%1%2 %3 %4)").arg(value(left), collation, op, value(right)), true, false};
         } else if (acceptWord("IS")) {
             const bool negated = acceptWord("NOT");
-            expectWord("NULL", SyntaxInExpression);
+            expectWord("NULL", errSyntax);
             left = {QStringLiteral("(%1 IS %2NULL)").arg(value(left), negated ? QStringLiteral("NOT ") : QString()),
                     true, false};
         } else if (isWord("NOT") && (isWord("LIKE", 1) || isWord("IN", 1) || isWord("BETWEEN", 1))) {
@@ -662,9 +658,9 @@ Fragment Parser::predicate(const Fragment& left, bool negated)
     }
     if (acceptWord("IN"))
         return {QStringLiteral("(%1%2 %3IN (%4))").arg(value(left), collation, notWord, inList()), true, false};
-    expectWord("BETWEEN", SyntaxInExpression);
+    expectWord("BETWEEN", errSyntax);
     const Fragment low = concatenation();
-    expectWord("AND", SyntaxInExpression);
+    expectWord("AND", errSyntax);
     const Fragment high = concatenation();
     return {QStringLiteral("(%1%2 %3BETWEEN %4 AND %5)").arg(value(left), collation, notWord, value(low), value(high)),
             true, false};
@@ -672,7 +668,7 @@ Fragment Parser::predicate(const Fragment& left, bool negated)
 
 QString Parser::inList()
 {
-    expectSymbol("(", SyntaxInExpression);
+    expectSymbol("(", errSyntax);
     QString list;
     if (isWord("SELECT")) {
         list = select();
@@ -683,7 +679,7 @@ QString Parser::inList()
         } while (acceptSymbol(","));
         list = items.join(QStringLiteral(", "));
     }
-    expectSymbol(")", SyntaxInExpression);
+    expectSymbol(")", errSyntax);
     return list;
 }
 
@@ -762,7 +758,7 @@ Fragment Parser::primary()
                 inner = {select(), false, false};
             else
                 inner = expression();
-            expectSymbol(")", SyntaxInExpression);
+            expectSymbol(")", errSyntax);
             if (!inner.column)
                 inner.sql = u'(' + inner.sql + u')';
             return inner;
@@ -771,14 +767,14 @@ Fragment Parser::primary()
     case Token::End:
         break;
     }
-    fail(SyntaxInExpression, QString());
+    fail(errSyntax, QString());
 }
 
 Fragment Parser::columnReference()
 {
-    QString sql = quoteName(namePart(SyntaxInExpression));
+    QString sql = backquoted(namePart(errSyntax));
     if (acceptSymbol("."))
-        sql += u'.' + quoteName(namePartAfterDot(SyntaxInExpression));
+        sql += u'.' + backquoted(namePartAfterDot(errSyntax));
     return {sql, false, true};
 }
 
@@ -792,8 +788,8 @@ Fragment Parser::functionCall()
             form = &candidate;
     }
     if (!form)
-        raise(3085, QStringLiteral("Fonction « %1 » non définie dans l'expression").arg(name), m_source, position);
-    expectSymbol("(", SyntaxInExpression);
+        raise(errUndefinedFunction, QStringLiteral("Fonction « %1 » non définie dans l'expression").arg(name), m_source, position);
+    expectSymbol("(", errSyntax);
     std::vector<Fragment> arguments;
     if (qstrcmp(form->sqliteName, "count") == 0 && acceptSymbol("*")) {
         arguments.push_back({QStringLiteral("*"), false, false});
@@ -803,10 +799,10 @@ Fragment Parser::functionCall()
         } while (acceptSymbol(","));
     }
     if (int(arguments.size()) != form->arguments)
-        raise(SyntaxInExpression,
+        raise(errSyntax,
               QStringLiteral("Nombre d'arguments incorrect pour la fonction « %1 » dans l'expression").arg(name), m_source,
               position);
-    expectSymbol(")", SyntaxInExpression);
+    expectSymbol(")", errSyntax);
     const QString upper = name.toUpper();
     if (upper == QLatin1String("IIF")) {
         return {QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)")
@@ -827,21 +823,21 @@ Fragment Parser::functionCall()
 
 [[noreturn]] void raiseEngineError(sqlite3* handle)
 {
-    throw detail::sqliteError(handle, sqlite3_extended_errcode(handle));
+    throw sqliteError(handle, sqlite3_extended_errcode(handle));
 }
 
-class Statement
+class PreparedStatement
 {
 public:
-    Statement(sqlite3* handle, const QString& sql)
+    PreparedStatement(sqlite3* handle, const QString& sql)
     {
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &m_statement, nullptr) != SQLITE_OK)
             raiseEngineError(handle);
     }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+    ~PreparedStatement() { sqlite3_finalize(m_statement); }
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
     sqlite3_stmt* get() const { return m_statement; }
 
 private:
@@ -894,9 +890,9 @@ QString jetInsertSql(const JetInsert& insert, bool skipFailures)
 {
     QStringList columns;
     for (const QString& column : insert.columns)
-        columns << quoteName(column);
+        columns << backquoted(column);
     QString sql = QStringLiteral("INSERT %1INTO %2").arg(skipFailures ? QStringLiteral("OR IGNORE ") : QString(),
-                                                         quoteName(insert.table));
+                                                         backquoted(insert.table));
     if (!columns.isEmpty())
         sql += QStringLiteral(" (%1)").arg(columns.join(QStringLiteral(", ")));
     if (insert.selectSql.isEmpty())
@@ -910,10 +906,10 @@ int runJetUpdatePlan(sqlite3* handle, const JetUpdatePlan& plan, bool failOnErro
 {
     RowBuffer rows;
     {
-        Statement select(handle, plan.selectSql);
+        PreparedStatement select(handle, plan.selectSql);
         rows.read(handle, select.get());
     }
-    Statement update(handle, plan.updateSql);
+    PreparedStatement update(handle, plan.updateSql);
     const int width = rows.width();
     execute(handle, "SAVEPOINT jet_update_plan");
     int written = 0;
@@ -927,7 +923,7 @@ int runJetUpdatePlan(sqlite3* handle, const JetUpdatePlan& plan, bool failOnErro
         if (rc == SQLITE_DONE) {
             written += sqlite3_changes(handle);
         } else if (failOnError) {
-            const Error error = detail::sqliteError(handle, sqlite3_extended_errcode(handle));
+            const Error error = sqliteError(handle, sqlite3_extended_errcode(handle));
             sqlite3_reset(update.get());
             sqlite3_exec(handle, "ROLLBACK TO jet_update_plan; RELEASE jet_update_plan", nullptr, nullptr, nullptr);
             throw error;
@@ -938,4 +934,4 @@ int runJetUpdatePlan(sqlite3* handle, const JetUpdatePlan& plan, bool failOnErro
     return written;
 }
 
-} // namespace db
+} // namespace db::detail

@@ -1,13 +1,13 @@
-#include "platform/db/jet_text.h"
+#include "platform/db/internal/jet_text.h"
 
 #include <QLocale>
 #include <cmath>
 #include <limits>
 
-#include "platform/db/collation.h"
 #include "platform/db/error.h"
+#include "platform/db/internal/sql_collation.h"
 
-namespace db::jet {
+namespace db::detail::jet {
 
 namespace {
 
@@ -126,7 +126,7 @@ LikePattern LikePattern::compile(const QString& pattern)
         } else if (c == U'[') {
             const qsizetype close = chars.indexOf(U']', i + 1);
             if (close < 0)
-                throw Error(93, QStringLiteral("Modèle de chaîne incorrect : « [ » sans « ] » dans « %1 »").arg(pattern));
+                throw Error(errInvalidPattern, QStringLiteral("Modèle de chaîne incorrect : « [ » sans « ] » dans « %1 »").arg(pattern));
             QList<uint> set = chars.mid(i + 1, close - i - 1);
             i = close;
             if (set.isEmpty())
@@ -139,7 +139,7 @@ LikePattern LikePattern::compile(const QString& pattern)
             for (qsizetype k = 0; k < set.size();) {
                 if (k + 2 < set.size() && set[k + 1] == U'-') {
                     if (compareCharacters(set[k], set[k + 2]) > 0)
-                        throw Error(93, QStringLiteral("Modèle de chaîne incorrect : intervalle inversé dans « %1 »").arg(pattern));
+                        throw Error(errInvalidPattern, QStringLiteral("Modèle de chaîne incorrect : intervalle inversé dans « %1 »").arg(pattern));
                     token.ranges.push_back({set[k], set[k + 2]});
                     k += 3;
                 } else {
@@ -206,4 +206,4 @@ bool LikePattern::matches(const QString& text) const
     return p == count;
 }
 
-} // namespace db::jet
+} // namespace db::detail::jet

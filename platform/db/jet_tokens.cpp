@@ -1,10 +1,10 @@
-#include "platform/db/jet_tokens.h"
+#include "platform/db/internal/jet_tokens.h"
 
 #include <QStringList>
 
 #include "platform/db/error.h"
 
-namespace db::jet {
+namespace db::detail::jet {
 
 void raiseAt(int number, const QString& message, const QString& source, int position)
 {
@@ -69,7 +69,7 @@ private:
 
     [[noreturn]] void fail(const QString& message, int position) const
     {
-        raiseAt(3075, message, m_source, position);
+        raiseAt(errSyntax, message, m_source, position);
     }
 
     void text(QChar quote)
@@ -180,4 +180,4 @@ std::vector<Token> tokenize(const QString& source)
     return Tokenizer(source).run();
 }
 
-} // namespace db::jet
+} // namespace db::detail::jet

@@ -1,9 +1,11 @@
 #include "platform/db/recordset.h"
 
-#include "platform/db/engine_errors.h"
-#include "platform/db/recordset_core.h"
+#include "platform/db/internal/engine_errors.h"
+#include "platform/db/internal/recordset_core.h"
 
 namespace db {
+
+using detail::engineError;
 
 Recordset::Recordset(std::unique_ptr<detail::RecordsetCore> core) : m_core(std::move(core)) {}
 

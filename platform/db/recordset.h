@@ -29,7 +29,7 @@ class RecordsetCore;
 class OMBRELDB_EXPORT Recordset
 {
 public:
-    explicit Recordset(std::unique_ptr<detail::RecordsetCore> core);
+    OMBRELDB_INTERNAL explicit Recordset(std::unique_ptr<detail::RecordsetCore> core);
     ~Recordset();
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
@@ -89,7 +89,7 @@ public:
     void setBookmark(const QByteArray& bookmark);
 
 private:
-    detail::RecordsetCore& core() const;
+    OMBRELDB_INTERNAL detail::RecordsetCore& core() const;
 
     std::unique_ptr<detail::RecordsetCore> m_core;
 };

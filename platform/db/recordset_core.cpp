@@ -1,4 +1,4 @@
-#include "platform/db/recordset_core.h"
+#include "platform/db/internal/recordset_core.h"
 
 #include <sqlite3.h>
 
@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "platform/db/catalogue.h"
 #include "platform/db/collation.h"
-#include "platform/db/engine_errors.h"
-#include "platform/db/values.h"
+#include "platform/db/internal/catalogue.h"
+#include "platform/db/internal/engine_errors.h"
+#include "platform/db/internal/values.h"
 
 namespace db::detail {
 

@@ -1,13 +1,15 @@
 #include "platform/db/schema.h"
 
-#include "platform/db/catalogue.h"
 #include "platform/db/collation.h"
-#include "platform/db/engine.h"
-#include "platform/db/engine_errors.h"
-#include "platform/db/jet_rule.h"
-#include "platform/db/recordset_core.h"
+#include "platform/db/internal/catalogue.h"
+#include "platform/db/internal/engine.h"
+#include "platform/db/internal/engine_errors.h"
+#include "platform/db/internal/jet_rule.h"
+#include "platform/db/internal/recordset_core.h"
 
 namespace db {
+
+using detail::engineError;
 
 namespace {
 
@@ -84,7 +86,7 @@ void Field::setAllowZeroLength(bool allow) { OMBREL_FIELD_SETTER("AllowZeroLengt
 void Field::setDefaultValue(const QString& text) { OMBREL_FIELD_SETTER("DefaultValue", m_defaultValue, text) }
 void Field::setValidationRule(const QString& rule)
 {
-    validateValidationRule(rule); // a rule that cannot be read is refused here, stored or not
+    detail::validateValidationRule(rule); // a rule that cannot be read is refused here, stored or not
     OMBREL_FIELD_SETTER("ValidationRule", m_validationRule, rule)
 }
 void Field::setValidationText(const QString& text) { OMBREL_FIELD_SETTER("ValidationText", m_validationText, text) }

@@ -87,7 +87,7 @@ private:
     friend class detail::Catalogue;
     friend class detail::RecordsetCore;
 
-    void changeStored(const char* property, const QVariant& value);
+    OMBRELDB_INTERNAL void changeStored(const char* property, const QVariant& value);
 
     QString m_name;
     int m_type = dbText;
@@ -189,7 +189,7 @@ private:
     friend class detail::Catalogue;
     friend class detail::RecordsetCore;
 
-    std::shared_ptr<detail::Engine> engine() const; // the open database of a stored table, or 3420
+    OMBRELDB_INTERNAL std::shared_ptr<detail::Engine> engine() const; // the open database of a stored table, or 3420
 
     QString m_name;
     int m_attributes = 0;
@@ -229,7 +229,7 @@ public:
 
 private:
     friend class detail::Catalogue;
-    void checkNotStored() const;
+    OMBRELDB_INTERNAL void checkNotStored() const;
 
     QString m_name;
     QString m_table;
@@ -243,7 +243,7 @@ using RelationPtr = std::shared_ptr<Relation>;
 
 // A saved query: a name and a SELECT text in the Jet dialect, which later statements name in
 // their FROM clauses as if it were a table. A copy of what the file holds when it was read.
-class OMBRELDB_EXPORT QueryDef
+class QueryDef
 {
 public:
     QueryDef(const QString& name, const QString& sql, const QDateTime& dateCreated)

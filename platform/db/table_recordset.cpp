@@ -6,10 +6,10 @@
 
 #include <unordered_map>
 
-#include "platform/db/catalogue.h"
 #include "platform/db/collation.h"
-#include "platform/db/engine_errors.h"
-#include "platform/db/recordset_core.h"
+#include "platform/db/internal/catalogue.h"
+#include "platform/db/internal/engine_errors.h"
+#include "platform/db/internal/recordset_core.h"
 
 namespace db::detail {
 

@@ -1,4 +1,4 @@
-#include "platform/db/values.h"
+#include "platform/db/internal/values.h"
 
 #include <sqlite3.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "platform/db/collation.h"
-#include "platform/db/engine_errors.h"
+#include "platform/db/internal/engine_errors.h"
 #include "platform/db/types.h"
 
 namespace db::detail {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/db/collation.h"
+#include "platform/db/internal/sql_collation.h"
 
 namespace {
 
@@ -75,15 +75,15 @@ TEST(Collation, MalformedUtf8StillOrders)
 {
     const char bad[] = "a\xC3";
     const char good[] = "a\xC3\xA9";
-    EXPECT_NE(db::compareTextUtf8(bad, 2, good, 3), 0);
-    EXPECT_EQ(db::compareTextUtf8(bad, 2, bad, 2), 0);
+    EXPECT_NE(db::detail::compareTextUtf8(bad, 2, good, 3), 0);
+    EXPECT_EQ(db::detail::compareTextUtf8(bad, 2, bad, 2), 0);
 }
 
 TEST(Collation, SortsAndGroupsInSql)
 {
     sqlite3* handle = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &handle), SQLITE_OK);
-    db::registerCollation(handle);
+    db::detail::registerCollation(handle);
     ASSERT_EQ(sqlite3_exec(handle,
                            "CREATE TABLE t (x TEXT COLLATE JETTEXT);"
                            "INSERT INTO t VALUES ('Église'), ('eglise'), ('ÉGLISE'), ('Abbé'), ('zoo');",

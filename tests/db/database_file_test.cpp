@@ -165,6 +165,49 @@ TEST(DatabaseFile, CompactCopiesIntoANewFile)
     EXPECT_EQ(copy->TableDefs(QStringLiteral("t")).Fields(QStringLiteral("nom")).Size(), 20);
 }
 
+// A copy of the file alone is the whole base only once every write is in it: while a Database
+// that wrote holds it, here or in another program, or after a program ended without closing it.
+TEST(DatabaseFile, ClosedCleanlyOnlyOnceEveryWriteIsInTheFile)
+{
+    support::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("c.obx"));
+    EXPECT_TRUE(db::IsClosedCleanly(path)); // no file yet
+
+    db::DatabasePtr base = db::CreateDatabase(path);
+    dbtest::makeTable(*base, QStringLiteral("T"), {{QStringLiteral("ID"), db::dbLong, 0, true}, {QStringLiteral("Nom"), db::dbText, 20}});
+    base->Execute(QStringLiteral("INSERT INTO T (Nom) VALUES ('un')"), db::dbFailOnError);
+    EXPECT_FALSE(db::IsClosedCleanly(path));
+
+    // A program killed now leaves its writes beside its file; the file alone lacks them.
+    const QString killed = folder.file(QStringLiteral("killed.obx"));
+    const QString fileAlone = folder.file(QStringLiteral("alone.obx"));
+    for (const char* companion : {"", "-wal"}) {
+        ASSERT_TRUE(QFile::copy(path + QLatin1String(companion), killed + QLatin1String(companion)));
+    }
+    ASSERT_TRUE(QFile::copy(path, fileAlone));
+    EXPECT_FALSE(db::IsClosedCleanly(killed));
+    EXPECT_EQ(db::OpenDatabase(fileAlone)->FindTableDef(QStringLiteral("T")), nullptr);
+    {
+        db::DatabasePtr reopened = db::OpenDatabase(killed); // completes the file
+        EXPECT_EQ(reopened->TableDefs(QStringLiteral("T")).RecordCount(), 1);
+        reopened->Close();
+    }
+    EXPECT_TRUE(db::IsClosedCleanly(killed));
+
+    // Closed here, yet still held by a second Database that wrote.
+    db::DatabasePtr second = db::OpenDatabase(path);
+    second->Execute(QStringLiteral("INSERT INTO T (Nom) VALUES ('deux')"), db::dbFailOnError);
+    base->Close();
+    EXPECT_FALSE(db::IsClosedCleanly(path));
+    second->Close();
+    EXPECT_TRUE(db::IsClosedCleanly(path));
+
+    // Held open for reading only: nothing waits outside the file.
+    db::DatabasePtr reader = db::OpenDatabase(path);
+    EXPECT_EQ(reader->TableDefs(QStringLiteral("T")).RecordCount(), 2);
+    EXPECT_TRUE(db::IsClosedCleanly(path));
+}
+
 // Another program holding the file: opening waits a little, then reports the lock; a write
 // that cannot get the lock fails with the lock error and succeeds once the lock is gone.
 TEST(DatabaseFile, LocksAreReportedAndWritesRetried)

@@ -3,13 +3,14 @@
 // Small bases for the layer's tests: a new database in a temporary folder, and tables built
 // from a list of columns.
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
 #include "platform/db/database.h"
-#include "platform/db/engine_errors.h"
+#include "platform/db/error.h"
 #include "support/temp_folder.h"
 
 namespace dbtest {
@@ -66,6 +67,12 @@ class DbTest : public ::testing::Test
 {
 protected:
     void SetUp() override { base = db::CreateDatabase(path()); }
+    // Schema changes rewrite tables and indexes: whatever a test did, the file stays sound.
+    void TearDown() override
+    {
+        if (QFileInfo::exists(path()))
+            EXPECT_EQ(db::CheckIntegrity(path()), QStringLiteral("ok"));
+    }
     QString path() const { return folder.file(QStringLiteral("base.obx")); }
     db::DatabasePtr reopen()
     {

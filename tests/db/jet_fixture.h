@@ -11,9 +11,9 @@
 #include <QStringList>
 #include <vector>
 
-#include "platform/db/collation.h"
-#include "platform/db/jet_functions.h"
-#include "platform/db/jet_sql.h"
+#include "platform/db/internal/jet_functions.h"
+#include "platform/db/internal/jet_sql.h"
+#include "platform/db/internal/sql_collation.h"
 
 #include "jet_cases.h"
 
@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(sqlite3_open(":memory:", &handle), SQLITE_OK);
-        db::registerCollation(handle);
-        db::registerJetFunctions(handle);
+        db::detail::registerCollation(handle);
+        db::detail::registerJetFunctions(handle);
         raw(schema());
     }
     void TearDown() override { sqlite3_close(handle); }
@@ -145,15 +145,15 @@ INSERT INTO Collecteurs VALUES
     }
 
     // Rows of a Jet SELECT, through the translator.
-    Rows select(const QString& jet) { return query(db::translateJetSql(jet).sql); }
+    Rows select(const QString& jet) { return query(db::detail::translateJetSql(jet).sql); }
 
     // Runs a Jet write as the layer will: a plan for updates over joins, the statement itself
     // with dbFailOnError, its OR IGNORE form without. Returns the rows affected, -1 on failure.
     int execute(const QString& jet, bool failOnError = true)
     {
-        const db::JetTranslation translation = db::translateJetSql(jet);
+        const db::detail::JetTranslation translation = db::detail::translateJetSql(jet);
         if (translation.plan)
-            return db::runJetUpdatePlan(handle, *translation.plan, failOnError);
+            return db::detail::runJetUpdatePlan(handle, *translation.plan, failOnError);
         const QByteArray sql = (failOnError ? translation.sql : translation.sqlSkippingFailures).toUtf8();
         char* message = nullptr;
         if (sqlite3_exec(handle, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {

@@ -7,8 +7,8 @@
 #include <QVariant>
 
 #include "platform/db/error.h"
-#include "platform/db/jet_functions.h"
-#include "platform/db/jet_text.h"
+#include "platform/db/internal/jet_functions.h"
+#include "platform/db/internal/jet_text.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(sqlite3_open(":memory:", &m_handle), SQLITE_OK);
-        db::registerJetFunctions(m_handle);
+        db::detail::registerJetFunctions(m_handle);
     }
     void TearDown() override { sqlite3_close(m_handle); }
 
@@ -140,7 +140,7 @@ TEST_F(JetFunctions, BadPatternFailsTheStatement)
     ASSERT_EQ(sqlite3_prepare_v2(m_handle, "SELECT jet_like('a', '[a')", -1, &statement, nullptr), SQLITE_OK);
     EXPECT_EQ(sqlite3_step(statement), SQLITE_ERROR);
     sqlite3_finalize(statement);
-    EXPECT_THROW(db::jet::LikePattern::compile("[z-a]"), db::Error);
+    EXPECT_THROW(db::detail::jet::LikePattern::compile("[z-a]"), db::Error);
 }
 
 TEST_F(JetFunctions, FirstKeepsTheFirstRowOfEachGroup)

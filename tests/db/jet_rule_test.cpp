@@ -7,8 +7,8 @@
 #include <QVariant>
 
 #include "platform/db/error.h"
-#include "platform/db/jet_functions.h"
-#include "platform/db/jet_rule.h"
+#include "platform/db/internal/jet_functions.h"
+#include "platform/db/internal/jet_rule.h"
 
 namespace {
 
@@ -80,16 +80,16 @@ TEST(JetRule, ValuesPassOrFailAsInJet)
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " with " + c.value.toString().toStdString());
-        EXPECT_EQ(db::checkValidationRule(QString::fromUtf8(c.rule), c.value), c.allowed);
-        EXPECT_EQ(db::JetValidationRule::parse(QString::fromUtf8(c.rule)).allows(c.value), c.allowed);
+        EXPECT_EQ(db::detail::checkValidationRule(QString::fromUtf8(c.rule), c.value), c.allowed);
+        EXPECT_EQ(db::detail::JetValidationRule::parse(QString::fromUtf8(c.rule)).allows(c.value), c.allowed);
     }
 }
 
 TEST(JetRule, EmptyRuleLetsEverythingPass)
 {
-    EXPECT_NO_THROW(db::validateValidationRule(QString()));
-    EXPECT_NO_THROW(db::validateValidationRule(QStringLiteral("  ")));
-    EXPECT_TRUE(db::checkValidationRule(QString(), QVariant()));
+    EXPECT_NO_THROW(db::detail::validateValidationRule(QString()));
+    EXPECT_NO_THROW(db::detail::validateValidationRule(QStringLiteral("  ")));
+    EXPECT_TRUE(db::detail::checkValidationRule(QString(), QVariant()));
 }
 
 TEST(JetRule, UnreadableRulesAreRefusedWithTheirPlace)
@@ -108,7 +108,7 @@ TEST(JetRule, UnreadableRulesAreRefusedWithTheirPlace)
         SCOPED_TRACE(c.rule);
         const QString rule = QString::fromUtf8(c.rule);
         try {
-            db::validateValidationRule(rule);
+            db::detail::validateValidationRule(rule);
             ADD_FAILURE() << "accepted";
         } catch (const db::Error& error) {
             EXPECT_EQ(error.number(), 3075);
@@ -116,7 +116,7 @@ TEST(JetRule, UnreadableRulesAreRefusedWithTheirPlace)
             EXPECT_TRUE(error.description().contains(QStringLiteral("position %1").arg(c.position)))
                 << error.description().toStdString();
         }
-        EXPECT_THROW(db::checkValidationRule(rule, 1), db::Error);
+        EXPECT_THROW(db::detail::checkValidationRule(rule, 1), db::Error);
     }
 }
 

@@ -29,7 +29,7 @@ TEST_F(JetSelect, StatementsGiveJetRows)
             continue;
         }
         EXPECT_EQ(rows, c.expected) << jettest::describe(rows).toStdString() << "\nfrom "
-                                    << db::translateJetSql(QString::fromUtf8(c.jet)).sql.toStdString();
+                                    << db::detail::translateJetSql(QString::fromUtf8(c.jet)).sql.toStdString();
     }
 }
 
@@ -45,14 +45,14 @@ TEST_F(JetSelect, CountStatementGroupsWithFirst)
 
 TEST_F(JetSelect, CalculatedColumnsGetJetNames)
 {
-    const QString sql = db::translateJetSql("SELECT [ID Taxons], 1+1, 'x' & 'y' FROM Taxons WHERE [ID Taxons]=1").sql;
+    const QString sql = db::detail::translateJetSql("SELECT [ID Taxons], 1+1, 'x' & 'y' FROM Taxons WHERE [ID Taxons]=1").sql;
     EXPECT_EQ(query("SELECT `ID Taxons`, `Expr1000`, `Expr1001` FROM (" + sql + ")"), (Rows{{"1", "2", "xy"}}));
 }
 
 TEST_F(JetSelect, SavedQueryJoinsAsATable)
 {
     // The layer keeps a saved query as a view of its translation.
-    const db::JetTranslation count = db::translateJetSql(
+    const db::detail::JetTranslation count = db::detail::translateJetSql(
         "SELECT Individus.[ID Individus], Count(Herbiers.[ID Herbiers]) AS [N] FROM Individus LEFT JOIN Herbiers "
         "ON Individus.[ID Individus] = Herbiers.[ID Individus] GROUP BY Individus.[ID Individus]");
     raw(("CREATE VIEW `N_Herbiers` AS " + count.sql).toUtf8().constData());
@@ -104,7 +104,7 @@ TEST(JetSqlErrors, UnreadableTextsRaiseAndNameThePlace)
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.jet);
         try {
-            const db::JetTranslation translation = db::translateJetSql(QString::fromUtf8(c.jet));
+            const db::detail::JetTranslation translation = db::detail::translateJetSql(QString::fromUtf8(c.jet));
             ADD_FAILURE() << "translated into " << translation.sql.toStdString();
         } catch (const db::Error& error) {
             EXPECT_EQ(error.number(), c.number) << error.description().toStdString();
@@ -138,9 +138,9 @@ TEST_F(JetSelect, EveryPrefixTranslatesCleanlyOrIsRefused)
         const QString text = QString::fromUtf8(statement);
         for (qsizetype length = 0; length <= text.size(); ++length) {
             const QString prefix = text.left(length);
-            db::JetTranslation translation;
+            db::detail::JetTranslation translation;
             try {
-                translation = db::translateJetSql(prefix);
+                translation = db::detail::translateJetSql(prefix);
             } catch (const db::Error&) {
                 continue;
             }

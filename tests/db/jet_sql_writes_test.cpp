@@ -206,10 +206,10 @@ TEST_F(JetWrites, TaxonDeletionAndMove)
 TEST_F(JetWrites, InsertWithValuesOrSelect)
 {
     run("INSERT INTO RVTableDefs ([Type], [Table], [NomModule]) VALUES (\"TabEdit\", \"Hau\"\"teur\", 'Individus')", 1);
-    db::JetTranslation insert = db::translateJetSql("INSERT INTO RVTableDefs VALUES (7, 'Addin', Null, \"Notes\", 'x')");
+    db::detail::JetTranslation insert = db::detail::translateJetSql("INSERT INTO RVTableDefs VALUES (7, 'Addin', Null, \"Notes\", 'x')");
     EXPECT_EQ(insert.targetTable, "RVTableDefs");
     insert.insert.columns = QStringList{"Index", "Type", "ModuleConnexion", "Table", "NomModule"};
-    raw(db::jetInsertSql(insert.insert, false).toUtf8().constData());
+    raw(db::detail::jetInsertSql(insert.insert, false).toUtf8().constData());
     run("INSERT INTO Collecteurs (Collecteur, Organisme) SELECT Localités.Localité, 'CBN' FROM Localités "
         "WHERE [ID Type] = 2",
         2);
@@ -245,15 +245,15 @@ TEST_F(JetWrites, WithFailOnErrorAFailingStatementChangesNothing)
     const Rows before = query("SELECT * FROM Collecteurs ORDER BY 1");
     const char* insert = "INSERT INTO Collecteurs (Collecteur, Organisme) SELECT UCase(Collecteurs.Collecteur) & "
                          "IIf(Collecteurs.Organisme = 'CBN', '2', ''), 'X' FROM Collecteurs";
-    const QByteArray sql = db::translateJetSql(insert).sql.toUtf8();
+    const QByteArray sql = db::detail::translateJetSql(insert).sql.toUtf8();
     EXPECT_EQ(sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr), SQLITE_CONSTRAINT);
 
-    const db::JetTranslation joined = db::translateJetSql(
+    const db::detail::JetTranslation joined = db::detail::translateJetSql(
         "UPDATE Collecteurs INNER JOIN Localités ON Collecteurs.[ID Collecteurs] = Localités.[ID Localités] SET "
         "Collecteurs.Collecteur = IIf(Collecteurs.[ID Collecteurs] = 3, 'vaucluse', Localités.Localité)");
     ASSERT_TRUE(joined.plan.has_value());
     try {
-        db::runJetUpdatePlan(handle, *joined.plan, true);
+        db::detail::runJetUpdatePlan(handle, *joined.plan, true);
         ADD_FAILURE() << "the duplicate went through";
     } catch (const db::Error& error) {
         EXPECT_EQ(error.number(), 3022);
@@ -263,11 +263,11 @@ TEST_F(JetWrites, WithFailOnErrorAFailingStatementChangesNothing)
 
 TEST_F(JetWrites, PlanThatCannotBePreparedRaisesInBothModes)
 {
-    const db::JetTranslation bad = db::translateJetSql(
+    const db::detail::JetTranslation bad = db::detail::translateJetSql(
         "UPDATE Individus INNER JOIN Herbiers ON Individus.[ID Herbiers] = Herbiers.[ID Herbiers] SET "
         "Individus.Remarque = Herbiers.[No such column]");
     for (bool failOnError : {true, false}) {
-        EXPECT_THROW(db::runJetUpdatePlan(handle, *bad.plan, failOnError), db::Error);
+        EXPECT_THROW(db::detail::runJetUpdatePlan(handle, *bad.plan, failOnError), db::Error);
     }
     EXPECT_EQ(query("SELECT count(*) FROM Individus WHERE Remarque = 'vu'"), (Rows{{"2"}}));
 }

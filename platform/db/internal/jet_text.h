@@ -8,25 +8,23 @@
 #include <QVariant>
 #include <vector>
 
-#include "platform/db/db_export.h"
-
-namespace db::jet {
+namespace db::detail::jet {
 
 // A Double as Jet prints it: integral values without decimals ("12"), others with up to 15
 // significant digits, exponents as "1E+20".
-OMBRELDB_EXPORT QString numberText(double value);
+QString numberText(double value);
 
 // The leading number of a text as Val reads it: blanks, tabs and line feeds are skipped wherever
 // they stand, then an optional sign, digits with "." as decimal point and an optional exponent
 // (E or D); reading stops at the first other character. No number gives 0. The result is a
 // qint64 when the text holds a whole number that fits, else a double.
-OMBRELDB_EXPORT QVariant leadingNumber(const QString& text);
+QVariant leadingNumber(const QString& text);
 
 // Unicode-correct case mappings; ProperCase puts the first letter of every word (words are
 // separated by white space) in capitals and the other letters in lower case.
-OMBRELDB_EXPORT QString lowerCase(const QString& text);
-OMBRELDB_EXPORT QString upperCase(const QString& text);
-OMBRELDB_EXPORT QString properCase(const QString& text);
+QString lowerCase(const QString& text);
+QString upperCase(const QString& text);
+QString properCase(const QString& text);
 
 // A compiled LIKE pattern: "*" any run, "?" any character, "#" any digit, "[abc]", "[a-z]",
 // "[!a-z]" one character of (or not of) the set; "[*]", "[?]", "[#]", "[[]" match the character
@@ -34,7 +32,7 @@ OMBRELDB_EXPORT QString properCase(const QString& text);
 // Unicode, but keep their accents; ranges follow the order of the layer's text collation
 // (collation.h), where an accented letter sorts beside its base letter. compile() raises
 // db::Error 93 for a "[" without "]" or a reversed range.
-class OMBRELDB_EXPORT LikePattern
+class LikePattern
 {
 public:
     static LikePattern compile(const QString& pattern);
@@ -61,4 +59,4 @@ private:
     std::vector<Token> m_tokens;
 };
 
-} // namespace db::jet
+} // namespace db::detail::jet

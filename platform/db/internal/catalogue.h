@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/db/jet_sql.h"
+#include "platform/db/internal/jet_sql.h"
 #include "platform/db/schema.h"
 
 namespace db::detail {

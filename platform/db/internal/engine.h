@@ -73,9 +73,19 @@ private:
     CacheEntry* m_cached; // null for an uncached statement
 };
 
+// Whether writes to the file at path wait beside it, in its write-ahead log, for the last
+// connection to close. Such a log left by a program that was killed waits for the next opening.
+bool hasPendingWrites(const QString& path);
+
+// SQLite's own check of the file, on a read-only connection of its own: "ok" when sound,
+// else one line per fault.
+QString integrityCheck(const QString& path);
+
 // Builds the error for SQLite's result code on a connection: the layer's own rule messages,
 // uniqueness, locks, missing objects.
 Error sqliteError(sqlite3* handle, int resultCode, const QString& context = QString());
+
+class Transaction;
 
 class Engine : public std::enable_shared_from_this<Engine>
 {
@@ -109,6 +119,12 @@ public:
 
     Catalogue& catalogue();
 
+    // The caller's transactions (Database::BeginTrans), innermost last. Ending one that was
+    // never begun raises 3034; a rollback makes the catalogue and the table recordsets read
+    // the file again, since what they hold may have been undone.
+    void beginCallerTransaction();
+    void endCallerTransaction(bool commit);
+
     // While a table is named here, the triggers of that table pass over a row that breaks a
     // field rule or a relation, and the statement goes on with the next row (Execute without
     // dbFailOnError). Other tables' triggers, which a cascade fires, still fail the statement:
@@ -131,6 +147,7 @@ private:
     quint64 m_allWrites = 0;
     QHash<QString, quint64> m_tableWrites;
     std::unique_ptr<Catalogue> m_catalogue;
+    std::vector<std::unique_ptr<Transaction>> m_callerTransactions;
     QString m_skippingTable;
 };
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-namespace db::jet {
+namespace db::detail::jet {
 
 struct Token
 {
@@ -29,4 +29,4 @@ std::vector<Token> tokenize(const QString& source);
 // source and the text from there.
 [[noreturn]] void raiseAt(int number, const QString& message, const QString& source, int position);
 
-} // namespace db::jet
+} // namespace db::detail::jet

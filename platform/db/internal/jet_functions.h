@@ -3,11 +3,9 @@
 // Functions of the Jet dialect that SQLite lacks or gives another meaning, registered on a
 // connection so that translated statements (see jet_sql.h) can call them.
 
-#include "platform/db/db_export.h"
-
 struct sqlite3;
 
-namespace db {
+namespace db::detail {
 
 // Registers every Jet function on the connection. Call it once per connection, right after
 // opening it; it raises db::Error if SQLite refuses a registration. The translator (jet_sql.h)
@@ -18,6 +16,6 @@ namespace db {
 //   jet_val(x)             the leading number of a text (Val)
 //   jet_lcase(x), jet_ucase(x), jet_strconv(x, mode)   Unicode case mapping (LCase, UCase, StrConv)
 //   jet_first(x)           aggregate: the value of the group's first row (First)
-OMBRELDB_EXPORT void registerJetFunctions(sqlite3* handle);
+void registerJetFunctions(sqlite3* handle);
 
-} // namespace db
+} // namespace db::detail

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/db/engine.h"
+#include "platform/db/internal/engine.h"
 #include "platform/db/schema.h"
 
 namespace db::detail {

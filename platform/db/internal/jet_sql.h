@@ -39,11 +39,9 @@
 #include <functional>
 #include <optional>
 
-#include "platform/db/db_export.h"
-
 struct sqlite3;
 
-namespace db {
+namespace db::detail {
 
 enum class JetStatementKind { Select, Insert, Update, Delete };
 
@@ -96,10 +94,10 @@ using JetSavedQueries = std::function<std::optional<QString>(const QString& name
 // Translates one Jet statement (a final ";" is allowed). A table name of a FROM clause that
 // `savedQueries` knows stands for that query's SELECT, translated in turn (3103 for a query that
 // uses itself). Raises db::Error for a text it cannot read (see above).
-OMBRELDB_EXPORT JetTranslation translateJetSql(const QString& jetSql, const JetSavedQueries& savedQueries = {});
+JetTranslation translateJetSql(const QString& jetSql, const JetSavedQueries& savedQueries = {});
 
 // Builds the INSERT statement from its parts. `skipFailures` writes "INSERT OR IGNORE".
-OMBRELDB_EXPORT QString jetInsertSql(const JetInsert& insert, bool skipFailures);
+QString jetInsertSql(const JetInsert& insert, bool skipFailures);
 
 // Runs an UPDATE plan on the connection inside one savepoint and returns the number of rows
 // written. With failOnError, the first row that cannot be written undoes every row and raises
@@ -107,6 +105,6 @@ OMBRELDB_EXPORT QString jetInsertSql(const JetInsert& insert, bool skipFailures)
 // be prepared (unknown table or column) raises db::Error in both cases and writes nothing. The
 // errors are the layer's own reading of SQLite's failures (3022 for a duplicate, 3317 with the
 // validation text for a rule, 3061 for an unknown column...).
-OMBRELDB_EXPORT int runJetUpdatePlan(sqlite3* handle, const JetUpdatePlan& plan, bool failOnError);
+int runJetUpdatePlan(sqlite3* handle, const JetUpdatePlan& plan, bool failOnError);
 
-} // namespace db
+} // namespace db::detail

@@ -14,11 +14,9 @@
 #include <QVariant>
 #include <memory>
 
-#include "platform/db/db_export.h"
+namespace db::detail {
 
-namespace db {
-
-class OMBRELDB_EXPORT JetValidationRule
+class JetValidationRule
 {
 public:
     // Reads the rule. A rule that cannot be read raises db::Error 3075 whose description quotes
@@ -38,11 +36,11 @@ private:
 };
 
 // Raises db::Error (see JetValidationRule::parse) when the rule cannot be read; an empty rule is
-// valid. The structure editor calls it when a rule is set.
-OMBRELDB_EXPORT void validateValidationRule(const QString& rule);
+// valid. Field::setValidationRule calls it, so that no rule that cannot be read is kept.
+void validateValidationRule(const QString& rule);
 
 // Whether the value passes the rule; an empty rule lets everything pass. Each rule is read once
 // and kept. Raises db::Error when the rule cannot be read.
-OMBRELDB_EXPORT bool checkValidationRule(const QString& rule, const QVariant& value);
+bool checkValidationRule(const QString& rule, const QVariant& value);
 
-} // namespace db
+} // namespace db::detail
