@@ -83,9 +83,19 @@ enum findividu : qint32 {
 // Bits of a field's Flags, stored as they are in the structure table.
 enum ChampFlags : qint32 {
     cf_User = 0x2,                 // defined by the user: only such fields may be deleted
+    cf_NoAdd = 0x4,                // the list control hides its "add" command
+    cf_NoEdit = 0x8,               // the list control hides its "edit" command
+    cf_NoDelete = 0x10,            // the list control hides its "delete" command
+    cf_Reorder = 0x20,             // list kept in its items' order, with "up" and "down" shown
+    cf_Ordered = cf_Reorder,       // the name modules know the same bit by
+    cf_SelectAll = 0x40,           // check lists: "select all" and "invert" shown
     cf_ChampMixteUnique = 0x4000,  // part of the module's combined unique key
     cf_ChampUnique = 0x8000,       // values unique in the module table
     cf_NotNull = 0x10000,          // refuses an empty value: the inverse of AllowNull
     cf_Interface = 0x20000,        // an interface link
+    cf_NoDescripteur = 0x80000,    // items come from code only, never from the properties table
     cf_Marked = 0x200000,          // a working mark of the windows, cleared before storing
 };
+
+// The command-hiding bits that a field's MenuVisible sets and clears together.
+inline constexpr qint32 MenuBits = cf_NoAdd | cf_NoEdit | cf_NoDelete;

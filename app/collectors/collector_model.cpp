@@ -4,7 +4,9 @@
 
 #include <array>
 
+#include "collectors/collectors_log.h"
 #include "common/messages.h"
+#include "common/pass_over.h"
 #include "registry/record_save.h"
 #include "editing/fields.h"
 #include "platform/db/jet_quote.h"
@@ -170,11 +172,9 @@ int Cl_Collecteur::Delete(QString& sIDBotanistes, bool WithOutAlert, const QStri
         return 0;
 
     auto count = [this]() -> qint64 {
-        try {
-            return m_collecteurs ? m_collecteurs->RecordCount() : 0;
-        } catch (const db::Error&) {
-            return 0;
-        }
+        return passOverValue(lcCollectors, "counting collectors",
+                             [&]() -> qint64 { return m_collecteurs ? m_collecteurs->RecordCount() : 0; })
+            .value_or(0);
     };
     const qint64 before = count();
     emit Refresh(false);
@@ -195,7 +195,7 @@ int Cl_Collecteur::Delete(QString& sIDBotanistes, bool WithOutAlert, const QStri
     }
     int deleted = 0;
     if (!ids.isEmpty() && m_base) {
-        try {
+        passOver(lcCollectors, "deleting collectors", [&] {
             m_base->Execute(QStringLiteral("DELETE * FROM Collecteurs WHERE Collecteurs.[ID Collecteurs] IN (")
                                 + ids.join(u',') + u')',
                             db::dbFailOnError);
@@ -204,8 +204,7 @@ int Cl_Collecteur::Delete(QString& sIDBotanistes, bool WithOutAlert, const QStri
             for (const QString& id : ids)
                 emit Delete(id.toInt());
             deleted = int(before - count());
-        } catch (const db::Error&) {
-        }
+        });
     }
     emit Refresh(true);
     if (deleted > 0)
@@ -253,24 +252,22 @@ void Cl_Collecteur::FillTabEdit(Cl_Editions& tbedit)
 bool Cl_Collecteur::writeTab(Cl_Editions& tbedit, bool adding, qint32& id)
 {
     db::Recordset& table = *m_collecteurs;
-    try {
+    const bool ready = passOver(lcCollectors, adding ? "adding a collector" : "editing a collector", [&] {
         if (adding)
             table.AddNew();
         else
             table.Edit();
         id = table.Fields(kIdColumn).Value().toInt();
-    } catch (const db::Error&) {
+    });
+    if (!ready)
         return false;
-    }
     // A field whose value is not valid keeps the stored one; a column the engine refuses
     // is passed over.
     for (const Cl_Editions::Field& field : tbedit.items()) {
         if (!field->valid())
             continue;
-        try {
-            table.Fields(field->champ()).setValue(field->value().toQVariant());
-        } catch (const db::Error&) {
-        }
+        passOver(lcCollectors, QStringLiteral("collector column ") + field->champ(),
+                 [&] { table.Fields(field->champ()).setValue(field->value().toQVariant()); });
     }
     return true;
 }

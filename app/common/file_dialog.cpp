@@ -1,8 +1,6 @@
 #include "common/file_dialog.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcFileDialogs, "ombrel.common.dialogs")
+#include "common/common_log.h"
 
 OMBREL_DEFINE_SERVICE(FileDialogPresenter, "common.FileDialogPresenter")
 
@@ -14,7 +12,7 @@ QString choose(const FileDialogRequest& request)
 {
     if (FileDialogPresenter* presenter = services::get<FileDialogPresenter>())
         return presenter->choose(request);
-    qCInfo(lcFileDialogs) << "file dialog cancelled: no dialogs installed";
+    qCInfo(lcCommon) << "file dialog cancelled: no dialogs installed";
     return QString();
 }
 

@@ -54,9 +54,6 @@ const TypeTraits& traitsOf(qint32 ctype)
     return kUnknownType;
 }
 
-// The command-hiding bits that MenuVisible toggles together.
-constexpr qint32 kMenuBits = 4 | 8 | 16;
-
 } // namespace
 
 Cl_Edition::Cl_Edition(QObject* parent)
@@ -104,9 +101,9 @@ bool Cl_Edition::valid()
 
 void Cl_Edition::setMenuVisible(bool IsVisible)
 {
-    const bool allSet = (m_ce->Flags & kMenuBits) == kMenuBits;
+    const bool allSet = (m_ce->Flags & MenuBits) == MenuBits;
     if (IsVisible == allSet)
-        m_ce->Flags ^= kMenuBits;
+        m_ce->Flags ^= MenuBits;
 }
 
 QString Cl_Edition::NomBase() const

@@ -1,13 +1,12 @@
 #include "editing/list_items.h"
 
 #include "common/like_pattern.h"
+#include "common/pass_over.h"
+#include "editing/editing_log.h"
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "editing/value_text.h"
-#include "platform/db/error.h"
 #include "platform/db/jet_quote.h"
-
-#include <QLoggingCategory>
 
 namespace editing {
 
@@ -45,9 +44,6 @@ int ItemRowCount(const ItemTable& table)
 
 namespace {
 
-// Descriptor lists of fields built in code are given by the code only.
-constexpr qint32 kNoDescripteur = 0x80000;
-
 // Rows of a query (row 0 the names) turned into columns.
 editing::ItemTable columnsOf(const editing::ItemRows& rows)
 {
@@ -62,8 +58,6 @@ editing::ItemTable columnsOf(const editing::ItemRows& rows)
     return table;
 }
 
-Q_LOGGING_CATEGORY(lcEditing, "ombrel.editing")
-
 } // namespace
 
 editing::ItemTable Cl_Edition::ListeItems()
@@ -75,12 +69,10 @@ editing::ItemTable Cl_Edition::ListeItems()
         const QString q = records ? records->SQLModuleSelect(NomModule()) : QString();
         if (!q.isEmpty()) {
             // The module's name goes into the statement as a name, never as SQL.
-            try {
+            passOver(lcEditing, QStringLiteral("module name in a link list ") + NomModule(), [&] {
                 m_ce->SQLlsItems = q + QStringLiteral(" WHERE ") + db::bracketJetName(NomModule())
                                    + QStringLiteral(".[ID Individus]=") + QString::number(IDIndividu());
-            } catch (const db::Error& e) {
-                qCWarning(lcEditing) << "module name refused in a link list:" << NomModule() << e.description();
-            }
+            });
         }
     }
     if (!m_ce->LsArray.isEmpty())
@@ -93,7 +85,7 @@ editing::ItemTable Cl_Edition::ListeItems()
             return table;
         table = columnsOf(rows);
     } else {
-        if (m_ce->SQLlsItems.isEmpty() && !(MenuFlags() & kNoDescripteur) && records)
+        if (m_ce->SQLlsItems.isEmpty() && !(MenuFlags() & cf_NoDescripteur) && records)
             m_ce->SQLlsItems = records->GetProperty(NomModule(), champ(), QStringLiteral("Descripteur"));
         QVariantList column{Caption()};
         if (!m_ce->SQLlsItems.isEmpty()) {

@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "common/pass_over.h"
+#include "localities/localities_log.h"
 #include "platform/db/jet_quote.h"
 
 namespace {
@@ -182,11 +184,10 @@ db::RecordsetPtr Cl_Localite::RecordSetLocalites(qint32 IDlocalite, const QStrin
 {
     if (!m_base)
         return nullptr;
-    try {
-        return m_base->OpenRecordset(statementLocalites(IDlocalite, sSearchText), db::dbOpenDynaset);
-    } catch (const db::Error&) {
-        return nullptr;
-    }
+    const QString sql = statementLocalites(IDlocalite, sSearchText);
+    return passOverValue(lcLocalities, QStringLiteral("localities query ") + sql,
+                         [&] { return m_base->OpenRecordset(sql, db::dbOpenDynaset); })
+        .value_or(nullptr);
 }
 
 void Cl_Localite::SearchLocalites(QAbstractItemModel& Combo, const QString& sTextSearch)

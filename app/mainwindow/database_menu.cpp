@@ -4,19 +4,18 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QLoggingCategory>
 
 #include "common/file_dialog.h"
 #include "mainwindow/base_compaction.h"
 #include "mainwindow/database_repairs.h"
 #include "registry/window_services.h"
+#include "common/pass_over.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/mainwindow_log.h"
 #include "platform/db/database.h"
 #include "platform/desktop/message_service.h"
 #include "registry/properties.h"
 #include "session/base_context.h"
-
-Q_LOGGING_CATEGORY(lcFileMenu, "ombrel.mainwindow.filemenu")
 
 namespace {
 
@@ -129,11 +128,8 @@ void MDIForm1::mnubase_Click(int Index)
         return;
     if (Index == kNewBase) {
         // A file of that name stays as it is (the layer refuses to make it again) and opens.
-        try {
-            db::CreateDatabase(BaseFile, kNewBaseLocale)->Close();
-        } catch (const db::Error& e) {
-            qCInfo(lcFileMenu) << "not created:" << BaseFile << e.description();
-        }
+        passOver(lcMainWindow, QStringLiteral("making base ") + BaseFile,
+                 [&] { db::CreateDatabase(BaseFile, kNewBaseLocale)->Close(); });
     }
     LoadDataBase();
 }
@@ -175,7 +171,7 @@ void MDIForm1::OptimiseBase()
     }
     cursor.restore();
     if (!done) {
-        qCWarning(lcFileMenu) << "optimisation failed:" << error;
+        qCWarning(lcMainWindow) << "optimisation failed:" << error;
         CloseBase();
         ProgressBarInit(false);
         reportFailure(error);

@@ -1,15 +1,13 @@
 #include "mainwindow/database_repairs.h"
 
-#include <QLoggingCategory>
-
 #include "common/dates.h"
+#include "common/pass_over.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/mainwindow_log.h"
 #include "platform/db/database.h"
 #include "platform/db/jet_quote.h"
 #include "registry/module_registry.h"
 #include "registry/registry_accessors.h"
-
-Q_LOGGING_CATEGORY(lcRepairs, "ombrel.mainwindow.repairs")
 
 namespace mainwindow {
 namespace {
@@ -44,25 +42,17 @@ void executeEach(const QStringList& statements, int options = 0)
     const auto base = MainDB();
     if (!base)
         return;
-    for (const QString& statement : statements) {
-        try {
-            base->Execute(statement, options);
-        } catch (const db::Error& e) {
-            qCInfo(lcRepairs) << "passed over:" << e.number() << e.description();
-        }
-    }
+    for (const QString& statement : statements)
+        passOver(lcMainWindow, QStringLiteral("repair ") + statement, [&] { base->Execute(statement, options); });
 }
 
 // Builds a statement, or nothing when a module's name cannot be written in one.
 template <typename Build>
 QStringList built(Build build)
 {
-    try {
-        return {build()};
-    } catch (const db::Error& e) {
-        qCInfo(lcRepairs) << "not built:" << e.description();
-        return {};
-    }
+    if (std::optional<QString> statement = passOverValue(lcMainWindow, "building a repair", build))
+        return {*statement};
+    return {};
 }
 
 } // namespace

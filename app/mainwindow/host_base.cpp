@@ -3,7 +3,6 @@
 // the call; none shows a message of its own, except UpdateBase through the save layer.
 #include "mainwindow/host_base.h"
 
-#include <exception>
 #include <type_traits>
 
 #include <QApplication>
@@ -11,10 +10,12 @@
 
 #include "collectors/collector_model.h"
 #include "common/file_dialog.h"
+#include "common/pass_over.h"
 #include "registry/record_save.h"
 #include "editing/fields.h"
 #include "localities/locality_model.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/mainwindow_log.h"
 #include "platform/db/database.h"
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
@@ -29,15 +30,12 @@ namespace {
 // The file dialog's kind for images.
 constexpr int kImageFiles = 2;
 
-// Runs a member's work, giving its empty value when the work fails.
+// Runs a member's work, giving its empty value when the work fails: a module asking the
+// host gets an answer, and the failure is logged under the member's name.
 template <typename Work, typename Result = std::invoke_result_t<Work>>
-Result guarded(Work work, Result empty = Result())
+Result guarded(const char* member, Work work, Result empty = Result())
 {
-    try {
-        return work();
-    } catch (const std::exception&) {
-        return empty;
-    }
+    return passOverAnyValue(lcMainWindow, member, work).value_or(empty);
 }
 
 // Each number in the user's regional number format (without group separators, as a
@@ -56,12 +54,12 @@ QString coordinatesText(const Cl_Localite::Coordinates& numbers)
 
 QString MDIForm1::PropertyGet(const QString& module, const QString& nom, const QString& objet)
 {
-    return guarded([&] { return GetProperty(module, nom, objet); });
+    return guarded("PropertyGet", [&] { return GetProperty(module, nom, objet); });
 }
 
 bool MDIForm1::PropertyLet(const QString& module, const QString& nom, const QString& objet, const QString& value)
 {
-    return guarded([&] { return SetProperty(module, nom, objet, value); });
+    return guarded("PropertyLet", [&] { return SetProperty(module, nom, objet, value); });
 }
 
 qint32 MDIForm1::EditItem(const QString&, qint32)
@@ -83,7 +81,7 @@ QString MDIForm1::OLEFiletype(const QString& ModuleChamp, const QString& sFileTy
 
 QObject* MDIForm1::GetEditObject(const QString& module, const QString& IDItems)
 {
-    guarded([&] { return ShowObjectProperties(module, IDItems, 0); });
+    passOverAny(lcMainWindow, "GetEditObject", [&] { ShowObjectProperties(module, IDItems, 0); });
     return nullptr;
 }
 
@@ -94,7 +92,7 @@ std::shared_ptr<db::Database> MDIForm1::mdbase()
 
 bool MDIForm1::Wizard(const std::shared_ptr<Tabedition>& TabEdition)
 {
-    return guarded([&] {
+    return guarded("Wizard", [&] {
         Cl_Editions tab;
         tab.setTabedition(TabEdition);
         return models::CreateWizard(tab, 0, this) == models::kWizardFinished;
@@ -111,7 +109,9 @@ QString MDIForm1::Botaniste(qint32 IDBotaniste, fbotaniste formatb)
     SharedModels* models = SharedObjects();
     if (!models)
         return QString();
-    return guarded([&] { return models->SharedCollecteur().NomBotaniste(IDBotaniste, formatb == fbInitiales ? 1 : 0); });
+    return guarded("Botaniste", [&] {
+        return models->SharedCollecteur().NomBotaniste(IDBotaniste, formatb == fbInitiales ? 1 : 0);
+    });
 }
 
 QString MDIForm1::Taxon(qint32 IDTaxon, ftaxon formatt)
@@ -120,7 +120,7 @@ QString MDIForm1::Taxon(qint32 IDTaxon, ftaxon formatt)
     if (!models)
         return QString();
     Cl_Taxon& taxa = models->SharedTaxon();
-    return guarded([&] {
+    return guarded("Taxon", [&] {
         switch (formatt) {
         case ftauteurs:
             return taxa.Auteurs(IDTaxon);
@@ -147,7 +147,7 @@ QString MDIForm1::Localite(qint32 IDLocalite, flocalite formatl)
     if (!models)
         return QString();
     Cl_Localite& places = models->SharedLocalite();
-    return guarded([&] {
+    return guarded("Localite", [&] {
         switch (formatl) {
         case fltypelocalite:
             return places.TypeLocalite(IDLocalite);
@@ -175,7 +175,7 @@ QString MDIForm1::GetFileName(const QString& FicName, const QString& FicType)
 
 bool MDIForm1::UpdateBase(const QString& nmodule)
 {
-    return guarded([&] {
+    return guarded("UpdateBase", [&] {
         const auto recordset = ModuleRecordset(nmodule);
         return recordset && SaveRecord(*recordset, false);
     });
@@ -189,7 +189,7 @@ QString MDIForm1::CurrentSQL()
 QString MDIForm1::SelectedIDItems()
 {
     auto* query = dynamic_cast<QueryWindowSelection*>(ActiveForm1.data());
-    return query ? guarded([&] { return query->SelectedItems(); }) : QString();
+    return query ? guarded("SelectedIDItems", [&] { return query->SelectedItems(); }) : QString();
 }
 
 QString MDIForm1::AllIDItems()
@@ -200,7 +200,7 @@ QString MDIForm1::AllIDItems()
 QString MDIForm1::SelectedIDIndividu()
 {
     auto* query = dynamic_cast<QueryWindowSelection*>(ActiveForm1.data());
-    return query ? guarded([&] { return query->SelectedIndividus(); }) : QString();
+    return query ? guarded("SelectedIDIndividu", [&] { return query->SelectedIndividus(); }) : QString();
 }
 
 QString MDIForm1::ActiveModule()
@@ -211,7 +211,7 @@ QString MDIForm1::ActiveModule()
 qint32 MDIForm1::CountSel()
 {
     auto* query = dynamic_cast<QueryWindowSelection*>(ActiveForm1.data());
-    return query ? guarded([&] { return query->CountSel(); }) : 0;
+    return query ? guarded("CountSel", [&] { return query->CountSel(); }) : 0;
 }
 
 bool MDIForm1::ModeRun()

@@ -20,7 +20,9 @@
 #include "widgets/tree_helpers.h"
 #include "registry/selections.h"
 #include "registry/window_services.h"
+#include "common/pass_over.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/mainwindow_log.h"
 #include "mainwindow/splitter_bar.h"
 #include "mainwindow/tree_nodes.h"
 #include "platform/db/collation.h"
@@ -226,7 +228,8 @@ void addPropertyNodes(TreeNodes& tree, db::Database& base)
 {
     const QString requete = QStringLiteral("Requête");
     const QString modele = QStringLiteral("Modèle");
-    try {
+    // A refusal leaves the tree without stored queries and templates.
+    passOver(lcMainWindow, "stored queries and templates on the tree", [&] {
         // Rows in the order they were stored: templates keep that order on the tree.
         auto rows = base.OpenRecordset(SQLProperties(QStringLiteral("Requête,Base,Modèle"), QString(), false)
                                        + QStringLiteral(" ORDER BY [ID Prop]"));
@@ -242,9 +245,7 @@ void addPropertyNodes(TreeNodes& tree, db::Database& base)
                 node->setData(0, NodeTagRole, id.toInt());
             }
         }
-    } catch (const db::Error&) {
-        // The tree then shows no stored query and no template.
-    }
+    });
 }
 
 void addModuleNodes(TreeNodes& tree)

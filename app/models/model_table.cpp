@@ -2,29 +2,22 @@
 
 #include <QAbstractItemModel>
 
-#include <functional>
+#include "common/pass_over.h"
+#include "models/models_log.h"
 
 namespace models {
-
-namespace {
-
-// Runs one step; the engine's refusal leaves things as they were.
-void passOver(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const db::Error&) {
-    }
-}
-
-} // namespace
 
 db::RecordsetPtr OpenModelTable(db::Database& base, const QString& table)
 {
     db::RecordsetPtr recordset;
-    passOver([&] { recordset = base.OpenRecordset(table, db::dbOpenTable); });
+    passOver(lcModels, QStringLiteral("opening table ") + table,
+             [&] { recordset = base.OpenRecordset(table, db::dbOpenTable); });
+    // An empty table has no last row: the engine's refusal would only be noise.
     if (recordset)
-        passOver([&] { recordset->MoveLast(); });
+        passOver(lcModels, QStringLiteral("moving to the last row of ") + table, [&] {
+            if (!recordset->IsEOF())
+                recordset->MoveLast();
+        });
     return recordset;
 }
 
@@ -32,34 +25,34 @@ bool SeekID(db::Recordset* table, qint32 id)
 {
     if (!table)
         return false;
-    try {
+    const std::optional<bool> found = passOverValue(lcModels, "seeking an identifier", [&] {
         if (table->Index() != QLatin1String("PrimaryKey"))
             table->setIndex(QStringLiteral("PrimaryKey"));
         table->Seek(QStringLiteral("="), {QVariant(id)});
         return !table->NoMatch();
-    } catch (const db::Error&) {
-        // Without its index the table cannot be positioned: leave no row current.
-        passOver([&] {
-            if (table->RecordCount() > 0) {
-                table->MoveLast();
-                table->MoveNext();
-            }
-        });
-        return false;
-    }
+    });
+    if (found)
+        return *found;
+    // Without its index the table cannot be positioned: leave no row current.
+    passOver(lcModels, "leaving no row current", [&] {
+        if (table->RecordCount() > 0) {
+            table->MoveLast();
+            table->MoveNext();
+        }
+    });
+    return false;
 }
 
 QVariant CurrentValue(db::Recordset* table, const QString& column)
 {
     if (!table)
         return {};
-    try {
-        if (table->IsEOF() || table->IsBOF())
-            return {};
-        return table->Fields(column).Value();
-    } catch (const db::Error&) {
-        return {};
-    }
+    return passOverValue(lcModels, QStringLiteral("reading column ") + column, [&] {
+               if (table->IsEOF() || table->IsBOF())
+                   return QVariant();
+               return table->Fields(column).Value();
+           })
+        .value_or(QVariant());
 }
 
 qint32 CurrentID(db::Recordset* table, const QString& column)
@@ -70,7 +63,7 @@ qint32 CurrentID(db::Recordset* table, const QString& column)
 
 std::optional<QList<ListItem>> ReadListItems(db::Database& base, const QString& sql)
 {
-    try {
+    return passOverValue(lcModels, QStringLiteral("list query ") + sql, [&] {
         db::RecordsetPtr rows = base.OpenRecordset(sql, db::dbOpenDynaset);
         QList<ListItem> items;
         while (!rows->IsEOF()) {
@@ -79,9 +72,7 @@ std::optional<QList<ListItem>> ReadListItems(db::Database& base, const QString& 
             rows->MoveNext();
         }
         return items;
-    } catch (const db::Error&) {
-        return std::nullopt;
-    }
+    });
 }
 
 QList<ListItem> SearchListItems(db::Database& base, const QString& pattern,

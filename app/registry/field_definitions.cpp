@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include "common/pass_over.h"
 #include "contract/field_tab.h"
 #include "editing/value_text.h"
 #include "platform/db/database.h"
@@ -22,21 +23,18 @@ const QString kLinkPrefix = QStringLiteral("ID ");
 // A text column of the current row; Null reads as the empty text.
 QString textOf(const db::Recordset& rows, const QString& column)
 {
-    try {
-        const QVariant value = rows.Fields(column).Value();
-        return value.isNull() ? QString() : value.toString();
-    } catch (const db::Error&) {
-        return QString();
-    }
+    return passOverValue(lcRegistry, QStringLiteral("structure column ") + column, [&] {
+               const QVariant value = rows.Fields(column).Value();
+               return value.isNull() ? QString() : value.toString();
+           })
+        .value_or(QString());
 }
 
 qint32 flagsOf(const db::Recordset& rows)
 {
-    try {
-        return rows.Fields(QStringLiteral("Flags")).Value().toInt();
-    } catch (const db::Error&) {
-        return 0;
-    }
+    return passOverValue(lcRegistry, "structure column Flags",
+                         [&] { return rows.Fields(QStringLiteral("Flags")).Value().toInt(); })
+        .value_or(0);
 }
 
 // The field type stored as decimal text: the number the text begins with, rounded.
@@ -108,7 +106,8 @@ std::shared_ptr<Tabedition> LoadTabEdition(const QString& module, bool checkColu
                         + db::quoteJetText(module)
                         + QStringLiteral(" ORDER BY RVTableDefs.[Index], RVTableDefs.NomObjet");
     auto tab = std::make_shared<Tabedition>();
-    try {
+    // The fields read before a refusal are kept.
+    passOver(lcRegistry, QStringLiteral("fields of module ") + module, [&] {
         const db::TableDefPtr table = checkColumns ? base->FindTableDef(module) : nullptr;
         const db::RecordsetPtr rows = base->OpenRecordset(sql, db::dbOpenDynaset);
         for (; !rows->IsEOF(); rows->MoveNext()) {
@@ -117,8 +116,6 @@ std::shared_ptr<Tabedition> LoadTabEdition(const QString& module, bool checkColu
             addField(*tab, *rows);
         }
         rows->Close();
-    } catch (const db::Error& e) {
-        qCWarning(lcRegistry) << "fields of module" << module << "not read:" << e.description();
-    }
+    });
     return tab->count() > 0 ? tab : nullptr;
 }

@@ -4,9 +4,6 @@
 #include "contract/module_interface.h"
 #include "editing/fields.h"
 #include "platform/db/recordset.h"
-#include "registry/registry_log.h"
-
-Q_LOGGING_CATEGORY(lcRegistry, "ombrel.registry")
 
 std::vector<AddinInfo> TabAddins;
 AddinCollection ColAddin;

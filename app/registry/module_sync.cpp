@@ -1,11 +1,11 @@
 #include "registry/module_sync.h"
 
-#include <exception>
-#include <functional>
+#include <utility>
 
 #include <QStringList>
 
 #include "common/list_helpers.h"
+#include "common/pass_over.h"
 #include "contract/field_tab.h"
 #include "contract/module_interface.h"
 #include "editing/fields.h"
@@ -22,15 +22,10 @@ const QString kLinkPrefix = QStringLiteral("ID ");
 const QString kLineBreak = QStringLiteral("\r\n");
 
 // A module object that fails to answer leaves what the step would have changed.
-void guarded(const char* what, const std::function<void()>& step)
+template <typename Step>
+void guarded(const char* what, Step&& step)
 {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        qCWarning(lcRegistry) << "module object failed on" << what << ":" << e.what();
-    } catch (...) {
-        qCWarning(lcRegistry) << "module object failed on" << what;
-    }
+    passOverAny(lcRegistry, QStringLiteral("module object on ") + QLatin1String(what), std::forward<Step>(step));
 }
 
 AddinInfo* slotAt(qint16 slot)

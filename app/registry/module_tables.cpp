@@ -2,8 +2,10 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "common/pass_over.h"
 #include "common/text_helpers.h"
 #include "contract/field.h"
 #include "contract/field_tab.h"
@@ -121,16 +123,11 @@ public:
     template <typename Step>
     bool attempt(const char* what, Step&& step)
     {
-        try {
-            step();
-            return true;
-        } catch (const db::Error& e) {
-            qCDebug(lcRegistry) << "module table" << m_module << ":" << what << "refused:" << e.number()
-                                << e.description();
-            m_number = e.number();
-            m_description = e.description();
-            return false;
-        }
+        return passOver(lcRegistry, QStringLiteral("module table ") + m_module + u' ' + QLatin1String(what),
+                        std::forward<Step>(step), [this](const db::Error& e) {
+                            m_number = e.number();
+                            m_description = e.description();
+                        });
     }
 
     explicit EngineSteps(const QString& module) : m_module(module) {}

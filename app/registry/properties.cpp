@@ -2,6 +2,7 @@
 
 #include "common/list_helpers.h"
 #include "common/messages.h"
+#include "common/pass_over.h"
 #include "registry/record_save.h"
 #include "common/text_helpers.h"
 #include "editing/fields.h"
@@ -11,7 +12,6 @@
 #include "registry/host_services.h"
 #include "registry/registry_log.h"
 #include "registry/module_registry.h"
-#include "registry/registry_log.h"
 
 namespace {
 
@@ -44,6 +44,12 @@ bool seekUnique(db::Recordset& recordset, const QString& objet, const QString& m
     recordset.setIndex(kUnique);
     recordset.Seek(QStringLiteral("="), {objet, module, nom});
     return !recordset.NoMatch();
+}
+
+// A property as the log names it.
+QString propertyName(const QString& objet, const QString& module, const QString& nom)
+{
+    return QStringLiteral("property ") + objet + u'/' + module + u'/' + nom;
 }
 
 QString nodeKey(qint32 ID, const QString& objet)
@@ -147,22 +153,15 @@ std::shared_ptr<db::Recordset> PropertiesRecordset()
     const auto database = MainDB();
     if (!database)
         return nullptr;
-    try {
-        g_properties = database->OpenRecordset(kTable, db::dbOpenTable);
-    } catch (const db::Error& e) {
-        qCWarning(lcRegistry) << "properties table not opened:" << e.description();
-    }
+    passOver(lcRegistry, "opening the properties table",
+             [&] { g_properties = database->OpenRecordset(kTable, db::dbOpenTable); });
     return g_properties;
 }
 
 void ClosePropertiesRecordset()
 {
-    if (g_properties) {
-        try {
-            g_properties->Close();
-        } catch (const db::Error&) {
-        }
-    }
+    if (g_properties)
+        passOver(lcRegistry, "closing the properties table", [&] { g_properties->Close(); });
     g_properties.reset();
 }
 
@@ -171,12 +170,11 @@ QString GetProperty(const QString& module, const QString& nom, const QString& ob
     const auto recordset = PropertiesRecordset();
     if (!recordset)
         return QString();
-    try {
-        if (seekUnique(*recordset, objet, module, nom))
-            return textOf(*recordset, QStringLiteral("Value"));
-    } catch (const db::Error&) {
-    }
-    return QString();
+    return passOverValue(lcRegistry, propertyName(objet, module, nom), [&] {
+               return seekUnique(*recordset, objet, module, nom) ? textOf(*recordset, QStringLiteral("Value"))
+                                                                 : QString();
+           })
+        .value_or(QString());
 }
 
 bool SetProperty(const QString& module, const QString& nom, const QString& objet, const QString& value)
@@ -184,7 +182,7 @@ bool SetProperty(const QString& module, const QString& nom, const QString& objet
     const auto recordset = PropertiesRecordset();
     if (!recordset)
         return false;
-    try {
+    return passOverValue(lcRegistry, QStringLiteral("writing ") + propertyName(objet, module, nom), [&] {
         if (!seekUnique(*recordset, objet, module, nom)) {
             recordset->AddNew();
         } else {
@@ -201,9 +199,7 @@ bool SetProperty(const QString& module, const QString& nom, const QString& objet
         }
         setText(*recordset, QStringLiteral("Value"), value);
         return SaveRecord(*recordset, true);
-    } catch (const db::Error&) {
-        return false;
-    }
+    }).value_or(false);
 }
 
 QString SQLProperties(const QString& objets, const QString& module, bool shortColumns)
@@ -230,7 +226,7 @@ bool PropertyByID(qint32& ID, QString& objet, QString& module, QString& nom, QSt
     const auto recordset = PropertiesRecordset();
     if (!recordset)
         return false;
-    try {
+    return passOverValue(lcRegistry, QStringLiteral("property %1").arg(ID), [&] {
         if (ID != 0) {
             recordset->setIndex(kPrimaryKey);
             recordset->Seek(QStringLiteral("="), {qAbs(ID)});
@@ -250,10 +246,7 @@ bool PropertyByID(qint32& ID, QString& objet, QString& module, QString& nom, QSt
             return false;
         }
         return readBack(*recordset, ID, objet, module, nom, value);
-    } catch (const db::Error& e) {
-        qCWarning(lcRegistry) << "property" << ID << "not handled:" << e.description();
-        return false;
-    }
+    }).value_or(false);
 }
 
 void UpdatePropertyNode(const QString& nom, qint32 ID, const QString& objet)
@@ -286,13 +279,9 @@ std::shared_ptr<Cl_Editions> CloneTabEdition(const std::shared_ptr<Tabedition>& 
 void ReleaseModuleRecordsets()
 {
     for (AddinInfo& slot : TabAddins) {
-        if (slot.Recordset) {
-            try {
-                slot.Recordset->Close();
-            } catch (const db::Error& e) {
-                qCWarning(lcRegistry) << "closing" << slot.NomModule << e.description();
-            }
-        }
+        if (slot.Recordset)
+            passOver(lcRegistry, QStringLiteral("closing the recordset of ") + slot.NomModule,
+                     [&] { slot.Recordset->Close(); });
         slot.Recordset.reset();
         // The key column belonged to the recordset just released.
         slot.IDFieldObject = nullptr;

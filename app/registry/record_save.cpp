@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/list_helpers.h"
+#include "common/pass_over.h"
 #include "common/text_helpers.h"
 #include "editing/fields.h"
 #include "platform/db/error.h"
@@ -10,42 +11,42 @@
 #include "registry/module_counts.h"
 #include "registry/module_registry.h"
 #include "registry/registry_accessors.h"
+#include "registry/registry_log.h"
 
 namespace {
 
-constexpr qint32 kMixUniqueFlag = 0x4000;
-constexpr qint32 kUniqueFlag = 0x8000;
-constexpr int kDuplicateValue = 3022;
 const QString kCrLf = QStringLiteral("\r\n");
 
 void stamp(db::Recordset& recordset)
 {
-    try {
-        recordset.Fields(QStringLiteral("DateModify")).setValue(NowStamp());
-    } catch (const db::Error&) {
-    }
-    try {
+    // A table without the stamp columns (the structure table) is saved unstamped.
+    bool stamped = false;
+    for (int i = 0; i < recordset.FieldCount() && !stamped; ++i)
+        stamped = recordset.Fields(i).Name().compare(QStringLiteral("DateModify"), Qt::CaseInsensitive) == 0;
+    if (!stamped)
+        return;
+    passOver(lcRegistry, "stamping the modification date",
+             [&] { recordset.Fields(QStringLiteral("DateModify")).setValue(NowStamp()); });
+    passOver(lcRegistry, "stamping the creation date", [&] {
         const QVariant modified = recordset.Fields(QStringLiteral("DateModify")).Value();
         db::Field& created = recordset.Fields(QStringLiteral("DateCreate"));
         if (recordset.EditMode() == db::dbEditAdd || created.Value().isNull())
             created.setValue(modified);
-    } catch (const db::Error&) {
-    }
+    });
 }
 
 void cancelPending(db::Recordset& recordset)
 {
-    try {
+    passOver(lcRegistry, "cancelling a refused write", [&] {
         if (recordset.EditMode() != db::dbEditNone)
             recordset.CancelUpdate();
-    } catch (const db::Error&) {
-    }
+    });
 }
 
 // What the user reads when a write is refused.
 QString refusalText(const db::Error& error, const QString& table)
 {
-    if (error.number() != kDuplicateValue)
+    if (error.number() != db::errDuplicateValue)
         return error.description();
     QString text = QStringLiteral("Modifications non autorisées par le serveur. Les règles d'unicité ne sont pas respectées")
                    + kCrLf
@@ -61,10 +62,7 @@ QString refusalText(const db::Error& error, const QString& table)
 
 void refreshCount(const QString& table)
 {
-    try {
-        RefreshModuleCounts(table);
-    } catch (const db::Error&) {
-    }
+    passOver(lcRegistry, QStringLiteral("counting the records of ") + table, [&] { RefreshModuleCounts(table); });
 }
 
 } // namespace
@@ -92,10 +90,7 @@ bool SaveRecord(db::Recordset& recordset, bool quiet)
             cancelPending(recordset);
             return false;
         }
-        try {
-            recordset.setBookmark(recordset.LastModified());
-        } catch (const db::Error&) {
-        }
+        passOver(lcRegistry, "moving to the saved record", [&] { recordset.setBookmark(recordset.LastModified()); });
         refreshCount(recordset.Name());
         return true;
     }
@@ -135,9 +130,9 @@ QString UniqueRulesText(const QString& module)
     QString combined;
     if (const auto tab = ModuleTabEdition(module)) {
         for (const auto& field : tab->items()) {
-            if (FlagSet(kUniqueFlag, field->MenuFlags()))
+            if (FlagSet(cf_ChampUnique, field->MenuFlags()))
                 uniques += field->Caption() + kCrLf;
-            if (FlagSet(kMixUniqueFlag, field->MenuFlags()))
+            if (FlagSet(cf_ChampMixteUnique, field->MenuFlags()))
                 combined += field->Caption() + QStringLiteral("; ");
         }
     }

@@ -1,5 +1,6 @@
 #include "registry/record_services.h"
 
+#include "common/pass_over.h"
 #include "platform/db/database.h"
 #include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
@@ -28,12 +29,9 @@ QString RegistryRecordServices::SQLModuleSelect(const QString& module)
 {
     if (!ModuleExists(module))
         return QString();
-    try {
-        return QStringLiteral("SELECT * FROM ") + db::bracketJetName(module);
-    } catch (const db::Error& e) {
-        qCWarning(lcRegistry) << "module name refused:" << module << e.description();
-        return QString();
-    }
+    return passOverValue(lcRegistry, QStringLiteral("module name ") + module,
+                         [&]() -> QString { return QStringLiteral("SELECT * FROM ") + db::bracketJetName(module); })
+        .value_or(QString());
 }
 
 bool RegistryRecordServices::QueryItems(const QString& sql, int maxRows, editing::ItemRows& rows)
@@ -42,7 +40,7 @@ bool RegistryRecordServices::QueryItems(const QString& sql, int maxRows, editing
     const std::shared_ptr<db::Database> base = MainDB();
     if (!base)
         return false;
-    try {
+    const bool read = passOver(lcRegistry, QStringLiteral("item query ") + sql, [&] {
         db::RecordsetPtr records = base->OpenRecordset(sql, db::dbOpenDynaset);
         QVariantList names;
         for (int i = 0; i < records->FieldCount(); ++i)
@@ -54,12 +52,10 @@ bool RegistryRecordServices::QueryItems(const QString& sql, int maxRows, editing
                 values.append(records->Fields(i).Value());
             rows.append(values);
         }
-        return true;
-    } catch (const db::Error& e) {
-        qCInfo(lcRegistry) << "item query refused:" << e.description();
+    });
+    if (!read)
         rows.clear();
-        return false;
-    }
+    return read;
 }
 
 } // namespace registry

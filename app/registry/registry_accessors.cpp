@@ -1,6 +1,7 @@
 #include "registry/registry_accessors.h"
 
 #include "common/list_helpers.h"
+#include "common/pass_over.h"
 #include "common/text_helpers.h"
 #include "contract/module_interface.h"
 #include "editing/fields.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr qint32 kMixUniqueFlag = 0x4000;
 const QString kUserConnexion = QStringLiteral("User");
 
 // The slot of a name, or null when the registry does not hold it.
@@ -144,7 +144,7 @@ QString MixUniqueFields(const QString& module)
     QString columns = slot->IndividuMixteUnique ? QStringLiteral("ID Individus;") : QString();
     if (slot->TabEdit) {
         for (const auto& field : slot->TabEdit->items()) {
-            if (FlagSet(kMixUniqueFlag, field->MenuFlags()))
+            if (FlagSet(cf_ChampMixteUnique, field->MenuFlags()))
                 columns += field->champ() + QLatin1Char(';');
         }
     }
@@ -178,13 +178,12 @@ std::shared_ptr<db::Recordset> ModuleRecordset(const QString& module)
     const auto database = MainDB();
     if (!database)
         return nullptr;
-    try {
+    const bool opened = passOver(lcRegistry, QStringLiteral("opening the table of module ") + slot->NomModule, [&] {
         slot->Recordset = database->OpenRecordset(QStringLiteral("SELECT * FROM ") + db::bracketJetName(slot->NomModule),
                                                   db::dbOpenDynaset);
-    } catch (const db::Error& e) {
-        qCWarning(lcRegistry) << "cannot open the table of module" << slot->NomModule << e.description();
+    });
+    if (!opened)
         return nullptr;
-    }
     if (slot->Addin)
         slot->Addin->setRecordset(slot->Recordset);
     return slot->Recordset;
@@ -195,11 +194,9 @@ qint32 ModuleRecordCount(const QString& module)
     const auto recordset = isSharedTable(module, true) ? sharedTable(module, true) : ModuleRecordset(module);
     if (!recordset)
         return 0;
-    try {
-        return recordset->RecordCount();
-    } catch (const db::Error&) {
-        return 0;
-    }
+    return passOverValue(lcRegistry, QStringLiteral("counting the records of ") + module,
+                         [&] { return recordset->RecordCount(); })
+        .value_or(0);
 }
 
 bool SeekRecord(const QString& module, qint32 id)
@@ -207,19 +204,19 @@ bool SeekRecord(const QString& module, qint32 id)
     const auto recordset = ModuleRecordset(module);
     if (!recordset)
         return false;
-    try {
-        recordset->setIndex(QStringLiteral("PrimaryKey"));
-        recordset->Seek(QStringLiteral("="), {id});
-        if (!recordset->NoMatch())
-            return true;
-        // Stand after the last record, so that no row is current.
-        if (!recordset->IsEOF()) {
-            recordset->MoveLast();
-            recordset->MoveNext();
-        }
-    } catch (const db::Error&) {
-    }
-    return false;
+    return passOverValue(lcRegistry, QStringLiteral("seeking a record of ") + module, [&] {
+               recordset->setIndex(QStringLiteral("PrimaryKey"));
+               recordset->Seek(QStringLiteral("="), {id});
+               if (!recordset->NoMatch())
+                   return true;
+               // Stand after the last record, so that no row is current.
+               if (!recordset->IsEOF()) {
+                   recordset->MoveLast();
+                   recordset->MoveNext();
+               }
+               return false;
+           })
+        .value_or(false);
 }
 
 Variant RecordFieldValue(const QString& module, const QString& field)
@@ -231,11 +228,9 @@ Variant RecordFieldValue(const QString& module, const QString& field)
     const auto recordset = ModuleRecordset(module);
     if (!recordset)
         return Variant::null();
-    try {
-        return Variant(recordset->Fields(column).Value());
-    } catch (const db::Error&) {
-        return Variant::null();
-    }
+    return passOverValue(lcRegistry, QStringLiteral("reading ") + module + u'.' + column,
+                         [&] { return Variant(recordset->Fields(column).Value()); })
+        .value_or(Variant::null());
 }
 
 bool IndividuIDField(const QString& module)
@@ -250,14 +245,14 @@ bool IndividuIDField(const QString& module)
     if (!table)
         return false;
     const QString wanted = QStringLiteral("ID ") + module;
-    try {
-        for (int i = 0; i < table->FieldCount(); ++i) {
-            if (table->Fields(i).Name().compare(wanted, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-    } catch (const db::Error&) {
-    }
-    return false;
+    return passOverValue(lcRegistry, QStringLiteral("looking for column ") + wanted, [&] {
+               for (int i = 0; i < table->FieldCount(); ++i) {
+                   if (table->Fields(i).Name().compare(wanted, Qt::CaseInsensitive) == 0)
+                       return true;
+               }
+               return false;
+           })
+        .value_or(false);
 }
 
 qint32 RecordIndividu(const QString& module, qint32 ID)

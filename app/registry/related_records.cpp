@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "common/list_helpers.h"
+#include "common/pass_over.h"
 #include "common/text_helpers.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
@@ -138,7 +139,8 @@ QString SQLChildIDs(const QString& parentModule, const QString& ids, const QStri
         numbers = *parsed;
     }
     QStringList found;
-    try {
+    const QString what = QStringLiteral("child records of ") + parentModule + QStringLiteral(" in ") + childModule;
+    passOver(lcRegistry, what, [&] {
         const QString sql = childSql(StripBrackets(parentModule), numbers, StripBrackets(childModule), topLevelOnly);
         const db::RecordsetPtr rows = base->OpenRecordset(sql, db::dbOpenDynaset);
         for (; !rows->IsEOF(); rows->MoveNext()) {
@@ -147,9 +149,7 @@ QString SQLChildIDs(const QString& parentModule, const QString& ids, const QStri
                 found.append(id.toString());
         }
         rows->Close();
-    } catch (const db::Error& e) {
-        qCDebug(lcRegistry) << "child records of" << parentModule << "in" << childModule << ":" << e.description();
-    }
+    });
     return TrimChar(found.join(kComma), kComma);
 }
 

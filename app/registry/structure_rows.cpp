@@ -5,6 +5,8 @@
 #include <QPixmap>
 
 #include "registry/record_save.h"
+
+#include "common/pass_over.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
 #include "platform/db/jet_quote.h"
@@ -34,7 +36,7 @@ void insertRow(db::Database& base, const QString& type, const QString& table, co
         base.Execute(sql);
     } catch (const db::Error& e) {
         // The usual case after the first opening: the row is there already.
-        if (e.number() != 3022)
+        if (e.number() != db::errDuplicateValue)
             qCDebug(lcRegistry) << "structure row" << type << module << table << "not added:" << e.description();
     }
 }
@@ -96,10 +98,8 @@ bool writeModuleRow(db::Database& base, db::Recordset& rows, const AddinInfo& sl
     assign(rows, QStringLiteral("Version"), slot.Version);
     assign(rows, QStringLiteral("ModuleConnexion"), slot.ModuleConnexion);
     assign(rows, QStringLiteral("TextHelp"), slot.ChampsLabel);
-    try {
-        SaveIconBlob(rows.Fields(QStringLiteral("Icon")), slot.Icon);
-    } catch (const db::Error&) {
-    }
+    passOver(lcRegistry, QStringLiteral("icon of module ") + slot.NomModule,
+             [&] { SaveIconBlob(rows.Fields(QStringLiteral("Icon")), slot.Icon); });
     return SaveRecord(rows, false);
 }
 
@@ -205,12 +205,8 @@ void UpgradeModuleDef(qint16 slotNumber)
     } catch (const db::Error& e) {
         qCWarning(lcRegistry) << "rows of module" << slot.NomModule << "not written:" << e.description();
     }
-    if (rows) {
-        try {
-            rows->Close();
-        } catch (const db::Error&) {
-        }
-    }
+    if (rows)
+        passOver(lcRegistry, "closing the structure table", [&] { rows->Close(); });
 }
 
 void SaveIconBlob(db::Field& field, const QIcon& picture)

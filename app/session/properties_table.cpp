@@ -1,13 +1,12 @@
 #include "session/properties_table.h"
 
 #include <array>
+#include <optional>
 
-#include <QLoggingCategory>
-
+#include "common/pass_over.h"
 #include "platform/db/database.h"
 #include "registry/properties.h"
-
-Q_LOGGING_CATEGORY(lcPropertiesTable, "ombrel.session.properties")
+#include "session/session_log.h"
 
 namespace session {
 
@@ -63,22 +62,17 @@ std::span<const OnlineLink> DefaultOnlineLinks()
 
 bool EnsurePropertiesTable(db::Database& base)
 {
-    bool existed = true;
-    try {
-        existed = base.FindTableDef(kPropertiesTable) != nullptr;
-    } catch (const db::Error& e) {
-        qCInfo(lcPropertiesTable) << "lookup refused:" << e.number() << e.description();
+    auto stored = [&] {
+        return passOverValue(lcSession, "properties table lookup",
+                             [&] { return base.FindTableDef(kPropertiesTable) != nullptr; });
+    };
+    const std::optional<bool> existed = stored();
+    if (!existed)
         return false;
-    }
     EnsureTable(base, kTable);
-    if (existed)
+    if (*existed)
         return false;
-    try {
-        return base.FindTableDef(kPropertiesTable) != nullptr;
-    } catch (const db::Error& e) {
-        qCInfo(lcPropertiesTable) << "lookup refused:" << e.number() << e.description();
-        return false;
-    }
+    return stored().value_or(false);
 }
 
 void WriteDefaultOnlineLinks()

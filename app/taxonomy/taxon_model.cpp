@@ -8,8 +8,10 @@
 
 #include "common/dates.h"
 #include "common/list_helpers.h"
+#include "common/pass_over.h"
 #include "platform/db/jet_quote.h"
 #include "platform/desktop/message_service.h"
+#include "taxonomy/taxonomy_log.h"
 
 namespace {
 
@@ -279,7 +281,7 @@ QString Cl_Taxon::ListeIDSynonymes(qint32 IDTaxon)
     QString sql = QStringLiteral("SELECT Taxons.[ID Taxons] From Taxons WHERE Taxons.[ID Valid]=") + QString::number(IDTaxon);
     for (;;) {
         QStringList level;
-        try {
+        const bool read = passOver(lcTaxonomy, QStringLiteral("synonyms query ") + sql, [&] {
             db::RecordsetPtr rows = m_base->OpenRecordset(sql, db::dbOpenDynaset);
             for (; !rows->IsEOF(); rows->MoveNext()) {
                 const qint32 id = rows->Fields(0).Value().toInt();
@@ -288,10 +290,8 @@ QString Cl_Taxon::ListeIDSynonymes(qint32 IDTaxon)
                     level << QString::number(id);
                 }
             }
-        } catch (const db::Error&) {
-            break;
-        }
-        if (level.isEmpty())
+        });
+        if (!read || level.isEmpty())
             break;
         levels << level.join(u',');
         sql = QStringLiteral("SELECT Taxons.[ID Taxons] From Taxons WHERE Taxons.[ID Valid] IN (") + level.join(u',') + u')';
@@ -316,12 +316,12 @@ QString Cl_Taxon::TaxonsSynonymes(qint32 IDTaxon, const QString& Sep)
     if (sql.isEmpty() || !m_base)
         return QString();
     QString result;
-    try {
+    // The names read before a refusal are kept.
+    passOver(lcTaxonomy, QStringLiteral("synonyms names ") + sql, [&] {
         db::RecordsetPtr rows = m_base->OpenRecordset(sql, db::dbOpenDynaset);
         for (; !rows->IsEOF(); rows->MoveNext())
             result += rows->Fields(QStringLiteral("Taxon")).Value().toString() + Sep;
-    } catch (const db::Error&) {
-    }
+    });
     return TrimRightChar(result, Sep);
 }
 

@@ -220,7 +220,7 @@ TEST(TableSchema, HiddenIsSetAndNeverTakenAway)
     }
 }
 
-// The messages of the schema category while it lives, whatever the logging rules say.
+// The messages of the common helpers' category while it lives, whatever the logging rules say.
 class SchemaLog
 {
 public:
@@ -252,7 +252,7 @@ public:
     }
 
 private:
-    static bool ours(const char* category) { return category && qstrcmp(category, "ombrel.common.schema") == 0; }
+    static bool ours(const char* category) { return category && qstrcmp(category, "ombrel.common") == 0; }
 
     static void enable(QLoggingCategory* category)
     {

@@ -1,0 +1,3 @@
+#include "editing/editing_log.h"
+
+Q_LOGGING_CATEGORY(lcEditing, "ombrel.editing")

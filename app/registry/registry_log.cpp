@@ -1,0 +1,3 @@
+#include "registry/registry_log.h"
+
+Q_LOGGING_CATEGORY(lcRegistry, "ombrel.registry")
