@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "common/list_helpers.h"
@@ -40,14 +42,38 @@ double leadingNumber(const QString& text)
     return ok ? value : 0.0;
 }
 
-QString twoDigits(double value)
+QString digits(qint64 value, int width)
 {
-    return QStringLiteral("%1").arg(qRound64(value), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
-QString fourDigits(double value)
+// The whole number nearest to a date part's leading number, when a date can hold it (a
+// year is an int); none for anything larger, which must not be converted.
+std::optional<int> partNumber(const QString& part)
 {
-    return QStringLiteral("%1").arg(qRound64(value), 4, 10, QLatin1Char('0'));
+    const double value = std::round(leadingNumber(part));
+    if (!(std::fabs(value) <= double(std::numeric_limits<int>::max())))
+        return std::nullopt;
+    return int(value);
+}
+
+// A date part on `width` digits; one that no date can hold is shown as it is stored.
+QString shownDigits(const QString& part, int width)
+{
+    const std::optional<int> n = partNumber(part);
+    return n ? digits(*n, width) : part;
+}
+
+// Digits, then "." and digits: the stored form of seconds, whatever the regional settings.
+bool isStoredNumber(const QString& text)
+{
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QStringView whole = QStringView(text).left(point < 0 ? text.size() : point);
+    const QStringView fraction = point < 0 ? QStringView() : QStringView(text).mid(point + 1);
+    const auto allDigits = [](QStringView s) {
+        return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    return allDigits(whole) && (point < 0 || allDigits(fraction));
 }
 
 // Separators: every way of writing a date and a time comes down to parts between "/".
@@ -89,26 +115,34 @@ QStringList splitParts(const QString& unified)
     return CollapseRepeats(parts.join(kSlash), kSlash).split(kSlash);
 }
 
-// Seconds in the regional settings (a French fraction is typed "30,25"); the stored
-// form's "." is read too, so that stored values come back unchanged.
+// Seconds in the regional settings (a French fraction is typed "30,25"). Seconds in the
+// stored form ("30.25") are read as such first, so that stored values come back unchanged
+// under settings where "." groups thousands (German "30.225" would be 30225).
 QString secondsText(const QString& part)
 {
     bool ok = false;
-    double value = RegionalSettings().toDouble(part, &ok);
-    if (!ok)
+    double value = 0;
+    if (isStoredNumber(part))
         value = QLocale::c().toDouble(part, &ok);
-    if (!ok || value < 0 || value >= 60)
+    if (!ok)
+        value = RegionalSettings().toDouble(part, &ok);
+    if (!ok || !(value >= 0 && value < 60))
         return QString();
     double whole = std::floor(value);
     QString fraction = QString::number(value - whole, 'f', 10);
     while (fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     if (fraction.startsWith(QStringLiteral("1"))) { // the fraction rounded up to a whole second
-        whole += 1;
-        fraction.clear();
+        // A minute has no second 60: just below it stays just below it.
+        if (whole < 59) {
+            whole += 1;
+            fraction.clear();
+        } else {
+            fraction = QStringLiteral("0.") + QString(10, QLatin1Char('9'));
+        }
     }
     fraction = fraction.mid(2); // after "0."
-    return twoDigits(whole) + (fraction.isEmpty() ? QString() : QStringLiteral(".") + fraction);
+    return digits(qint64(whole), 2) + (fraction.isEmpty() ? QString() : QStringLiteral(".") + fraction);
 }
 
 // Day, month and year (or year first), then hour, minute, second, each checked.
@@ -131,7 +165,7 @@ QString takeParts(const QStringList& parts, int* accepted)
                 --count;
                 break;
             }
-            out += twoDigits(value) + kSlash;
+            out += digits(qRound64(value), 2) + kSlash; // in range, checked above
         } else {
             const double value = leadingNumber(part);
             if (value >= 0 && value < 60)
@@ -210,7 +244,7 @@ std::optional<int> yearOf(const QString& text)
 
 QString dateText(int year, int month, int day)
 {
-    return fourDigits(year) + kSlash + twoDigits(month) + kSlash + twoDigits(day);
+    return digits(year, 4) + kSlash + digits(month, 2) + kSlash + digits(day, 2);
 }
 
 std::optional<QString> readFields(const QStringList& fields, const QList<Field>& order)
@@ -223,9 +257,10 @@ std::optional<QString> readFields(const QStringList& fields, const QList<Field>&
         case Field::Year: year = yearOf(fields[i]); break;
         }
     }
-    if (!year)
+    // The current year stands in for one not typed, never for one that cannot be read.
+    if (!year && !order.contains(Field::Year))
         year = currentMoment().date().year();
-    if (!day || !month || !QDate(*year, *month, *day).isValid())
+    if (!year || !day || !month || !QDate(*year, *month, *day).isValid())
         return std::nullopt;
     return dateText(*year, *month, *day);
 }
@@ -235,9 +270,10 @@ std::optional<QString> readPair(const QStringList& fields)
 {
     for (int y = 0; y < 2; ++y) {
         if (isYearText(fields[y])) {
+            const auto year = numberOf(fields[y]);
             const auto month = monthOf(fields[1 - y]);
-            if (month && *month >= 1 && *month <= 12)
-                return fourDigits(fields[y].toInt()) + kSlash + twoDigits(*month);
+            if (year && month && *month >= 1 && *month <= 12)
+                return digits(*year, 4) + kSlash + digits(*month, 2);
             return std::nullopt;
         }
     }
@@ -297,10 +333,10 @@ QStringList storedParts(const QString& text)
 
 QString monthName(const QString& part)
 {
-    const int month = int(leadingNumber(part));
-    if (month < 1 || month > 12)
+    const double month = leadingNumber(part);
+    if (!(month >= 1 && month < 13))
         return part;
-    return RegionalSettings().monthName(month, QLocale::LongFormat);
+    return RegionalSettings().monthName(int(month), QLocale::LongFormat);
 }
 
 QString capitalised(const QString& text)
@@ -311,11 +347,11 @@ QString capitalised(const QString& text)
 QString datePartText(const QStringList& p, int format, const QString& y)
 {
     switch (format) {
-    case 1: return twoDigits(leadingNumber(p[2])) + kSlash + twoDigits(leadingNumber(p[1])) + kSlash + y;
+    case 1: return shownDigits(p[2], 2) + kSlash + shownDigits(p[1], 2) + kSlash + y;
     case 2: return capitalised(monthName(p[1])) + QLatin1Char(' ') + y;
-    case 3: return twoDigits(leadingNumber(p[1])) + kSlash + y;
+    case 3: return shownDigits(p[1], 2) + kSlash + y;
     case 4: return y;
-    case 5: return twoDigits(leadingNumber(p[1])) + kSlash + twoDigits(leadingNumber(p[2])) + kSlash + y;
+    case 5: return shownDigits(p[1], 2) + kSlash + shownDigits(p[2], 2) + kSlash + y;
     default: return p[2] + QLatin1Char(' ') + monthName(p[1]) + QLatin1Char(' ') + y;
     }
 }
@@ -384,11 +420,12 @@ QString FormatDateTimeParts(const QString& text, int format)
     const qsizetype count = p.size();
     while (p.size() < 6)
         p.append(QString());
-    const QString y = fourDigits(leadingNumber(p[0]));
+    const QString y = shownDigits(p[0], 4);
     if (format == 6)
         return count >= 6 ? p[3] + QLatin1Char(':') + p[4] + QLatin1Char(':') + p[5] : QString();
     if (format == 7 && count >= 3) {
-        const QDate date(int(leadingNumber(p[0])), int(leadingNumber(p[1])), int(leadingNumber(p[2])));
+        const auto year = partNumber(p[0]), month = partNumber(p[1]), day = partNumber(p[2]);
+        const QDate date = year && month && day ? QDate(*year, *month, *day) : QDate();
         return date.isValid() ? RegionalSettings().toString(date, QLocale::ShortFormat) : datePartText(p, 1, y);
     }
     const QString d = datePartText(p, format == 7 ? 1 : format, y);

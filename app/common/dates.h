@@ -27,10 +27,13 @@ QLocale RegionalSettings();
 // The stored form of the current moment.
 QString NowStamp();
 // Reads what a user, a clock or an image file gives into the stored form (possibly partial).
+// The stored form reads back unchanged whatever the settings; a date it cannot read, such
+// as one whose year no date can hold, stays as typed.
 QString ParseDateTime(const QString& text);
 // Shows a stored value in one of the display forms of a date field:
 //   0 "06 mars 2005", 1 "06/03/2005", 2 "Mars 2005", 3 "03/2005", 4 "2005",
 //   5 "03/06/2005", 6 the time alone "12:30:45", 7 the short date of the settings.
+// A part that no date can hold is shown as it is stored.
 QString FormatDateTimeParts(const QString& text, int format);
 // Completes a partial value into the first (isStart) or last moment of the period it names.
 QString NormaliseDate(const QString& text, bool isStart);

@@ -153,11 +153,27 @@ qint32 leadingId(const Variant& v)
     return inLongRange(d) ? qint32(d) : 0;
 }
 
+// A number of degrees as its text shows it: one beyond its axis goes round the globe as a
+// typed text does (a longitude of 201 is W159, stored as -159); std::nullopt for a number
+// that is no angle. Numbers within the axis are kept to the last digit.
+std::optional<double> onTheGlobe(double d, bool longitude)
+{
+    const double bound = longitude ? 180 : 90;
+    if (d >= -bound && d <= bound)
+        return d;
+    CoordinateConversions* conv = coordinateConversions();
+    if (!conv)
+        return std::nullopt;
+    return longitude ? conv->LongDMSToDD(conv->LongDDToDMS(d)) : conv->LatDMSToDD(conv->LatDDToDMS(d));
+}
+
 Converted convertCoordinate(const Variant& v, bool longitude)
 {
     double d = 0;
-    if (IsNumericValue(v, &d))
-        return {Variant(d)};
+    if (IsNumericValue(v, &d)) {
+        const std::optional<double> dd = onTheGlobe(d, longitude);
+        return dd ? Converted{Variant(*dd)} : refused();
+    }
     const QString text = ValueText(v);
     CoordinateConversions* conv = coordinateConversions();
     const bool hasDigit = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
@@ -207,12 +223,15 @@ QString coordinateText(const Variant& v, bool longitude)
     return longitude ? conv->LongDDToDMS(d) : conv->LatDDToDMS(d);
 }
 
-// Decimal degrees of a stored number or of a stored hemisphere-letter text, to 6 decimals.
-Variant decimalDegrees(const Variant& v)
+// Decimal degrees of a stored number or of a stored hemisphere-letter text, to 6 decimals;
+// a number beyond its axis shows where its degrees-minutes-seconds text puts it.
+Variant decimalDegrees(const Variant& v, bool longitude)
 {
     double d = 0;
-    if (IsNumericValue(v, &d))
-        return Variant(RoundHalfEven(d, 6));
+    if (IsNumericValue(v, &d)) {
+        const std::optional<double> dd = onTheGlobe(d, longitude);
+        return dd ? Variant(RoundHalfEven(*dd, 6)) : Variant();
+    }
     const QString text = ValueText(v);
     CoordinateConversions* conv = coordinateConversions();
     if (!conv || text.isEmpty())
@@ -399,7 +418,7 @@ Variant Cl_Edition::FormatedValue()
         return dms.size() < 3 ? Variant() : Variant(dms.chopped(3));
     }
     case Format::Decimal:
-        return decimalDegrees(v);
+        return decimalDegrees(v, ctype() != ct_latitude);
     case Format::Texte:
         return v;
     case Format::Normal:

@@ -77,8 +77,8 @@ QString format(const Angle& a, bool isLongitude, const QLocale& locale)
 }
 
 // The hemisphere mark of a text: the first character before the first digit or, when nothing
-// but blanks precedes it, a lone letter of the axis after the last digit ("12°30'W").
-QChar hemisphereMark(const QStringList& runs, bool isLongitude)
+// but blanks precedes it, a lone letter after the last digit ("12°30'W").
+QChar hemisphereMark(const QStringList& runs)
 {
     const QString lead = runs.first().trimmed().toUpper();
     if (!lead.isEmpty())
@@ -89,8 +89,7 @@ QChar hemisphereMark(const QStringList& runs, bool isLongitude)
     for (QChar c : runs.last())
         if (c.isLetter())
             letters += c.toUpper();
-    const QString axis = isLongitude ? QStringLiteral("WE") : QStringLiteral("NS");
-    return letters.size() == 1 && axis.contains(letters.at(0)) ? letters.at(0) : QChar();
+    return letters.size() == 1 ? letters.at(0) : QChar();
 }
 
 // The decimals of the seconds in units, rounded at the eighth digit.
@@ -126,7 +125,10 @@ std::optional<Angle> readAngle(const QString& text, bool isLongitude)
     if (minuteRun.size() > 2 || secondRun.size() > 2)
         return std::nullopt; // digits that could only be dropped
 
-    const QChar mark = hemisphereMark(runs, isLongitude);
+    const QChar mark = hemisphereMark(runs);
+    // A hemisphere of the other axis is a slip (a latitude typed in the longitude), not a side.
+    if (mark == (isLongitude ? u'N' : u'E') || mark == (isLongitude ? u'S' : u'W'))
+        return std::nullopt;
     Angle a;
     a.negative = mark == u'-' || mark == (isLongitude ? u'W' : u'S');
     a.units = degreeRun.toLongLong() % 360 * kUnitsPerDegree + minuteRun.toLongLong() * kUnitsPerMinute

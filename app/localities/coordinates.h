@@ -16,9 +16,10 @@
 // always take their text as degrees, minutes and seconds, so "12.5" is 12°05', not 12.5°.
 //
 // Failure: a text that is not a coordinate (no digit at all, more than four groups of
-// digits, or digits that would have to be dropped, such as seconds typed on three digits)
-// gives an empty text from the normalisation and std::nullopt from the conversions to
-// decimal degrees, so that the caller can refuse the entry instead of storing 0°.
+// digits, digits that would have to be dropped, such as seconds typed on three digits, or
+// the hemisphere of the other axis) gives an empty text from the normalisation and
+// std::nullopt from the conversions to decimal degrees, so that the caller can refuse the
+// entry instead of storing 0° or another place.
 // A non-finite number gives an empty text.
 //
 // Out of range values are folded back onto the globe, the same way in both directions: a
@@ -40,7 +41,9 @@ QStringList SplitDigitRuns(const QString& text, bool firstIsDigit);
 // The canonical text of a typed coordinate, isLongitude choosing the axis; empty when the
 // text is not a coordinate. The hemisphere is the first character of what precedes the
 // first digit ("-", "W" or "S" for the negative side) or, when nothing precedes it, a lone
-// hemisphere letter after the last digit (12W). Digit groups are degrees, minutes, whole
+// hemisphere letter after the last digit (12W); a letter of the other axis (N or S in a
+// longitude, E or W in a latitude) makes the text no coordinate, any other mark counts as
+// east or north. Digit groups are degrees, minutes, whole
 // seconds and decimals of the seconds; minutes typed on four digits with no seconds group
 // hold the seconds (12 3015). Seconds and minutes of 60 or more carry over.
 QString NormCoordinate(const QString& text, bool isLongitude, const QLocale& locale = QLocale());

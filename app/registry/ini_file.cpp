@@ -5,7 +5,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringList>
+
+#include <optional>
+#include <vector>
 
 #include "registry/registry_log.h"
 
@@ -29,19 +33,75 @@ bool splitKey(const QString& key, IniKey& out)
     return !out.section.isEmpty() && !out.entry.isEmpty();
 }
 
-QStringList readLines(const QString& path)
+// Windows-1252 from 0x80 to 0x9F; the five bytes it leaves unassigned keep their own code.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString fromWindows1252(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        text += QChar(b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
+// What this program writes is UTF-8; settings files of older installations hold lines in
+// Windows-1252, which are not valid UTF-8. Each line is read on its own, since a file of
+// theirs gets lines of ours. A byte order mark is one only at the start of the file.
+QString decodeLine(QByteArrayView bytes, bool firstLine)
+{
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        firstLine ? QStringConverter::Flag::Stateless
+                                  : QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? fromWindows1252(bytes) : text;
+}
+
+// A line of the file: its bytes as they are on disk, so that a line not written goes back
+// unchanged, and its text without the line break.
+struct Line
+{
+    QByteArray bytes; // as on disk, without its "\n" (a "\r" before it stays)
+    bool ended = true; // false for a last line without "\n"
+    QString text;
+};
+
+// The lines of the file; std::nullopt when a file is there but cannot be read.
+std::optional<std::vector<Line>> readLines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+        return file.exists() ? std::nullopt : std::optional(std::vector<Line>());
+    const QByteArray content = file.readAll();
+    std::vector<Line> lines;
+    for (qsizetype start = 0; start < content.size();) {
+        const qsizetype end = content.indexOf('\n', start);
+        Line line;
+        line.ended = end >= 0;
+        line.bytes = content.mid(start, (line.ended ? end : content.size()) - start);
+        const QByteArrayView body = line.bytes.endsWith('\r') ? QByteArrayView(line.bytes).chopped(1)
+                                                              : QByteArrayView(line.bytes);
+        line.text = decodeLine(body, start == 0);
+        start = line.ended ? end + 1 : content.size();
+        lines.push_back(std::move(line));
     }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
     return lines;
+}
+
+// What goes before the "\n" of a new line: "\r" in a file whose lines end in "\r\n".
+QByteArray carriageReturnOf(const std::vector<Line>& lines)
+{
+    for (const Line& line : lines) {
+        if (line.ended)
+            return line.bytes.endsWith('\r') ? QByteArrayLiteral("\r") : QByteArray();
+    }
+    return QByteArray();
 }
 
 // The section named by a header line "[name]"; a null text for any other line.
@@ -78,6 +138,19 @@ QString encodeValue(const QString& value)
     return value;
 }
 
+bool holdsLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Whether a line "name=value" finds the entry again: an "=" would end the name early, and
+// a name that starts the way a comment or a section header does would not read as an entry.
+bool writableEntry(const QString& entry)
+{
+    return !entry.contains(QLatin1Char('=')) && !entry.startsWith(QLatin1Char(';'))
+        && !entry.startsWith(QLatin1Char('#')) && !entry.startsWith(QLatin1Char('['));
+}
+
 QString decodeValue(const QString& line)
 {
     QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
@@ -88,12 +161,12 @@ QString decodeValue(const QString& line)
 
 // Position of the entry's line, or -1; `insertAt` receives where a new entry of the
 // section goes (after its last entry), or -1 when the file has no such section.
-int findEntry(const QStringList& lines, const IniKey& key, int& insertAt)
+int findEntry(const std::vector<Line>& lines, const IniKey& key, int& insertAt)
 {
     insertAt = -1;
     bool inSection = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString section = sectionOf(lines.at(i));
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const QString section = sectionOf(lines[i].text);
         if (!section.isNull()) {
             inSection = sameName(section, key.section);
             if (inSection)
@@ -102,7 +175,7 @@ int findEntry(const QStringList& lines, const IniKey& key, int& insertAt)
         }
         if (!inSection)
             continue;
-        const QString entry = entryOf(lines.at(i));
+        const QString entry = entryOf(lines[i].text);
         if (entry.isNull())
             continue;
         if (sameName(entry, key.entry))
@@ -127,10 +200,10 @@ QString ReadINI(const QString& key)
     IniKey parts;
     if (!splitKey(key, parts))
         return QString();
-    const QStringList lines = readLines(IniFilePath());
+    const std::vector<Line> lines = readLines(IniFilePath()).value_or(std::vector<Line>());
     int insertAt = -1;
     const int at = findEntry(lines, parts, insertAt);
-    return at < 0 ? QString() : decodeValue(lines.at(at));
+    return at < 0 ? QString() : decodeValue(lines[at].text);
 }
 
 void WriteINI(const QString& key, const QString& value)
@@ -138,32 +211,60 @@ void WriteINI(const QString& key, const QString& value)
     IniKey parts;
     if (!splitKey(key, parts))
         return;
-    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
+    if (holdsLineBreak(key) || !writableEntry(parts.entry)) {
+        qCWarning(lcRegistry) << "settings key that a line cannot hold not written:" << key;
+        return;
+    }
+    if (holdsLineBreak(value)) {
         qCWarning(lcRegistry) << "settings value with a line break not written:" << key;
         return;
     }
     const QString path = IniFilePath();
-    QStringList lines = readLines(path);
+    std::optional<std::vector<Line>> read = readLines(path);
+    if (!read) {
+        // Writing would lose every other setting.
+        qCWarning(lcRegistry) << "settings file not read, so not written:" << path;
+        return;
+    }
+    std::vector<Line>& lines = *read;
+    const QByteArray carriageReturn = carriageReturnOf(lines);
+    const auto newLine = [&carriageReturn](const QString& text) {
+        return Line{text.toUtf8() + carriageReturn, true, text};
+    };
     int insertAt = -1;
     const int at = findEntry(lines, parts, insertAt);
-    // An entry already in the file keeps its own spelling.
-    const QString entry = at >= 0 ? entryOf(lines.at(at)) : parts.entry;
+    // An entry already in the file keeps its own spelling, and its line its line break.
+    const QString entry = at >= 0 ? entryOf(lines[at].text) : parts.entry;
     const QString line = entry + QLatin1Char('=') + encodeValue(value);
     if (at >= 0) {
-        lines[at] = line;
+        const bool ownReturn = lines[at].bytes.endsWith('\r');
+        lines[at].bytes = line.toUtf8() + (ownReturn ? QByteArrayLiteral("\r") : QByteArray());
+        lines[at].text = line;
     } else if (insertAt >= 0) {
-        lines.insert(insertAt, line);
+        lines.insert(lines.begin() + insertAt, newLine(line));
     } else {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines.append(QString());
-        lines.append(QLatin1Char('[') + parts.section + QLatin1Char(']'));
-        lines.append(line);
+        if (!lines.empty() && !lines.back().text.trimmed().isEmpty())
+            lines.push_back(newLine(QString()));
+        lines.push_back(newLine(QLatin1Char('[') + parts.section + QLatin1Char(']')));
+        lines.push_back(newLine(line));
+    }
+    QByteArray content;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Line& l = lines[i];
+        if (!l.ended && i + 1 < lines.size()) { // a last line without a break now has a successor
+            l.ended = true;
+            if (!l.bytes.endsWith('\r'))
+                l.bytes += carriageReturn;
+        }
+        content += l.bytes;
+        if (l.ended)
+            content += '\n';
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    file.write(content);
     if (!file.commit())
         qCWarning(lcRegistry) << "settings file not written:" << path;
 }

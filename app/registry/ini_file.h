@@ -5,7 +5,8 @@
 // one text "Section.Entry": the part before the first point names the section, the part
 // up to the next point the entry; the rest is ignored. Section and entry names are
 // compared without regard to case. Values are stored and read back exactly as given.
-// The file is read at every call and never held in memory.
+// The file is read at every call and never held in memory. It is written in UTF-8; a line
+// that is not valid UTF-8 is read as Windows-1252, as older installations wrote it.
 
 #include <QString>
 
@@ -15,6 +16,8 @@ QString IniFilePath();
 // cannot be read.
 QString ReadINI(const QString& key);
 
-// Writes the entry, keeping the order and the other lines of the file. A key without a
-// point, or a value holding a line break (which one line cannot keep), writes nothing.
+// Writes the entry, keeping the order and the other lines of the file byte for byte. A key
+// without a point, a key or a value holding a line break (which one line cannot keep), an
+// entry name holding "=" or starting with ";", "#" or "[" (which would not read back as
+// that entry) write nothing, and neither does a file that is there but cannot be read.
 void WriteINI(const QString& key, const QString& value);

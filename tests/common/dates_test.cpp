@@ -87,6 +87,8 @@ TEST_F(Dates, ParseInFrenchSettings)
         {"2005/03/25 12:30:45", "2005/03/25 12:30:45"},
         {"2005/03/25 12:30:45.5", "2005/03/25 12:30:45.5"}, // stored values read back unchanged
         {"2005/12/31 24:59:59.9999991", "2005/12/31 24:59:59.9999991"},
+        {"2005/03/25 12:30:58.99999999999", "2005/03/25 12:30:59"}, // ten decimals are kept
+        {"2005/03/25 12:30:59.99999999999", "2005/03/25 12:30:59.9999999999"}, // never second 60
     };
     for (const ParseCase& c : cases)
         EXPECT_EQ(ParseDateTime(q(c.typed)), q(c.stored)) << c.typed;
@@ -107,6 +109,59 @@ TEST_F(Dates, ParseInEnglishSettings)
     };
     for (const ParseCase& c : cases)
         EXPECT_EQ(ParseDateTime(q(c.typed)), q(c.stored)) << c.typed;
+}
+
+TEST_F(Dates, StoredValuesReadBackWhateverTheSettings)
+{
+    // German and Spanish settings group thousands with "." and write fractions with ",";
+    // the stored form is the program's own and reads the same under any of them.
+    const QLocale settings[] = {QLocale(QLocale::French, QLocale::France), QLocale(QLocale::German, QLocale::Germany),
+                                QLocale(QLocale::Spanish, QLocale::Spain), QLocale(QLocale::English, QLocale::UnitedStates),
+                                QLocale(QLocale::German, QLocale::Switzerland)};
+    const char* stored[] = {"2000/01/25 05:20:30.225", "2005/03/25 12:30:45.5", "2005/12/31 24:59:59.9999991",
+                            "2005/02/01 00:00:00.0000009", "2005/03/25 12:30:45", "2005/03/25 12:30"};
+    for (const QLocale& locale : settings) {
+        SetRegionalSettings(locale);
+        for (const char* text : stored) {
+            EXPECT_EQ(ParseDateTime(q(text)), q(text)) << locale.name().toStdString();
+            EXPECT_EQ(FormatDateTimeParts(q(text), 6), q(text).size() > 16 ? q(text).mid(11) : QString())
+                << text << " " << locale.name().toStdString();
+        }
+    }
+    // A fraction typed in those settings still reads as theirs.
+    SetRegionalSettings(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(ParseDateTime(q("25/03/2005 10:20:30,25")), q("2005/03/25 10:20:30.25"));
+}
+
+TEST_F(Dates, PartsNoDateCanHoldAreNeitherConvertedNorReplaced)
+{
+    // A year of 1e24 and the like: kept as typed, never forced into a number, and never
+    // taken for the current year.
+    const ParseCase parsed[] = {
+        {"1000000000000000000000000", "1000000000000000000000000"},
+        {"25/03/99999999999", "25/03/99999999999"},
+        {"99999999999/03/25", "99999999999/03/25"},
+        {"99999999999/03", "99999999999/03"},
+        {"25/03/2005", "2005/03/25"},
+    };
+    for (const ParseCase& c : parsed)
+        EXPECT_EQ(ParseDateTime(q(c.typed)), q(c.stored)) << c.typed;
+
+    // The display shows such a part as it is stored.
+    struct Case { const char* stored; int format; const char* shown; };
+    const Case shown[] = {
+        {"1000000000000000000000000", 4, "1000000000000000000000000"},
+        {"1000000000000000000000000", 7, "1000000000000000000000000"},
+        {"99999999999/03/25", 1, "25/03/99999999999"},
+        {"99999999999/03/25", 7, "25/03/99999999999"},
+        {"25/03/99999999999", 5, "03/99999999999/0025"},
+        {"25/99999999999999999999/2005", 2, "99999999999999999999 0025"},
+        {"25/99999999999999999999/2005", 0, "2005 99999999999999999999 0025"},
+        {"25/99999999999999999999/2005", 3, "99999999999999999999/0025"},
+        {"99999999999/03", 1, "Mars 99999999999"},
+    };
+    for (const Case& c : shown)
+        EXPECT_EQ(FormatDateTimeParts(q(c.stored), c.format), q(c.shown)) << c.stored << " #" << c.format;
 }
 
 TEST_F(Dates, FormatDisplayForms)

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "editing/field.h"
 #include "editing/value_formats.h"
 #include "fakes.h"
+#include "localities/coordinate_service.h"
 
 namespace {
 
@@ -133,6 +136,80 @@ TEST(ValueConversion, AnIdentifierFieldTakesTheIdentifierAsItemNumber)
     field.setCtype(ct_lstaxons);
     field.setValue(Variant("12"));
     EXPECT_EQ(field.IDItem(), 12);
+}
+
+// ---- Coordinates with the program's own coordinate texts -------------------------------
+
+// The fakes, with the localities' coordinate service in place of the fake texts.
+class ProgramCoordinates : public ::testing::Test
+{
+protected:
+    ProgramCoordinates() { services::install<editing::CoordinateConversions>(&service); }
+
+    fakes::Installed installed{fakes::English()};
+    CoordinateService service;
+};
+
+TEST_F(ProgramCoordinates, AnEntryIsStoredWhereItsTextShowsIt)
+{
+    struct Case { qint32 ctype; Variant entry; double stored; const char* shown; };
+    const Case cases[] = {
+        {ct_longitude, Variant(201), -159, "W159°00'00.00"},
+        {ct_longitude, Variant("201"), -159, "W159°00'00.00"},
+        {ct_longitude, Variant(-190.5), 169.5, "E169°30'00.00"},
+        {ct_longitude, Variant(540), 180, "E180°00'00.00"},
+        {ct_longitude, Variant("E190"), -170, "W170°00'00.00"},
+        {ct_longitude, Variant(-180), -180, "W180°00'00.00"},
+        {ct_longitude, Variant(12.1234567), 12.1234567, "E012°07'24.44412"}, // within the axis: every digit kept
+        {ct_latitude, Variant(95), 85, "N85°00'00.00"},
+        {ct_latitude, Variant("-95"), -85, "S85°00'00.00"},
+        {ct_latitude, Variant(200), -20, "S20°00'00.00"},
+        {ct_latitude, Variant("N95"), 85, "N85°00'00.00"},
+        {ct_latitude, Variant(90), 90, "N90°00'00.00"},
+    };
+    for (const Case& c : cases) {
+        Cl_Edition field;
+        field.setCtype(TypeChamp(c.ctype));
+        field.setValue(c.entry);
+        EXPECT_TRUE(field.valid()) << c.entry.toString().toStdString();
+        EXPECT_EQ(field.ChpEdition()->value(), Variant(c.stored)) << c.entry.toString().toStdString();
+        EXPECT_EQ(field.TextValue(), QString::fromUtf8(c.shown)) << c.entry.toString().toStdString();
+    }
+}
+
+TEST_F(ProgramCoordinates, EntriesThatAreNoPlaceOnTheAxisAreRefused)
+{
+    struct Case { qint32 ctype; Variant entry; };
+    const Case cases[] = {
+        {ct_longitude, Variant("N12")}, {ct_longitude, Variant("12 30 S")}, {ct_latitude, Variant("E200")},
+        {ct_latitude, Variant("W45 30")}, {ct_longitude, Variant(HUGE_VAL)}, {ct_latitude, Variant(std::nan(""))},
+    };
+    for (const Case& c : cases) {
+        Cl_Edition field;
+        field.setCtype(TypeChamp(c.ctype));
+        field.setValue(c.entry);
+        EXPECT_FALSE(field.valid()) << c.entry.toString().toStdString();
+        EXPECT_TRUE(field.ChpEdition()->value().isNull()) << c.entry.toString().toStdString();
+    }
+}
+
+TEST_F(ProgramCoordinates, ANumberStoredBeyondItsAxisShowsOnePlaceInEveryFormat)
+{
+    // As values stored before entries were brought onto the globe.
+    struct Case { qint32 ctype; double stored; const char* shown; double degrees; };
+    const Case cases[] = {
+        {ct_longitude, 201, "W159°00'00.00", -159},
+        {ct_latitude, 95, "N85°00'00.00", 85},
+        {ct_latitude, -100.25, "S79°45'00.00", -79.75},
+    };
+    for (const Case& c : cases) {
+        Cl_Edition field;
+        field.setCtype(TypeChamp(c.ctype));
+        field.ChpEdition()->setValue(Variant(c.stored));
+        EXPECT_EQ(field.TextValue(), QString::fromUtf8(c.shown)) << c.stored;
+        field.idformat = 2; // decimal degrees
+        EXPECT_EQ(field.FormatedValue(), Variant(c.degrees)) << c.stored;
+    }
 }
 
 // ---- Display text and formats ----------------------------------------------------------

@@ -75,8 +75,9 @@ TEST(Coordinates, NormLongitudeReadsTypedForms)
         {"12.50", "E012°50'00.00"},
         {"12.505", "E012°50'05.00"},
         {"12 3015", "E012°30'15.00"},
-        // A letter the axis does not know counts as east.
-        {"N12", "E012°00'00.00"},
+        // A mark that names no hemisphere counts as east; "O" is not taken for west.
+        {"O12", "E012°00'00.00"},
+        {"x12", "E012°00'00.00"},
     };
     expectNormalised(std::begin(cases), std::end(cases), true);
 }
@@ -93,7 +94,6 @@ TEST(Coordinates, HemisphereLettersAnywhereOutsideTheDigits)
         {"12°30'15\" E", "E012°30'15.00"},
         {"E12W", "E012°00'00.00"}, // the leading letter wins
         {"12 sec", "E012°00'00.00"}, // a word is not a hemisphere letter
-        {"12S", "E012°00'00.00"},    // nor a letter of the other axis
     };
     expectNormalised(std::begin(longitudes), std::end(longitudes), true);
     const TextCase latitudes[] = {
@@ -101,13 +101,25 @@ TEST(Coordinates, HemisphereLettersAnywhereOutsideTheDigits)
         {"s45.30", "S45°30'00.00"},
         {"-8 0 59.1234567", "S08°00'59.1234567"},
         {"O12", "N12°00'00.00"},
-        {"E12", "N12°00'00.00"},
         {"12S", "S12°00'00.00"},
         {" s12", "S12°00'00.00"},
         {"12 N", "N12°00'00.00"},
-        {"12W", "N12°00'00.00"},
     };
     expectNormalised(std::begin(latitudes), std::end(latitudes), false);
+}
+
+TEST(Coordinates, HemispheresOfTheOtherAxisAreRefused)
+{
+    // A latitude typed in the longitude (or the reverse) is a slip, not a place.
+    struct Case { const char* text; bool isLongitude; };
+    const Case cases[] = {
+        {"N12", true}, {"S12", true}, {"n12 30", true}, {"12S", true}, {"12°30'15\" n", true},
+        {"E200", false}, {"E12", false}, {"W12", false}, {"w45 30", false}, {"12W", false}, {"12°30' E", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NormCoordinate(u8(c.text), c.isLongitude, english), QString()) << c.text;
+        EXPECT_EQ(c.isLongitude ? LongDMSToDD(u8(c.text)) : LatDMSToDD(u8(c.text)), std::nullopt) << c.text;
+    }
 }
 
 TEST(Coordinates, MinutesAndSecondsCarryAndRound)

@@ -30,12 +30,18 @@ protected:
         QFile file(IniFilePath());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
-    void writeFile(const QString& text) const
+    void writeFile(const QString& text) const { writeBytes(text.toUtf8()); }
+    QByteArray fileBytes() const
+    {
+        QFile file(IniFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writeBytes(const QByteArray& bytes) const
     {
         WriteINI("Seed.Seed", "x"); // makes the folder
         QFile file(IniFilePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text.toUtf8());
+        file.write(bytes);
     }
 
     support::TempFolder folder;
@@ -88,8 +94,67 @@ TEST_F(IniFile, OtherLinesKeepTheirPlace)
     WriteINI("Général.DefaultBase", "/neuf.obx");
     WriteINI("Fenêtres.Hauteur", "600");
     WriteINI("Cartes.Zoom", "2");
-    EXPECT_EQ(fileText(), "; réglages\n[Fenêtres]\nLargeur=800\nHauteur=600\n\n[Général]\nDefaultBase=/neuf.obx\n"
-                          "Langue=fr\n\n[Cartes]\nZoom=2\n");
+    // The file's line breaks are kept, and new lines take them.
+    EXPECT_EQ(fileText(), "; réglages\r\n[Fenêtres]\r\nLargeur=800\r\nHauteur=600\r\n\r\n[Général]\r\n"
+                          "DefaultBase=/neuf.obx\r\nLangue=fr\r\n\r\n[Cartes]\r\nZoom=2\r\n");
+}
+
+TEST_F(IniFile, LinesNotWrittenStayByteForByte)
+{
+    // As older installations left it: Windows-1252, "\r\n", no break after the last line.
+    const QByteArray before = "[G\xe9n\xe9ral]\r\n"
+                              "Source=C:\\Donn\xe9" "es\\relev\xe9s \x80 \x81\r\n"
+                              "DefaultBase=/vieux.obx\r\n"
+                              "\r\n"
+                              "[Fen\xeatres]\r\n"
+                              "  Largeur = 800 \r\n"
+                              "Note=\xe9t\xe9";
+    writeBytes(before);
+    EXPECT_EQ(ReadINI("Général.Source"), QString::fromUtf8("C:\\Données\\relevés € \u0081"));
+    EXPECT_EQ(ReadINI("Fenêtres.Note"), "été");
+
+    WriteINI("Général.DefaultBase", "/neuf.obx");
+    WriteINI("Général.Ville", "Liège");
+    WriteINI("Fenêtres.Hauteur", "600");
+    const QByteArray after = "[G\xe9n\xe9ral]\r\n"
+                             "Source=C:\\Donn\xe9" "es\\relev\xe9s \x80 \x81\r\n"
+                             "DefaultBase=/neuf.obx\r\n"
+                             "Ville=Li\xc3\xa8" "ge\r\n"
+                             "\r\n"
+                             "[Fen\xeatres]\r\n"
+                             "  Largeur = 800 \r\n"
+                             "Note=\xe9t\xe9\r\n"
+                             "Hauteur=600\r\n";
+    EXPECT_EQ(fileBytes(), after);
+    EXPECT_EQ(ReadINI("Général.Source"), QString::fromUtf8("C:\\Données\\relevés € \u0081"));
+    EXPECT_EQ(ReadINI("Général.Ville"), "Liège");
+    EXPECT_EQ(ReadINI("Fenêtres.Largeur"), "800");
+
+    // A mark of UTF-8 before the first line is not part of its text, and stays.
+    writeBytes("\xef\xbb\xbf[G\xc3\xa9n\xc3\xa9ral]\nDefaultBase=/a.obx\n");
+    EXPECT_EQ(ReadINI("Général.DefaultBase"), "/a.obx");
+    WriteINI("Général.DefaultBase", "/b.obx");
+    EXPECT_EQ(fileBytes(), "\xef\xbb\xbf[G\xc3\xa9n\xc3\xa9ral]\nDefaultBase=/b.obx\n");
+    // Anywhere else it is a character of the name.
+    WriteINI("Général.\ufeffCache", "1");
+    EXPECT_EQ(ReadINI("Général.\ufeffCache"), "1");
+    EXPECT_EQ(ReadINI("Général.Cache"), "");
+}
+
+TEST_F(IniFile, KeysThatALineCannotHoldWriteNothing)
+{
+    writeFile("[Général]\nDefaultBase=/a.obx\n");
+    const QByteArray before = fileBytes();
+    const char* keys[] = {
+        "Général.Multi\nligne", "Général.Multi\r", "Gé\nnéral.Multi", "Général.DefaultBase\n", "Général.Base.x\ny",
+        "Général.a=b", "Général.=b", "Général.;note", "Général.#note", "Général.[Autre]",
+    };
+    for (const char* key : keys) {
+        WriteINI(key, "]");
+        EXPECT_EQ(fileBytes(), before) << key;
+    }
+    EXPECT_EQ(ReadINI("Général.a"), "");
+    EXPECT_EQ(ReadINI("Général.DefaultBase"), "/a.obx");
 }
 
 } // namespace
