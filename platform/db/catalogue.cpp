@@ -943,10 +943,20 @@ void Catalogue::deleteQuery(const QString& name)
 
 JetTranslation Catalogue::translate(const QString& jetSql)
 {
-    return translateJetSql(jetSql, [this](const QString& name) -> std::optional<QString> {
+    const auto savedQueries = [this](const QString& name) -> std::optional<QString> {
         const std::optional<QueryDef> query = findTable(name) ? std::nullopt : findQuery(name);
         return query ? std::optional<QString>(query->SQL()) : std::nullopt;
-    });
+    };
+    const auto tableColumns = [this](const QString& name) -> std::optional<std::vector<JetColumn>> {
+        const TableDefPtr table = findTable(name);
+        if (!table)
+            return std::nullopt;
+        std::vector<JetColumn> columns;
+        for (int i = 0; i < table->FieldCount(); ++i)
+            columns.push_back({table->Fields(i).Name(), table->Fields(i).Type(), table->Fields(i).Size()});
+        return columns;
+    };
+    return translateJetSql(jetSql, savedQueries, tableColumns);
 }
 
 // ---- database properties ----

@@ -59,6 +59,7 @@ private:
     };
 
     void start();
+    void watch();
     void describeColumns();
     bool fetchOne();
     void stop();
@@ -79,6 +80,7 @@ Dynaset::Dynaset(const std::shared_ptr<Engine>& engine, const QString& sql, cons
     start();
     describeColumns();
     goTo(0);
+    watch();
 }
 
 Dynaset::~Dynaset()
@@ -92,7 +94,14 @@ void Dynaset::start()
     if (!sqlite3_stmt_readonly(statement.get()) || statement.columnCount() == 0)
         throw engineError(errInvalidOperation);
     m_statement.emplace(std::move(statement));
-    m_engine->addCursor(this);
+}
+
+// The engine reaches the cursor before every write: only once its columns and first row are
+// read, so that a SELECT that fails on the way leaves nothing behind it.
+void Dynaset::watch()
+{
+    if (m_statement)
+        m_engine->addCursor(this);
 }
 
 void Dynaset::stop()
@@ -234,8 +243,15 @@ void Dynaset::requery()
     leaveEdit();
     stop();
     m_rows.clear();
-    start();
-    goTo(0);
+    try {
+        start();
+        goTo(0);
+    } catch (...) {
+        // The statement that failed is not kept: later writes would step it again.
+        m_statement.reset();
+        throw;
+    }
+    watch();
 }
 
 qint64 Dynaset::baseRowid(qint64 key)

@@ -144,6 +144,8 @@ Error sqliteError(sqlite3* handle, int resultCode, const QString& context)
         return engineError(errNotADatabase, context);
     case SQLITE_READONLY:
         return engineError(errReadOnly);
+    case SQLITE_FULL:
+        return engineError(errDiskFull);
     case SQLITE_CANTOPEN:
         return engineError(errFileNotFound, context);
     case SQLITE_CONSTRAINT:

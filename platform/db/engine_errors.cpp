@@ -22,6 +22,7 @@ const QHash<int, QString>& descriptions()
                         "des champs qui contiennent des valeurs en double, supprimez l'index ou redéfinissez-le pour "
                         "permettre les entrées en double et réessayez.")},
         {errFileNotFound, QStringLiteral("Fichier « %1 » introuvable.")},
+        {errDiskFull, QStringLiteral("Espace disque insuffisant.")},
         {errNoTransaction, QStringLiteral("Vous avez tenté de valider ou d'annuler une transaction sans l'avoir commencée.")},
         {errReadOnly, QStringLiteral("Impossible de mettre à jour. Base de données ou objet en lecture seule.")},
         {errFileInUse, QStringLiteral("Impossible d'utiliser « %1 » ; fichier déjà utilisé.")},
@@ -65,8 +66,10 @@ const QHash<int, QString>& descriptions()
                         "pour « %2 ». Entrez une valeur que l'expression de ce champ peut accepter.")},
         {errNotADatabase, QStringLiteral("Format de base de données « %1 » non reconnu.")},
         {errNumericOverflow, QStringLiteral("Dépassement de capacité du champ numérique.")},
+        {errQueryTooComplex, QStringLiteral("Requête trop complexe.")},
         {errObjectNotSet, QStringLiteral("Objet invalide ou n'est plus défini.")},
         {errTypeConversion, QStringLiteral("Erreur de conversion de type de données.")},
+        {errTypeMismatch, QStringLiteral("Type de données incompatible dans l'expression du critère.")},
     };
     return texts;
 }

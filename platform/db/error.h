@@ -15,7 +15,7 @@ namespace db {
 enum ErrorNumber : int {
     errInvalidPattern = 93, // a LIKE pattern with "[" but no "]", or a reversed range
     // A failure underneath that Jet has no number for (a function the engine refused). Other
-    // such failures (disk, memory) come as this number plus the storage's own code.
+    // such failures (memory, input and output) come as this number plus the storage's own code.
     errEngineFailure = 3000,
     errInvalidArgument = 3001,
     errTableExists = 3010,
@@ -25,6 +25,7 @@ enum ErrorNumber : int {
     errNoCurrentRecord = 3021,
     errDuplicateValue = 3022, // a unique index or primary key refused the row
     errFileNotFound = 3024,
+    errDiskFull = 3026,
     errReadOnly = 3027,
     errNoTransaction = 3034, // a commit or rollback without BeginTrans
     errFileInUse = 3045,
@@ -69,8 +70,10 @@ enum ErrorNumber : int {
     errNotADatabase = 3343,
     errValueCountMismatch = 3346, // INSERT values and columns differ in number
     errNumericOverflow = 3349,
+    errQueryTooComplex = 3360, // saved queries that would expand past any sane statement
     errObjectNotSet = 3420, // a closed database or recordset
     errTypeConversion = 3421,
+    errTypeMismatch = 3464, // an SQL write of a value that does not convert to its column's type
 };
 
 class OMBRELDB_EXPORT Error : public std::runtime_error

@@ -8,6 +8,8 @@
 
 #include "platform/db/error.h"
 #include "platform/db/internal/jet_text.h"
+#include "platform/db/internal/values.h"
+#include "platform/db/types.h"
 
 namespace db::detail {
 
@@ -179,6 +181,71 @@ void firstFinal(sqlite3_context* context)
     state->value = nullptr;
 }
 
+// A value written to a column of that field type and text size, converted as Jet converts it
+// (2.7 into an Integer is 3, any number but 0 into a Yes/No is -1). Answers the engine's error
+// number for a value that does not convert or does not fit, else 0.
+int storedValue(sqlite3_value* value, int type, int size, QVariant* stored)
+{
+    QVariant given;
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL: *stored = QVariant(); return 0;
+    case SQLITE_INTEGER: given = QVariant(qlonglong(sqlite3_value_int64(value))); break;
+    case SQLITE_FLOAT: given = QVariant(sqlite3_value_double(value)); break;
+    case SQLITE_BLOB:
+        given = QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)));
+        break;
+    default: given = QVariant(valueText(value)); break;
+    }
+    if (type == dbText) {
+        // Sizes count UTF-16 units, as the program's strings do. The table's own check counts
+        // characters and refuses the longer texts in row order; the texts that only the units
+        // make too long are refused here.
+        if (given.typeId() == QMetaType::QString && size > 0 && given.toString().size() > size
+            && QStringView(given.toString()).toUcs4().size() <= size)
+            return errFieldTooSmall;
+        *stored = given;
+        return 0;
+    }
+    try {
+        *stored = coerceToField(given, type);
+    } catch (const Error& error) {
+        return error.number() == errTypeConversion ? int(errTypeMismatch) : error.number();
+    }
+    return 0;
+}
+
+// jet_store(value, type, size): the value as the column keeps it; the statement fails with the
+// engine's error when it does not convert.
+void storeFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    QVariant stored;
+    if (const int number = storedValue(values[0], sqlite3_value_int(values[1]), sqlite3_value_int(values[2]), &stored)) {
+        // Read back by the engine as its own error (see sqliteError).
+        const QByteArray message = "ombrel\x1f" + QByteArray::number(number);
+        sqlite3_result_error(context, message.constData(), int(message.size()));
+        return;
+    }
+    switch (stored.typeId()) {
+    case QMetaType::UnknownType: sqlite3_result_null(context); return;
+    case QMetaType::Bool: sqlite3_result_int64(context, stored.toBool() ? -1 : 0); return;
+    case QMetaType::Double: sqlite3_result_double(context, stored.toDouble()); return;
+    case QMetaType::Int: case QMetaType::LongLong: sqlite3_result_int64(context, stored.toLongLong()); return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = stored.toByteArray();
+        sqlite3_result_blob(context, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: resultText(context, stored.toString()); return;
+    }
+}
+
+// jet_fits(value, type, size): 1 when jet_store would keep the value, 0 when it would refuse it.
+void fitsFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    QVariant stored;
+    sqlite3_result_int(context, storedValue(values[0], sqlite3_value_int(values[1]), sqlite3_value_int(values[2]), &stored) == 0);
+}
+
 struct ScalarFunction
 {
     const char* name;
@@ -193,6 +260,8 @@ const ScalarFunction scalarFunctions[] = {
     {"jet_lcase", 1, caseFunction<jet::lowerCase>},
     {"jet_ucase", 1, caseFunction<jet::upperCase>},
     {"jet_strconv", 2, strConvFunction},
+    {"jet_store", 3, storeFunction},
+    {"jet_fits", 3, fitsFunction},
 };
 
 void check(sqlite3* handle, int rc, const char* name)

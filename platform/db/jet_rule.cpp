@@ -1,6 +1,7 @@
 #include "platform/db/internal/jet_rule.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QLocale>
 #include <QMutex>
 #include <optional>
@@ -24,6 +25,7 @@ struct JetValidationRule::Node
     QVariant value;        // Literal
     std::vector<std::shared_ptr<const Node>> children;
     std::shared_ptr<const jet::LikePattern> pattern; // Like with a constant pattern
+    int depth = 1; // of the tree from this node: evaluating and freeing it recurse that deep
 };
 
 namespace {
@@ -39,6 +41,8 @@ NodePointer makeNode(Node::Kind kind, std::vector<NodePointer> children = {}, co
     node->children = std::move(children);
     node->op = op;
     node->negated = negated;
+    for (const NodePointer& child : node->children)
+        node->depth = std::max(node->depth, child->depth + 1);
     return node;
 }
 
@@ -92,6 +96,38 @@ private:
         m_pos += found ? 1 : 0;
         return found;
     }
+    // A tree deeper than this is no rule anyone writes: "1+1+...+1" or "Not Not ... Not".
+    static constexpr int kDeepestTree = 1000;
+    // Brackets and unary operators open at once, each of which the parser reads by recursing.
+    static constexpr int kDeepestNesting = 100;
+
+    // Held while the parser reads inside a bracket, a Not or a sign.
+    class Nesting
+    {
+    public:
+        explicit Nesting(RuleParser& parser) : m_parser(parser)
+        {
+            if (m_parser.m_nesting >= kDeepestNesting)
+                m_parser.fail(QStringLiteral("expression trop imbriquée"));
+            ++m_parser.m_nesting;
+        }
+        ~Nesting() { --m_parser.m_nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        RuleParser& m_parser;
+    };
+
+    NodePointer make(Node::Kind kind, std::vector<NodePointer> children = {}, const QString& op = QString(),
+                     bool negated = false) const
+    {
+        NodePointer node = makeNode(kind, std::move(children), op, negated);
+        if (node->depth > kDeepestTree)
+            fail(QStringLiteral("expression trop imbriquée"));
+        return node;
+    }
+
     [[noreturn]] void fail(const QString& detail) const
     {
         jet::raiseAt(errSyntax, QStringLiteral("La règle de validation « %1 » est incorrecte : %2").arg(m_rule, detail),
@@ -122,13 +158,14 @@ private:
     const QString& m_rule;
     std::vector<jet::Token> m_tokens;
     size_t m_pos = 0;
+    int m_nesting = 0;
 };
 
 NodePointer RuleParser::orCondition()
 {
     NodePointer left = andCondition();
     while (acceptWord("OR"))
-        left = makeNode(Node::Or, {left, andCondition()});
+        left = make(Node::Or, {left, andCondition()});
     return left;
 }
 
@@ -136,7 +173,7 @@ NodePointer RuleParser::andCondition()
 {
     NodePointer left = notCondition();
     while (acceptWord("AND"))
-        left = makeNode(Node::And, {left, notCondition()});
+        left = make(Node::And, {left, notCondition()});
     return left;
 }
 
@@ -146,14 +183,17 @@ NodePointer RuleParser::notCondition()
         ++m_pos;
         return predicate(true);
     }
-    if (acceptWord("NOT"))
-        return makeNode(Node::Not, {notCondition()});
+    if (acceptWord("NOT")) {
+        const Nesting nesting(*this);
+        return make(Node::Not, {notCondition()});
+    }
     return condition();
 }
 
 NodePointer RuleParser::condition()
 {
     if (acceptSymbol("(")) {
+        const Nesting nesting(*this);
         NodePointer inner = orCondition();
         expectSymbol(")");
         return inner;
@@ -162,17 +202,17 @@ NodePointer RuleParser::condition()
     if (jet::isComparison(token)) {
         const QString op = token.text;
         ++m_pos;
-        return makeNode(Node::Compare, {operand()}, op);
+        return make(Node::Compare, {operand()}, op);
     }
     if (acceptWord("IS")) {
         const bool negated = acceptWord("NOT");
         expectWord("NULL");
-        return makeNode(Node::IsNull, {}, QString(), negated);
+        return make(Node::IsNull, {}, QString(), negated);
     }
     if (isWord("LIKE") || isWord("IN") || isWord("BETWEEN"))
         return predicate(false);
     // A value alone stands for "=" and the value.
-    return makeNode(Node::Compare, {operand()}, QStringLiteral("="));
+    return make(Node::Compare, {operand()}, QStringLiteral("="));
 }
 
 NodePointer RuleParser::predicate(bool negated)
@@ -184,6 +224,7 @@ NodePointer RuleParser::predicate(bool negated)
         const size_t patternStart = m_pos;
         node->children = {operand()};
         const Node& pattern = *node->children.front();
+        node->depth = pattern.depth + 1;
         if (pattern.kind == Node::Literal && pattern.value.isValid()) {
             try {
                 node->pattern = std::make_shared<jet::LikePattern>(jet::LikePattern::compile(pattern.value.toString()));
@@ -197,7 +238,7 @@ NodePointer RuleParser::predicate(bool negated)
     if (acceptWord("BETWEEN")) {
         NodePointer low = operand();
         expectWord("AND");
-        return makeNode(Node::Between, {low, operand()}, QString(), negated);
+        return make(Node::Between, {low, operand()}, QString(), negated);
     }
     expectWord("IN");
     expectSymbol("(");
@@ -206,7 +247,7 @@ NodePointer RuleParser::predicate(bool negated)
         items.push_back(operand());
     } while (acceptSymbol(","));
     expectSymbol(")");
-    return makeNode(Node::In, std::move(items), QString(), negated);
+    return make(Node::In, std::move(items), QString(), negated);
 }
 
 NodePointer RuleParser::operand()
@@ -217,7 +258,7 @@ NodePointer RuleParser::operand()
     std::vector<NodePointer> parts{first};
     while (acceptSymbol("&"))
         parts.push_back(additive());
-    return makeNode(Node::Concat, std::move(parts));
+    return make(Node::Concat, std::move(parts));
 }
 
 NodePointer RuleParser::additive()
@@ -226,7 +267,7 @@ NodePointer RuleParser::additive()
     while (isSymbol("+") || isSymbol("-")) {
         const QString op = peek().text;
         ++m_pos;
-        left = makeNode(Node::Arithmetic, {left, multiplicative()}, op);
+        left = make(Node::Arithmetic, {left, multiplicative()}, op);
     }
     return left;
 }
@@ -237,17 +278,21 @@ NodePointer RuleParser::multiplicative()
     while (isSymbol("*") || isSymbol("/")) {
         const QString op = peek().text;
         ++m_pos;
-        left = makeNode(Node::Arithmetic, {left, unary()}, op);
+        left = make(Node::Arithmetic, {left, unary()}, op);
     }
     return left;
 }
 
 NodePointer RuleParser::unary()
 {
-    if (acceptSymbol("-"))
-        return makeNode(Node::Negate, {unary()});
-    if (acceptSymbol("+"))
+    if (acceptSymbol("-")) {
+        const Nesting nesting(*this);
+        return make(Node::Negate, {unary()});
+    }
+    if (acceptSymbol("+")) {
+        const Nesting nesting(*this);
         return unary();
+    }
     return primary();
 }
 
@@ -271,6 +316,7 @@ NodePointer RuleParser::primary()
     if (acceptWord("NULL"))
         return literal(QVariant());
     if (acceptSymbol("(")) {
+        const Nesting nesting(*this);
         NodePointer inner = operand();
         expectSymbol(")");
         return inner;

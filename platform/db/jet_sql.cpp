@@ -11,6 +11,7 @@
 #include "platform/db/internal/engine.h"
 #include "platform/db/internal/jet_tokens.h"
 #include "platform/db/internal/sql_collation.h"
+#include "platform/db/types.h"
 
 namespace db::detail {
 
@@ -63,6 +64,47 @@ struct FromClause
     bool joined = false;
 };
 
+// Brackets, functions and unary operators open at once: far past what anyone writes, well short
+// of what the stack holds, sanitizers included.
+constexpr int kDeepestNesting = 100;
+// The characters that saved queries may add to one statement: a chain of queries that name each
+// other several times grows its text geometrically.
+constexpr qsizetype kLongestExpansion = 1000000;
+
+// What the parsers of one statement share, those of its saved queries included.
+struct Context
+{
+    const JetSavedQueries& savedQueries;
+    const JetTableColumns& tableColumns;
+    QHash<QString, QString> expanded; // translated saved queries, by case-folded name
+    qsizetype expansion = 0;          // characters added by saved queries so far
+};
+
+// Whether values written to the column are converted by jet_store.
+bool converts(const JetColumn& column)
+{
+    switch (column.type) {
+    case dbBoolean: case dbInteger: case dbLong: case dbDouble: return true;
+    case dbText: return column.size > 0;
+    default: return false;
+    }
+}
+
+const JetColumn* convertedColumn(const std::optional<std::vector<JetColumn>>& columns, const QString& name)
+{
+    if (!columns)
+        return nullptr;
+    for (const JetColumn& column : *columns)
+        if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+            return converts(column) ? &column : nullptr;
+    return nullptr;
+}
+
+QString storeCall(const char* function, const JetColumn& column, const QString& sql)
+{
+    return QStringLiteral("%1(%2, %3, %4)").arg(QLatin1String(function), sql).arg(column.type).arg(column.size);
+}
+
 struct SetItem
 {
     QString qualifier;
@@ -111,8 +153,8 @@ const FunctionForm functionForms[] = {
 class Parser
 {
 public:
-    Parser(const QString& source, const JetSavedQueries& savedQueries, int depth)
-        : m_source(source), m_tokens(jet::tokenize(source)), m_savedQueries(savedQueries), m_depth(depth)
+    Parser(const QString& source, Context& context, int depth, int nesting)
+        : m_source(source), m_tokens(jet::tokenize(source)), m_context(context), m_depth(depth), m_nesting(nesting)
     {
     }
 
@@ -168,6 +210,27 @@ private:
     bool isNamePart(int ahead = 0) const { return peek(ahead).kind == Token::Name || isPlainWord(ahead); }
 
     [[noreturn]] void fail(int number, const QString& detail) const;
+    // Held while the parser reads inside a bracket, a function or a unary operator.
+    class Nesting
+    {
+    public:
+        explicit Nesting(Parser& parser) : m_parser(parser)
+        {
+            if (m_parser.m_nesting >= kDeepestNesting)
+                m_parser.fail(errSyntax, QStringLiteral("expression trop imbriquée"));
+            ++m_parser.m_nesting;
+        }
+        ~Nesting() { --m_parser.m_nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
+    std::optional<std::vector<JetColumn>> columnsOf(const QString& table) const
+    {
+        return m_context.tableColumns ? m_context.tableColumns(table) : std::nullopt;
+    }
     QString namePart(int number);
     QString namePartAfterDot(int number);
 
@@ -207,8 +270,9 @@ private:
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
     int m_nextExpressionName = 1000;
-    const JetSavedQueries& m_savedQueries;
+    Context& m_context;
     int m_depth; // saved queries read on the way to this text
+    int m_nesting; // brackets, functions and unary operators open around the current token
 };
 
 void Parser::fail(int number, const QString& detail) const
@@ -391,6 +455,7 @@ FromClause Parser::tablePrimary(bool leftmost, int number)
 {
     FromClause item;
     if (acceptSymbol("(")) {
+        const Nesting nesting(*this);
         if (!isWord("SELECT")) {
             item = joinChain(number);
             if (!leftmost)
@@ -424,17 +489,27 @@ FromClause Parser::tablePrimary(bool leftmost, int number)
 std::optional<QString> Parser::savedQuery(const QString& name, int position)
 {
     constexpr int deepest = 16; // further than any real chain of queries: a query that uses itself
-    if (!m_savedQueries)
+    if (!m_context.savedQueries)
         return std::nullopt;
-    const std::optional<QString> text = m_savedQueries(name);
+    const std::optional<QString> text = m_context.savedQueries(name);
     if (!text)
         return std::nullopt;
-    if (m_depth >= deepest)
-        raise(errCircularReference, QStringLiteral("Référence circulaire causée par la requête « %1 »").arg(name), m_source, position);
-    const JetTranslation translation = Parser(*text, m_savedQueries, m_depth + 1).statement();
-    if (translation.kind != JetStatementKind::Select)
-        raise(errSyntaxInFrom, QStringLiteral("La requête « %1 » n'est pas une requête SELECT").arg(name), m_source, position);
-    return translation.sql;
+    // Each saved query is read once per statement, however often the queries name it.
+    const QString key = name.toCaseFolded();
+    auto found = m_context.expanded.constFind(key);
+    if (found == m_context.expanded.constEnd()) {
+        if (m_depth >= deepest)
+            raise(errCircularReference, QStringLiteral("Référence circulaire causée par la requête « %1 »").arg(name), m_source, position);
+        const JetTranslation translation = Parser(*text, m_context, m_depth + 1, m_nesting).statement();
+        if (translation.kind != JetStatementKind::Select)
+            raise(errSyntaxInFrom, QStringLiteral("La requête « %1 » n'est pas une requête SELECT").arg(name), m_source, position);
+        found = m_context.expanded.insert(key, translation.sql);
+    }
+    m_context.expansion += found->size();
+    if (m_context.expansion > kLongestExpansion)
+        raise(errQueryTooComplex, QStringLiteral("Requête trop complexe : les requêtes enregistrées que « %1 » cite donnent une "
+                                                 "instruction trop longue").arg(name), m_source, position);
+    return *found;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -478,16 +553,27 @@ JetTranslation Parser::update()
     if (table.name.isEmpty())
         fail(errSyntaxInUpdate, QStringLiteral("une sous-requête ne peut pas être mise à jour"));
     QStringList assignments;
+    QStringList fitting; // when failures are skipped, the rows whose new values do not convert are left as they are
+    const std::optional<std::vector<JetColumn>> columns = columnsOf(table.name);
     for (const SetItem& item : items) {
         if (!item.qualifier.isEmpty() && item.qualifier.compare(table.reference(), Qt::CaseInsensitive) != 0)
             raise(errSyntaxInUpdate, QStringLiteral("Erreur de syntaxe dans l'instruction UPDATE : table « %1 » inconnue").arg(item.qualifier),
                   m_source, item.position);
-        assignments << QStringLiteral("%1 = %2").arg(backquoted(item.column), value(item.value));
+        QString written = value(item.value);
+        if (const JetColumn* column = convertedColumn(columns, item.column)) {
+            fitting << storeCall("jet_fits", *column, written);
+            written = storeCall("jet_store", *column, written);
+        }
+        assignments << QStringLiteral("%1 = %2").arg(backquoted(item.column), written);
     }
-    const QString body = QStringLiteral("%1 SET %2%3").arg(target.sql, assignments.join(QStringLiteral(", ")),
-                                                           where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
-    result.sql = QStringLiteral("UPDATE ") + body;
-    result.sqlSkippingFailures = QStringLiteral("UPDATE OR IGNORE ") + body;
+    const QString body = QStringLiteral("%1 SET %2").arg(target.sql, assignments.join(QStringLiteral(", ")));
+    result.sql = QStringLiteral("UPDATE ") + body + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+    if (!where.isEmpty() && !fitting.isEmpty())
+        fitting.prepend(u'(' + where + u')');
+    else if (!where.isEmpty())
+        fitting << where;
+    result.sqlSkippingFailures = QStringLiteral("UPDATE OR IGNORE ") + body
+        + (fitting.isEmpty() ? QString() : QStringLiteral(" WHERE ") + fitting.join(QStringLiteral(" AND ")));
     result.targetTable = table.name;
     return result;
 }
@@ -520,10 +606,14 @@ void Parser::updateOverJoin(JetTranslation& result, const FromClause& target, co
     plan.table = written->name;
     QStringList values{backquoted(written->reference()) + QStringLiteral(".rowid")};
     QStringList assignments;
+    const std::optional<std::vector<JetColumn>> columns = columnsOf(plan.table);
     for (const SetItem& item : items) {
         plan.columns << item.column;
         values << value(item.value);
-        assignments << QStringLiteral("%1 = ?%2").arg(backquoted(item.column), QString::number(assignments.size() + 1));
+        QString written = QStringLiteral("?") + QString::number(assignments.size() + 1);
+        if (const JetColumn* column = convertedColumn(columns, item.column))
+            written = storeCall("jet_store", *column, written);
+        assignments << QStringLiteral("%1 = %2").arg(backquoted(item.column), written);
     }
     plan.selectSql = QStringLiteral("SELECT %1 FROM %2").arg(values.join(QStringLiteral(", ")), target.sql);
     if (!where.isEmpty())
@@ -564,6 +654,16 @@ JetTranslation Parser::insert()
         parts.selectSql = select();
     } else {
         fail(errSyntaxInInsert, QStringLiteral("VALUES ou SELECT attendu"));
+    }
+    if (const std::optional<std::vector<JetColumn>> columns = columnsOf(parts.table)) {
+        if (parts.columns.isEmpty()) {
+            for (const JetColumn& column : *columns)
+                parts.columns << column.name;
+        }
+        for (const QString& name : parts.columns) {
+            const JetColumn* column = convertedColumn(columns, name);
+            parts.targets.push_back(column ? *column : JetColumn{name, 0, 0});
+        }
     }
     result.targetTable = parts.table;
     result.sql = jetInsertSql(parts, false);
@@ -615,8 +715,10 @@ Fragment Parser::andExpression()
 
 Fragment Parser::notExpression()
 {
-    if (acceptWord("NOT"))
+    if (acceptWord("NOT")) {
+        const Nesting nesting(*this);
         return {QStringLiteral("(NOT %1)").arg(notExpression().sql), true, false};
+    }
     return comparison();
 }
 
@@ -669,6 +771,7 @@ Fragment Parser::predicate(const Fragment& left, bool negated)
 QString Parser::inList()
 {
     expectSymbol("(", errSyntax);
+    const Nesting nesting(*this);
     QString list;
     if (isWord("SELECT")) {
         list = select();
@@ -722,10 +825,12 @@ Fragment Parser::multiplicative()
 
 Fragment Parser::unary()
 {
-    if (acceptSymbol("-"))
-        return {QStringLiteral("(- %1)").arg(value(unary())), false, false};
-    if (acceptSymbol("+"))
-        return unary();
+    if (isSymbol("-") || isSymbol("+")) {
+        const bool minus = next().text == QLatin1String("-");
+        const Nesting nesting(*this);
+        const Fragment operand = unary();
+        return minus ? Fragment{QStringLiteral("(- %1)").arg(value(operand)), false, false} : operand;
+    }
     return primary();
 }
 
@@ -753,6 +858,7 @@ Fragment Parser::primary()
         break;
     case Token::Symbol:
         if (acceptSymbol("(")) {
+            const Nesting nesting(*this);
             Fragment inner;
             if (isWord("SELECT"))
                 inner = {select(), false, false};
@@ -790,6 +896,7 @@ Fragment Parser::functionCall()
     if (!form)
         raise(errUndefinedFunction, QStringLiteral("Fonction « %1 » non définie dans l'expression").arg(name), m_source, position);
     expectSymbol("(", errSyntax);
+    const Nesting nesting(*this);
     std::vector<Fragment> arguments;
     if (qstrcmp(form->sqliteName, "count") == 0 && acceptSymbol("*")) {
         arguments.push_back({QStringLiteral("*"), false, false});
@@ -881,9 +988,10 @@ void execute(sqlite3* handle, const char* sql)
 
 } // namespace
 
-JetTranslation translateJetSql(const QString& jetSql, const JetSavedQueries& savedQueries)
+JetTranslation translateJetSql(const QString& jetSql, const JetSavedQueries& savedQueries, const JetTableColumns& tableColumns)
 {
-    return Parser(jetSql, savedQueries, 0).statement();
+    Context context{savedQueries, tableColumns, {}, 0};
+    return Parser(jetSql, context, 0, 0).statement();
 }
 
 QString jetInsertSql(const JetInsert& insert, bool skipFailures)
@@ -895,10 +1003,43 @@ QString jetInsertSql(const JetInsert& insert, bool skipFailures)
                                                          backquoted(insert.table));
     if (!columns.isEmpty())
         sql += QStringLiteral(" (%1)").arg(columns.join(QStringLiteral(", ")));
-    if (insert.selectSql.isEmpty())
-        sql += QStringLiteral(" VALUES (%1)").arg(insert.values.join(QStringLiteral(", ")));
-    else
-        sql += u' ' + insert.selectSql;
+    auto target = [&](qsizetype i) -> const JetColumn* {
+        return size_t(i) < insert.targets.size() && converts(insert.targets[size_t(i)]) ? &insert.targets[size_t(i)] : nullptr;
+    };
+    // Each value written to a column that converts goes through jet_store; when failures are
+    // skipped, a row with a value that does not convert is not written.
+    QStringList fitting;
+    auto written = [&](qsizetype i, const QString& value) {
+        const JetColumn* column = target(i);
+        if (!column)
+            return value;
+        fitting << storeCall("jet_fits", *column, value);
+        return storeCall("jet_store", *column, value);
+    };
+    if (insert.selectSql.isEmpty()) {
+        QStringList values;
+        for (qsizetype i = 0; i < insert.values.size(); ++i)
+            values << written(i, insert.values.at(i));
+        if (skipFailures && !fitting.isEmpty())
+            return sql + QStringLiteral(" SELECT %1 WHERE %2").arg(values.join(QStringLiteral(", ")), fitting.join(QStringLiteral(" AND ")));
+        return sql + QStringLiteral(" VALUES (%1)").arg(values.join(QStringLiteral(", ")));
+    }
+    bool anyConverted = false;
+    for (qsizetype i = 0; i < insert.columns.size(); ++i)
+        anyConverted = anyConverted || target(i);
+    if (!anyConverted)
+        return sql + u' ' + insert.selectSql;
+    // The SELECT's rows under names of their own, so that each value can be converted.
+    QStringList names;
+    QStringList values;
+    for (qsizetype i = 0; i < insert.columns.size(); ++i) {
+        names << backquoted(QStringLiteral("c%1").arg(i + 1));
+        values << written(i, names.back());
+    }
+    sql = QStringLiteral("WITH `_ombrel_rows` (%1) AS (%2) ").arg(names.join(QStringLiteral(", ")), insert.selectSql) + sql
+        + QStringLiteral(" SELECT %1 FROM `_ombrel_rows`").arg(values.join(QStringLiteral(", ")));
+    if (skipFailures && !fitting.isEmpty())
+        sql += QStringLiteral(" WHERE ") + fitting.join(QStringLiteral(" AND "));
     return sql;
 }
 

@@ -444,6 +444,17 @@ void RecordsetCore::update()
 {
     if (m_mode == dbEditNone)
         throw engineError(errUpdateWithoutEdit);
+    // Text sizes count UTF-16 units, as the program's strings do. The table's own check counts
+    // characters, after the other rules of the fields before it; the texts that only the units
+    // make too long are refused here.
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const Field& f = *m_fields[i];
+        if (!m_changed[i] || f.Type() != dbText || f.Size() <= 0)
+            continue;
+        const QString text = m_buffer.at(qsizetype(i)).toString();
+        if (text.size() > f.Size() && QStringView(text).toUcs4().size() <= f.Size())
+            throw engineError(errFieldTooSmall);
+    }
     if (m_mode == dbEditAdd) {
         const qint64 rowid = insertRow();
         const QVariantList written = m_buffer;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <cmath>
 #include <limits>
 
 #include "platform/db/collation.h"
@@ -176,7 +177,7 @@ QVariant coerceToField(const QVariant& value, int jetType)
         if (isIntegral(value))
             return integerVariant(value.toLongLong());
         n = isNumber(value) ? value.toDouble() : value.toString().trimmed().toDouble(&ok);
-        if (!ok)
+        if (!ok || std::isnan(n)) // "nan" reads as a number but is none
             throw engineError(errTypeConversion);
         const double rounded = std::nearbyint(n);
         if (rounded < double(std::numeric_limits<qint64>::min()) || rounded > double(std::numeric_limits<qint64>::max()))
@@ -187,7 +188,7 @@ QVariant coerceToField(const QVariant& value, int jetType)
         if (value.typeId() == QMetaType::Bool)
             return QVariant(value.toBool() ? -1.0 : 0.0);
         const double n = isNumber(value) ? value.toDouble() : value.toString().trimmed().toDouble(&ok);
-        if (!ok)
+        if (!ok || std::isnan(n))
             throw engineError(errTypeConversion);
         return QVariant(n);
     }

@@ -411,6 +411,28 @@ TEST_F(Records, WritesCommitWhileADynasetIsOpen)
     EXPECT_EQ(reading->RecordCount(), 300);
 }
 
+// A dynaset whose first row or whose Requery fails leaves nothing behind that a later write or
+// the closing would reach.
+TEST_F(Records, AFailedSelectLeavesTheBaseAsItWas)
+{
+    add(QStringLiteral("zeta"), QStringLiteral("a"));
+    add(QStringLiteral("alpha"), QStringLiteral("b"));
+    EXPECT_NE(errorOf([&] { base->OpenRecordset(QStringLiteral("SELECT Nom FROM Herbiers WHERE Nom LIKE '[z-a]'")); }), 0);
+    EXPECT_EQ(base->Execute(QStringLiteral("UPDATE Herbiers SET Petit = 1"), db::dbFailOnError), 2);
+
+    // The pattern comes from the rows: valid when opened, reversed when read again.
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("SELECT Nom FROM Herbiers WHERE Nom LIKE [Code] & '*'"));
+    EXPECT_EQ(base->Execute(QStringLiteral("UPDATE Herbiers SET Code = '[z-a]' WHERE Code = 'a'"), db::dbFailOnError), 1);
+    EXPECT_NE(errorOf([&] { rows->Requery(); }), 0);
+    EXPECT_EQ(base->Execute(QStringLiteral("UPDATE Herbiers SET Petit = 2"), db::dbFailOnError), 2);
+    EXPECT_EQ(base->Execute(QStringLiteral("UPDATE Herbiers SET Code = 'z' WHERE Petit = 2 AND Nom = 'zeta'"), db::dbFailOnError), 1);
+    rows->Requery();
+    ASSERT_FALSE(rows->IsEOF());
+    EXPECT_EQ(rows->Fields(0).Value(), QVariant(QStringLiteral("zeta")));
+    base->Close();
+}
+
+
 // A row that Update reported written is in the file even when the program dies at once.
 TEST_F(Records, AWrittenRowSurvivesTheProgramBeingKilled)
 {

@@ -16,6 +16,10 @@ namespace db::detail {
 //   jet_val(x)             the leading number of a text (Val)
 //   jet_lcase(x), jet_ucase(x), jet_strconv(x, mode)   Unicode case mapping (LCase, UCase, StrConv)
 //   jet_first(x)           aggregate: the value of the group's first row (First)
+//   jet_store(x, type, size)  x as a column of that field type (and text size) keeps it,
+//                          converted as Jet converts; the statement fails with 3464 (or 3163,
+//                          3349) when it does not convert or fit
+//   jet_fits(x, type, size)   1 when jet_store keeps x, 0 when it refuses it
 void registerJetFunctions(sqlite3* handle);
 
 } // namespace db::detail

@@ -31,13 +31,21 @@
 // expression, an unclosed quote or bracket), 3141 (SELECT), 3131 (FROM clause), 3144 (UPDATE),
 // 3134 (INSERT), 3129 (not a statement), 3142 (text after the end), 3085 (unknown function),
 // 3346 (INSERT values and columns differ in number), 3086 (DELETE over a join), 3103 (a saved
-// query that uses itself). The description names the place: the position (from 1) in the text
-// and the text from there.
+// query that uses itself), 3360 (saved queries whose expansion would pass any sane statement).
+// Brackets, functions and operators nested deeper than a person writes them are an expression
+// that cannot be read (3075): a corrupt or hostile text never exhausts the stack. The
+// description names the place: the position (from 1) in the text and the text from there.
+//
+// Writes: when the translator knows the written table's columns (JetTableColumns), each value
+// written to a Yes/No, number or sized text column goes through jet_store (jet_functions.h),
+// which converts it as Jet does and refuses what does not convert; the statements that skip
+// failures pass such rows over instead (jet_fits).
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -62,12 +70,22 @@ struct JetUpdatePlan
 // The parts of an INSERT, so that the caller can name the columns of a statement that names none
 // (Jet fills them in the table's field order) before running it; see jetInsertSql. Columns that
 // the statement leaves out get their default values and counters from the table itself.
+// A column of a table that a statement writes: its field type (types.h) and, for a text, its size.
+struct JetColumn
+{
+    QString name;
+    int type = 0;
+    int size = 0;
+};
+
 struct JetInsert
 {
     QString table;        // the target table as named in the statement
     QStringList columns;  // the columns named in the statement; empty: every column, in order
     QStringList values;   // the SQLite expressions of VALUES (empty for INSERT ... SELECT)
     QString selectSql;    // the translated SELECT of INSERT ... SELECT (empty for VALUES)
+    // Per entry of `columns`, when known: the column written, whose values are then converted.
+    std::vector<JetColumn> targets;
 };
 
 struct JetTranslation
@@ -91,10 +109,14 @@ struct JetTranslation
 // The Jet text of the saved query of that name, or nothing when no saved query has that name.
 using JetSavedQueries = std::function<std::optional<QString>(const QString& name)>;
 
+// The columns of the table of that name, in order, or nothing when no table has that name.
+using JetTableColumns = std::function<std::optional<std::vector<JetColumn>>(const QString& table)>;
+
 // Translates one Jet statement (a final ";" is allowed). A table name of a FROM clause that
 // `savedQueries` knows stands for that query's SELECT, translated in turn (3103 for a query that
 // uses itself). Raises db::Error for a text it cannot read (see above).
-JetTranslation translateJetSql(const QString& jetSql, const JetSavedQueries& savedQueries = {});
+JetTranslation translateJetSql(const QString& jetSql, const JetSavedQueries& savedQueries = {},
+                               const JetTableColumns& tableColumns = {});
 
 // Builds the INSERT statement from its parts. `skipFailures` writes "INSERT OR IGNORE".
 QString jetInsertSql(const JetInsert& insert, bool skipFailures);
