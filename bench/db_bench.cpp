@@ -276,6 +276,12 @@ void BM_Seek10kPrimaryKeyRawSqlite(benchmark::State& state)
     std::vector<int> keys;
     for (int i = 0; i < 10000; ++i)
         keys.push_back(int(generator.bounded(kRows)) + 1);
+    // The layer's connection has read these rows before: so does this one, once, untimed.
+    for (int key : keys) {
+        sqlite3_bind_int(statement, 1, key);
+        sqlite3_step(statement);
+        sqlite3_reset(statement);
+    }
     bool found = true;
     for (auto _ : state) {
         for (int key : keys) {
@@ -306,7 +312,7 @@ void BM_DynasetAddNewUpdate(benchmark::State& state)
         entry.second = buildBase(entry.first->filePath(QStringLiteral("add.obx")), rows, true);
     }
     db::Database& base = *entry.second;
-    int next = 0;
+    static int next = 0; // names stay unique across runs on the same base
     for (auto _ : state) {
         db::RecordsetPtr records = base.OpenRecordset(QStringLiteral("SELECT * FROM Herbiers"), db::dbOpenDynaset);
         db::Field& nom = records->Fields(QStringLiteral("Nom"));
@@ -321,6 +327,65 @@ void BM_DynasetAddNewUpdate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_DynasetAddNewUpdate)->Arg(1000)->Arg(100000)->ArgName("rows")->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Deleting one individual whose 100 identifications go with it, among 2,000 individuals and
+// 200,000 identifications; indexed:0 is a base whose relation lacks the index on its foreign
+// field (as bases were made before relations kept one).
+void BM_CascadeDeleteOneIndividual(benchmark::State& state)
+{
+    const bool indexed = state.range(0) != 0;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("cascade.obx"));
+    db::DatabasePtr base = db::CreateDatabase(path);
+    db::TableDefPtr people = base->CreateTableDef(QStringLiteral("Individus"));
+    db::FieldPtr key = people->CreateField(QStringLiteral("ID Individus"), db::dbLong);
+    key->setAttributes(db::dbAutoIncrField);
+    people->AppendField(key);
+    people->AppendField(people->CreateField(QStringLiteral("Nom"), db::dbText, 50));
+    base->AppendTableDef(people);
+    db::TableDefPtr names = base->CreateTableDef(QStringLiteral("Déterminations"));
+    db::FieldPtr nameKey = names->CreateField(QStringLiteral("ID Déterminations"), db::dbLong);
+    nameKey->setAttributes(db::dbAutoIncrField);
+    names->AppendField(nameKey);
+    names->AppendField(names->CreateField(QStringLiteral("ID Individus"), db::dbLong));
+    names->AppendField(names->CreateField(QStringLiteral("Notes"), db::dbText, 255));
+    base->AppendTableDef(names);
+    db::RelationPtr relation = base->CreateRelation(QStringLiteral("IndividusDéterminations"), QStringLiteral("Individus"),
+                                                    QStringLiteral("Déterminations"), db::dbRelationDeleteCascade);
+    db::FieldPtr link = relation->CreateField(QStringLiteral("ID Individus"));
+    link->setForeignName(QStringLiteral("ID Individus"));
+    relation->AppendField(link);
+    base->AppendRelation(relation);
+    base->BeginTrans();
+    {
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Individus"));
+        for (int i = 0; i < 2000; ++i) {
+            rows->AddNew();
+            rows->Fields(1).setValue(QStringLiteral("Individu %1").arg(i));
+            rows->Update();
+        }
+        db::RecordsetPtr children = base->OpenRecordset(QStringLiteral("Déterminations"));
+        for (int i = 0; i < 200000; ++i) {
+            children->AddNew();
+            children->Fields(1).setValue(i % 2000 + 1);
+            children->Fields(2).setValue(QStringLiteral("Déterminé sur le terrain"));
+            children->Update();
+        }
+    }
+    base->CommitTrans();
+    if (!indexed) {
+        sqlite3* handle = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+        if (sqlite3_exec(handle, "DROP INDEX \"_ombrel_fk_IndividusDéterminations\"", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("the relation's index was not found");
+        sqlite3_close(handle);
+    }
+    int next = 1;
+    for (auto _ : state)
+        if (base->Execute(QStringLiteral("DELETE FROM Individus WHERE [ID Individus] = %1").arg(next++), db::dbFailOnError) != 1)
+            state.SkipWithError("no individual deleted");
+}
+BENCHMARK(BM_CascadeDeleteOneIndividual)->Arg(0)->Arg(1)->ArgName("indexed")->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A table of 1,000,000 rows of five columns (a counter, two texts, a number, a date text),
 // written in one transaction.

@@ -418,7 +418,7 @@ void Engine::beforeWrite()
 
 quint64 Engine::generation(const QString& table) const
 {
-    return m_allWrites + m_tableWrites.value(table.toCaseFolded());
+    return foldedGeneration(table.toCaseFolded());
 }
 
 void Engine::noteWrite(const QString& table)

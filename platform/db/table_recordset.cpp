@@ -41,14 +41,14 @@ protected:
     void deleted(qint64 key) override;
 
 private:
-    quint64 generation() const { return m_engine->generation(m_tableKey); }
+    quint64 generation() const { return m_engine->foldedGeneration(m_tableKey); }
     bool orderStale() const { return m_orderGeneration != generation(); }
     void ensureOrder();
     void standOnFirst();
     QString selectRowid(const QString& where) const;
 
     TableDefPtr m_table;
-    QString m_tableKey;
+    QString m_tableKey; // the name case-folded, as the engine counts writes
     std::shared_ptr<Index> m_index;
     bool m_indexIsRowKey = false;
     QString m_rowSql;
@@ -64,7 +64,7 @@ private:
 };
 
 TableRecordset::TableRecordset(const std::shared_ptr<Engine>& engine, const TableDefPtr& table)
-    : RecordsetCore(engine, dbOpenTable), m_table(table), m_tableKey(table->Name())
+    : RecordsetCore(engine, dbOpenTable), m_table(table), m_tableKey(table->Name().toCaseFolded())
 {
     QStringList columns;
     for (int i = 0; i < table->FieldCount(); ++i) {

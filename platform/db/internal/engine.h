@@ -114,6 +114,7 @@ public:
     // Counts the writes made through this connection, per table and for all tables at once,
     // so that table recordsets know when to read their row order again.
     quint64 generation(const QString& table) const;
+    quint64 foldedGeneration(const QString& foldedTable) const { return m_allWrites + m_tableWrites.value(foldedTable); }
     void noteWrite(const QString& table);
     void noteWriteAll()
     {
