@@ -308,8 +308,12 @@ void BM_DynasetAddNewUpdate(benchmark::State& state)
     const int rows = int(state.range(0));
     auto& entry = bases[rows];
     if (!entry.second) {
+        // Closed and opened again, so that the fixture's writes are in the file and no timed
+        // write pays for moving them there.
         entry.first = std::make_unique<QTemporaryDir>();
-        entry.second = buildBase(entry.first->filePath(QStringLiteral("add.obx")), rows, true);
+        const QString path = entry.first->filePath(QStringLiteral("add.obx"));
+        buildBase(path, rows, true)->Close();
+        entry.second = db::OpenDatabase(path);
     }
     db::Database& base = *entry.second;
     static int next = 0; // names stay unique across runs on the same base
@@ -326,7 +330,7 @@ void BM_DynasetAddNewUpdate(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 100);
 }
-BENCHMARK(BM_DynasetAddNewUpdate)->Arg(1000)->Arg(100000)->ArgName("rows")->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DynasetAddNewUpdate)->Arg(1000)->Arg(100000)->ArgName("rows")->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Deleting one individual whose 100 identifications go with it, among 2,000 individuals and
 // 200,000 identifications; indexed:0 is a base whose relation lacks the index on its foreign
