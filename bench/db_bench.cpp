@@ -1,12 +1,17 @@
 // Speed of the database layer on a module-like table of 100,000 rows: adding the rows through
 // AddNew/Update, reading a page of 500 rows at position 90,000 of a dynaset, seeking keys, and
-// the query window's statement (Jet SQL) joining the rows to a table of 1,000 taxa.
+// the query window's statement (Jet SQL) joining the rows to a table of 1,000 taxa. Also: adds
+// through a dynaset at two sizes of table, the memory a dynaset of 1,000,000 rows takes, and a
+// seek beside the same read in SQLite alone.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 #include "platform/db/database.h"
@@ -33,7 +38,8 @@ const ColumnSpec kColumns[] = {
 constexpr int kTaxa = 1000;
 constexpr int kGenera = 50;
 
-db::DatabasePtr buildBase(const QString& path, int rows)
+// grouped: the rows are written in one transaction (a fixture), else each Update commits.
+db::DatabasePtr buildBase(const QString& path, int rows, bool grouped = false)
 {
     db::DatabasePtr base = db::CreateDatabase(path);
     db::TableDefPtr table = base->CreateTableDef(QStringLiteral("Herbiers"));
@@ -70,6 +76,8 @@ db::DatabasePtr buildBase(const QString& path, int rows)
     db::Field& locked = records->Fields(QStringLiteral("Locked"));
     db::Field& taxon = records->Fields(QStringLiteral("ID Taxons"));
     const QString stamp = QStringLiteral("2024/05/17 10:31:07");
+    if (grouped)
+        base->BeginTrans();
     for (int i = 0; i < rows; ++i) {
         records->AddNew();
         nom.setValue(QStringLiteral("Échantillon %1").arg(i));
@@ -88,6 +96,8 @@ db::DatabasePtr buildBase(const QString& path, int rows)
         taxon.setValue(int(quint32(i) * 7919u % kTaxa) + 1);
         records->Update();
     }
+    if (grouped)
+        base->CommitTrans();
     return base;
 }
 
@@ -141,7 +151,7 @@ db::Database& sharedBase()
 {
     static QTemporaryDir folder;
     static db::DatabasePtr base = [] {
-        db::DatabasePtr built = buildBase(folder.filePath(QStringLiteral("read.obx")), kRows);
+        db::DatabasePtr built = buildBase(folder.filePath(QStringLiteral("read.obx")), kRows, true);
         addTaxa(*built);
         return built;
     }();
@@ -238,6 +248,232 @@ void BM_DistinctRowTwoLeftJoinsFirstPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DistinctRowTwoLeftJoinsFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same once the planner has its statistics (runs after the one above: the base is shared).
+void BM_DistinctRowTwoLeftJoinsFirstPageWithStatistics(benchmark::State& state)
+{
+    sharedBase().UpdateStatistics();
+    BM_DistinctRowTwoLeftJoinsFirstPage(state);
+}
+BENCHMARK(BM_DistinctRowTwoLeftJoinsFirstPageWithStatistics)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same seeks as BM_Seek10kPrimaryKey/read_field:1 in SQLite alone, on the same file: one
+// prepared statement reading the row by its key, and the field read. The two side by side give
+// the layer's cost over the engine's.
+void BM_Seek10kPrimaryKeyRawSqlite(benchmark::State& state)
+{
+    db::Database& base = sharedBase();
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(base.Name().toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot open");
+        sqlite3_close(handle);
+        return;
+    }
+    sqlite3_exec(handle, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr); // as the layer's connection
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(handle, "SELECT * FROM \"Herbiers\" WHERE \"ID Herbiers\" = ?1", -1, &statement, nullptr);
+    QRandomGenerator generator(7);
+    std::vector<int> keys;
+    for (int i = 0; i < 10000; ++i)
+        keys.push_back(int(generator.bounded(kRows)) + 1);
+    // The layer's connection has read these rows before: so does this one, once, untimed.
+    for (int key : keys) {
+        sqlite3_bind_int(statement, 1, key);
+        sqlite3_step(statement);
+        sqlite3_reset(statement);
+    }
+    bool found = true;
+    for (auto _ : state) {
+        for (int key : keys) {
+            sqlite3_bind_int(statement, 1, key);
+            found = sqlite3_step(statement) == SQLITE_ROW && found;
+            benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
+                                                       sqlite3_column_bytes(statement, 1)));
+            sqlite3_reset(statement);
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    if (!found)
+        state.SkipWithError("a key was not found");
+    state.SetItemsProcessed(state.iterations() * qint64(keys.size()));
+}
+BENCHMARK(BM_Seek10kPrimaryKeyRawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Rows added through a dynaset open on the whole table, 100 per dynaset opened, each Update
+// committed on its own; the table holds 1,000 or 100,000 rows before. The rates should match.
+void BM_DynasetAddNewUpdate(benchmark::State& state)
+{
+    static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, db::DatabasePtr>> bases;
+    const int rows = int(state.range(0));
+    auto& entry = bases[rows];
+    if (!entry.second) {
+        // Closed and opened again, so that the fixture's writes are in the file and no timed
+        // write pays for moving them there.
+        entry.first = std::make_unique<QTemporaryDir>();
+        const QString path = entry.first->filePath(QStringLiteral("add.obx"));
+        buildBase(path, rows, true)->Close();
+        entry.second = db::OpenDatabase(path);
+    }
+    db::Database& base = *entry.second;
+    static int next = 0; // names stay unique across runs on the same base
+    for (auto _ : state) {
+        db::RecordsetPtr records = base.OpenRecordset(QStringLiteral("SELECT * FROM Herbiers"), db::dbOpenDynaset);
+        db::Field& nom = records->Fields(QStringLiteral("Nom"));
+        db::Field& individu = records->Fields(QStringLiteral("ID Individus"));
+        for (int i = 0; i < 100; ++i, ++next) {
+            records->AddNew();
+            nom.setValue(QStringLiteral("Ajout %1").arg(next));
+            individu.setValue(next);
+            records->Update();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_DynasetAddNewUpdate)->Arg(1000)->Arg(100000)->ArgName("rows")->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Deleting one individual whose 100 identifications go with it, among 2,000 individuals and
+// 200,000 identifications; indexed:0 is a base whose relation lacks the index on its foreign
+// field (as bases were made before relations kept one).
+void BM_CascadeDeleteOneIndividual(benchmark::State& state)
+{
+    const bool indexed = state.range(0) != 0;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("cascade.obx"));
+    db::DatabasePtr base = db::CreateDatabase(path);
+    db::TableDefPtr people = base->CreateTableDef(QStringLiteral("Individus"));
+    db::FieldPtr key = people->CreateField(QStringLiteral("ID Individus"), db::dbLong);
+    key->setAttributes(db::dbAutoIncrField);
+    people->AppendField(key);
+    people->AppendField(people->CreateField(QStringLiteral("Nom"), db::dbText, 50));
+    base->AppendTableDef(people);
+    db::TableDefPtr names = base->CreateTableDef(QStringLiteral("Déterminations"));
+    db::FieldPtr nameKey = names->CreateField(QStringLiteral("ID Déterminations"), db::dbLong);
+    nameKey->setAttributes(db::dbAutoIncrField);
+    names->AppendField(nameKey);
+    names->AppendField(names->CreateField(QStringLiteral("ID Individus"), db::dbLong));
+    names->AppendField(names->CreateField(QStringLiteral("Notes"), db::dbText, 255));
+    base->AppendTableDef(names);
+    db::RelationPtr relation = base->CreateRelation(QStringLiteral("IndividusDéterminations"), QStringLiteral("Individus"),
+                                                    QStringLiteral("Déterminations"), db::dbRelationDeleteCascade);
+    db::FieldPtr link = relation->CreateField(QStringLiteral("ID Individus"));
+    link->setForeignName(QStringLiteral("ID Individus"));
+    relation->AppendField(link);
+    base->AppendRelation(relation);
+    base->BeginTrans();
+    {
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Individus"));
+        for (int i = 0; i < 2000; ++i) {
+            rows->AddNew();
+            rows->Fields(1).setValue(QStringLiteral("Individu %1").arg(i));
+            rows->Update();
+        }
+        db::RecordsetPtr children = base->OpenRecordset(QStringLiteral("Déterminations"));
+        for (int i = 0; i < 200000; ++i) {
+            children->AddNew();
+            children->Fields(1).setValue(i % 2000 + 1);
+            children->Fields(2).setValue(QStringLiteral("Déterminé sur le terrain"));
+            children->Update();
+        }
+    }
+    base->CommitTrans();
+    if (!indexed) {
+        sqlite3* handle = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+        if (sqlite3_exec(handle, "DROP INDEX \"_ombrel_fk_IndividusDéterminations\"", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("the relation's index was not found");
+        sqlite3_close(handle);
+    }
+    int next = 1;
+    for (auto _ : state)
+        if (base->Execute(QStringLiteral("DELETE FROM Individus WHERE [ID Individus] = %1").arg(next++), db::dbFailOnError) != 1)
+            state.SkipWithError("no individual deleted");
+}
+BENCHMARK(BM_CascadeDeleteOneIndividual)->Arg(0)->Arg(1)->ArgName("indexed")->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A table of 1,000,000 rows of five columns (a counter, two texts, a number, a date text),
+// written in one transaction.
+constexpr int kMillion = 1000000;
+
+db::Database& millionBase()
+{
+    static QTemporaryDir folder;
+    static db::DatabasePtr base = [] {
+        db::DatabasePtr built = db::CreateDatabase(folder.filePath(QStringLiteral("million.obx")));
+        db::TableDefPtr table = built->CreateTableDef(QStringLiteral("Grand"));
+        db::FieldPtr key = table->CreateField(QStringLiteral("ID Grand"), db::dbLong);
+        key->setAttributes(db::dbAutoIncrField);
+        table->AppendField(key);
+        table->AppendField(table->CreateField(QStringLiteral("Nom"), db::dbText, 50));
+        table->AppendField(table->CreateField(QStringLiteral("Lieu"), db::dbText, 100));
+        table->AppendField(table->CreateField(QStringLiteral("Altitude"), db::dbDouble));
+        table->AppendField(table->CreateField(QStringLiteral("DateCreate"), db::dbText, 30));
+        built->AppendTableDef(table);
+        db::RecordsetPtr records = built->OpenRecordset(QStringLiteral("Grand"));
+        db::Field& nom = records->Fields(QStringLiteral("Nom"));
+        db::Field& lieu = records->Fields(QStringLiteral("Lieu"));
+        db::Field& altitude = records->Fields(QStringLiteral("Altitude"));
+        db::Field& created = records->Fields(QStringLiteral("DateCreate"));
+        const QString stamp = QStringLiteral("2024/05/17 10:31:07");
+        const QString place = QStringLiteral("Lisière de forêt, versant nord");
+        built->BeginTrans();
+        for (int i = 0; i < kMillion; ++i) {
+            records->AddNew();
+            nom.setValue(QStringLiteral("Échantillon %1").arg(i));
+            lieu.setValue(place);
+            altitude.setValue(120.5 + i % 300);
+            created.setValue(stamp);
+            records->Update();
+        }
+        built->CommitTrans();
+        return built;
+    }();
+    return *base;
+}
+
+// Heap in use by the process, in bytes.
+double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
+// The memory that MoveLast adds to a dynaset of 1,000,000 rows, per row.
+void BM_DynasetMoveLastMemory1M(benchmark::State& state)
+{
+    db::Database& base = millionBase();
+    double added = 0;
+    for (auto _ : state) {
+        const double before = heapInUse();
+        db::RecordsetPtr rows = base.OpenRecordset(QStringLiteral("SELECT * FROM Grand ORDER BY [ID Grand]"), db::dbOpenDynaset);
+        rows->MoveLast();
+        added = heapInUse() - before;
+        if (rows->RecordCount() != kMillion)
+            state.SkipWithError("wrong count");
+    }
+    state.counters["bytes_per_row"] = added / kMillion;
+    state.counters["MB_added"] = added / 1e6;
+}
+BENCHMARK(BM_DynasetMoveLastMemory1M)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The grid's page at row 900,000 of that dynaset: position, then 500 rows.
+void BM_DynasetPageAt900k(benchmark::State& state)
+{
+    db::Database& base = millionBase();
+    db::RecordsetPtr rows = base.OpenRecordset(QStringLiteral("SELECT * FROM Grand ORDER BY [ID Grand]"), db::dbOpenDynaset);
+    rows->MoveLast();
+    rows->MoveFirst();
+    int at = 0;
+    for (auto _ : state) {
+        // A different page each time, so that no page is read from the recent ones.
+        rows->setAbsolutePosition(900000 + (at++ % 100) * 500);
+        const QList<QVariantList> page = rows->GetRows(500);
+        if (page.size() != 500)
+            state.SkipWithError("short page");
+        benchmark::DoNotOptimize(page);
+    }
+}
+BENCHMARK(BM_DynasetPageAt900k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

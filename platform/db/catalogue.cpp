@@ -796,6 +796,53 @@ void Catalogue::deleteIndex(TableDef& table, const QString& name)
 
 // ---- relations ----
 
+namespace {
+
+QString relationIndexName(const Relation& relation)
+{
+    return kCataloguePrefix + QStringLiteral("fk_") + relation.Name();
+}
+
+} // namespace
+
+// A foreign side that is its table's row key is its own index.
+bool Catalogue::needsRelationIndex(const Relation& relation) const
+{
+    const TableDefPtr foreign = findTable(relation.ForeignTable());
+    if (!foreign || relation.m_fields.empty())
+        return false;
+    const Field* key = rowKeyField(*foreign);
+    return !(relation.m_fields.size() == 1 && key && sameText(relation.m_fields.front()->ForeignName(), key->Name()));
+}
+
+void Catalogue::createRelationIndex(const Relation& relation)
+{
+    if (!needsRelationIndex(relation))
+        return;
+    QStringList columns;
+    for (const FieldPtr& f : relation.m_fields)
+        columns << quoteName(f->ForeignName());
+    m_engine.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                      .arg(quoteName(relationIndexName(relation)), quoteName(relation.ForeignTable()), columns.join(QStringLiteral(", "))));
+}
+
+void Catalogue::ensureRelationIndexes()
+{
+    std::vector<RelationPtr> missing;
+    for (const RelationPtr& relation : m_relations)
+        if (needsRelationIndex(*relation)
+            && !anyRow(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND lower(name) = lower(?1)"),
+                       relationIndexName(*relation)))
+            missing.push_back(relation);
+    if (missing.empty())
+        return;
+    Transaction transaction(m_engine);
+    for (const RelationPtr& relation : missing)
+        createRelationIndex(*relation);
+    transaction.commit();
+    finishChange();
+}
+
 void Catalogue::appendRelation(const RelationPtr& relation)
 {
     if (!relation || relation->m_stored)
@@ -836,6 +883,7 @@ void Catalogue::appendRelation(const RelationPtr& relation)
     relation->m_stored = true;
     m_relations.push_back(relation);
     try {
+        createRelationIndex(*relation);
         writeRelationRow(*relation);
         rebuildTriggers(*primary);
         if (foreign != primary)
@@ -855,6 +903,8 @@ void Catalogue::deleteRelation(const QString& name)
     if (!relation)
         throw engineError(errItemNotFound);
     Transaction transaction(m_engine);
+    m_engine.clearStatementCache();
+    m_engine.exec(QStringLiteral("DROP INDEX IF EXISTS ") + quoteName(relationIndexName(*relation)));
     {
         Statement s = m_engine.prepare(QStringLiteral("DELETE FROM _ombrel_relations WHERE name = ?1"));
         s.bind(1, relation->Name());

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include "platform/db/internal/caller_sql.h"
 #include "platform/db/internal/catalogue.h"
@@ -12,6 +13,12 @@
 namespace db {
 
 using detail::engineError;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDbOpen, "ombrel.db")
+
+} // namespace
 
 Database::Database(std::shared_ptr<detail::Engine> engine) : m_engine(std::move(engine)) {}
 
@@ -47,6 +54,11 @@ void Database::CommitTrans()
 void Database::Rollback()
 {
     engine().endCallerTransaction(false);
+}
+
+void Database::UpdateStatistics()
+{
+    engine().updateStatistics();
 }
 
 std::vector<TableDefPtr> Database::TableDefs() const
@@ -213,7 +225,14 @@ int Database::Execute(const QString& sql, int options)
 DatabasePtr OpenDatabase(const QString& path, const QString& password)
 {
     Q_UNUSED(password);
-    return std::make_shared<Database>(detail::Engine::open(path, false));
+    std::shared_ptr<detail::Engine> engine = detail::Engine::open(path, false);
+    // A base that another program is writing to opens all the same; the next opening makes them.
+    try {
+        engine->catalogue().ensureRelationIndexes();
+    } catch (const Error& e) {
+        qCWarning(lcDbOpen).noquote() << "relation indexes not made:" << e.description();
+    }
+    return std::make_shared<Database>(engine);
 }
 
 DatabasePtr CreateDatabase(const QString& path, const QString& locale)

@@ -83,6 +83,11 @@ public:
     void CommitTrans();
     void Rollback();
 
+    // Gives the query planner statistics of the tables: those never measured are measured on a
+    // sample, then SQLite's own optimisation runs. For the opening, once its tables and indexes
+    // are checked; closing a base that was written to runs the optimisation again.
+    void UpdateStatistics();
+
 private:
     OMBRELDB_INTERNAL detail::Engine& engine() const;
 
@@ -94,6 +99,7 @@ using DatabasePtr = std::shared_ptr<Database>;
 
 // Opens an existing file, shared and read-write. Raises 3024 when it is missing (no file is
 // created), 3343 when it is not a database (it is left untouched), 3045 when it is locked.
+// The indexes that relations keep on their foreign fields are made when missing.
 // The password is accepted for later use.
 OMBRELDB_EXPORT DatabasePtr OpenDatabase(const QString& path, const QString& password = QString());
 // Makes a new, empty database; 3204 when the file exists. The locale has no effect.

@@ -1,11 +1,19 @@
-// A dynaset: the rows of a SELECT, read from SQLite as far as they are reached and kept in
-// memory, so that positions, bookmarks and pages are direct. When all its columns come from
-// one table and include the table's counter or primary key, its rows can be edited: each row
-// is found again in the table by that key.
+// A dynaset: the rows of a SELECT, read from SQLite as far as they are reached. When all its
+// columns come from one table and include the table's counter or primary key, its rows can be
+// edited: each row is found again in the table by that key.
+//
+// When every column comes from that table and the counter is among them, only the rows' ids
+// are kept (eight bytes a row), and the values are read again by id, a page of rows at a time,
+// a few recent pages being kept. Such a dynaset holds no read open across a write: it lets its
+// statement go and, when more rows are wanted, runs it again from after the last row it had.
+// Its rows are those of the table when it was opened (counters only grow: later ids are passed
+// over), and rows added through it show at its end. Other dynasets keep the values of the rows
+// they reached, and read all their rows before a write.
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/db/collation.h"
 #include "platform/db/internal/caller_sql.h"
@@ -28,6 +36,9 @@ int typeOfStorage(int storage)
     }
 }
 
+constexpr int kPageRows = 256;
+constexpr size_t kPagesKept = 8;
+
 class Dynaset final : public RecordsetCore
 {
 public:
@@ -35,16 +46,17 @@ public:
     ~Dynaset() override;
 
     QString name() const override { return m_sql; }
-    int recordCount() override { return int(m_rows.size()); }
+    int recordCount() override { return m_keyed ? int(m_ids.size() + m_added.size()) : int(m_rows.size()); }
     void requery() override;
     void drain(bool keepRows) override;
 
 protected:
     bool reach(int position) override;
     int fullSize() override;
-    qint64 keyAt(int position) override { return m_rows[size_t(position)].serial; }
+    qint64 keyAt(int position) override;
     int positionOfKey(qint64 key) override;
     const QVariantList& rowValues(qint64 key) override;
+    std::optional<qint64> findKey(int column, const QVariant& value) override;
     qint64 baseRowid(qint64 key) override;
     void inserted(qint64 rowid, const QVariantList& written) override;
     void updated(qint64 key, qint64 rowid, const std::vector<bool>& changed, const QVariantList& written) override;
@@ -58,11 +70,28 @@ private:
         QVariantList values;
     };
 
+    // Rows read by id from `first` on; a row missing from the table has no values.
+    struct Page
+    {
+        int first = 0;
+        quint64 generation = 0;
+        qint64 otherWrites = 0; // SQLite's count of other connections' writes when read
+        std::vector<qint64> ids;
+        std::vector<std::optional<QVariantList>> values;
+    };
+
     void start();
     void watch();
     void describeColumns();
     bool fetchOne();
+    bool fetchId();
+    void resume();
     void stop();
+    void readIdLimit();
+
+    int reachedIds() const { return int(m_ids.size() + (m_done ? m_added.size() : 0)); }
+    const QVariantList& valuesAt(int position, qint64 id);
+    void keepPagesOfThisWrite();
 
     QString m_sql;
     QString m_engineSql;
@@ -72,6 +101,19 @@ private:
     std::vector<int> m_keyColumns; // columns holding the base table's primary key
     std::vector<Row> m_rows;
     qint64 m_nextSerial = 1;
+
+    // Rows kept by id (see above).
+    bool m_keyed = false;
+    std::vector<qint64> m_ids; // read from the statement, in its order
+    std::vector<qint64> m_added; // added through this dynaset, shown after all the others
+    bool m_done = false; // the statement gave its last row
+    qint64 m_idLimit = 0; // the highest id when opened
+    qint64 m_stepped = 0; // rows the statement gave in its current run
+    qint64 m_lastStepped = 0; // the id of the last of them
+    qint64 m_deletedRead = 0; // rows read and then deleted through this dynaset
+    std::vector<Page> m_pages; // the most recent last
+    int m_lastRead = -2; // the position of the last row whose values were asked for
+    qint64 m_otherWrites = 0; // SQLite's count of other connections' writes, as last looked at
 };
 
 Dynaset::Dynaset(const std::shared_ptr<Engine>& engine, const QString& sql, const QString& engineSql)
@@ -79,8 +121,20 @@ Dynaset::Dynaset(const std::shared_ptr<Engine>& engine, const QString& sql, cons
 {
     start();
     describeColumns();
+    if (m_keyed)
+        readIdLimit();
     goTo(0);
     watch();
+}
+
+void Dynaset::readIdLimit()
+{
+    Statement s = m_engine->prepare(QStringLiteral(
+        "SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0), "
+        "coalesce((SELECT max(rowid) FROM %1), 0))").arg(quoteName(m_baseTable->Name())));
+    s.bind(1, m_baseTable->Name());
+    s.step();
+    m_idLimit = s.columnInt64(0);
 }
 
 Dynaset::~Dynaset()
@@ -170,10 +224,13 @@ void Dynaset::describeColumns()
     for (int i = 0; i < count; ++i)
         m_baseFields[size_t(i)] = origins[size_t(i)];
     setupBase(base);
+    m_keyed = m_counterColumn >= 0 && std::find(origins.begin(), origins.end(), nullptr) == origins.end();
 }
 
 bool Dynaset::fetchOne()
 {
+    if (m_keyed)
+        return fetchId();
     if (!m_statement)
         return false;
     if (!m_statement->step()) {
@@ -195,9 +252,60 @@ bool Dynaset::fetchOne()
     return true;
 }
 
+// The next member row's id from the statement, run again after a write let it go.
+bool Dynaset::fetchId()
+{
+    if (m_done)
+        return false;
+    if (!m_statement)
+        resume();
+    const int keyColumn = m_counterColumn;
+    while (m_statement && m_statement->step()) {
+        const qint64 id = m_statement->columnInt64(keyColumn);
+        ++m_stepped;
+        m_lastStepped = id;
+        if (id > m_idLimit)
+            continue; // written since the dynaset was opened
+        m_ids.push_back(id);
+        return true;
+    }
+    stop();
+    m_done = true;
+    return false;
+}
+
+// Runs the statement again and passes over the rows already read: up to the last one it gave,
+// or, when that one is gone or moved, as many rows as it gave less those deleted through here.
+void Dynaset::resume()
+{
+    const qint64 stepped = m_stepped;
+    const qint64 last = m_lastStepped;
+    start();
+    m_stepped = 0;
+    if (stepped == 0)
+        return;
+    while (m_statement->step()) {
+        ++m_stepped;
+        if (m_statement->columnInt64(m_counterColumn) == last) {
+            m_lastStepped = last;
+            m_deletedRead = 0;
+            return;
+        }
+    }
+    stop();
+    start();
+    m_stepped = 0;
+    const qint64 skip = stepped - m_deletedRead;
+    while (m_stepped < skip && m_statement->step()) {
+        ++m_stepped;
+        m_lastStepped = m_statement->columnInt64(m_counterColumn);
+    }
+    m_deletedRead = 0;
+}
+
 void Dynaset::drain(bool keepRows)
 {
-    if (keepRows)
+    if (keepRows && !m_keyed)
         while (fetchOne()) {
         }
     stop();
@@ -207,6 +315,12 @@ bool Dynaset::reach(int position)
 {
     if (position < 0)
         return false;
+    if (m_keyed) {
+        while (reachedIds() <= position)
+            if (!fetchId())
+                return position < reachedIds();
+        return true;
+    }
     while (int(m_rows.size()) <= position)
         if (!fetchOne())
             return false;
@@ -217,19 +331,140 @@ int Dynaset::fullSize()
 {
     while (fetchOne()) {
     }
-    return int(m_rows.size());
+    return m_keyed ? reachedIds() : int(m_rows.size());
+}
+
+qint64 Dynaset::keyAt(int position)
+{
+    if (!m_keyed)
+        return m_rows[size_t(position)].serial;
+    const size_t at = size_t(position);
+    return at < m_ids.size() ? m_ids[at] : m_added[at - m_ids.size()];
 }
 
 int Dynaset::positionOfKey(qint64 key)
 {
+    if (m_keyed) {
+        if (m_position >= 0 && m_position < reachedIds() && keyAt(m_position) == key)
+            return m_position;
+        const auto added = std::find(m_added.begin(), m_added.end(), key);
+        if (added != m_added.end()) {
+            fullSize(); // added rows come after all the others
+            return int(m_ids.size() + size_t(added - m_added.begin()));
+        }
+        const auto found = std::find(m_ids.begin(), m_ids.end(), key);
+        return found == m_ids.end() ? -1 : int(found - m_ids.begin());
+    }
     const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), key, [](const Row& row, qint64 k) { return row.serial < k; });
     if (at == m_rows.end() || at->serial != key)
         return -1;
     return int(at - m_rows.begin());
 }
 
+// The values of the row at a position, from its page; the page is read again when the table
+// was written since, or when its rows moved (a deletion).
+const QVariantList& Dynaset::valuesAt(int position, qint64 id)
+{
+    const quint64 now = m_engine->generation(m_baseTable->Name());
+    // Other programs' writes are looked for at each row reached other than by reading on (the
+    // look costs a read of the file's header), and at each page read.
+    auto lookForOtherWrites = [this] {
+        Statement s = m_engine->prepare(QStringLiteral("PRAGMA data_version"));
+        s.step();
+        m_otherWrites = s.columnInt64(0);
+    };
+    const bool looked = position != m_lastRead + 1;
+    if (looked)
+        lookForOtherWrites();
+    m_lastRead = position;
+    const qint64 otherWrites = m_otherWrites;
+    const int first = position - position % kPageRows;
+    for (auto page = m_pages.begin(); page != m_pages.end(); ++page) {
+        const size_t at = size_t(position - page->first);
+        if (page->first != first || page->generation != now || page->otherWrites != otherWrites || at >= page->ids.size()
+            || page->ids[at] != id)
+            continue;
+        if (!page->values[at])
+            throw engineError(errRecordDeleted);
+        return *page->values[at];
+    }
+    for (auto page = m_pages.begin(); page != m_pages.end();)
+        page = page->first == first ? m_pages.erase(page) : page + 1;
+    if (m_pages.size() >= kPagesKept)
+        m_pages.erase(m_pages.begin());
+    if (!looked)
+        lookForOtherWrites();
+    Page page;
+    page.first = first;
+    page.generation = now;
+    page.otherWrites = m_otherWrites;
+    const int end = std::min(first + kPageRows, reachedIds());
+    for (int p = first; p < end; ++p)
+        page.ids.push_back(keyAt(p));
+    page.values.resize(page.ids.size()); // a row left without values was deleted by another program
+    const auto [low, high] = std::minmax_element(page.ids.begin(), page.ids.end());
+    if (low != page.ids.end() && *high - *low < qint64(4 * page.ids.size())) {
+        // Ids close together, as in most orders: one range read.
+        std::unordered_map<qint64, size_t> places;
+        for (size_t i = 0; i < page.ids.size(); ++i)
+            places.emplace(page.ids[i], i);
+        Statement s = m_engine->prepare(baseSelect() + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2"));
+        s.bind(1, *low);
+        s.bind(2, *high);
+        while (s.step())
+            if (const auto slot = places.find(s.columnInt64(0)); slot != places.end())
+                page.values[slot->second] = baseValues(s);
+    } else {
+        Statement s = m_engine->prepare(baseSelect() + QStringLiteral(" WHERE rowid = ?1"));
+        for (size_t i = 0; i < page.ids.size(); ++i) {
+            s.bind(1, page.ids[i]);
+            if (s.step())
+                page.values[i] = baseValues(s);
+            s.reset();
+        }
+    }
+    m_pages.push_back(std::move(page));
+    const Page& read = m_pages.back();
+    const std::optional<QVariantList>& values = read.values[size_t(position - first)];
+    if (!values)
+        throw engineError(errRecordDeleted);
+    return *values;
+}
+
+// After a write of this dynaset, the pages it left as they were stay good.
+void Dynaset::keepPagesOfThisWrite()
+{
+    const quint64 now = m_engine->generation(m_baseTable->Name());
+    for (Page& page : m_pages)
+        if (page.generation + 1 == now)
+            page.generation = now;
+}
+
+std::optional<qint64> Dynaset::findKey(int column, const QVariant& value)
+{
+    if (!m_keyed)
+        return RecordsetCore::findKey(column, value);
+    for (int position = 0; reach(position); ++position) {
+        const qint64 id = keyAt(position);
+        try {
+            if (valuesEqual(valuesAt(position, id).at(column), value))
+                return id;
+        } catch (const Error& e) {
+            if (e.number() != errRecordDeleted)
+                throw;
+        }
+    }
+    return std::nullopt;
+}
+
 const QVariantList& Dynaset::rowValues(qint64 key)
 {
+    if (m_keyed) {
+        const int position = positionOfKey(key);
+        if (position < 0)
+            throw engineError(errRecordDeleted);
+        return valuesAt(position, key);
+    }
     if (m_at == At::Row && m_position >= 0 && m_position < int(m_rows.size()) && m_rows[size_t(m_position)].serial == key)
         return m_rows[size_t(m_position)].values;
     const int position = positionOfKey(key);
@@ -243,8 +478,16 @@ void Dynaset::requery()
     leaveEdit();
     stop();
     m_rows.clear();
+    m_ids.clear();
+    m_added.clear();
+    m_pages.clear();
+    m_done = false;
+    m_stepped = 0;
+    m_deletedRead = 0;
     try {
         start();
+        if (m_keyed)
+            readIdLimit();
         goTo(0);
     } catch (...) {
         // The statement that failed is not kept: later writes would step it again.
@@ -256,6 +499,8 @@ void Dynaset::requery()
 
 qint64 Dynaset::baseRowid(qint64 key)
 {
+    if (m_keyed)
+        return key;
     const QVariantList& values = rowValues(key);
     if (m_counterColumn >= 0)
         return values.at(m_counterColumn).toLongLong();
@@ -284,6 +529,12 @@ QVariantList Dynaset::readBack(qint64 rowid, const QVariantList& written)
 
 void Dynaset::inserted(qint64 rowid, const QVariantList& written)
 {
+    if (m_keyed) {
+        m_added.push_back(rowid);
+        m_lastModified = rowid;
+        keepPagesOfThisWrite();
+        return;
+    }
     // A row added through the dynaset shows at its end.
     fullSize();
     m_rows.push_back(Row{m_nextSerial++, readBack(rowid, written)});
@@ -292,6 +543,15 @@ void Dynaset::inserted(qint64 rowid, const QVariantList& written)
 
 void Dynaset::updated(qint64 key, qint64 rowid, const std::vector<bool>&, const QVariantList& written)
 {
+    if (m_keyed) {
+        keepPagesOfThisWrite();
+        for (Page& page : m_pages)
+            for (size_t i = 0; i < page.ids.size(); ++i)
+                if (page.ids[i] == key)
+                    page.values[i] = readBack(rowid, written);
+        m_lastModified = key;
+        return;
+    }
     const int position = positionOfKey(key);
     const QVariantList fresh = readBack(rowid, written);
     QVariantList& values = m_rows[size_t(position)].values;
@@ -303,6 +563,16 @@ void Dynaset::updated(qint64 key, qint64 rowid, const std::vector<bool>&, const 
 
 void Dynaset::deleted(qint64 key)
 {
+    if (m_keyed) {
+        m_pages.clear(); // the rows after it move up
+        if (const auto added = std::find(m_added.begin(), m_added.end(), key); added != m_added.end()) {
+            m_added.erase(added);
+        } else if (const auto found = std::find(m_ids.begin(), m_ids.end(), key); found != m_ids.end()) {
+            m_ids.erase(found);
+            ++m_deletedRead;
+        }
+        return;
+    }
     const int position = positionOfKey(key);
     if (position >= 0)
         m_rows.erase(m_rows.begin() + position);

@@ -317,6 +317,10 @@ void Engine::close()
     while (!m_callerTransactions.empty())
         m_callerTransactions.pop_back();
     clearStatementCache();
+    // The statistics follow the writes; a failure here (a lock held by another program) leaves
+    // the file as it was and is no reason to keep it open.
+    if (m_wrote && sqlite3_exec(m_handle, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qCDebug(lcDb).noquote() << "statistics not updated at close:" << sqlite3_errmsg(m_handle);
     sqlite3_close_v2(m_handle);
     m_handle = nullptr;
     m_catalogue.reset();
@@ -416,12 +420,33 @@ void Engine::beforeWrite()
 
 quint64 Engine::generation(const QString& table) const
 {
-    return m_allWrites + m_tableWrites.value(table.toCaseFolded());
+    return foldedGeneration(table.toCaseFolded());
 }
 
 void Engine::noteWrite(const QString& table)
 {
     ++m_tableWrites[table.toCaseFolded()];
+    m_wrote = true;
+}
+
+void Engine::updateStatistics()
+{
+    beforeWrite();
+    exec(QStringLiteral("PRAGMA analysis_limit=1000"));
+    QStringList unmeasured;
+    {
+        Statement stat = prepareUncached(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'"));
+        const bool measured = stat.step();
+        Statement s = prepareUncached(measured
+            ? QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'index' "
+                             "AND tbl_name NOT IN (SELECT tbl FROM sqlite_stat1)")
+            : QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'index'"));
+        while (s.step())
+            unmeasured << s.columnText(0);
+    }
+    for (const QString& table : unmeasured)
+        exec(QStringLiteral("ANALYZE ") + quoteName(table));
+    exec(QStringLiteral("PRAGMA optimize"));
 }
 
 void Engine::addCursor(Cursor* cursor)

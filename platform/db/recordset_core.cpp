@@ -512,22 +512,38 @@ void RecordsetCore::setupBase(const TableDefPtr& table)
             m_counterColumn = int(i);
 }
 
+// A column deleted from the table since the recordset was opened reads as Null.
+bool RecordsetCore::readableBaseField(size_t column) const
+{
+    return m_baseFields[column] && m_baseFields[column]->m_table;
+}
+
+QString RecordsetCore::baseSelect() const
+{
+    QStringList columns{QStringLiteral("rowid")};
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (readableBaseField(i))
+            columns << quoteName(m_baseFields[i]->Name());
+    return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quoteName(m_baseTable->Name()));
+}
+
+QVariantList RecordsetCore::baseValues(const Statement& s) const
+{
+    QVariantList values;
+    values.reserve(qsizetype(m_fields.size()));
+    int k = 1;
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        values.append(readableBaseField(i) ? s.column(k++, m_baseFields[i]->Type()) : QVariant());
+    return values;
+}
+
 QVariantList RecordsetCore::readBaseRow(qint64 rowid)
 {
-    QStringList columns;
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_baseFields[i])
-            columns << quoteName(m_baseFields[i]->Name());
-    QVariantList values;
-    Statement s = m_engine->prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(columns.join(QStringLiteral(", ")), quoteName(m_baseTable->Name())));
+    Statement s = m_engine->prepare(baseSelect() + QStringLiteral(" WHERE rowid = ?1"));
     s.bind(1, rowid);
     if (!s.step())
         throw engineError(errRecordDeleted);
-    int k = 0;
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        values.append(m_baseFields[i] ? s.column(k++, m_baseFields[i]->Type()) : QVariant());
-    return values;
+    return baseValues(s);
 }
 
 QString RecordsetCore::orderClause(const Index* index) const

@@ -41,14 +41,14 @@ protected:
     void deleted(qint64 key) override;
 
 private:
-    quint64 generation() const { return m_engine->generation(m_tableKey); }
+    quint64 generation() const { return m_engine->foldedGeneration(m_tableKey); }
     bool orderStale() const { return m_orderGeneration != generation(); }
     void ensureOrder();
     void standOnFirst();
     QString selectRowid(const QString& where) const;
 
     TableDefPtr m_table;
-    QString m_tableKey;
+    QString m_tableKey; // the name case-folded, as the engine counts writes
     std::shared_ptr<Index> m_index;
     bool m_indexIsRowKey = false;
     QString m_rowSql;
@@ -64,7 +64,7 @@ private:
 };
 
 TableRecordset::TableRecordset(const std::shared_ptr<Engine>& engine, const TableDefPtr& table)
-    : RecordsetCore(engine, dbOpenTable), m_table(table), m_tableKey(table->Name())
+    : RecordsetCore(engine, dbOpenTable), m_table(table), m_tableKey(table->Name().toCaseFolded())
 {
     QStringList columns;
     for (int i = 0; i < table->FieldCount(); ++i) {
@@ -203,10 +203,17 @@ void TableRecordset::setIndex(const QString& name)
     if (m_index) {
         QStringList conditions;
         m_seekSql.push_back(QString());
+        // The row comes with its key, so that a seek is one step of one statement.
+        QStringList columns{QStringLiteral("rowid")};
+        for (const FieldPtr& f : m_fields)
+            columns << quoteName(f->Name());
+        const QString select = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+            + quoteName(m_table->Name());
         for (int i = 0; i < m_index->FieldCount(); ++i) {
             conditions << quoteName(m_index->Fields(i).Name()) + QStringLiteral(" = ?") + QString::number(i + 1);
-            m_seekSql.push_back(m_indexIsRowKey ? QStringLiteral("SELECT rowid FROM %1 WHERE rowid = ?1").arg(quoteName(m_table->Name()))
-                                                : selectRowid(QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))));
+            m_seekSql.push_back(m_indexIsRowKey ? select + QStringLiteral(" WHERE rowid = ?1")
+                                                : select + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))
+                                                      + orderClause(m_index.get()) + QStringLiteral(" LIMIT 1"));
         }
     }
     standOnFirst();
@@ -225,10 +232,19 @@ void TableRecordset::seek(const QString& comparison, const QVariantList& keys)
     for (int i = 0; i < keys.size(); ++i)
         s.bind(i + 1, keys.at(i));
     m_noMatch = !s.step();
-    if (m_noMatch)
+    if (m_noMatch) {
         m_at = At::Eof;
-    else
-        standOnKey(s.columnInt64(0));
+        return;
+    }
+    const qint64 key = s.columnInt64(0);
+    QVariantList values;
+    values.reserve(qsizetype(m_fields.size()));
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        values.append(s.column(int(i) + 1, m_fields[i]->Type()));
+    m_row = std::move(values);
+    m_rowKey = key;
+    m_rowGeneration = generation();
+    standOnKey(key);
 }
 
 std::optional<qint64> TableRecordset::findKey(int column, const QVariant& value)

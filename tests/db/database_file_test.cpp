@@ -208,6 +208,59 @@ TEST(DatabaseFile, ClosedCleanlyOnlyOnceEveryWriteIsInTheFile)
     EXPECT_TRUE(db::IsClosedCleanly(path));
 }
 
+// The rows of SQLite's statistics for a table, read on a connection of its own.
+int statisticsRows(const QString& path, const QString& table)
+{
+    sqlite3* handle = nullptr;
+    int rows = -1;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle, "SELECT count(*) FROM sqlite_stat1 WHERE tbl = ?1", -1, &statement, nullptr) == SQLITE_OK) {
+            const QByteArray name = table.toUtf8();
+            sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) == SQLITE_ROW)
+                rows = sqlite3_column_int(statement, 0);
+        } else {
+            rows = 0; // no statistics at all
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(handle);
+    return rows;
+}
+
+// The planner's statistics: measured when asked for, kept out of the program's tables, and a
+// base that is only read is closed without a byte changed.
+TEST(DatabaseFile, StatisticsAreMeasuredWhenAskedAndAReadBaseStaysUnchanged)
+{
+    support::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("s.obx"));
+    {
+        db::DatabasePtr base = db::CreateDatabase(path);
+        db::TableDefPtr table = dbtest::makeTable(
+            *base, QStringLiteral("T"), {{QStringLiteral("ID"), db::dbLong, 0, true}, {QStringLiteral("Nom"), db::dbText, 20}});
+        dbtest::addIndex(*table, QStringLiteral("Nom"), {QStringLiteral("Nom")}, false, false);
+        for (int i = 0; i < 50; ++i)
+            base->Execute(QStringLiteral("INSERT INTO T (Nom) VALUES ('n%1')").arg(i % 5), db::dbFailOnError);
+        EXPECT_EQ(statisticsRows(path, QStringLiteral("T")), 0);
+        base->UpdateStatistics();
+        EXPECT_GT(statisticsRows(path, QStringLiteral("T")), 0);
+        EXPECT_EQ(base->TableDefs().size(), 1u);
+        base->UpdateStatistics(); // measured already: only the optimisation runs
+        base->Close();
+    }
+    ASSERT_TRUE(db::IsClosedCleanly(path));
+    const QByteArray before = readAll(path);
+    {
+        db::DatabasePtr base = db::OpenDatabase(path);
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("SELECT * FROM T WHERE Nom = 'n3' ORDER BY Nom"));
+        EXPECT_FALSE(rows->IsEOF());
+        base->Close();
+    }
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(db::CheckIntegrity(path), QStringLiteral("ok"));
+}
+
 // Another program holding the file: opening waits a little, then reports the lock; a write
 // that cannot get the lock fails with the lock error and succeeds once the lock is gone.
 TEST(DatabaseFile, LocksAreReportedAndWritesRetried)

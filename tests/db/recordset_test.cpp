@@ -432,6 +432,83 @@ TEST_F(Records, AFailedSelectLeavesTheBaseAsItWas)
     base->Close();
 }
 
+// A dynaset of whole rows of a table with a counter keeps their ids and reads their values by
+// page. Writes, its own and another program's, neither wait for it nor change which rows it has:
+// an edited row keeps its place, a row added through it shows at its end, one added elsewhere
+// is not among them, one read and then deleted elsewhere reads as deleted, and reading on after
+// the writes gives each row once.
+TEST_F(Records, ADynasetOfRowIdsFollowsWritesWithoutHoldingThemBack)
+{
+    base->BeginTrans();
+    for (int i = 1; i <= 600; ++i)
+        add(QStringLiteral("n%1").arg(i));
+    base->CommitTrans();
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("SELECT * FROM Herbiers ORDER BY [ID Herbiers] DESC"));
+    ASSERT_TRUE(rows->Updatable());
+    rows->setAbsolutePosition(100);
+    EXPECT_LT(rows->RecordCount(), 600); // rows are read as reached
+    const QByteArray edited = rows->Bookmark();
+    rows->Edit();
+    rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("changé"));
+    rows->Update();
+    rows->AddNew();
+    rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("ajout"));
+    rows->Update();
+    db::DatabasePtr other = db::OpenDatabase(path());
+    EXPECT_EQ(other->TableDefs(QStringLiteral("Herbiers")).RecordCount(), 601); // committed at once
+    other->Execute(QStringLiteral("INSERT INTO Herbiers (Nom) VALUES ('autre')"), db::dbFailOnError);
+    other->Execute(QStringLiteral("DELETE FROM Herbiers WHERE Nom = 'n550'"), db::dbFailOnError); // a row read already
+
+    EXPECT_EQ(rows->AbsolutePosition(), 100);
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("changé")));
+    rows->setAbsolutePosition(50);
+    EXPECT_EQ(errorOf([&] { rows->Fields(QStringLiteral("Nom")).Value(); }), db::errRecordDeleted);
+    rows->MoveNext();
+    const QList<QVariantList> page = rows->GetRows(549); // ids 549 down to 1
+    ASSERT_EQ(page.size(), 549);
+    for (int i = 0; i < page.size(); ++i)
+        ASSERT_EQ(page.at(i).at(0), QVariant(549 - i)) << i;
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("ajout")));
+    EXPECT_EQ(rows->RecordCount(), 601);
+    rows->MoveNext();
+    EXPECT_TRUE(rows->IsEOF());
+    rows->MoveLast();
+    rows->MovePrevious();
+    EXPECT_EQ(rows->Fields(QStringLiteral("ID Herbiers")).Value(), QVariant(1));
+
+    rows->setBookmark(edited);
+    EXPECT_EQ(rows->AbsolutePosition(), 100);
+    rows->Delete();
+    rows->MoveNext();
+    EXPECT_EQ(rows->Fields(QStringLiteral("ID Herbiers")).Value(), QVariant(499));
+    EXPECT_EQ(rows->RecordCount(), 600);
+    rows->FindFirst(QStringLiteral("[Nom]='N5'"));
+    ASSERT_FALSE(rows->NoMatch());
+    EXPECT_EQ(rows->AbsolutePosition(), 594);
+    rows->setBookmark(rows->LastModified());
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("ajout")));
+    rows->Requery();
+    rows->MoveLast();
+    EXPECT_EQ(rows->RecordCount(), 600); // 601 rows less n550, the edited one deleted, plus 'autre'
+    EXPECT_EQ(rows->Fields(QStringLiteral("ID Herbiers")).Value(), QVariant(1));
+}
+
+// Reading on after a write runs the statement again from after the last row read, even when
+// that row was the one deleted.
+TEST_F(Records, ADynasetOfRowIdsReadsOnAfterDeletingItsLastRowRead)
+{
+    for (int i = 1; i <= 5; ++i)
+        add(QStringLiteral("n%1").arg(i));
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("SELECT [ID Herbiers], Nom FROM Herbiers"));
+    rows->MoveNext();
+    rows->Delete(); // id 2, the last row read
+    QList<QVariantList> all;
+    rows->MoveFirst();
+    all = rows->GetRows(10);
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all.at(1).at(0), QVariant(3));
+    EXPECT_EQ(all.at(3).at(0), QVariant(5));
+}
 
 // A row that Update reported written is in the file even when the program dies at once.
 TEST_F(Records, AWrittenRowSurvivesTheProgramBeingKilled)

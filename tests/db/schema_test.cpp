@@ -309,6 +309,54 @@ TEST_F(Relations, SkippedDeletesNeverOrphanRows)
     EXPECT_EQ(count(QStringLiteral("Herbiers")), 2);
 }
 
+// How SQLite finds the child rows of a parent, as the cascade's DELETE and the checks do, read
+// on a connection of its own: "SEARCH ..." or "SCAN ...".
+QString childLookupPlan(const QString& path)
+{
+    sqlite3* handle = nullptr;
+    QString plan;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle, "EXPLAIN QUERY PLAN SELECT 1 FROM \"Herbiers\" WHERE \"ID Individus\" = 1", -1, &statement,
+                               nullptr) == SQLITE_OK)
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 3)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(handle);
+    return plan;
+}
+
+// A relation indexes its foreign field, out of sight of the table's indexes; a base written
+// before relations kept that index gets it when it is opened again.
+TEST_F(Relations, TheForeignSideIsIndexedAndTheIndexIsMadeForOlderBases)
+{
+    const int indexes = base->TableDefs(QStringLiteral("Herbiers")).IndexCount();
+    EXPECT_TRUE(childLookupPlan(path()).startsWith(QLatin1String("SCAN"))) << childLookupPlan(path()).toStdString();
+    base->AppendRelation(relation(db::dbRelationDeleteCascade));
+    EXPECT_TRUE(childLookupPlan(path()).startsWith(QLatin1String("SEARCH"))) << childLookupPlan(path()).toStdString();
+    EXPECT_EQ(base->TableDefs(QStringLiteral("Herbiers")).IndexCount(), indexes);
+
+    // An older base: the relation without its index.
+    base->Close();
+    {
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path().toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(handle, "DROP INDEX \"_ombrel_fk_Herbiers\"", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(handle);
+    }
+    ASSERT_TRUE(childLookupPlan(path()).startsWith(QLatin1String("SCAN")));
+    base = db::OpenDatabase(path());
+    EXPECT_TRUE(childLookupPlan(path()).startsWith(QLatin1String("SEARCH"))) << childLookupPlan(path()).toStdString();
+    EXPECT_EQ(base->TableDefs(QStringLiteral("Herbiers")).IndexCount(), indexes);
+    db::RecordsetPtr people = base->OpenRecordset(QStringLiteral("Individus"));
+    people->Delete();
+    EXPECT_EQ(count(QStringLiteral("Herbiers")), 1); // the cascade goes through the index
+
+    base->DeleteRelation(QStringLiteral("Herbiers"));
+    EXPECT_TRUE(childLookupPlan(path()).startsWith(QLatin1String("SCAN")));
+}
+
 TEST_F(Relations, RowsThatBreakARelationPreventIt)
 {
     base->Execute(QStringLiteral("INSERT INTO Herbiers ([ID Individus]) VALUES (42)"));

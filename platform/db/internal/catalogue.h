@@ -48,6 +48,11 @@ public:
     void deleteIndex(TableDef& table, const QString& name);
     void appendRelation(const RelationPtr& relation);
     void deleteRelation(const QString& name);
+    // Every relation keeps an index on its foreign fields, hidden from the table's indexes, so
+    // that checking and cascading to the related rows is a search, not a scan. Makes those
+    // missing from a base written before they were kept (one transaction; nothing when none is
+    // missing).
+    void ensureRelationIndexes();
 
     // Saved queries, read from the file at each call (another program may add one).
     std::vector<QueryDef> queries();
@@ -77,6 +82,8 @@ private:
     void rebuildTriggers(const TableDef& table);
     void rewriteTableSql(const TableDef& table, const Field& changed, const QString& newDefault);
     void createSqliteIndex(const TableDef& table, Index& index);
+    bool needsRelationIndex(const Relation& relation) const;
+    void createRelationIndex(const Relation& relation);
     QString uniqueSqliteName(const QString& wanted);
     bool anyRow(const QString& sql, const QVariant& argument = QVariant());
     void finishChange();

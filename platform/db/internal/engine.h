@@ -114,8 +114,19 @@ public:
     // Counts the writes made through this connection, per table and for all tables at once,
     // so that table recordsets know when to read their row order again.
     quint64 generation(const QString& table) const;
+    quint64 foldedGeneration(const QString& foldedTable) const { return m_allWrites + m_tableWrites.value(foldedTable); }
     void noteWrite(const QString& table);
-    void noteWriteAll() { ++m_allWrites; }
+    void noteWriteAll()
+    {
+        ++m_allWrites;
+        m_wrote = true;
+    }
+
+    // The planner's statistics: tables with indexes that were never measured are measured (on
+    // a sample, so that a large table costs little), then SQLite's own optimisation runs. At
+    // close it runs alone, and only after this connection wrote, so that a base only read is
+    // left as it was.
+    void updateStatistics();
 
     Catalogue& catalogue();
 
@@ -145,6 +156,7 @@ private:
     std::vector<std::unique_ptr<CacheEntry>> m_orphans; // dropped from the cache while in use
     std::vector<Cursor*> m_cursors;
     quint64 m_allWrites = 0;
+    bool m_wrote = false;
     QHash<QString, quint64> m_tableWrites;
     std::unique_ptr<Catalogue> m_catalogue;
     std::vector<std::unique_ptr<Transaction>> m_callerTransactions;

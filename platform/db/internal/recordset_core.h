@@ -102,6 +102,11 @@ protected:
     void leaveEdit();
     void setupBase(const TableDefPtr& table); // base table and its columns for the fields
     QVariantList readBaseRow(qint64 rowid); // the fields' values of a base row (non-base: Null)
+    // The base table's rows as readBaseRow reads them: the SELECT of the row id and the columns
+    // (no WHERE), and the values of its current row.
+    QString baseSelect() const;
+    QVariantList baseValues(const Statement& statement) const;
+    bool readableBaseField(size_t column) const;
     QString orderClause(const Index* index) const;
 
     std::shared_ptr<Engine> m_engine;
