@@ -1,8 +1,9 @@
 // Speed of the database layer on a module-like table of 100,000 rows: adding the rows through
 // AddNew/Update, reading a page of 500 rows at position 90,000 of a dynaset, seeking keys, and
 // the query window's statement (Jet SQL) joining the rows to a table of 1,000 taxa. Also: adds
-// through a dynaset at two sizes of table, the memory a dynaset of 1,000,000 rows takes, and a
-// seek beside the same read in SQLite alone.
+// through a dynaset at two sizes of table, the memory a dynaset of 1,000,000 rows takes, a
+// seek beside the same read in SQLite alone, and the read-only check of a file that comes
+// before every opening.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -476,5 +477,26 @@ void BM_DynasetPageAt900k(benchmark::State& state)
 BENCHMARK(BM_DynasetPageAt900k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
+
+// The check that every opening of a base makes first: the file read, without a write, for
+// its kind and its tables. On the base of 100,000 rows, held open (its log beside it), and
+// closed.
+void BM_ProbeBaseOf100kRows(benchmark::State& state)
+{
+    static QTemporaryDir folder;
+    static const QString closed = [] {
+        const QString path = folder.filePath(QStringLiteral("closed.obx"));
+        buildBase(path, kRows)->Close();
+        return path;
+    }();
+    const QString path = state.range(0) ? sharedBase().Name() : closed;
+    for (auto _ : state) {
+        const db::FileProbe probe = db::ProbeDatabase(path);
+        if (probe.kind != db::FileProbe::Kind::Database)
+            state.SkipWithError("the base did not read as a database");
+        benchmark::DoNotOptimize(probe.tables.size());
+    }
+}
+BENCHMARK(BM_ProbeBaseOf100kRows)->Arg(0)->Arg(1)->ArgName("held_open")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -92,7 +92,7 @@ bool VerifyBaseFileType()
     if (command == QDir::cleanPath(programPath()))
         return false;
     const int answer = desktop::MsgBox(QStringLiteral("Les fichiers OBX ne sont pas correctement associés à Ombrelys\r\n"
-                                                      "Souhaitez-vous corriger l'association dans la base de registre ?"),
+                                                      "Souhaitez-vous corriger l'association dans les types de fichiers du bureau ?"),
                                        desktop::vbYesNo + desktop::vbExclamation,
                                        title() + QStringLiteral(": Registration"));
     if (answer != desktop::vbYes)

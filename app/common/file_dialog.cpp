@@ -74,6 +74,20 @@ QString ShowFileDialog(bool save, int kind, const QString& fileName, int /*unuse
     return choose(request).trimmed();
 }
 
+QString ShowNewFileDialog(int kind)
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Save;
+    request.filter = FileDialogFilter(kind);
+    request.nameFilters = NameFiltersOf(request.filter);
+    request.confirmOverwrite = false;
+    // The first pattern of the kind: "*.obx" gives "obx".
+    const QString pattern = request.filter.section(QLatin1Char('|'), 1, 1).section(QLatin1Char(';'), 0, 0);
+    if (pattern.startsWith(QLatin1String("*.")))
+        request.defaultSuffix = pattern.mid(2);
+    return choose(request).trimmed();
+}
+
 QString BrowseFolder(QWidget* owner, bool newStyle)
 {
     FileDialogRequest request;

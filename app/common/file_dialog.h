@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's file and folder dialogs. Every request goes through the installed
+// The program's file and folder dialogs. They start in the folder of the open base, or
+// in the user's home folder when none is open. Every request goes through the installed
 // presenter: the program installs real dialogs (widgets/file_dialogs.h) at start-up, a
 // test installs its own and answers without a window. With none installed every request
 // is cancelled (empty answer) and logged.
@@ -19,6 +20,8 @@ struct FileDialogRequest {
     QStringList nameFilters; // the same as QFileDialog name filters, "description (patterns)"
     QString fileName;        // the name offered first
     QString title;           // empty: the dialog's own title
+    QString defaultSuffix;   // added to a chosen name that has no extension; empty: none
+    bool confirmOverwrite = true; // a save dialog asks before it names an existing file
     bool canCreateFolders = true;
     QWidget* owner = nullptr; // null: the presenter's own window
 };
@@ -42,6 +45,11 @@ QStringList NameFiltersOf(const QString& filter);
 // existing file only), offering `fileName` first. Returns the chosen path trimmed of
 // blanks, or an empty text when the user cancels. The fourth argument plays no part.
 QString ShowFileDialog(bool save, int kind, const QString& fileName = QString(), int unused = 0);
+
+// Asks for the name of a new file of a kind (save mode): the dialog adds the kind's
+// extension to a name that has none, and names an existing file without offering to
+// replace it, for the caller refuses it. The chosen path trimmed, or an empty text.
+QString ShowNewFileDialog(int kind);
 
 // Asks for a folder, titled "Selectionnez le répertoire Images"; the new style lets the
 // user create folders. Returns the folder's path, or an empty text when cancelled.

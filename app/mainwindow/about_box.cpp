@@ -3,7 +3,9 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTableWidget>
@@ -77,15 +79,23 @@ frmSplash::frmSplash(QWidget* owner) : QWidget(owner, Qt::Window | Qt::Frameless
     m_grid->setColumnCount(2);
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
+    // Rows as high as their text; the columns fill the grid, which has no frame of its own.
+    m_grid->verticalHeader()->setMinimumSectionSize(1);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->setFrameShape(QFrame::NoFrame);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->setFocusPolicy(Qt::NoFocus);
     m_grid->setVisible(false);
+    arrange();
 
     for (QWidget* part : {m_picture1, static_cast<QWidget*>(m_label1), static_cast<QWidget*>(m_lblVersion),
                           static_cast<QWidget*>(m_label2), static_cast<QWidget*>(m_label3[0]),
                           static_cast<QWidget*>(m_label3[1]), static_cast<QWidget*>(m_image1)})
         part->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
+    setFocusPolicy(Qt::StrongFocus);
 
     // Clipped when it loads: the shape is the window's own.
     setMask(RECTANGLE_ARRONDI(size()));
@@ -114,6 +124,43 @@ void frmSplash::OpenWebPage(const QString& address)
     const QString scheme = url.scheme().toLower();
     if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
         QDesktopServices::openUrl(url);
+}
+
+// Each notice as high as its text needs at its width, one under the other: the licence
+// at the bottom with its badge beside it, the maker's notice above it, and the module
+// list between the version and the notices, never taller than that space.
+void frmSplash::arrange()
+{
+    constexpr int kMargin = 16; // inside the rounded corners
+    constexpr int kGap = 8;
+    const auto fit = [](QLabel* label, int top) {
+        const QRect place = label->geometry();
+        label->setGeometry(place.left(), top, place.width(), qMax(place.height(), label->heightForWidth(place.width())));
+        return label->geometry().bottom() + 1;
+    };
+    fit(m_lblVersion, fit(m_label1, m_label1->y()));
+    const int licenceHeight = m_label3[0]->heightForWidth(m_label3[0]->width())
+                              + m_label3[1]->heightForWidth(m_label3[1]->width());
+    const int licenceTop = kHeight - kMargin - licenceHeight;
+    m_label3[0]->setGeometry(m_label3[0]->x(), licenceTop, m_label3[0]->width(),
+                             m_label3[0]->heightForWidth(m_label3[0]->width()));
+    m_label3[1]->setGeometry(m_label3[1]->x(), m_label3[0]->geometry().bottom() + 1, m_label3[1]->width(),
+                             m_label3[1]->heightForWidth(m_label3[1]->width()));
+    m_image1->move(m_image1->x(), licenceTop + (licenceHeight - m_image1->height()) / 2);
+    const int makerHeight = m_label2->heightForWidth(m_label2->width());
+    m_label2->setGeometry(m_label2->x(), licenceTop - kGap - makerHeight, m_label2->width(), makerHeight);
+    const int gridTop = m_lblVersion->geometry().bottom() + 1 + kGap;
+    m_grid->setGeometry(m_grid->x(), gridTop, m_grid->width(), m_label2->y() - kGap - gridTop);
+    m_grid->setMaximumHeight(m_grid->height());
+}
+
+void frmSplash::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Form_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmSplash::Form_Click()
@@ -159,25 +206,37 @@ void FillModuleGrid(QTableWidget& grid, const std::vector<AddinInfo>& modules)
     grid.setColumnCount(2);
     QFont bold = grid.font();
     bold.setBold(true);
+    // Names and versions share one line on each row: both columns left, centred in height.
+    const Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     const QStringList headers = {QStringLiteral("Module"), QStringLiteral("Version")};
     for (int column = 0; column < 2; ++column) {
         auto* cell = new QTableWidgetItem(headers.at(column));
         cell->setFont(bold);
+        cell->setTextAlignment(alignment);
         grid.setItem(0, column, cell);
     }
-    const int width = grid.width();
-    const int versionWidth = qRound(width / 3.0);
-    grid.setColumnWidth(1, versionWidth);
-    grid.setColumnWidth(0, width - versionWidth);
     for (std::size_t slot = 0; slot < modules.size(); ++slot) {
         const AddinInfo& module = modules[slot];
         if (module.Version.isEmpty())
             continue;
         const int row = int(slot) + 1;
-        grid.setItem(row, 0, new QTableWidgetItem(QStringLiteral(" ") + module.NomModule));
+        auto* name = new QTableWidgetItem(QStringLiteral(" ") + module.NomModule);
+        name->setTextAlignment(alignment);
+        grid.setItem(row, 0, name);
         auto* version = new QTableWidgetItem(module.Version);
-        version->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        version->setTextAlignment(alignment);
         grid.setItem(row, 1, version);
     }
-    grid.setFixedHeight((grid.rowCount() + 1) * grid.rowHeight(0));
+    // As high as its rows plus one, within the room the box gives it; only a list longer
+    // than that room scrolls.
+    const int wanted = (grid.rowCount() + 1) * grid.rowHeight(0);
+    const int height = qMin(wanted, grid.maximumHeight());
+    grid.resize(grid.width(), height);
+    grid.setVerticalScrollBarPolicy(wanted > height ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    int width = grid.width() - 2 * grid.frameWidth();
+    if (wanted > height)
+        width -= grid.verticalScrollBar()->sizeHint().width();
+    const int versionWidth = qRound(width / 3.0);
+    grid.setColumnWidth(1, versionWidth);
+    grid.setColumnWidth(0, width - versionWidth);
 }

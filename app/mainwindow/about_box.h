@@ -38,11 +38,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape closes the box, as a click does.
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void Form_Click();
+    void arrange();
     // Opens an http or https address in the browser; any other is refused.
     static void OpenWebPage(const QString& address);
 
@@ -58,5 +61,5 @@ private:
 // Fills the module list: a bold header "Module", "Version", then one row per slot of the
 // registry in slot order, " " + name and version, left blank for a slot without version.
 // The version column takes a third of the grid's width, and the grid is as high as its
-// rows plus one.
+// rows plus one, up to its maximum height; past it, and only then, it scrolls.
 void FillModuleGrid(QTableWidget& grid, const std::vector<AddinInfo>& modules);

@@ -3,14 +3,21 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 
+#include "mainwindow/mainwindow_log.h"
 #include "platform/db/database.h"
 
 namespace mainwindow {
 namespace {
+
+// The files the optimisation writes beside the base before they take their place.
+const QString kPartSuffix = QStringLiteral(".part");
+const QString kCompactSuffix = QStringLiteral(".compact");
 
 CompactFunction& compactFunction()
 {
@@ -33,6 +40,20 @@ QString freshNameBeside(const QString& path, const QString& suffix)
         const QString candidate = path + suffix + (n ? QString::number(n) : QString());
         if (!QFileInfo::exists(candidate))
             return candidate;
+    }
+}
+
+// Removes what an earlier optimisation of the base left beside it when it was stopped:
+// its files named `path` + `suffix`, with or without a number, and their journals.
+void removeLeftovers(const QString& path, const QString& suffix)
+{
+    const QFileInfo base(path);
+    const QRegularExpression leftover(QStringLiteral("^") + QRegularExpression::escape(base.fileName() + suffix)
+                                      + QStringLiteral("\\d*(-journal|-wal|-shm)?$"));
+    QDir folder = base.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (leftover.match(name).hasMatch() && !folder.remove(name))
+            qCWarning(lcMainWindow) << "could not remove the leftover" << folder.filePath(name);
     }
 }
 
@@ -92,7 +113,8 @@ bool KeepBackup(const QString& path, QString& error)
     if (!isClosed(path, error))
         return false;
     const QString backup = BackupFileName(path);
-    const QString partial = freshNameBeside(backup, QStringLiteral(".part"));
+    removeLeftovers(backup, kPartSuffix);
+    const QString partial = freshNameBeside(backup, kPartSuffix);
     if (!QFile::copy(path, partial)) {
         error = QStringLiteral("la copie de sauvegarde %1 n'a pas pu être écrite").arg(backup);
         QFile::remove(partial);
@@ -109,7 +131,8 @@ bool CompactInPlace(const QString& path, QString& error)
 {
     if (!isClosed(path, error))
         return false;
-    const QString compacted = freshNameBeside(path, QStringLiteral(".compact"));
+    removeLeftovers(path, kCompactSuffix);
+    const QString compacted = freshNameBeside(path, kCompactSuffix);
     bool done = false;
     try {
         compact(path, compacted);

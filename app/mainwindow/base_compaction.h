@@ -15,11 +15,13 @@ namespace mainwindow {
 // file beside it whatever the base's extension or letter case.
 QString BackupFileName(const QString& path);
 
-// Copies the base into its backup file. The copy is written apart first and takes the
+// Copies the base into its backup file, after removing a partial copy that an earlier,
+// interrupted one left. The copy is written apart first and takes the
 // place of an older backup only once complete. False, with the reason, when it fails.
 bool KeepBackup(const QString& path, QString& error);
 
-// Compacts the base into a new file beside it, checks that the new file opens and holds
+// Removes the files an earlier, interrupted compaction left beside the base, then
+// compacts the base into a new file beside it, checks that the new file opens and holds
 // the same tables with as many rows each, then puts it in the base's place in one step.
 // False, with the reason, when any of it fails; the base is then untouched and the new
 // file removed.

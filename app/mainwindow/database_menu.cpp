@@ -3,6 +3,8 @@
 #include <utility>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 
 #include "common/file_dialog.h"
@@ -94,6 +96,14 @@ void reportFailure(const QString& error)
                     desktop::vbOKOnly + desktop::vbCritical, optimisationTitle());
 }
 
+void reportExistingFile(const QString& path)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    desktop::MsgBox(QStringLiteral("Le fichier existe déjà :") + crlf + QDir::toNativeSeparators(path) + crlf + crlf
+                        + QStringLiteral("Choisissez un autre nom pour la nouvelle base de données."),
+                    desktop::vbOKOnly + desktop::vbCritical);
+}
+
 } // namespace
 
 void MDIForm1::mnubase_Click(int Index)
@@ -119,15 +129,29 @@ void MDIForm1::mnubase_Click(int Index)
     default:
         return;
     }
-    BaseFile = ShowFileDialog(Index == kNewBase, kBaseFiles);
+    BaseFile = Index == kNewBase ? ShowNewFileDialog(kBaseFiles) : ShowFileDialog(false, kBaseFiles);
     if (BaseFile.isEmpty())
         return;
+    // The dialog does not offer to replace a file: a new base never takes the place of
+    // one, nor opens it as if it were new.
+    if (Index == kNewBase && QFileInfo::exists(BaseFile)) {
+        reportExistingFile(BaseFile);
+        return;
+    }
+    // A base that cannot be opened is named before the editors of the open one are asked.
+    if (Index == kOpenBase) {
+        const QString refusal = BaseFileRefusal(BaseFile);
+        if (!refusal.isEmpty()) {
+            ReportRefusedBase(BaseFile, refusal);
+            return;
+        }
+    }
     // Editors with unsaved changes are asked before anything is made; a cancel keeps the
     // open base as it is.
     if (!CloseEditors())
         return;
     if (Index == kNewBase) {
-        // A file of that name stays as it is (the layer refuses to make it again) and opens.
+        // A file that cannot be made is named by the opening that follows.
         passOver(lcMainWindow, QStringLiteral("making base ") + BaseFile,
                  [&] { db::CreateDatabase(BaseFile, kNewBaseLocale)->Close(); });
     }

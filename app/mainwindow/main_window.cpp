@@ -218,6 +218,12 @@ void MDIForm1::buildPanes()
     m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     for (const ButtonEntry& entry : kToolbar2)
         addButton(m_toolbar2, entry);
+    // The pane's "save" button has no command and no tool tip: it keeps its place among
+    // the buttons but is never shown, nor offered.
+    if (QAction* save = buttonOf(m_toolbar2, QStringLiteral("save"))) {
+        save->setVisible(false);
+        save->setEnabled(false);
+    }
     m_treeView1 = new QTreeWidget(m_picture1);
     m_treeView1->setObjectName(QStringLiteral("TreeView1"));
     m_treeView1->setHeaderHidden(true);
@@ -334,9 +340,16 @@ void MDIForm1::mnuhelp_Click(int Index)
 {
     if (Index != 2)
         return;
-    auto* box = new frmSplash(this);
-    FillModuleGrid(*box->MSFlexGrid1(), TabAddins);
-    box->show();
+    if (!m_aboutBox) {
+        auto* box = new frmSplash(this);
+        FillModuleGrid(*box->MSFlexGrid1(), TabAddins);
+        box->move(frameGeometry().center() - box->rect().center());
+        box->show();
+        m_aboutBox = box;
+    }
+    m_aboutBox->raise();
+    m_aboutBox->activateWindow();
+    m_aboutBox->setFocus();
 }
 
 Base* MDIForm1::HostBase()

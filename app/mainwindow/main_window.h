@@ -95,7 +95,8 @@ public:
     // The active child window when it is the query window activated last; else null.
     QWidget* ActiveQueryWindow() const;
     void MDIForm_Activate();
-    // The "&?" menu: 2 shows the About box; other entries do nothing.
+    // The "&?" menu: 2 shows the About box, centred over the main window (one at a time:
+    // asked again, the box already shown comes to the front); other entries do nothing.
     void mnuhelp_Click(int Index);
 
     // Asks each record editor with unsaved changes, in order, and unloads each; true
@@ -222,6 +223,8 @@ private:
     QList<QAction*> m_mnubase;
     QList<QAction*> m_mnuhelp;
     QAction* m_mnufichier = nullptr;
+
+    QPointer<QWidget> m_aboutBox;
 
     std::unique_ptr<ProgramImages> m_images;
     std::unique_ptr<TreeNodes> m_tree;

@@ -22,6 +22,14 @@ constexpr WindowStep kDoneStep = {100, "Chargement et Validation OK de la base d
 
 bool MDIForm1::LoadDataBase()
 {
+    // A file that cannot be opened is named with the reason, and the open base stays.
+    if (!BaseFile.isEmpty()) {
+        const QString refusal = BaseFileRefusal(BaseFile);
+        if (!refusal.isEmpty()) {
+            ReportRefusedBase(BaseFile, refusal);
+            return false;
+        }
+    }
     // Editors of the base being closed would lose their changes: they are asked first,
     // as at the program's closing, and a cancel keeps that base open.
     if (!CloseEditors())
@@ -41,8 +49,12 @@ bool MDIForm1::LoadDataBase()
     const bool opened = context.open(BaseFile);
     disconnect(started);
     disconnect(steps);
-    if (!opened)
+    if (!opened) {
+        // Refused after the check above, when the engine itself could not open the file.
+        if (!context.refusal().isEmpty())
+            ReportRefusedBase(BaseFile, context.refusal());
         return false;
+    }
     ShowOpeningStep(kInterfaceStep.percent, QString::fromUtf8(kInterfaceStep.text));
     LoadAddinGDI();
     ShowOpeningStep(kDoneStep.percent, QString::fromUtf8(kDoneStep.text));

@@ -1,5 +1,6 @@
 #include "session/base_context.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "common/pass_over.h"
@@ -28,15 +29,58 @@ const QString kVersionProperty = QStringLiteral("OmbrelysVersion");
 // The error of an opening after which the registry holds no module.
 constexpr int kNoModuleError = 34000;
 
-// A file the program may open: one it can read and write. A file it could only read
-// would open read-only and fail at every later write.
-bool isOpenable(const QString& path)
+// The structure table: a file that holds it is a base of the program.
+const QString kStructureTable = QStringLiteral("RVTableDefs");
+
+QString probeRefusal(const db::FileProbe& probe)
 {
-    const QFileInfo info(path);
-    return info.isFile() && info.isReadable() && info.isWritable();
+    using Kind = db::FileProbe::Kind;
+    switch (probe.kind) {
+    case Kind::Missing:
+        return QStringLiteral("Le fichier n'existe pas.");
+    case Kind::NotAFile:
+        return QStringLiteral("Ce chemin désigne un dossier, pas un fichier.");
+    case Kind::Unreadable:
+        return QStringLiteral("Le fichier ne peut pas être lu : l'accès en lecture est refusé.");
+    case Kind::NotADatabase:
+        return QStringLiteral("Ce fichier n'est pas une base de données.");
+    case Kind::Damaged:
+        return QStringLiteral("Le fichier est endommagé ou incomplet (tronqué).");
+    case Kind::Locked:
+        return QStringLiteral("Le fichier est verrouillé par un autre programme.");
+    case Kind::Database:
+        break;
+    }
+    if (!probe.tables.isEmpty() && !probe.tables.contains(kStructureTable, Qt::CaseInsensitive))
+        return QStringLiteral("Ce fichier est une base de données d'un autre programme : "
+                              "Ombrelys ne l'ouvre pas, pour ne rien y changer.");
+    return QString();
 }
 
 } // namespace
+
+QString BaseFileRefusal(const QString& path)
+{
+    const QString refusal = probeRefusal(db::ProbeDatabase(path));
+    if (!refusal.isEmpty())
+        return refusal;
+    // A file it could only read would open and fail at every later write.
+    const QFileInfo info(path);
+    if (!info.isWritable())
+        return QStringLiteral("Le fichier est protégé en écriture.");
+    if (!QFileInfo(info.absolutePath()).isWritable())
+        return QStringLiteral("Le dossier du fichier est protégé en écriture : "
+                              "la base ne peut pas y être modifiée.");
+    return QString();
+}
+
+void ReportRefusedBase(const QString& path, const QString& refusal)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    desktop::MsgBox(QStringLiteral("Impossible d'ouvrir la base de données :") + crlf + QDir::toNativeSeparators(path)
+                        + crlf + crlf + refusal,
+                    desktop::vbOKOnly + desktop::vbCritical);
+}
 
 RegistrySteps DefaultRegistrySteps()
 {
@@ -86,11 +130,25 @@ BaseContext& BaseContext::current()
 
 bool BaseContext::open(const QString& path)
 {
+    m_refusal.clear();
+    if (!path.isEmpty()) {
+        // Checked before the open base closes: a refused file leaves it open.
+        m_refusal = BaseFileRefusal(path);
+        if (!m_refusal.isEmpty()) {
+            qCInfo(lcSession).noquote() << "not opening" << path << "-" << m_refusal;
+            return false;
+        }
+    }
     close();
-    if (path.isEmpty() || !isOpenable(path))
+    if (path.isEmpty())
         return false;
-    if (!passOver(lcSession, QStringLiteral("opening ") + path, [&] { m_database = db::OpenDatabase(path); }))
+    try {
+        m_database = db::OpenDatabase(path);
+    } catch (const db::Error& e) {
+        qCWarning(lcSession) << "opening" << path << "refused:" << e.number() << e.description();
+        m_refusal = e.description();
         return false;
+    }
     m_path = path;
     SetMainDB(m_database);
     BeginLayoutUpgrade();

@@ -60,10 +60,12 @@ public:
     // before it runs: 0 to 70, then, when the registry holds a module, 80 (the file becomes
     // the settings' default base). True when the file opened and the registry holds at
     // least one module; with none, the critical message 34000 is shown and the base stays
-    // open as it is. A path that is empty, or names no file the program may read and
-    // write, or a file that is not a base, opens nothing and says nothing. Closes the base
-    // that was open first.
+    // open as it is. An empty path closes the open base and opens nothing. A file that
+    // BaseFileRefusal refuses is left as it is, the open base stays open, and refusal()
+    // says why; so does a file the engine then fails to open, after the open base closed.
     bool open(const QString& path);
+    // Why the last call of open refused its file, for the user; empty after any other end.
+    QString refusal() const { return m_refusal; }
     // Tells the windows (aboutToClose), then releases the registry's recordsets, the
     // thumbnail store, the shared objects and the database. Nothing when none is open.
     void close();
@@ -113,6 +115,7 @@ private:
     void ReleaseSharedObjects();
 
     QString m_path;
+    QString m_refusal;
     std::shared_ptr<db::Database> m_database;
     bool m_upgradingLayout = false; // a transaction is open for the layout upgrade
     bool m_newerLayout = false;     // a later program laid the base out
@@ -122,6 +125,17 @@ private:
     RegistrySteps m_registrySteps;
     std::unique_ptr<registry::RegistryRecordServices> m_recordServices;
 };
+
+// Why the file at path cannot be opened as a base, in French, for the user; empty when it
+// can. A base is a file the program may read and write, in a folder it may write to (the
+// engine keeps its journal beside the file), that holds the structure table or no table
+// at all (a new, empty base): the file of another program is never opened, so never
+// changed. Reads the file without writing to it.
+QString BaseFileRefusal(const QString& path);
+
+// The message that names a file that could not be opened and why: critical, under the
+// program's title.
+void ReportRefusedBase(const QString& path, const QString& refusal);
 
 // Closes the open base of the run (BaseContext::current().close()).
 void CloseBase();

@@ -1,6 +1,11 @@
 #include "widgets/file_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+
+#include "platform/db/database.h"
+#include "registry/host_services.h"
 
 QtFileDialogPresenter::QtFileDialogPresenter(QWidget* owner) : m_owner(owner)
 {
@@ -15,8 +20,10 @@ QString QtFileDialogPresenter::choose(const FileDialogRequest& request)
         dialog.setFileMode(QFileDialog::ExistingFile);
         break;
     case FileDialogRequest::Mode::Save:
-        dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before overwriting
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+        dialog.setDefaultSuffix(request.defaultSuffix);
         break;
     case FileDialogRequest::Mode::Folder:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -30,10 +37,27 @@ QString QtFileDialogPresenter::choose(const FileDialogRequest& request)
         dialog.setOption(QFileDialog::HideNameFilterDetails, true);
         dialog.setNameFilters(request.nameFilters);
     }
+    dialog.setDirectory(StartingFolder());
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.first();
+    if (chosen.isEmpty())
+        return QString();
+    QString path = chosen.first();
+    // A dialog of the desktop may hand the name back as typed.
+    if (!request.defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + request.defaultSuffix;
+    return path;
+}
+
+QString QtFileDialogPresenter::StartingFolder()
+{
+    if (const std::shared_ptr<db::Database> base = MainDB()) {
+        const QFileInfo file(base->Name());
+        if (file.dir().exists())
+            return file.absolutePath();
+    }
+    return QDir::homePath();
 }

@@ -14,6 +14,9 @@ public:
     explicit QtFileDialogPresenter(QWidget* owner = nullptr);
     void setOwner(QWidget* owner) { m_owner = owner; }
     QString choose(const FileDialogRequest& request) override;
+    // Where every dialog starts: the folder of the open base, or the user's home folder
+    // when none is open; never the program's working folder.
+    static QString StartingFolder();
 
 private:
     QPointer<QWidget> m_owner;

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QUrl>
+
+#include <sqlite3.h>
 
 #include "platform/db/internal/caller_sql.h"
 #include "platform/db/internal/catalogue.h"
@@ -273,6 +276,93 @@ bool IsClosedCleanly(const QString& path)
 QString CheckIntegrity(const QString& path)
 {
     return detail::integrityCheck(path);
+}
+
+namespace {
+
+// How long the probe waits for another connection's write to end before it calls the
+// file locked.
+constexpr int kProbeBusyTimeoutMs = 1000;
+
+FileProbe::Kind kindOfFailure(int resultCode)
+{
+    switch (resultCode & 0xff) {
+    case SQLITE_CORRUPT:
+        return FileProbe::Kind::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return FileProbe::Kind::Locked;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return FileProbe::Kind::Unreadable;
+    default:
+        return FileProbe::Kind::NotADatabase;
+    }
+}
+
+// The name the probe opens the file by. A reader of a file kept with a write-ahead log
+// makes the log and its index beside the file, and leaves them there: such a file that
+// no connection holds (it has no log) is read as a file that cannot change, with no lock
+// and nothing made beside it. Any other file is read with the engine's locks, so that a
+// writer that holds it is seen.
+QByteArray probeName(const QString& path)
+{
+    QFile file(path);
+    QByteArray header;
+    if (file.open(QIODevice::ReadOnly))
+        header = file.read(100);
+    // The file format's own marks: its first 16 bytes, and 2 at offset 18 for the log.
+    const bool withLog = header.size() == 100 && header.startsWith(QByteArrayLiteral("SQLite format 3\0"))
+                         && header.at(18) == 2;
+    if (!withLog || QFileInfo::exists(path + QStringLiteral("-wal")))
+        return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+}
+
+} // namespace
+
+FileProbe ProbeDatabase(const QString& path)
+{
+    FileProbe probe;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return probe;
+    if (!info.isFile()) {
+        probe.kind = FileProbe::Kind::NotAFile;
+        return probe;
+    }
+    if (!info.isReadable()) {
+        probe.kind = FileProbe::Kind::Unreadable;
+        return probe;
+    }
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(probeName(path).constData(), &handle,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(handle, 1);
+        sqlite3_busy_timeout(handle, kProbeBusyTimeoutMs);
+        sqlite3_stmt* statement = nullptr;
+        // The engine's check of the header comes with the first read: a file shorter than
+        // its header says is damaged.
+        rc = sqlite3_prepare_v2(handle, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid", -1,
+                                &statement, nullptr);
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            rc = sqlite3_step(statement);
+            if (rc != SQLITE_ROW)
+                break;
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+                && !name.startsWith(QLatin1String("_ombrel_"), Qt::CaseInsensitive))
+                probe.tables << name;
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(handle);
+    probe.kind = rc == SQLITE_DONE ? FileProbe::Kind::Database : kindOfFailure(rc);
+    if (probe.kind != FileProbe::Kind::Database)
+        probe.tables.clear();
+    return probe;
 }
 
 } // namespace db

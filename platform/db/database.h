@@ -5,6 +5,7 @@
 // Every failure raises db::Error with the engine's number and a French description.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -115,5 +116,25 @@ OMBRELDB_EXPORT bool IsClosedCleanly(const QString& path);
 // The engine's own check of the file's structure (pages, indexes against their tables):
 // "ok" when it is sound, else one line per fault. Reads only.
 OMBRELDB_EXPORT QString CheckIntegrity(const QString& path);
+
+// What a file holds, read without writing a byte: it is opened read-only, no journal or
+// log is made beside it, and it stays as it was whatever it holds.
+struct FileProbe
+{
+    enum class Kind {
+        Missing,      // no file at the path
+        NotAFile,     // a folder or another kind of entry
+        Unreadable,   // a file that may not be read
+        NotADatabase, // a file of another kind
+        Damaged,      // a database whose file is incomplete (truncated) or broken
+        Locked,       // a database another program holds, so that it cannot be read now
+        Database,     // a database that could be read
+    };
+    Kind kind = Kind::Missing;
+    // For a database: the names of its tables, in the order they were made, without the
+    // engine's own and the layer's own (a new, empty base made by CreateDatabase has none).
+    QStringList tables;
+};
+OMBRELDB_EXPORT FileProbe ProbeDatabase(const QString& path);
 
 } // namespace db

@@ -78,7 +78,7 @@ TEST_F(FileAssociation, StartupCheckAsksAndMendsOnYes)
     ASSERT_EQ(script.messages().size(), 1);
     const MessageRequest& asked = script.messages().first();
     EXPECT_EQ(asked.prompt, QStringLiteral("Les fichiers OBX ne sont pas correctement associés à Ombrelys\r\n"
-                                           "Souhaitez-vous corriger l'association dans la base de registre ?"));
+                                           "Souhaitez-vous corriger l'association dans les types de fichiers du bureau ?"));
     EXPECT_EQ(asked.title, QStringLiteral("Ombrelys: Registration"));
     EXPECT_EQ(asked.buttons(), vbYesNo);
     EXPECT_EQ(asked.icon(), vbExclamation);

@@ -190,6 +190,8 @@ TEST_F(DatabaseMenu, ANewBaseIsCreatedAndOpensLikeAnyNewBase)
     EXPECT_EQ(dialog.requests[0].mode, FileDialogRequest::Mode::Save);
     EXPECT_EQ(dialog.requests[0].filter, QStringLiteral("Fichiers Ombrelys (*.obx)|*.obx|"));
     EXPECT_EQ(dialog.requests[0].fileName, QString());
+    EXPECT_EQ(dialog.requests[0].defaultSuffix, QStringLiteral("obx"));
+    EXPECT_FALSE(dialog.requests[0].confirmOverwrite);
     ASSERT_TRUE(MainDB());
     EXPECT_EQ(MainDB()->Name(), dialog.answer);
     EXPECT_EQ(window->BaseFile, dialog.answer);
@@ -212,19 +214,44 @@ TEST_F(DatabaseMenu, OpenTakesTheChosenBase)
     EXPECT_NE(first, second);
 }
 
-// The name of a base that exists: nothing is made, the base opens with its records.
-TEST_F(DatabaseMenu, ANewBaseOverAnExistingOneOpensIt)
+// The name of a file that exists: the message says so, nothing is made or opened, and
+// the open base and the file stay as they were.
+TEST_F(DatabaseMenu, ANewBaseNeverTakesTheNameOfAnExistingFile)
 {
-    const QString path = openedBase();
-    const Content before = contentOf(*MainDB());
-    ASSERT_TRUE(open(newBase(QStringLiteral("autre.obx"))));
+    const QString existing = openedBase();
+    const QString open = newBase(QStringLiteral("autre.obx"));
+    ASSERT_TRUE(this->open(open));
+    const QString foreign = folder.file(QStringLiteral("notes.txt"));
+    QFile text(foreign);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("quelques notes\n");
+    text.close();
 
-    FakeFileDialog dialog;
-    dialog.answer = path;
-    window->mnubase(0)->trigger();
-    ASSERT_TRUE(MainDB());
-    EXPECT_EQ(MainDB()->Name(), path);
-    EXPECT_EQ(contentOf(*MainDB()), before);
+    for (const QString& path : {existing, foreign}) {
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        const QStringList files = filesInFolder();
+        const qsizetype asked = messages.messages().size();
+        FakeFileDialog dialog;
+        dialog.answer = path;
+        messages.answer(vbOK);
+        window->mnubase(0)->trigger();
+
+        ASSERT_EQ(messages.messages().size(), asked + 1);
+        const desktop::MessageRequest message = messages.messages().last();
+        EXPECT_EQ(message.prompt, QStringLiteral("Le fichier existe déjà :\r\n") + path
+                                      + QStringLiteral("\r\n\r\nChoisissez un autre nom pour la nouvelle base de données."));
+        EXPECT_EQ(message.style, desktop::vbCritical);
+        EXPECT_EQ(message.title, QStringLiteral("Ombrelys"));
+        ASSERT_TRUE(MainDB());
+        EXPECT_EQ(MainDB()->Name(), open);
+        EXPECT_EQ(filesInFolder(), files);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+    }
 }
 
 // A cancelled dialog keeps the open base; BaseFile is emptied, yet the optimisation
@@ -279,6 +306,22 @@ TEST_F(DatabaseMenu, EditorsWithUnsavedChangesAreAskedFirst)
         EXPECT_EQ(MainDB()->Name(), path);
         EXPECT_EQ(window->ColEditors.Count(), 1);
         EXPECT_EQ(filesInFolder(), files);
+        window->ColEditors.Clear();
+    }
+
+    // A file that cannot be opened, or the name of an existing one for a new base, is
+    // refused before the editor is asked: it stays with its changes.
+    for (const auto& [index, chosen] : {std::pair{1, folder.file(QStringLiteral("absente.obx"))}, std::pair{0, other}}) {
+        SCOPED_TRACE(index);
+        window->NewRecordEditor();
+        const qsizetype asked = messages.messages().size();
+        messages.answer(vbOK);
+        dialog.answer = chosen;
+        window->mnubase(index)->trigger();
+        ASSERT_EQ(messages.messages().size(), asked + 1);
+        EXPECT_EQ(messages.messages().last().style, desktop::vbCritical);
+        EXPECT_EQ(MainDB()->Name(), path);
+        EXPECT_EQ(window->ColEditors.Count(), 1);
         window->ColEditors.Clear();
     }
 
@@ -434,6 +477,40 @@ TEST_F(DatabaseMenu, AFailedCompactionLeavesTheBaseInPlace)
         EXPECT_EQ(contentOf(*MainDB()), before);
         EXPECT_EQ(filesInFolder(), (QStringList{QStringLiteral("base.obx"), QStringLiteral("base.obx.bak")}));
     }
+}
+
+// An optimisation that was stopped half-way left its copies beside the base: the next
+// one removes them before it starts, and writes its own under the plain names. Files of
+// another base, or of another name, stay.
+TEST_F(DatabaseMenu, LeftoversOfAnInterruptedOptimisationAreRemoved)
+{
+    const QString path = openedBase();
+    const QByteArray junk(256 * 1024, 'x');
+    const QStringList leftovers = {QStringLiteral("base.obx.compact"), QStringLiteral("base.obx.compact1"),
+                                   QStringLiteral("base.obx.compact-journal"), QStringLiteral("base.obx.bak.part"),
+                                   QStringLiteral("base.obx.bak.part2")};
+    const QStringList others = {QStringLiteral("autre.obx.compact"), QStringLiteral("base.obx.compacte")};
+    for (const QString& name : leftovers + others) {
+        QFile file(folder.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(junk);
+    }
+    const Content before = contentOf(*MainDB());
+    QStringList destinations;
+    ScopedCompaction watched([&](const QString& source, const QString& destination) {
+        destinations << QFileInfo(destination).fileName();
+        db::CompactDatabase(source, destination);
+    });
+    messages.answer(vbYes);
+    window->OptimiseBase();
+
+    EXPECT_EQ(destinations, QStringList{QStringLiteral("base.obx.compact")});
+    ASSERT_TRUE(MainDB());
+    EXPECT_EQ(contentOf(*MainDB()), before);
+    QStringList expected = others + QStringList{QStringLiteral("base.obx"), QStringLiteral("base.obx.bak")};
+    expected.sort();
+    EXPECT_EQ(filesInFolder(), expected);
+    EXPECT_EQ(QFileInfo(folder.file(QStringLiteral("autre.obx.compact"))).size(), junk.size());
 }
 
 // Taxa: names trimmed, full names rebuilt rank by rank, valid-name links to missing

@@ -1,9 +1,11 @@
 // The main window as a frame: splitter, activation, the About box, and the closing of
 // the program with record editors open.
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -207,6 +209,80 @@ TEST_F(Frame, TheAboutBoxListsTheModulesWithAVersion)
     EXPECT_EQ(grid->height(), 5 * grid->rowHeight(0));
     EXPECT_EQ(box->lblVersion()->text(), QStringLiteral("- Ver. ") + ProgramVersionText());
     box->close();
+}
+
+// Every notice shows its whole text, none over another, all inside the box's outline;
+// the module list neither scrolls nor overlaps them until it holds more than its room.
+TEST_F(Frame, TheAboutBoxShowsEveryTextWhole)
+{
+    for (const int modules : {2, 40}) {
+        SCOPED_TRACE(modules);
+        TabAddins.resize(std::size_t(modules));
+        for (int i = 0; i < modules; ++i) {
+            TabAddins[std::size_t(i)].NomModule = QStringLiteral("Module %1").arg(i);
+            TabAddins[std::size_t(i)].Version = QStringLiteral("1.0.%1").arg(i);
+        }
+        window->mnuhelp(2)->trigger();
+        QPointer<frmSplash> box = window->findChild<frmSplash*>();
+        ASSERT_TRUE(box);
+        QTableWidget* grid = box->MSFlexGrid1();
+        const QList<QWidget*> parts = {box->Picture1(), box->Label1(), box->lblVersion(), grid, box->Label2(),
+                                       box->Label3(0), box->Label3(1), box->Image1()};
+        const QRegion outline = box->mask();
+        for (QWidget* part : parts) {
+            SCOPED_TRACE(part->objectName().toStdString());
+            EXPECT_EQ(outline.intersected(part->geometry()), QRegion(part->geometry()));
+            if (auto* label = qobject_cast<QLabel*>(part); label && !label->text().isEmpty()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            }
+            for (QWidget* other : parts) {
+                if (other != part) {
+                    EXPECT_FALSE(part->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+                }
+            }
+        }
+        // The licence's second line ends with "France", on the box.
+        EXPECT_TRUE(box->Label3(1)->text().endsWith(QStringLiteral("France")));
+        const bool fits = modules == 2;
+        EXPECT_EQ(grid->verticalScrollBar()->isVisibleTo(grid), !fits);
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisibleTo(grid));
+        EXPECT_EQ(grid->columnWidth(0) + grid->columnWidth(1), grid->viewport()->width());
+        if (fits) {
+            EXPECT_EQ(grid->height(), (modules + 2) * grid->rowHeight(0));
+        }
+        // Names and versions share their line: the same alignment in both columns.
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(grid->item(row, 1)->textAlignment(), grid->item(row, 0)->textAlignment()) << row;
+        box->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The box opens centred over the main window, one at a time; Escape closes it.
+TEST_F(Frame, TheAboutBoxIsCentredAloneAndClosesWithEscape)
+{
+    window->setGeometry(300, 200, 1000, 700);
+    window->show();
+    window->mnuhelp(2)->trigger();
+    QPointer<frmSplash> box = window->findChild<frmSplash*>();
+    ASSERT_TRUE(box);
+    const QPoint offset = box->frameGeometry().center() - window->frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 1) << offset.x() << "," << offset.y();
+
+    window->mnuhelp(2)->trigger();
+    EXPECT_EQ(window->findChildren<frmSplash*>().size(), 1);
+    EXPECT_EQ(window->findChild<frmSplash*>(), box.data());
+
+    // The box takes the keyboard as it shows.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    EXPECT_EQ(QApplication::focusWidget(), box.data());
+    QTest::keyClick(box.data(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(box);
+    // Closed, it opens again.
+    window->mnuhelp(2)->trigger();
+    EXPECT_EQ(window->findChildren<frmSplash*>().size(), 1);
+    window->findChild<frmSplash*>()->close();
 }
 
 TEST_F(Frame, TheAboutBoxIsARoundedRectangle)

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 
 #include "session/base_context.h"
 #include "session/properties_table.h"
+#include "fake_file_dialog.h"
 #include "mainwindow_fixture.h"
 #include "registry/builtin_module_support.h"
 #include "registry/ini_file.h"
@@ -174,8 +176,99 @@ TEST_F(Opening, ABaseWithoutVersionGetsTheDefaultLinksAgain)
     EXPECT_EQ(MainDB()->Properties(QStringLiteral("OmbrelysVersion")), ProgramVersionText());
 }
 
-// Files that are no base end the opening silently, with nothing changed.
-TEST_F(Opening, FilesThatAreNoBaseStopSilently)
+// The files of the folder around one that was refused: nothing made beside it.
+QStringList filesBeside(const QString& path)
+{
+    const QDir folder = QFileInfo(path).absoluteDir();
+    return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A SQLite file of another program: tables of its own, none of ours.
+QString foreignSqliteFile(const support::TempFolder& folder)
+{
+    const QString path = folder.file(QStringLiteral("comptes.obx"));
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(handle,
+                 "CREATE TABLE clients(id INTEGER PRIMARY KEY, nom TEXT); INSERT INTO clients(nom) VALUES ('Dupont');"
+                 "CREATE TABLE factures(id INTEGER PRIMARY KEY, client INTEGER, montant REAL);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+    return path;
+}
+
+// A base of ours cut to half its length, as a copy that stopped half-way leaves it.
+QString truncatedBase(const support::TempFolder& folder)
+{
+    const QString path = folder.file(QStringLiteral("tronquee.obx"));
+    {
+        const db::DatabasePtr base = db::CreateDatabase(path);
+        const db::TableDefPtr table = base->CreateTableDef(QStringLiteral("RVTableDefs"));
+        table->AppendField(table->CreateField(QStringLiteral("Texte"), db::dbMemo));
+        base->AppendTableDef(table);
+        for (int i = 0; i < 200; ++i)
+            base->Execute(QStringLiteral("INSERT INTO RVTableDefs (Texte) VALUES (\"%1\")").arg(QString(500, QLatin1Char('x'))));
+        base->Close();
+    }
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(file.resize(file.size() / 2));
+    return path;
+}
+
+// How a refused opening was asked: straight, or from the file menu's dialog.
+enum class Asked { Directly, FromTheMenu };
+
+class RefusedOpening : public MainWindowTest
+{
+protected:
+    // Asks to open the path with a base open, and checks what every refusal shares: one
+    // critical message under the program's title that names the file and gives the reason,
+    // the open base still open and shown, the setting and the file as they were.
+    void expectRefused(const QString& path, const QString& reason, Asked asked)
+    {
+        const QString good = folder.file(QStringLiteral("ouverte.obx"));
+        if (!QFile::exists(good))
+            db::CreateDatabase(good)->Close();
+        ASSERT_TRUE(open(good));
+        const QString caption = window->windowTitle();
+        const QByteArray digest = digestOf(path);
+        const QDateTime modified = QFileInfo(path).lastModified();
+        const QStringList beside = filesBeside(path);
+        support::ScriptedMessages messages;
+        messages.answer(desktop::vbOK);
+
+        if (asked == Asked::Directly) {
+            EXPECT_FALSE(open(path));
+        } else {
+            FakeFileDialog dialog;
+            dialog.answer = path;
+            window->mnubase(1)->trigger();
+        }
+
+        ASSERT_EQ(messages.messages().size(), 1);
+        const desktop::MessageRequest& message = messages.messages().first();
+        EXPECT_EQ(message.prompt, QStringLiteral("Impossible d'ouvrir la base de données :\r\n") + path
+                                      + QStringLiteral("\r\n\r\n") + reason);
+        EXPECT_EQ(message.style, vbCritical);
+        EXPECT_EQ(message.title, QStringLiteral("Ombrelys"));
+        ASSERT_TRUE(MainDB());
+        EXPECT_EQ(MainDB()->Name(), good);
+        EXPECT_TRUE(MainDB()->FindTableDef(QStringLiteral("Individus")));
+        EXPECT_EQ(window->windowTitle(), caption);
+        EXPECT_TRUE(window->Picture1()->isVisibleTo(window.get()));
+        EXPECT_FALSE(window->Picture2()->isVisibleTo(window.get()));
+        EXPECT_EQ(ReadINI(QStringLiteral("Général.DefaultBase")), good);
+        EXPECT_EQ(digestOf(path), digest);
+        EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+        EXPECT_EQ(filesBeside(path), beside);
+    }
+};
+
+const QString kNotABase = QStringLiteral("Ce fichier n'est pas une base de données.");
+
+// Each file that cannot be opened, asked for directly and from the menu.
+TEST_F(RefusedOpening, FilesThatCannotBeOpenedAreNamedAndTheOpenBaseStays)
 {
     QFile random(folder.file(QStringLiteral("random.obx")));
     ASSERT_TRUE(random.open(QIODevice::WriteOnly));
@@ -194,47 +287,77 @@ TEST_F(Opening, FilesThatAreNoBaseStopSilently)
     {
         const char* name;
         QString path;
+        QString reason;
     } cases[] = {
-        {"empty path", QString()},
-        {"missing file", folder.file(QStringLiteral("missing.obx"))},
-        {"directory", folder.file(QStringLiteral("folder.obx"))},
-        {"random bytes", random.fileName()},
-        {"text", text.fileName()},
-        {"several words", folder.file(QStringLiteral("a.obx")) + QStringLiteral(" --switch")},
+        {"missing file", folder.file(QStringLiteral("missing.obx")), QStringLiteral("Le fichier n'existe pas.")},
+        {"several words", folder.file(QStringLiteral("a.obx")) + QStringLiteral(" --switch"),
+         QStringLiteral("Le fichier n'existe pas.")},
+        {"directory", folder.file(QStringLiteral("folder.obx")),
+         QStringLiteral("Ce chemin désigne un dossier, pas un fichier.")},
+        {"random bytes", random.fileName(), kNotABase},
+        {"text", text.fileName(), kNotABase},
+        {"truncated base", truncatedBase(folder), QStringLiteral("Le fichier est endommagé ou incomplet (tronqué).")},
+        {"another program's base", foreignSqliteFile(folder),
+         QStringLiteral("Ce fichier est une base de données d'un autre programme : "
+                        "Ombrelys ne l'ouvre pas, pour ne rien y changer.")},
     };
-    const QString good = newBase();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(open(good));
-        const QByteArray digest = digestOf(c.path);
-        const QFileInfo before(c.path);
-        support::ScriptedMessages messages;
-        EXPECT_FALSE(open(c.path));
-        EXPECT_TRUE(messages.messages().isEmpty());
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("Ombrelys"));
-        EXPECT_FALSE(MainDB());
-        EXPECT_FALSE(window->Picture1()->isVisibleTo(window.get()));
-        EXPECT_FALSE(window->Picture2()->isVisibleTo(window.get()));
-        EXPECT_EQ(digestOf(c.path), digest);
-        EXPECT_EQ(QFileInfo(c.path).lastModified(), before.lastModified());
-        EXPECT_FALSE(QFile::exists(c.path + QStringLiteral("-wal")));
+    for (const Asked asked : {Asked::Directly, Asked::FromTheMenu}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (asked == Asked::Directly ? " directly" : " from the menu"));
+            expectRefused(c.path, c.reason, asked);
+        }
     }
 }
 
-TEST_F(Opening, AFileWithoutReadOrWritePermissionStopsSilently)
+// A base another program holds locked while it writes.
+TEST_F(RefusedOpening, ALockedBaseIsNamedAndTheOpenBaseStays)
+{
+    const QString path = plainSqliteFile(folder);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE; CREATE TABLE RVTableDefs(x);", nullptr, nullptr, nullptr), SQLITE_OK);
+    expectRefused(path, QStringLiteral("Le fichier est verrouillé par un autre programme."), Asked::FromTheMenu);
+    sqlite3_exec(holder, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+}
+
+// Permissions: a file that may not be read or written, and a base in a folder that may
+// not be written (its journal goes beside it).
+TEST_F(RefusedOpening, FilesAndFoldersTheUserMayNotWriteAreNamed)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind the superuser";
-    for (const auto permissions : {QFileDevice::ReadOwner, QFileDevice::WriteOwner}) {
-        const QString path = newBase(QStringLiteral("locked%1.obx").arg(int(permissions)));
-        QFile::setPermissions(path, permissions);
-        const QByteArray digest = digestOf(path);
-        support::ScriptedMessages messages;
-        EXPECT_FALSE(open(path));
-        EXPECT_TRUE(messages.messages().isEmpty());
+    const QString writeOnly = newBase(QStringLiteral("ecriture.obx"));
+    QFile::setPermissions(writeOnly, QFileDevice::WriteOwner);
+    expectRefused(writeOnly, QStringLiteral("Le fichier ne peut pas être lu : l'accès en lecture est refusé."),
+                  Asked::Directly);
+    const QString readOnly = newBase(QStringLiteral("lecture.obx"));
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+    expectRefused(readOnly, QStringLiteral("Le fichier est protégé en écriture."), Asked::FromTheMenu);
+
+    support::TempFolder other;
+    const QString inFolder = other.file(QStringLiteral("base.obx"));
+    db::CreateDatabase(inFolder)->Close();
+    QFile::setPermissions(other.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    expectRefused(inFolder,
+                  QStringLiteral("Le dossier du fichier est protégé en écriture : la base ne peut pas y être modifiée."),
+                  Asked::Directly);
+    QFile::setPermissions(other.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QString& path : {writeOnly, readOnly})
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        EXPECT_EQ(digestOf(path), digest);
-    }
+}
+
+// A new, empty file made by another tool holds no table: it opens as a new base.
+TEST_F(RefusedOpening, AnEmptyFileOfAnotherToolOpensAsANewBase)
+{
+    const QString path = folder.file(QStringLiteral("vide.obx"));
+    QFile empty(path);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    support::ScriptedMessages messages;
+    EXPECT_TRUE(open(path));
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_TRUE(MainDB()->FindTableDef(QStringLiteral("RVTableDefs")));
 }
 
 // Another program holding the base does not keep it from opening.

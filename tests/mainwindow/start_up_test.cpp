@@ -26,7 +26,7 @@ protected:
 };
 
 const QString kQuestion = QStringLiteral("Les fichiers OBX ne sont pas correctement associés à Ombrelys\r\n"
-                                         "Souhaitez-vous corriger l'association dans la base de registre ?");
+                                         "Souhaitez-vous corriger l'association dans les types de fichiers du bureau ?");
 
 // The real start-up on a base: caption, every step shown in order, the tree pane at the end.
 TEST_F(StartUp, TheProgramStartsOnTheBaseOfItsCommandLine)
@@ -52,15 +52,59 @@ TEST_F(StartUp, TheProgramStartsOnTheBaseOfItsCommandLine)
 }
 
 // Several words are one path, which opens nothing and says nothing.
-TEST_F(StartUp, SeveralWordsMakeOnePath)
+// A command line that names no base the program can open: the window shows without a
+// base, says which file and why, and the settings keep the base they named.
+TEST_F(StartUp, ACommandLineNamingNoBaseSaysWhy)
 {
+    const QString last = newBase(QStringLiteral("derniere.obx"));
+    WriteINI(QStringLiteral("Général.DefaultBase"), last);
+    const QString foreign = folder.file(QStringLiteral("autre.obx"));
+    {
+        const db::DatabasePtr other = db::CreateDatabase(foreign);
+        const db::TableDefPtr table = other->CreateTableDef(QStringLiteral("Clients"));
+        table->AppendField(table->CreateField(QStringLiteral("Nom"), db::dbText, 50));
+        other->AppendTableDef(table);
+        other->Close();
+    }
     const QString path = newBase();
-    support::ScriptedMessages messages;
-    window->MDIForm_Load({path, QStringLiteral("--verbose")});
-    EXPECT_EQ(window->BaseFile, path + QStringLiteral(" --verbose"));
-    EXPECT_FALSE(MainDB());
-    EXPECT_TRUE(messages.messages().isEmpty());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ombrelys"));
+    const struct
+    {
+        const char* name;
+        QStringList arguments;
+        QString file;
+        QString reason;
+    } cases[] = {
+        // The whole line is one path.
+        {"several words", {path, QStringLiteral("--verbose")}, path + QStringLiteral(" --verbose"),
+         QStringLiteral("Le fichier n'existe pas.")},
+        {"another program's base", {foreign}, foreign,
+         QStringLiteral("Ce fichier est une base de données d'un autre programme : "
+                        "Ombrelys ne l'ouvre pas, pour ne rien y changer.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        window = std::make_unique<MDIForm1>();
+        support::ScriptedMessages messages;
+        messages.answer(desktop::vbOK);
+        window->MDIForm_Load(c.arguments);
+        EXPECT_EQ(window->BaseFile, c.file);
+        EXPECT_FALSE(MainDB());
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages().first().prompt,
+                  QStringLiteral("Impossible d'ouvrir la base de données :\r\n") + c.file + QStringLiteral("\r\n\r\n")
+                      + c.reason);
+        EXPECT_EQ(messages.messages().first().style, desktop::vbCritical);
+        EXPECT_EQ(messages.messages().first().title, QStringLiteral("Ombrelys"));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Ombrelys"));
+        EXPECT_EQ(ReadINI(QStringLiteral("Général.DefaultBase")), last);
+    }
+    const db::DatabasePtr other = db::OpenDatabase(foreign);
+    QStringList tables;
+    for (const db::TableDefPtr& table : other->TableDefs())
+        tables << table->Name();
+    EXPECT_EQ(tables, QStringList{QStringLiteral("Clients")});
 }
 
 // Without a command line: the association is checked (the question when it is wrong),

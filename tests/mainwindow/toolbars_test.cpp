@@ -1,6 +1,7 @@
 #include "main_tree_fixture.h"
 
 #include <QSignalSpy>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "common/colours_units.h"
@@ -120,6 +121,11 @@ TEST_F(ToolbarsTest, ANodeClickSetsTheButtonsOfItsKind)
         EXPECT_EQ(button("add")->toolTip(), q(c.addTip)) << what;
         EXPECT_EQ(button("open")->toolTip(), q(c.openTip)) << what;
         EXPECT_EQ(button("delete")->toolTip(), q(c.deleteTip)) << what;
+        // The pane's "save" button has no command: never shown nor offered, on any node.
+        EXPECT_FALSE(button("save")->isVisible()) << what;
+        EXPECT_FALSE(button("save")->isEnabled()) << what;
+        QWidget* saveButton = window().findChild<QToolBar*>(q("Toolbar2"))->widgetForAction(button("save"));
+        EXPECT_TRUE(!saveButton || !saveButton->isVisibleTo(&window())) << what;
     }
     EXPECT_TRUE(later.log.isEmpty()) << later.log.join(" / ").toStdString();
 }

@@ -11,6 +11,7 @@
 #include "registry/module_loading.h"
 #include "registry/module_sync.h"
 #include "registry/registry_accessors.h"
+#include "registry/structure_table.h"
 #include "loading_fixture.h"
 #include "support/scripted_messages.h"
 #include "session/base_context.h"
@@ -178,6 +179,7 @@ TEST_F(OpeningTest, TheNextBaseKeepsNothingOfThePreviousOne)
     const QString other = folder.file(QStringLiteral("autre.obx"));
     const db::DatabasePtr opened = base;
     base = db::CreateDatabase(other);
+    registry::OpenStructure(*base);
     makePropertiesTable();
     base->Close();
     base = opened;

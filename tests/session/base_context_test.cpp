@@ -93,23 +93,32 @@ TEST_F(BaseContextTest, OpensAndClosesABaseWithoutAWindow)
     EXPECT_EQ(closing.count(), 1);
 }
 
-// A path that names no base opens nothing and says nothing; the base that was open is
-// closed first, as the program's own opening does.
+// A path that names no base opens nothing and says why; the base that was open stays
+// open. An empty path closes it, as the program's own opening does.
 TEST_F(BaseContextTest, NothingOpensOnAPathThatIsNoBase)
 {
-    ASSERT_TRUE(context.open(newBase()));
+    const QString open = newBase();
+    ASSERT_TRUE(context.open(open));
+    EXPECT_TRUE(context.refusal().isEmpty());
     const QString text = folder.file(QStringLiteral("notes.txt"));
     QFile file(text);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("pas une base");
     file.close();
-    for (const QString& path : {QString(), folder.file(QStringLiteral("absente.obx")), folder.path(), text}) {
+    for (const QString& path : {folder.file(QStringLiteral("absente.obx")), folder.path(), text}) {
         QSignalSpy steps(&context, &BaseContext::progress);
         EXPECT_FALSE(context.open(path)) << path.toStdString();
+        EXPECT_EQ(context.refusal(), BaseFileRefusal(path));
+        EXPECT_FALSE(context.refusal().isEmpty());
         EXPECT_EQ(steps.count(), 0);
-        EXPECT_FALSE(context.isOpen());
-        EXPECT_FALSE(MainDB());
+        EXPECT_TRUE(context.isOpen());
+        ASSERT_TRUE(MainDB());
+        EXPECT_EQ(MainDB()->Name(), open);
     }
+    EXPECT_FALSE(context.open(QString()));
+    EXPECT_TRUE(context.refusal().isEmpty());
+    EXPECT_FALSE(context.isOpen());
+    EXPECT_FALSE(MainDB());
 }
 
 // The sample maker makes its base without a window, and the base opens again with its

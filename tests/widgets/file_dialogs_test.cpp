@@ -1,10 +1,15 @@
+#include <functional>
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "common/qstring_print.h"
+#include "platform/db/database.h"
+#include "registry/host_services.h"
 #include "support/temp_folder.h"
 #include "widgets/file_dialogs.h"
 
@@ -51,4 +56,93 @@ TEST(FileDialogs, RealDialogOpensAnExistingBaseAndCancels)
     });
     EXPECT_EQ(BrowseFolder(nullptr, true), temp.path());
     EXPECT_EQ(title, QStringLiteral("Selectionnez le répertoire Images"));
+}
+
+// A new base's name: the extension comes with a name typed without one, and an existing
+// name comes back without an offer to replace it (the caller refuses it).
+TEST(FileDialogs, ANewFileGetsItsExtensionAndIsNeverOfferedToReplace)
+{
+    QtFileDialogPresenter real;
+    services::Installed<FileDialogPresenter> installed(&real);
+    support::TempFolder temp;
+    const QString existing = temp.file(QStringLiteral("Flore.obx"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const struct
+    {
+        const char* name;
+        QString typed;
+        QString chosen;
+    } cases[] = {
+        {"no extension", QStringLiteral("Nouvelle"), temp.file(QStringLiteral("Nouvelle.obx"))},
+        {"with the extension", QStringLiteral("Relevés.obx"), temp.file(QStringLiteral("Relevés.obx"))},
+        {"existing name", QStringLiteral("Flore"), existing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList boxesOnTop;
+        auto* watch = new QTimer;
+        QObject::connect(watch, &QTimer::timeout, [&boxesOnTop] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && !qobject_cast<QFileDialog*>(modal)) {
+                boxesOnTop << QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        watch->start(10);
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            dialog->setDirectory(temp.path());
+            dialog->selectFile(c.typed);
+            static_cast<QDialog*>(dialog)->accept(); // as the dialog's own button does
+        });
+        EXPECT_EQ(ShowNewFileDialog(8), c.chosen);
+        delete watch;
+        EXPECT_TRUE(boxesOnTop.isEmpty()) << boxesOnTop.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// Every dialog starts in the folder of the open base, or in the home folder without one;
+// never in the program's working folder.
+TEST(FileDialogs, DialogsStartInTheFolderOfTheOpenBase)
+{
+    QtFileDialogPresenter real;
+    services::Installed<FileDialogPresenter> installed(&real);
+    support::TempFolder temp;
+    support::TempFolder working;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(working.path());
+    const QString base = temp.file(QStringLiteral("flore.obx"));
+    db::CreateDatabase(base)->Close();
+
+    const auto startFolder = [](const std::function<QString()>& ask) {
+        QString folder;
+        QTimer::singleShot(0, [&folder] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            folder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        ask();
+        return folder;
+    };
+    const std::function<QString()> asks[] = {
+        [] { return ShowFileDialog(false, 8); },
+        [] { return ShowNewFileDialog(8); },
+        [] { return ShowFileDialog(true, 3, QStringLiteral("export.csv")); },
+        [] { return BrowseFolder(nullptr, true); },
+    };
+    for (std::size_t i = 0; i < std::size(asks); ++i)
+        EXPECT_EQ(startFolder(asks[i]), QDir(QDir::homePath()).absolutePath()) << i;
+    const db::DatabasePtr open = db::OpenDatabase(base);
+    SetMainDB(open);
+    for (std::size_t i = 0; i < std::size(asks); ++i)
+        EXPECT_EQ(startFolder(asks[i]), QDir(temp.path()).absolutePath()) << i;
+    SetMainDB(nullptr);
+    open->Close();
+    QDir::setCurrent(previous);
 }
