@@ -39,7 +39,7 @@ void addCodeField(db::Database& base)
 {
     db::RecordsetPtr rows = base.OpenRecordset(registry::kStructureTable, db::dbOpenTable);
     rows->AddNew();
-    const QVariantList values = {"TabEdit", 6, "Code", "Individus", "Code", "3", 0x2 | 0x8000, "User"};
+    const QVariantList values = {QStringLiteral("TabEdit"), 6, QStringLiteral("Code"), QStringLiteral("Individus"), QStringLiteral("Code"), QStringLiteral("3"), 0x2 | 0x8000, QStringLiteral("User")};
     const char* names[] = {"Type", "Index", "Table", "NomModule", "NomObjet", "Version", "Flags", "ModuleConnexion"};
     for (int i = 0; i < values.size(); ++i)
         rows->Fields(QString::fromUtf8(names[i])).setValue(values[i]);

@@ -94,7 +94,7 @@ bool writeModuleRow(db::Database& base, db::Recordset& rows, const AddinInfo& sl
     assign(rows, QStringLiteral("Flags"), moduleFlags(slot));
     assign(rows, QStringLiteral("Index"), int(slot.Index));
     assign(rows, QStringLiteral("NomObjet"), slot.NomObjet);
-    assign(rows, QStringLiteral("Validation"), QString(""));
+    assign(rows, QStringLiteral("Validation"), QStringLiteral(""));
     assign(rows, QStringLiteral("Version"), slot.Version);
     assign(rows, QStringLiteral("ModuleConnexion"), slot.ModuleConnexion);
     assign(rows, QStringLiteral("TextHelp"), slot.ChampsLabel);

@@ -120,9 +120,9 @@ struct CollectorFixture : ::testing::Test
 {
     TempBase t;
     std::unique_ptr<Cl_Collecteur> model = std::make_unique<Cl_Collecteur>(t.base);
-    qint32 dupont = t.add(kCollecteurs, {{"Collecteur", "Jean Dupont"}, {"Initiales", "JD"}, {"Organisme", "MNHN"}});
-    qint32 arbaud = t.add(kCollecteurs, {{"Collecteur", "Marie d'Arbaud"}, {"Initiales", "MdA"}, {"Bot", false}});
-    qint32 durand = t.add(kCollecteurs, {{"Collecteur", "Paul Durand"}, {"Initiales", "PD"}});
+    qint32 dupont = t.add(kCollecteurs, {{"Collecteur", QStringLiteral("Jean Dupont")}, {"Initiales", QStringLiteral("JD")}, {"Organisme", QStringLiteral("MNHN")}});
+    qint32 arbaud = t.add(kCollecteurs, {{"Collecteur", QStringLiteral("Marie d'Arbaud")}, {"Initiales", QStringLiteral("MdA")}, {"Bot", false}});
+    qint32 durand = t.add(kCollecteurs, {{"Collecteur", QStringLiteral("Paul Durand")}, {"Initiales", QStringLiteral("PD")}});
     Events events{*model};
     ModelTables tables{*model};
     FakeTree tree;
@@ -139,7 +139,7 @@ TEST(CollectorTable, NewBaseGetsTheDocumentedTable)
     ASSERT_TRUE(model.RefrsColl());
     EXPECT_EQ(model.RefrsColl()->Name(), kCollecteurs);
     // A new collector is a botanist unless told otherwise.
-    const qint32 id = t.add(kCollecteurs, {{"Collecteur", "A"}, {"Initiales", "A"}});
+    const qint32 id = t.add(kCollecteurs, {{"Collecteur", QStringLiteral("A")}, {"Initiales", QStringLiteral("A")}});
     EXPECT_EQ(t.value(kCollecteurs, id, QStringLiteral("Bot")), QVariant(true));
 
     Cl_Collecteur again(t.base);
@@ -160,7 +160,7 @@ TEST(CollectorTable, OlderTableGainsOrganismeAndKeepsRows)
         old->AppendField(old->CreateField(QStringLiteral("Bot"), db::dbBoolean));
         t.base->AppendTableDef(old);
     }
-    const qint32 old = t.add(kCollecteurs, {{"Collecteur", "Ancien"}, {"Initiales", "AN"}, {"Bot", true}});
+    const qint32 old = t.add(kCollecteurs, {{"Collecteur", QStringLiteral("Ancien")}, {"Initiales", QStringLiteral("AN")}, {"Bot", true}});
 
     Cl_Collecteur model(t.base);
     const QStringList columns = modeltest::describeColumns(*t.base, kCollecteurs);
@@ -208,14 +208,14 @@ TEST_F(CollectorFixture, SearchByNameOrInitials)
 {
     struct Case { const char* typed; QStringList names; };
     const Case cases[] = {
-        {"", {"Jean Dupont", "Marie d'Arbaud", "Paul Durand"}},
-        {"PD", {"Paul Durand"}},                         // initials, whole
-        {"Jean", {"Jean Dupont"}},                       // no whole name: then a prefix
-        {"m", {"Marie d'Arbaud"}},                       // initials or name starting with m
-        {"*Du*", {"Jean Dupont", "Paul Durand"}},
+        {"", {QStringLiteral("Jean Dupont"), QStringLiteral("Marie d'Arbaud"), QStringLiteral("Paul Durand")}},
+        {"PD", {QStringLiteral("Paul Durand")}},                         // initials, whole
+        {"Jean", {QStringLiteral("Jean Dupont")}},                       // no whole name: then a prefix
+        {"m", {QStringLiteral("Marie d'Arbaud")}},                       // initials or name starting with m
+        {"*Du*", {QStringLiteral("Jean Dupont"), QStringLiteral("Paul Durand")}},
         {"*rien*", {}},                                  // a "*" makes no second lookup
-        {"Marie d'Arbaud", {"Marie d'Arbaud"}},
-        {"Marie d'", {"Marie d'Arbaud"}},
+        {"Marie d'Arbaud", {QStringLiteral("Marie d'Arbaud")}},
+        {"Marie d'", {QStringLiteral("Marie d'Arbaud")}},
     };
     for (const Case& c : cases) {
         QStandardItemModel list;
@@ -231,7 +231,7 @@ TEST_F(CollectorFixture, SearchByNameOrInitials)
 
 TEST_F(CollectorFixture, SearchTakesQuotesAsText)
 {
-    const qint32 quoted = t.add(kCollecteurs, {{"Collecteur", "Herbier \"A\""}, {"Initiales", "HA"}});
+    const qint32 quoted = t.add(kCollecteurs, {{"Collecteur", QStringLiteral("Herbier \"A\"")}, {"Initiales", QStringLiteral("HA")}});
     QStandardItemModel list;
     model->SearchBotanistes(list, QStringLiteral("Herbier \"A\""));
     ASSERT_EQ(list.rowCount(), 1);

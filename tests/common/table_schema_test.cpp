@@ -108,7 +108,7 @@ TEST(TableSchema, SecondRunWritesNothing)
                                      {"Texte", db::dbMemo, 0, false, true},
                                      {"Drapeau", db::dbBoolean},
                                      {"Code", db::dbText, 10, false, true}});
-            t.add(kEssai, {{"Nom", "a"}, {"Code", ""}});
+            t.add(kEssai, {{"Nom", QStringLiteral("a")}, {"Code", QStringLiteral("")}});
         }
         schema::EnsureTable(*t.base, kFull);
         const QStringList columns = modeltest::describeColumns(*t.base, kEssai);
@@ -153,7 +153,7 @@ TEST(TableSchema, OlderColumnsTakeTheirSettingsOnlyWhenTypeAndSizeMatch)
     }
     TempBase t;
     makeOlderTable(*t.base, stored);
-    t.add(kEssai, {{"Refus", "x"}, {"Memo", "x"}, {"Requis", 1}, {"Large", "x"}, {"Type", 1}, {"Taille", "x"}});
+    t.add(kEssai, {{"Refus", QStringLiteral("x")}, {"Memo", QStringLiteral("x")}, {"Requis", 1}, {"Large", QStringLiteral("x")}, {"Type", 1}, {"Taille", QStringLiteral("x")}});
     schema::EnsureTable(*t.base, {.name = "Essai", .columns = wanted});
 
     const db::TableDef& table = t.base->TableDefs(kEssai);
@@ -180,7 +180,7 @@ TEST(TableSchema, OlderRowsHoldNullInAnAddedColumnOrItsDefaultWhenTheTableSaysSo
         SCOPED_TRACE(c.fill ? "filled" : "bare");
         TempBase t;
         makeOlderTable(*t.base, {{"Nom", db::dbText, 20}});
-        const qint32 id = t.add(kEssai, {{"Nom", "a"}});
+        const qint32 id = t.add(kEssai, {{"Nom", QStringLiteral("a")}});
         schema::EnsureTable(*t.base, {.name = "Essai", .columns = columns, .fillAddedColumns = c.fill});
 
         EXPECT_EQ(t.value(kEssai, id, QStringLiteral("Rang")), c.rang);
@@ -189,7 +189,7 @@ TEST(TableSchema, OlderRowsHoldNullInAnAddedColumnOrItsDefaultWhenTheTableSaysSo
         EXPECT_EQ(modeltest::describeField(table.Fields(QStringLiteral("Rang"))), QString::fromUtf8(c.rangColumn));
         EXPECT_EQ(modeltest::describeField(table.Fields(QStringLiteral("Sans"))), QStringLiteral("Sans 10 20"));
         // Rows added later take the default all the same.
-        EXPECT_EQ(t.value(kEssai, t.add(kEssai, {{"Nom", "b"}, {"Sans", "s"}}), QStringLiteral("Rang")), QVariant(3));
+        EXPECT_EQ(t.value(kEssai, t.add(kEssai, {{"Nom", QStringLiteral("b")}, {"Sans", QStringLiteral("s")}}), QStringLiteral("Rang")), QVariant(3));
     }
 }
 
@@ -286,8 +286,8 @@ TEST(TableSchema, RefusedStepsAreLoggedWithTheEngineDescriptionAndChangeNothing)
     // Nom holds Null and two rows share a code.
     TempBase t;
     makeOlderTable(*t.base, {{"Nom", db::dbText, 20}, {"Code", db::dbText, 10}});
-    t.add(kEssai, {{"Code", "x"}});
-    t.add(kEssai, {{"Code", "x"}});
+    t.add(kEssai, {{"Code", QStringLiteral("x")}});
+    t.add(kEssai, {{"Code", QStringLiteral("x")}});
     {
         SchemaLog log;
         schema::EnsureTable(*t.base, {.name = "Essai", .columns = columns, .indexes = indexes});
@@ -303,8 +303,8 @@ TEST(TableSchema, RefusedStepsAreLoggedWithTheEngineDescriptionAndChangeNothing)
         EXPECT_EQ(log.count({kEssai, QStringLiteral("required"), QStringLiteral("Nom"), required}), 1);
         EXPECT_EQ(log.count({kEssai, QStringLiteral("index"), QStringLiteral("Unique")}), 1);
     }
-    EXPECT_EQ(modeltest::describeColumns(*t.base, kEssai), (QStringList{"ID 4 4 counter", "Nom 10 20", "Code 10 10"}));
-    EXPECT_EQ(modeltest::describeIndexes(*t.base, kEssai), QStringList{"PrimaryKey: ID primary unique"});
+    EXPECT_EQ(modeltest::describeColumns(*t.base, kEssai), (QStringList{QStringLiteral("ID 4 4 counter"), QStringLiteral("Nom 10 20"), QStringLiteral("Code 10 10")}));
+    EXPECT_EQ(modeltest::describeIndexes(*t.base, kEssai), QStringList{QStringLiteral("PrimaryKey: ID primary unique")});
     EXPECT_EQ(t.count(kEssai), 2);
 }
 

@@ -151,12 +151,12 @@ TEST_F(TabeditionOfThree, InsertItemPositions)
         qint16 before;
         QStringList result;
     } cases[] = {
-        {0, {"x", "a", "b", "c"}},
-        {1, {"a", "x", "b", "c"}},
-        {3, {"a", "b", "c", "x"}}, // count appends
-        {4, {"a", "b", "c"}},      // count + 1
-        {-1, {"a", "b", "c"}},
-        {-32768, {"a", "b", "c"}},
+        {0, {QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {1, {QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("b"), QStringLiteral("c")}},
+        {3, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("x")}}, // count appends
+        {4, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},      // count + 1
+        {-1, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {-32768, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
     };
     for (const auto& c : cases) {
         Tabedition copy;
@@ -173,11 +173,11 @@ TEST_F(TabeditionOfThree, RemovePositions)
         qint16 index;
         QStringList result;
     } cases[] = {
-        {0, {"b", "c"}},
-        {1, {"a", "c"}},
-        {2, {"a", "b"}},
-        {3, {"a", "b", "c"}}, // count
-        {-1, {"a", "b", "c"}},
+        {0, {QStringLiteral("b"), QStringLiteral("c")}},
+        {1, {QStringLiteral("a"), QStringLiteral("c")}},
+        {2, {QStringLiteral("a"), QStringLiteral("b")}},
+        {3, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}}, // count
+        {-1, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
     };
     for (const auto& c : cases) {
         Tabedition copy;
@@ -192,7 +192,7 @@ TEST_F(TabeditionOfThree, NoFieldIsNotAnItem)
 {
     tab.AppendItem(nullptr);
     tab.InsertItem(nullptr, 0);
-    EXPECT_EQ(captions(tab), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(captions(tab), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 }
 
 TEST_F(TabeditionOfThree, ClearAndWalkWhileChanging)
@@ -202,7 +202,7 @@ TEST_F(TabeditionOfThree, ClearAndWalkWhileChanging)
         walked.append(item->caption);
         tab.Clear(); // the walk goes on over the items it started with
     }
-    EXPECT_EQ(walked, (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(walked, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(tab.count(), 0);
 }
 

@@ -17,12 +17,12 @@ struct TableCase
 
 TEST(QueryOperators, TableOfEveryType)
 {
-    const QStringList numberLabels = {"Egale", "Différent", "Supérieur", "Inférieur"};
-    const QStringList numberSql = {"=", "<>", ">", "<"};
-    const QStringList pairLabels = {"Egale", "Différent"};
-    const QStringList pairSql = {"=", "<>"};
-    const QStringList textLabels = {"Egale", "Différent", "Contient", "Ne Contient pas"};
-    const QStringList textSql = {"=", "<>", "LIKE", "NOT LIKE"};
+    const QStringList numberLabels = {QStringLiteral("Egale"), QStringLiteral("Différent"), QStringLiteral("Supérieur"), QStringLiteral("Inférieur")};
+    const QStringList numberSql = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral(">"), QStringLiteral("<")};
+    const QStringList pairLabels = {QStringLiteral("Egale"), QStringLiteral("Différent")};
+    const QStringList pairSql = {QStringLiteral("="), QStringLiteral("<>")};
+    const QStringList textLabels = {QStringLiteral("Egale"), QStringLiteral("Différent"), QStringLiteral("Contient"), QStringLiteral("Ne Contient pas")};
+    const QStringList textSql = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("LIKE"), QStringLiteral("NOT LIKE")};
     const TableCase cases[] = {
         {0, textLabels, textSql},
         {1, numberLabels, numberSql},
@@ -31,17 +31,17 @@ TEST(QueryOperators, TableOfEveryType)
         {4, pairLabels, pairSql},
         {5, numberLabels, numberSql},
         {6, numberLabels, numberSql},
-        {7, {"Egale", "Différent", "Contient", "Ne Contient pas", "Avant", "Après"}, {"=", "<>", "LIKE", "NOT LIKE", "<", ">"}},
+        {7, {QStringLiteral("Egale"), QStringLiteral("Différent"), QStringLiteral("Contient"), QStringLiteral("Ne Contient pas"), QStringLiteral("Avant"), QStringLiteral("Après")}, {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("LIKE"), QStringLiteral("NOT LIKE"), QStringLiteral("<"), QStringLiteral(">")}},
         {8, textLabels, textSql},
-        {9, {"Contient", "Ne Contient pas"}, {"LIKE", "NOT LIKE"}},
+        {9, {QStringLiteral("Contient"), QStringLiteral("Ne Contient pas")}, {QStringLiteral("LIKE"), QStringLiteral("NOT LIKE")}},
         {10, textLabels, textSql},
         {11, textLabels, textSql},
         {12, textLabels, textSql},
         {13, pairLabels, pairSql},
-        {14, {"Egale", "Différent", "Région de"}, {"=", "<>", "<"}},
+        {14, {QStringLiteral("Egale"), QStringLiteral("Différent"), QStringLiteral("Région de")}, {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<")}},
         {15, pairLabels, pairSql},
         {16, textLabels, textSql},
-        {17, {"Inclus", "Exclus"}, {"IN", "NOT IN"}},
+        {17, {QStringLiteral("Inclus"), QStringLiteral("Exclus")}, {QStringLiteral("IN"), QStringLiteral("NOT IN")}},
     };
     for (const TableCase& c : cases) {
         Cl_Edition field;
@@ -85,41 +85,41 @@ TEST_P(QueryOperator, StoresAndReadsBack)
 }
 
 const OperatorCase kOperators[] = {
-    {"EmptyTextStoresEqual", ct_texte, false, QString(), Variant("1"), "=", "Egale"},
-    {"EqualAgainstNullIsIs", ct_texte, false, "=", Variant::null(), "IS", "Egale"},
-    {"DifferentAgainstNullIsIsNot", ct_texte, false, "<>", Variant::null(), "IS NOT", "Différent"},
-    {"EmptyTextCountsAsNull", ct_double, false, "<>", Variant(QString()), "IS NOT", "Différent"},
-    {"LikeAgainstNullStays", ct_texte, false, "LIKE", Variant::null(), "LIKE", "Contient"},
-    {"RichTextEqualIsLike", ct_textRTF, false, "=", Variant("1"), "LIKE", "Contient"},
-    {"RichTextDifferentIsNotLike", ct_textRTF, false, "<>", Variant("1"), "NOT LIKE", "Ne Contient pas"},
-    {"LinkEqualIsIn", ct_lsliens, false, "=", Variant("1"), "IN", "Inclus"},
-    {"LinkDifferentIsNotIn", ct_lsliens, false, "<>", Variant("1"), "NOT IN", "Exclus"},
-    {"LinkInAgainstNullStays", ct_lsliens, false, "<>", Variant::null(), "NOT IN", "Exclus"},
-    {"LowerCaseWithBlanks", ct_texte, false, "  like ", Variant("1"), "LIKE", "Contient"},
-    {"NotLike", ct_texte, false, "not like", Variant("1"), "NOT LIKE", "Ne Contient pas"},
-    {"IsNot", ct_texte, false, "is not", Variant("1"), "IS NOT", "Différent"},
-    {"GreaterOrEqualRefused", ct_double, false, ">=", Variant("1"), "=", "Egale"},
-    {"LessOrEqualRefused", ct_double, false, "<=", Variant("1"), "=", "Egale"},
-    {"UnknownRefused", ct_texte, false, "BETWEEN", Variant("1"), "=", "Egale"},
-    {"NumberLess", ct_double, false, "<", Variant("1"), "<", "Inférieur"},
-    {"NumberGreater", ct_long, false, ">", Variant("1"), ">", "Supérieur"},
-    {"DateLessIsBefore", ct_date, false, "<", Variant("1"), "<", "Avant"},
-    {"DateGreaterIsAfter", ct_date, false, ">", Variant("1"), ">", "Après"},
-    {"LocalityLessIsRegion", ct_lslocalites, false, "<", Variant("1"), "<", "Région de"},
-    {"LabelLessOnDate", ct_date, true, "Inférieur", Variant("1"), "<", "Avant"},
-    {"LabelGreaterOnDate", ct_date, true, "Supérieur", Variant("1"), ">", "Après"},
-    {"LabelLessOnLocality", ct_lslocalites, true, "Inférieur", Variant("1"), "<", "Région de"},
-    {"LabelLessOnNumber", ct_double, true, "Inférieur", Variant("1"), "<", "Inférieur"},
-    {"LabelRegion", ct_lslocalites, true, "Région de", Variant("1"), "<", "Région de"},
-    {"LabelEqualOnLink", ct_lsliens, true, "Egale", Variant("1"), "IN", "Inclus"},
-    {"LabelDifferentOnLink", ct_lsliens, true, "Différent", Variant("1"), "NOT IN", "Exclus"},
-    {"LabelEqualOnRichText", ct_textRTF, true, "Egale", Variant("1"), "LIKE", "Contient"},
-    {"LabelDifferentOnRichText", ct_textRTF, true, "Différent", Variant("1"), "NOT LIKE", "Ne Contient pas"},
-    {"LabelContains", ct_texte, true, "Contient", Variant("1"), "LIKE", "Contient"},
-    {"LabelExcluded", ct_texte, true, "Exclus", Variant("1"), "NOT IN", "Exclus"},
-    {"LabelEqualAgainstNull", ct_lstaxons, true, "Egale", Variant::null(), "IS", "Egale"},
-    {"NoLabelStoresEqual", ct_texte, true, "Egal", Variant("1"), "=", "Egale"},
-    {"LabelsKeepTheirCase", ct_texte, true, "contient", Variant("1"), "=", "Egale"},
+    {"EmptyTextStoresEqual", ct_texte, false, QString(), Variant("1"), QStringLiteral("="), QStringLiteral("Egale")},
+    {"EqualAgainstNullIsIs", ct_texte, false, QStringLiteral("="), Variant::null(), QStringLiteral("IS"), QStringLiteral("Egale")},
+    {"DifferentAgainstNullIsIsNot", ct_texte, false, QStringLiteral("<>"), Variant::null(), QStringLiteral("IS NOT"), QStringLiteral("Différent")},
+    {"EmptyTextCountsAsNull", ct_double, false, QStringLiteral("<>"), Variant(QString()), QStringLiteral("IS NOT"), QStringLiteral("Différent")},
+    {"LikeAgainstNullStays", ct_texte, false, QStringLiteral("LIKE"), Variant::null(), QStringLiteral("LIKE"), QStringLiteral("Contient")},
+    {"RichTextEqualIsLike", ct_textRTF, false, QStringLiteral("="), Variant("1"), QStringLiteral("LIKE"), QStringLiteral("Contient")},
+    {"RichTextDifferentIsNotLike", ct_textRTF, false, QStringLiteral("<>"), Variant("1"), QStringLiteral("NOT LIKE"), QStringLiteral("Ne Contient pas")},
+    {"LinkEqualIsIn", ct_lsliens, false, QStringLiteral("="), Variant("1"), QStringLiteral("IN"), QStringLiteral("Inclus")},
+    {"LinkDifferentIsNotIn", ct_lsliens, false, QStringLiteral("<>"), Variant("1"), QStringLiteral("NOT IN"), QStringLiteral("Exclus")},
+    {"LinkInAgainstNullStays", ct_lsliens, false, QStringLiteral("<>"), Variant::null(), QStringLiteral("NOT IN"), QStringLiteral("Exclus")},
+    {"LowerCaseWithBlanks", ct_texte, false, QStringLiteral("  like "), Variant("1"), QStringLiteral("LIKE"), QStringLiteral("Contient")},
+    {"NotLike", ct_texte, false, QStringLiteral("not like"), Variant("1"), QStringLiteral("NOT LIKE"), QStringLiteral("Ne Contient pas")},
+    {"IsNot", ct_texte, false, QStringLiteral("is not"), Variant("1"), QStringLiteral("IS NOT"), QStringLiteral("Différent")},
+    {"GreaterOrEqualRefused", ct_double, false, QStringLiteral(">="), Variant("1"), QStringLiteral("="), QStringLiteral("Egale")},
+    {"LessOrEqualRefused", ct_double, false, QStringLiteral("<="), Variant("1"), QStringLiteral("="), QStringLiteral("Egale")},
+    {"UnknownRefused", ct_texte, false, QStringLiteral("BETWEEN"), Variant("1"), QStringLiteral("="), QStringLiteral("Egale")},
+    {"NumberLess", ct_double, false, QStringLiteral("<"), Variant("1"), QStringLiteral("<"), QStringLiteral("Inférieur")},
+    {"NumberGreater", ct_long, false, QStringLiteral(">"), Variant("1"), QStringLiteral(">"), QStringLiteral("Supérieur")},
+    {"DateLessIsBefore", ct_date, false, QStringLiteral("<"), Variant("1"), QStringLiteral("<"), QStringLiteral("Avant")},
+    {"DateGreaterIsAfter", ct_date, false, QStringLiteral(">"), Variant("1"), QStringLiteral(">"), QStringLiteral("Après")},
+    {"LocalityLessIsRegion", ct_lslocalites, false, QStringLiteral("<"), Variant("1"), QStringLiteral("<"), QStringLiteral("Région de")},
+    {"LabelLessOnDate", ct_date, true, QStringLiteral("Inférieur"), Variant("1"), QStringLiteral("<"), QStringLiteral("Avant")},
+    {"LabelGreaterOnDate", ct_date, true, QStringLiteral("Supérieur"), Variant("1"), QStringLiteral(">"), QStringLiteral("Après")},
+    {"LabelLessOnLocality", ct_lslocalites, true, QStringLiteral("Inférieur"), Variant("1"), QStringLiteral("<"), QStringLiteral("Région de")},
+    {"LabelLessOnNumber", ct_double, true, QStringLiteral("Inférieur"), Variant("1"), QStringLiteral("<"), QStringLiteral("Inférieur")},
+    {"LabelRegion", ct_lslocalites, true, QStringLiteral("Région de"), Variant("1"), QStringLiteral("<"), QStringLiteral("Région de")},
+    {"LabelEqualOnLink", ct_lsliens, true, QStringLiteral("Egale"), Variant("1"), QStringLiteral("IN"), QStringLiteral("Inclus")},
+    {"LabelDifferentOnLink", ct_lsliens, true, QStringLiteral("Différent"), Variant("1"), QStringLiteral("NOT IN"), QStringLiteral("Exclus")},
+    {"LabelEqualOnRichText", ct_textRTF, true, QStringLiteral("Egale"), Variant("1"), QStringLiteral("LIKE"), QStringLiteral("Contient")},
+    {"LabelDifferentOnRichText", ct_textRTF, true, QStringLiteral("Différent"), Variant("1"), QStringLiteral("NOT LIKE"), QStringLiteral("Ne Contient pas")},
+    {"LabelContains", ct_texte, true, QStringLiteral("Contient"), Variant("1"), QStringLiteral("LIKE"), QStringLiteral("Contient")},
+    {"LabelExcluded", ct_texte, true, QStringLiteral("Exclus"), Variant("1"), QStringLiteral("NOT IN"), QStringLiteral("Exclus")},
+    {"LabelEqualAgainstNull", ct_lstaxons, true, QStringLiteral("Egale"), Variant::null(), QStringLiteral("IS"), QStringLiteral("Egale")},
+    {"NoLabelStoresEqual", ct_texte, true, QStringLiteral("Egal"), Variant("1"), QStringLiteral("="), QStringLiteral("Egale")},
+    {"LabelsKeepTheirCase", ct_texte, true, QStringLiteral("contient"), Variant("1"), QStringLiteral("="), QStringLiteral("Egale")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, QueryOperator, ::testing::ValuesIn(kOperators),

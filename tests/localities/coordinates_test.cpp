@@ -45,12 +45,12 @@ TEST(Coordinates, SplitDigitRunsAlternatesKinds)
     struct Case { const char* text; bool firstIsDigit; QStringList runs; };
     const Case cases[] = {
         {"", false, {}},
-        {"W12 30", false, {"W", "12", " ", "30"}},
-        {"12W", false, {"", "12", "W"}},
-        {"12W", true, {"12", "W"}},
-        {"W12", true, {"", "W", "12"}},
-        {"abc", false, {"abc"}},
-        {"-12°30'15,5", false, {"-", "12", u8("°"), "30", "'", "15", ",", "5"}},
+        {"W12 30", false, {QStringLiteral("W"), QStringLiteral("12"), QStringLiteral(" "), QStringLiteral("30")}},
+        {"12W", false, {QStringLiteral(""), QStringLiteral("12"), QStringLiteral("W")}},
+        {"12W", true, {QStringLiteral("12"), QStringLiteral("W")}},
+        {"W12", true, {QStringLiteral(""), QStringLiteral("W"), QStringLiteral("12")}},
+        {"abc", false, {QStringLiteral("abc")}},
+        {"-12°30'15,5", false, {QStringLiteral("-"), QStringLiteral("12"), u8("°"), QStringLiteral("30"), QStringLiteral("'"), QStringLiteral("15"), QStringLiteral(","), QStringLiteral("5")}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitDigitRuns(u8(c.text), c.firstIsDigit), c.runs) << c.text;

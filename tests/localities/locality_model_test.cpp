@@ -65,9 +65,9 @@ struct LocalityFixture : ::testing::Test
     qint32 massif = addLocality(t, "Massif nord", 0, -61.5, 16.25);
     qint32 vallee = addLocality(t, "Vallée", massif);
     qint32 placette = addLocality(t, "Placette 3", vallee);
-    qint32 carte = t.add(kLocalites, {{"Localité", "Carte IGN"}, {"LongDD", -62.0}, {"LatDD", 16.5},
+    qint32 carte = t.add(kLocalites, {{"Localité", QStringLiteral("Carte IGN")}, {"LongDD", -62.0}, {"LatDD", 16.5},
                                       {"SizeLongDD", -61.0}, {"SizeLatDD", 15.8}, {"ID Type", -1},
-                                      {"ImageRegion", "ign.png"}});
+                                      {"ImageRegion", QStringLiteral("ign.png")}});
 };
 
 TEST(LocalityTable, NewBaseGetsTheDocumentedTable)
@@ -103,7 +103,7 @@ TEST(LocalityTable, OlderTableGainsMissingColumnAndIndexAndKeepsRows)
         old->AppendIndex(key);
         t.base->AppendTableDef(old);
     }
-    const qint32 bois = t.add(kLocalites, {{"Localité", "Bois"}, {"LongDD", 1.0}, {"LatDD", 2.0}, {"CodeRegion", "1"}});
+    const qint32 bois = t.add(kLocalites, {{"Localité", QStringLiteral("Bois")}, {"LongDD", 1.0}, {"LatDD", 2.0}, {"CodeRegion", QStringLiteral("1")}});
 
     Cl_Localite model(t.base);
     const QStringList columns = modeltest::describeColumns(*t.base, kLocalites);
@@ -143,7 +143,7 @@ TEST_F(LocalityFixture, PathsAndParents)
 
 TEST_F(LocalityFixture, NamesInEveryFormat)
 {
-    t.set(kLocalites, vallee, {{"GPSRef", "WPT12"}});
+    t.set(kLocalites, vallee, {{"GPSRef", QStringLiteral("WPT12")}});
     t.set(kLocalites, massif, {{"Nom Entier", QVariant()}});
     struct Case { qint32 id; int format; const char* name; };
     const Case cases[] = {
@@ -196,8 +196,8 @@ TEST_F(LocalityFixture, CoordinateSets)
 
 TEST_F(LocalityFixture, TwoMapsCannotShareOneImage)
 {
-    EXPECT_THROW(t.add(kLocalites, {{"Localité", "Autre"}, {"LongDD", 0.0}, {"LatDD", 0.0}, {"ID Type", -1},
-                                    {"ImageRegion", "ign.png"}}),
+    EXPECT_THROW(t.add(kLocalites, {{"Localité", QStringLiteral("Autre")}, {"LongDD", 0.0}, {"LatDD", 0.0}, {"ID Type", -1},
+                                    {"ImageRegion", QStringLiteral("ign.png")}}),
                  db::Error);
     // Localities without an image are any number.
     addLocality(t, "Sans image", 0);
@@ -225,14 +225,14 @@ TEST_F(LocalityFixture, RecordSetsOfChildrenAndSearches)
 {
     const qint32 bois = addLocality(t, "Bois", vallee);
     addLocality(t, "Bois Noir", massif);
-    t.set(kLocalites, placette, {{"GPSRef", "Bois12"}});
+    t.set(kLocalites, placette, {{"GPSRef", QStringLiteral("Bois12")}});
     struct Case { qint32 parent; const char* pattern; QStringList names; };
     const Case cases[] = {
-        {0, "", {"Massif nord"}},
-        {massif, "", {"Bois Noir", QString::fromUtf8("Vallée")}},
-        {vallee, "", {"Bois", "Placette 3"}},
-        {-1, "", {"Bois", "Bois Noir", "Massif nord", "Placette 3", QString::fromUtf8("Vallée")}},
-        {-1, "Bois*", {"Bois", "Bois Noir", "Placette 3"}}, // name or GPS reference
+        {0, "", {QStringLiteral("Massif nord")}},
+        {massif, "", {QStringLiteral("Bois Noir"), QString::fromUtf8("Vallée")}},
+        {vallee, "", {QStringLiteral("Bois"), QStringLiteral("Placette 3")}},
+        {-1, "", {QStringLiteral("Bois"), QStringLiteral("Bois Noir"), QStringLiteral("Massif nord"), QStringLiteral("Placette 3"), QString::fromUtf8("Vallée")}},
+        {-1, "Bois*", {QStringLiteral("Bois"), QStringLiteral("Bois Noir"), QStringLiteral("Placette 3")}}, // name or GPS reference
     };
     for (const Case& c : cases)
         EXPECT_EQ(recordsetNames(model->RecordSetLocalites(c.parent, QString::fromUtf8(c.pattern))), c.names)
@@ -243,7 +243,7 @@ TEST_F(LocalityFixture, RecordSetsOfChildrenAndSearches)
     EXPECT_EQ(listTexts(list), QStringList{QStringLiteral("Bois")});
     EXPECT_EQ(list.index(0, 0).data(Qt::UserRole).toInt(), bois);
     model->SearchLocalites(list, QStringLiteral("Boi"));
-    EXPECT_EQ(listTexts(list), (QStringList{"Bois", "Bois Noir", "Placette 3"}));
+    EXPECT_EQ(listTexts(list), (QStringList{QStringLiteral("Bois"), QStringLiteral("Bois Noir"), QStringLiteral("Placette 3")}));
     model->SearchLocalites(list, QStringLiteral("Boi*x"));
     EXPECT_TRUE(listTexts(list).isEmpty());
 }

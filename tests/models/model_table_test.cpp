@@ -52,12 +52,12 @@ TEST(EnsureTable, SettingsThatTheRowsAllowAreAppliedAgain)
 {
     TempBase t;
     makeOlderTable(*t.base);
-    t.add(kEssai, {{"Nom", "a"}, {"Code", "x"}});
+    t.add(kEssai, {{"Nom", QStringLiteral("a")}, {"Code", QStringLiteral("x")}});
     models::EnsureTable(*t.base, kDescription);
     EXPECT_EQ(modeltest::describeColumns(*t.base, kEssai),
-              (QStringList{"ID 4 4 counter", "Nom 10 40 required", "Code 10 10 required", "Rang 4 4 required default=3"}));
+              (QStringList{QStringLiteral("ID 4 4 counter"), QStringLiteral("Nom 10 40 required"), QStringLiteral("Code 10 10 required"), QStringLiteral("Rang 4 4 required default=3")}));
     EXPECT_EQ(modeltest::describeIndexes(*t.base, kEssai),
-              (QStringList{"PrimaryKey: ID primary unique", "Unique: Nom,Code unique"}));
+              (QStringList{QStringLiteral("PrimaryKey: ID primary unique"), QStringLiteral("Unique: Nom,Code unique")}));
     EXPECT_EQ(t.count(kEssai), 1);
 }
 
@@ -65,14 +65,14 @@ TEST(EnsureTable, SettingsAndIndexesThatRowsBreakAreLeftAsTheyWere)
 {
     TempBase t;
     makeOlderTable(*t.base);
-    t.add(kEssai, {{"Nom", "a"}, {"Code", ""}});
-    t.add(kEssai, {{"Nom", "a"}, {"Code", ""}});
-    t.add(kEssai, {{"Code", "y"}});
+    t.add(kEssai, {{"Nom", QStringLiteral("a")}, {"Code", QStringLiteral("")}});
+    t.add(kEssai, {{"Nom", QStringLiteral("a")}, {"Code", QStringLiteral("")}});
+    t.add(kEssai, {{"Code", QStringLiteral("y")}});
     models::EnsureTable(*t.base, kDescription);
     // Nom holds a Null, Code zero-length texts (but no Null), and two rows share Nom and Code.
     EXPECT_EQ(modeltest::describeColumns(*t.base, kEssai),
-              (QStringList{"ID 4 4 counter", "Nom 10 40", "Code 10 10 required zls", "Rang 4 4 required default=3"}));
-    EXPECT_EQ(modeltest::describeIndexes(*t.base, kEssai), QStringList{"PrimaryKey: ID primary unique"});
+              (QStringList{QStringLiteral("ID 4 4 counter"), QStringLiteral("Nom 10 40"), QStringLiteral("Code 10 10 required zls"), QStringLiteral("Rang 4 4 required default=3")}));
+    EXPECT_EQ(modeltest::describeIndexes(*t.base, kEssai), QStringList{QStringLiteral("PrimaryKey: ID primary unique")});
     EXPECT_EQ(t.count(kEssai), 3);
 }
 

@@ -80,8 +80,8 @@ private:
 
 TEST_F(BuiltinModules, IndividualsAnswerTheirNamesFlagsAndFields)
 {
-    EXPECT_EQ(individu.NomModule(), "Individus");
-    EXPECT_EQ(individu.NomObjet(), "Individu");
+    EXPECT_EQ(individu.NomModule(), QStringLiteral("Individus"));
+    EXPECT_EQ(individu.NomObjet(), QStringLiteral("Individu"));
     EXPECT_FALSE(individu.IndividuUnique());
     EXPECT_FALSE(individu.IndividuMixteUnique());
     EXPECT_FALSE(individu.DynamicEdit());
@@ -101,8 +101,8 @@ TEST_F(BuiltinModules, IndividualsAnswerTheirNamesFlagsAndFields)
 
 TEST_F(BuiltinModules, IdentificationsAnswerTheirNamesFlagsAndFields)
 {
-    EXPECT_EQ(determination.NomModule(), "Déterminations");
-    EXPECT_EQ(determination.NomObjet(), "Détermination");
+    EXPECT_EQ(determination.NomModule(), QStringLiteral("Déterminations"));
+    EXPECT_EQ(determination.NomObjet(), QStringLiteral("Détermination"));
     EXPECT_FALSE(determination.IndividuUnique());
     EXPECT_FALSE(determination.IndividuMixteUnique());
     EXPECT_FALSE(determination.DynamicEdit());
@@ -143,7 +143,7 @@ TEST_F(BuiltinModules, EveryCallGivesANewTab)
         ASSERT_NE(first, second);
         first->Item(Variant(0))->caption = QStringLiteral("Changé");
         first->Remove(1);
-        EXPECT_NE(second->Item(Variant(0))->caption, "Changé");
+        EXPECT_NE(second->Item(Variant(0))->caption, QStringLiteral("Changé"));
         EXPECT_EQ(second->count(), module == &individu ? 6 : 4);
     }
 }
@@ -152,7 +152,7 @@ TEST_F(BuiltinModules, NoMenuNoRefusalNoEvent)
 {
     for (cxAddin* module : {static_cast<cxAddin*>(&individu), static_cast<cxAddin*>(&determination)}) {
         for (qint32 menu : {0, 1, 2, 3, 4, 5, 99})
-            EXPECT_EQ(module->MenuString(TypeMenu(menu)), "");
+            EXPECT_EQ(module->MenuString(TypeMenu(menu)), QStringLiteral(""));
         const auto tab = module->GetTabEditions(0);
         qint16 index = -1;
         for (qint16 state : {qint16(0), qint16(3), qint16(4)})
@@ -160,7 +160,7 @@ TEST_F(BuiltinModules, NoMenuNoRefusalNoEvent)
         EXPECT_EQ(index, -1);
         for (const char* event : {"ADD_ITEM", "EDIT_ITEM", "DELETE_ITEM", "AUTRE"}) {
             Variant arguments("x");
-            EXPECT_FALSE(module->RaiseEvents(event, arguments));
+            EXPECT_FALSE(module->RaiseEvents(QString::fromUtf8(event), arguments));
             EXPECT_EQ(arguments, Variant("x"));
         }
     }
@@ -173,8 +173,8 @@ TEST_F(BuiltinModules, VersionIsTheProgramsWithoutPadding)
     };
     for (const auto& [application, expected] : cases) {
         QCoreApplication::setApplicationVersion(QString::fromUtf8(application));
-        EXPECT_EQ(individu.Version(), expected);
-        EXPECT_EQ(determination.Version(), expected);
+        EXPECT_EQ(individu.Version(), QString::fromUtf8(expected));
+        EXPECT_EQ(determination.Version(), QString::fromUtf8(expected));
     }
 }
 
@@ -182,8 +182,8 @@ TEST_F(BuiltinModules, IconsComeFromTheProgramsImageList)
 {
     EXPECT_TRUE(individu.Icone().isNull());
     EXPECT_TRUE(determination.Icone().isNull());
-    EXPECT_EQ(Cl_Individu::ImageKey(), "Individuss");
-    EXPECT_EQ(CL_Identification::ImageKey(), "Déterminationss");
+    EXPECT_EQ(Cl_Individu::ImageKey(), QStringLiteral("Individuss"));
+    EXPECT_EQ(CL_Identification::ImageKey(), QStringLiteral("Déterminationss"));
     images.AddImage(Cl_Individu::ImageKey(), Cl_Individu::DefaultImage());
     images.AddImage(CL_Identification::ImageKey(), CL_Identification::DefaultImage());
     const QImage ind = individu.Icone().pixmap(32, 32).toImage();

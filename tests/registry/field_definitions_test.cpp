@@ -13,9 +13,9 @@ namespace {
 StructureRow fieldRow(const QString& module, int index, const QVariant& caption, const QVariant& version,
                       const QString& table)
 {
-    return {{"Type", "TabEdit"},  {"NomModule", module}, {"Index", index},
-            {"NomObjet", caption}, {"Version", version}, {"Table", table},
-            {"TextHelp", "aide"}, {"ModuleConnexion", module}, {"Flags", 0}};
+    return {{QStringLiteral("Type"), QStringLiteral("TabEdit")},  {QStringLiteral("NomModule"), module}, {QStringLiteral("Index"), index},
+            {QStringLiteral("NomObjet"), caption}, {QStringLiteral("Version"), version}, {QStringLiteral("Table"), table},
+            {QStringLiteral("TextHelp"), QStringLiteral("aide")}, {QStringLiteral("ModuleConnexion"), module}, {QStringLiteral("Flags"), 0}};
 }
 
 StructureRow with(StructureRow row, const QString& column, const QVariant& value)
@@ -28,10 +28,10 @@ using FieldDefinitions = StructureTest;
 
 TEST_F(FieldDefinitions, ModuleWithoutRowsGivesNothing)
 {
-    addStructureRow(fieldRow("Herbiers", 0, "Nom", "3", "Nom"));
-    addStructureRow({{"Type", "Addin"}, {"NomModule", "Individus"}, {"Table", "Individus"}, {"Index", 0}});
-    EXPECT_EQ(LoadTabEdition("Individus", false), nullptr);
-    EXPECT_EQ(LoadTabEdition("Inconnu \"x\"", false), nullptr);
+    addStructureRow(fieldRow(QStringLiteral("Herbiers"), 0, QStringLiteral("Nom"), QStringLiteral("3"), QStringLiteral("Nom")));
+    addStructureRow({{QStringLiteral("Type"), QStringLiteral("Addin")}, {QStringLiteral("NomModule"), QStringLiteral("Individus")}, {QStringLiteral("Table"), QStringLiteral("Individus")}, {QStringLiteral("Index"), 0}});
+    EXPECT_EQ(LoadTabEdition(QStringLiteral("Individus"), false), nullptr);
+    EXPECT_EQ(LoadTabEdition(QStringLiteral("Inconnu \"x\""), false), nullptr);
 }
 
 struct Decoded
@@ -49,17 +49,17 @@ TEST_F(FieldDefinitions, RowsDecodeIntoFields)
 {
     const QString m = QStringLiteral("Individus");
     const QList<StructureRow> rows = {
-        fieldRow(m, 0, "Code", "3", "Code"),
-        fieldRow(m, 1, "Etiquette", "", "Etiquette"),
-        with(fieldRow(m, 2, "Etat", "12", "Etat"), "Flags", 0x10000),
-        with(fieldRow(m, 3, "Observateur", "3", "Observateur"), "ModuleConnexion", "User"),
-        with(fieldRow(m, 4, "Localité", "17", "Lieu"), "ModuleConnexion", "Localités"),
-        fieldRow(m, 5, "Localité courante", "17", "Inventaires"),
-        fieldRow(m, 6, "Individu parent", "17", "ID Individus"),
-        with(fieldRow(m, 7, "Hauteur", "5.4 m", "Hauteur"), "Validation", ">0|Positive"),
-        with(fieldRow(m, 8, "Largeur", "6", "Largeur"), "Validation", ">0"),
-        with(fieldRow(m, 9, "Profondeur", "6", "Profondeur"), "Validation", ">0|Positive|reste"),
-        with(fieldRow(m, 10, "Pente", "6", "Pente"), "Validation", ""),
+        fieldRow(m, 0, QStringLiteral("Code"), QStringLiteral("3"), QStringLiteral("Code")),
+        fieldRow(m, 1, QStringLiteral("Etiquette"), QStringLiteral(""), QStringLiteral("Etiquette")),
+        with(fieldRow(m, 2, QStringLiteral("Etat"), QStringLiteral("12"), QStringLiteral("Etat")), QStringLiteral("Flags"), 0x10000),
+        with(fieldRow(m, 3, QStringLiteral("Observateur"), QStringLiteral("3"), QStringLiteral("Observateur")), QStringLiteral("ModuleConnexion"), QStringLiteral("User")),
+        with(fieldRow(m, 4, QStringLiteral("Localité"), QStringLiteral("17"), QStringLiteral("Lieu")), QStringLiteral("ModuleConnexion"), QStringLiteral("Localités")),
+        fieldRow(m, 5, QStringLiteral("Localité courante"), QStringLiteral("17"), QStringLiteral("Inventaires")),
+        fieldRow(m, 6, QStringLiteral("Individu parent"), QStringLiteral("17"), QStringLiteral("ID Individus")),
+        with(fieldRow(m, 7, QStringLiteral("Hauteur"), QStringLiteral("5.4 m"), QStringLiteral("Hauteur")), QStringLiteral("Validation"), QStringLiteral(">0|Positive")),
+        with(fieldRow(m, 8, QStringLiteral("Largeur"), QStringLiteral("6"), QStringLiteral("Largeur")), QStringLiteral("Validation"), QStringLiteral(">0")),
+        with(fieldRow(m, 9, QStringLiteral("Profondeur"), QStringLiteral("6"), QStringLiteral("Profondeur")), QStringLiteral("Validation"), QStringLiteral(">0|Positive|reste")),
+        with(fieldRow(m, 10, QStringLiteral("Pente"), QStringLiteral("6"), QStringLiteral("Pente")), QStringLiteral("Validation"), QStringLiteral("")),
     };
     for (const StructureRow& row : rows)
         addStructureRow(row);
@@ -92,41 +92,41 @@ TEST_F(FieldDefinitions, RowsDecodeIntoFields)
         EXPECT_EQ(field->AllowNull(), (e.flags & 0x10000) == 0);
         EXPECT_EQ(field->ValidationRule, QString::fromUtf8(e.rule));
         EXPECT_EQ(field->ValidationTexte, QString::fromUtf8(e.message));
-        EXPECT_EQ(field->Txthelp, "aide");
+        EXPECT_EQ(field->Txthelp, QStringLiteral("aide"));
         EXPECT_TRUE(field->value().isNull());
     }
 }
 
 TEST_F(FieldDefinitions, RowsComeByIndexThenCaption)
 {
-    addStructureRow(fieldRow("Herbiers", 1, "Alpha", "3", "Alpha"));
-    addStructureRow(fieldRow("Herbiers", 0, "Gamma", "3", "Gamma"));
-    addStructureRow(fieldRow("Herbiers", 0, "bêta", "3", "Beta"));
-    const auto tab = LoadTabEdition("Herbiers", false);
+    addStructureRow(fieldRow(QStringLiteral("Herbiers"), 1, QStringLiteral("Alpha"), QStringLiteral("3"), QStringLiteral("Alpha")));
+    addStructureRow(fieldRow(QStringLiteral("Herbiers"), 0, QStringLiteral("Gamma"), QStringLiteral("3"), QStringLiteral("Gamma")));
+    addStructureRow(fieldRow(QStringLiteral("Herbiers"), 0, QStringLiteral("bêta"), QStringLiteral("3"), QStringLiteral("Beta")));
+    const auto tab = LoadTabEdition(QStringLiteral("Herbiers"), false);
     ASSERT_TRUE(tab);
     ASSERT_EQ(tab->count(), 3);
-    EXPECT_EQ(tab->Item(Variant(0))->caption, "bêta");
-    EXPECT_EQ(tab->Item(Variant(1))->caption, "Gamma");
-    EXPECT_EQ(tab->Item(Variant(2))->caption, "Alpha");
+    EXPECT_EQ(tab->Item(Variant(0))->caption, QStringLiteral("bêta"));
+    EXPECT_EQ(tab->Item(Variant(1))->caption, QStringLiteral("Gamma"));
+    EXPECT_EQ(tab->Item(Variant(2))->caption, QStringLiteral("Alpha"));
 }
 
 TEST_F(FieldDefinitions, NullTextsReadAsEmptyAndKeepTheField)
 {
-    StructureRow row = fieldRow("Herbiers", 0, QVariant(), QVariant(), "Code");
-    row["TextHelp"] = QVariant();
-    row["ModuleConnexion"] = QVariant();
-    row["Flags"] = QVariant();
+    StructureRow row = fieldRow(QStringLiteral("Herbiers"), 0, QVariant(), QVariant(), QStringLiteral("Code"));
+    row[QStringLiteral("TextHelp")] = QVariant();
+    row[QStringLiteral("ModuleConnexion")] = QVariant();
+    row[QStringLiteral("Flags")] = QVariant();
     addStructureRow(row);
-    addStructureRow(fieldRow("Herbiers", 1, "Nom", "3", "Nom"));
-    const auto tab = LoadTabEdition("Herbiers", false);
+    addStructureRow(fieldRow(QStringLiteral("Herbiers"), 1, QStringLiteral("Nom"), QStringLiteral("3"), QStringLiteral("Nom")));
+    const auto tab = LoadTabEdition(QStringLiteral("Herbiers"), false);
     ASSERT_TRUE(tab);
     ASSERT_EQ(tab->count(), 2);
     const auto field = tab->Item(Variant(0));
-    EXPECT_EQ(field->caption, "");
+    EXPECT_EQ(field->caption, QStringLiteral(""));
     EXPECT_EQ(field->ctype, ct_label);
-    EXPECT_EQ(field->Txthelp, "");
-    EXPECT_EQ(field->Champ(), "Code");
-    EXPECT_EQ(field->NomModule, "Herbiers");
+    EXPECT_EQ(field->Txthelp, QStringLiteral(""));
+    EXPECT_EQ(field->Champ(), QStringLiteral("Code"));
+    EXPECT_EQ(field->NomModule, QStringLiteral("Herbiers"));
     EXPECT_EQ(field->Flags, 0);
 }
 
@@ -134,11 +134,11 @@ TEST_F(FieldDefinitions, EveryRowKeepsItsOwnSettingsWhateverItsCaption)
 {
     // Two captions "Notes", a caption that reads as a position, and a caption equal to
     // the column of an earlier field.
-    addStructureRow(with(with(fieldRow("Herbiers", 0, "Notes", "3", "Notes A"), "Flags", 0x4000), "Validation", "r1|m1"));
-    addStructureRow(with(with(fieldRow("Herbiers", 1, "Notes", "6", "Notes B"), "Flags", 0x8000), "Validation", "r2|m2"));
-    addStructureRow(with(fieldRow("Herbiers", 2, "0", "5", "Zéro"), "Flags", 0x10000));
-    addStructureRow(with(fieldRow("Herbiers", 3, "Notes A", "17", "Lien"), "ModuleConnexion", "Inventaires"));
-    const auto tab = LoadTabEdition("Herbiers", false);
+    addStructureRow(with(with(fieldRow(QStringLiteral("Herbiers"), 0, QStringLiteral("Notes"), QStringLiteral("3"), QStringLiteral("Notes A")), QStringLiteral("Flags"), 0x4000), QStringLiteral("Validation"), QStringLiteral("r1|m1")));
+    addStructureRow(with(with(fieldRow(QStringLiteral("Herbiers"), 1, QStringLiteral("Notes"), QStringLiteral("6"), QStringLiteral("Notes B")), QStringLiteral("Flags"), 0x8000), QStringLiteral("Validation"), QStringLiteral("r2|m2")));
+    addStructureRow(with(fieldRow(QStringLiteral("Herbiers"), 2, QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("Zéro")), QStringLiteral("Flags"), 0x10000));
+    addStructureRow(with(fieldRow(QStringLiteral("Herbiers"), 3, QStringLiteral("Notes A"), QStringLiteral("17"), QStringLiteral("Lien")), QStringLiteral("ModuleConnexion"), QStringLiteral("Inventaires")));
+    const auto tab = LoadTabEdition(QStringLiteral("Herbiers"), false);
     ASSERT_TRUE(tab);
     ASSERT_EQ(tab->count(), 4);
     const auto first = tab->Item(Variant(0));
@@ -146,46 +146,46 @@ TEST_F(FieldDefinitions, EveryRowKeepsItsOwnSettingsWhateverItsCaption)
     const auto numeric = tab->Item(Variant(2));
     const auto link = tab->Item(Variant(3));
     EXPECT_EQ(first->Flags, 0x4000);
-    EXPECT_EQ(first->ValidationRule, "r1");
-    EXPECT_EQ(first->Champ(), "Notes A");
-    EXPECT_EQ(first->NomModule, "Herbiers");
+    EXPECT_EQ(first->ValidationRule, QStringLiteral("r1"));
+    EXPECT_EQ(first->Champ(), QStringLiteral("Notes A"));
+    EXPECT_EQ(first->NomModule, QStringLiteral("Herbiers"));
     EXPECT_EQ(second->Flags, 0x8000);
-    EXPECT_EQ(second->ValidationRule, "r2");
-    EXPECT_EQ(second->ValidationTexte, "m2");
+    EXPECT_EQ(second->ValidationRule, QStringLiteral("r2"));
+    EXPECT_EQ(second->ValidationTexte, QStringLiteral("m2"));
     EXPECT_EQ(numeric->Flags, 0x10000);
     EXPECT_FALSE(numeric->AllowNull());
     EXPECT_EQ(numeric->ctype, ct_double);
-    EXPECT_EQ(link->Champ(), "ID Inventaires");
-    EXPECT_EQ(link->NomModule, "Inventaires");
+    EXPECT_EQ(link->Champ(), QStringLiteral("ID Inventaires"));
+    EXPECT_EQ(link->NomModule, QStringLiteral("Inventaires"));
 }
 
 TEST_F(FieldDefinitions, ColumnCheckKeepsOnlyColumnsOfTheTableInTheirExactCase)
 {
-    addStructureRow(fieldRow("Herbiers", 0, "Nom", "3", "Nom"));
-    addStructureRow(fieldRow("Herbiers", 1, "Code", "3", "code"));
-    addStructureRow(fieldRow("Herbiers", 2, "Absent", "3", "Absent"));
-    EXPECT_EQ(LoadTabEdition("Herbiers", true), nullptr);
+    addStructureRow(fieldRow(QStringLiteral("Herbiers"), 0, QStringLiteral("Nom"), QStringLiteral("3"), QStringLiteral("Nom")));
+    addStructureRow(fieldRow(QStringLiteral("Herbiers"), 1, QStringLiteral("Code"), QStringLiteral("3"), QStringLiteral("code")));
+    addStructureRow(fieldRow(QStringLiteral("Herbiers"), 2, QStringLiteral("Absent"), QStringLiteral("3"), QStringLiteral("Absent")));
+    EXPECT_EQ(LoadTabEdition(QStringLiteral("Herbiers"), true), nullptr);
 
-    makeTable(*base, "Herbiers", {{"ID Herbiers", db::dbLong, 0, true}, {"Nom", db::dbText, 50}, {"Code", db::dbText, 50}});
-    const auto checked = LoadTabEdition("Herbiers", true);
+    makeTable(*base, QStringLiteral("Herbiers"), {{QStringLiteral("ID Herbiers"), db::dbLong, 0, true}, {QStringLiteral("Nom"), db::dbText, 50}, {QStringLiteral("Code"), db::dbText, 50}});
+    const auto checked = LoadTabEdition(QStringLiteral("Herbiers"), true);
     ASSERT_TRUE(checked);
     ASSERT_EQ(checked->count(), 1);
-    EXPECT_EQ(checked->Item(Variant(0))->Champ(), "Nom");
-    EXPECT_EQ(LoadTabEdition("Herbiers", false)->count(), 3);
+    EXPECT_EQ(checked->Item(Variant(0))->Champ(), QStringLiteral("Nom"));
+    EXPECT_EQ(LoadTabEdition(QStringLiteral("Herbiers"), false)->count(), 3);
 }
 
 TEST_F(FieldDefinitions, DescriptorListOfTheColumnFillsTheItemsOfAnyField)
 {
-    addStructureRow(fieldRow("Herbiers", 0, "Etat", "12", "Etat"));
-    addStructureRow(fieldRow("Herbiers", 1, "Remarque", "3", "Remarque"));
-    addStructureRow(fieldRow("Herbiers", 2, "Code", "3", "Code"));
-    ASSERT_TRUE(SetProperty("Herbiers", "Etat", "Descripteur", "Bon;Mauvais"));
-    ASSERT_TRUE(SetProperty("Herbiers", "Remarque", "Descripteur", "a;b"));
-    const auto tab = LoadTabEdition("Herbiers", false);
+    addStructureRow(fieldRow(QStringLiteral("Herbiers"), 0, QStringLiteral("Etat"), QStringLiteral("12"), QStringLiteral("Etat")));
+    addStructureRow(fieldRow(QStringLiteral("Herbiers"), 1, QStringLiteral("Remarque"), QStringLiteral("3"), QStringLiteral("Remarque")));
+    addStructureRow(fieldRow(QStringLiteral("Herbiers"), 2, QStringLiteral("Code"), QStringLiteral("3"), QStringLiteral("Code")));
+    ASSERT_TRUE(SetProperty(QStringLiteral("Herbiers"), QStringLiteral("Etat"), QStringLiteral("Descripteur"), QStringLiteral("Bon;Mauvais")));
+    ASSERT_TRUE(SetProperty(QStringLiteral("Herbiers"), QStringLiteral("Remarque"), QStringLiteral("Descripteur"), QStringLiteral("a;b")));
+    const auto tab = LoadTabEdition(QStringLiteral("Herbiers"), false);
     ASSERT_TRUE(tab);
-    EXPECT_EQ(tab->Item(Variant(0))->SQLlsItems, "Bon;Mauvais");
-    EXPECT_EQ(tab->Item(Variant(1))->SQLlsItems, "a;b");
-    EXPECT_EQ(tab->Item(Variant(2))->SQLlsItems, "");
+    EXPECT_EQ(tab->Item(Variant(0))->SQLlsItems, QStringLiteral("Bon;Mauvais"));
+    EXPECT_EQ(tab->Item(Variant(1))->SQLlsItems, QStringLiteral("a;b"));
+    EXPECT_EQ(tab->Item(Variant(2))->SQLlsItems, QStringLiteral(""));
 }
 
 } // namespace

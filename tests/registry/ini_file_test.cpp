@@ -38,7 +38,7 @@ protected:
     }
     void writeBytes(const QByteArray& bytes) const
     {
-        WriteINI("Seed.Seed", "x"); // makes the folder
+        WriteINI(QStringLiteral("Seed.Seed"), QStringLiteral("x")); // makes the folder
         QFile file(IniFilePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
@@ -51,52 +51,52 @@ protected:
 
 TEST_F(IniFile, TheFileLivesInTheConfiguredFolder)
 {
-    EXPECT_EQ(IniFilePath(), folder.path() + "/config/Ombrel.ini");
-    EXPECT_EQ(ReadINI("Général.DefaultBase"), "") << "no file yet";
+    EXPECT_EQ(IniFilePath(), folder.path() + QStringLiteral("/config/Ombrel.ini"));
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.DefaultBase")), QStringLiteral("")) << "no file yet";
     EXPECT_FALSE(QFile::exists(IniFilePath()));
 }
 
 TEST_F(IniFile, ValuesComeBackExactlyAsGiven)
 {
-    QString longPath = "/home/élodie/Données botaniques, été 2024/";
+    QString longPath = QStringLiteral("/home/élodie/Données botaniques, été 2024/");
     while (longPath.size() < 290)
-        longPath += "relevés, forêt/";
-    longPath = longPath.left(290) + "/base.obx";
+        longPath += QStringLiteral("relevés, forêt/");
+    longPath = longPath.left(290) + QStringLiteral("/base.obx");
     ASSERT_EQ(longPath.size(), 299);
-    longPath += "é";
+    longPath += QStringLiteral("é");
 
-    const QString values[] = {longPath, "  /chemin avec blancs  ", "a, b, a", "\"entre guillemets\"", "", "x=y;z"};
+    const QString values[] = {longPath, QStringLiteral("  /chemin avec blancs  "), QStringLiteral("a, b, a"), QStringLiteral("\"entre guillemets\""), QStringLiteral(""), QStringLiteral("x=y;z")};
     for (const QString& value : values) {
-        WriteINI("Général.DefaultBase", value);
-        EXPECT_EQ(ReadINI("Général.DefaultBase"), value);
+        WriteINI(QStringLiteral("Général.DefaultBase"), value);
+        EXPECT_EQ(ReadINI(QStringLiteral("Général.DefaultBase")), value);
     }
 }
 
 TEST_F(IniFile, KeysNameASectionAndAnEntryWithoutRegardToCase)
 {
-    WriteINI("Général.DefaultBase", "/a.obx");
-    EXPECT_EQ(ReadINI("général.DEFAULTBASE"), "/a.obx");
-    WriteINI("GÉNÉRAL.defaultbase", "/b.obx");
-    EXPECT_EQ(ReadINI("Général.DefaultBase.ignored"), "/b.obx");
-    EXPECT_EQ(fileText(), "[Général]\nDefaultBase=/b.obx\n");
+    WriteINI(QStringLiteral("Général.DefaultBase"), QStringLiteral("/a.obx"));
+    EXPECT_EQ(ReadINI(QStringLiteral("général.DEFAULTBASE")), QStringLiteral("/a.obx"));
+    WriteINI(QStringLiteral("GÉNÉRAL.defaultbase"), QStringLiteral("/b.obx"));
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.DefaultBase.ignored")), QStringLiteral("/b.obx"));
+    EXPECT_EQ(fileText(), QStringLiteral("[Général]\nDefaultBase=/b.obx\n"));
 
-    WriteINI("Sans point", "x");
-    EXPECT_EQ(ReadINI("Sans point"), "");
-    WriteINI("Général.Multi", "ligne 1\nligne 2");
-    EXPECT_EQ(ReadINI("Général.Multi"), "");
-    EXPECT_EQ(fileText(), "[Général]\nDefaultBase=/b.obx\n");
+    WriteINI(QStringLiteral("Sans point"), QStringLiteral("x"));
+    EXPECT_EQ(ReadINI(QStringLiteral("Sans point")), QStringLiteral(""));
+    WriteINI(QStringLiteral("Général.Multi"), QStringLiteral("ligne 1\nligne 2"));
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.Multi")), QStringLiteral(""));
+    EXPECT_EQ(fileText(), QStringLiteral("[Général]\nDefaultBase=/b.obx\n"));
 }
 
 TEST_F(IniFile, OtherLinesKeepTheirPlace)
 {
-    writeFile("; réglages\r\n[Fenêtres]\r\nLargeur=800\r\n\r\n[Général]\r\nDefaultBase = /vieux.obx\r\nLangue=fr\r\n");
-    EXPECT_EQ(ReadINI("Général.DefaultBase"), "/vieux.obx");
-    WriteINI("Général.DefaultBase", "/neuf.obx");
-    WriteINI("Fenêtres.Hauteur", "600");
-    WriteINI("Cartes.Zoom", "2");
+    writeFile(QStringLiteral("; réglages\r\n[Fenêtres]\r\nLargeur=800\r\n\r\n[Général]\r\nDefaultBase = /vieux.obx\r\nLangue=fr\r\n"));
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.DefaultBase")), QStringLiteral("/vieux.obx"));
+    WriteINI(QStringLiteral("Général.DefaultBase"), QStringLiteral("/neuf.obx"));
+    WriteINI(QStringLiteral("Fenêtres.Hauteur"), QStringLiteral("600"));
+    WriteINI(QStringLiteral("Cartes.Zoom"), QStringLiteral("2"));
     // The file's line breaks are kept, and new lines take them.
-    EXPECT_EQ(fileText(), "; réglages\r\n[Fenêtres]\r\nLargeur=800\r\nHauteur=600\r\n\r\n[Général]\r\n"
-                          "DefaultBase=/neuf.obx\r\nLangue=fr\r\n\r\n[Cartes]\r\nZoom=2\r\n");
+    EXPECT_EQ(fileText(), QStringLiteral("; réglages\r\n[Fenêtres]\r\nLargeur=800\r\nHauteur=600\r\n\r\n[Général]\r\n"
+                          "DefaultBase=/neuf.obx\r\nLangue=fr\r\n\r\n[Cartes]\r\nZoom=2\r\n"));
 }
 
 TEST_F(IniFile, LinesNotWrittenStayByteForByte)
@@ -110,12 +110,12 @@ TEST_F(IniFile, LinesNotWrittenStayByteForByte)
                               "  Largeur = 800 \r\n"
                               "Note=\xe9t\xe9";
     writeBytes(before);
-    EXPECT_EQ(ReadINI("Général.Source"), QString::fromUtf8("C:\\Données\\relevés € \u0081"));
-    EXPECT_EQ(ReadINI("Fenêtres.Note"), "été");
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.Source")), QString::fromUtf8("C:\\Données\\relevés € \u0081"));
+    EXPECT_EQ(ReadINI(QStringLiteral("Fenêtres.Note")), QStringLiteral("été"));
 
-    WriteINI("Général.DefaultBase", "/neuf.obx");
-    WriteINI("Général.Ville", "Liège");
-    WriteINI("Fenêtres.Hauteur", "600");
+    WriteINI(QStringLiteral("Général.DefaultBase"), QStringLiteral("/neuf.obx"));
+    WriteINI(QStringLiteral("Général.Ville"), QStringLiteral("Liège"));
+    WriteINI(QStringLiteral("Fenêtres.Hauteur"), QStringLiteral("600"));
     const QByteArray after = "[G\xe9n\xe9ral]\r\n"
                              "Source=C:\\Donn\xe9" "es\\relev\xe9s \x80 \x81\r\n"
                              "DefaultBase=/neuf.obx\r\n"
@@ -126,35 +126,35 @@ TEST_F(IniFile, LinesNotWrittenStayByteForByte)
                              "Note=\xe9t\xe9\r\n"
                              "Hauteur=600\r\n";
     EXPECT_EQ(fileBytes(), after);
-    EXPECT_EQ(ReadINI("Général.Source"), QString::fromUtf8("C:\\Données\\relevés € \u0081"));
-    EXPECT_EQ(ReadINI("Général.Ville"), "Liège");
-    EXPECT_EQ(ReadINI("Fenêtres.Largeur"), "800");
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.Source")), QString::fromUtf8("C:\\Données\\relevés € \u0081"));
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.Ville")), QStringLiteral("Liège"));
+    EXPECT_EQ(ReadINI(QStringLiteral("Fenêtres.Largeur")), QStringLiteral("800"));
 
     // A mark of UTF-8 before the first line is not part of its text, and stays.
     writeBytes("\xef\xbb\xbf[G\xc3\xa9n\xc3\xa9ral]\nDefaultBase=/a.obx\n");
-    EXPECT_EQ(ReadINI("Général.DefaultBase"), "/a.obx");
-    WriteINI("Général.DefaultBase", "/b.obx");
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.DefaultBase")), QStringLiteral("/a.obx"));
+    WriteINI(QStringLiteral("Général.DefaultBase"), QStringLiteral("/b.obx"));
     EXPECT_EQ(fileBytes(), "\xef\xbb\xbf[G\xc3\xa9n\xc3\xa9ral]\nDefaultBase=/b.obx\n");
     // Anywhere else it is a character of the name.
-    WriteINI("Général.\ufeffCache", "1");
-    EXPECT_EQ(ReadINI("Général.\ufeffCache"), "1");
-    EXPECT_EQ(ReadINI("Général.Cache"), "");
+    WriteINI(QStringLiteral("Général.\ufeffCache"), QStringLiteral("1"));
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.\ufeffCache")), QStringLiteral("1"));
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.Cache")), QStringLiteral(""));
 }
 
 TEST_F(IniFile, KeysThatALineCannotHoldWriteNothing)
 {
-    writeFile("[Général]\nDefaultBase=/a.obx\n");
+    writeFile(QStringLiteral("[Général]\nDefaultBase=/a.obx\n"));
     const QByteArray before = fileBytes();
     const char* keys[] = {
         "Général.Multi\nligne", "Général.Multi\r", "Gé\nnéral.Multi", "Général.DefaultBase\n", "Général.Base.x\ny",
         "Général.a=b", "Général.=b", "Général.;note", "Général.#note", "Général.[Autre]",
     };
     for (const char* key : keys) {
-        WriteINI(key, "]");
+        WriteINI(QString::fromUtf8(key), QStringLiteral("]"));
         EXPECT_EQ(fileBytes(), before) << key;
     }
-    EXPECT_EQ(ReadINI("Général.a"), "");
-    EXPECT_EQ(ReadINI("Général.DefaultBase"), "/a.obx");
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.a")), QStringLiteral(""));
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.DefaultBase")), QStringLiteral("/a.obx"));
 }
 
 } // namespace

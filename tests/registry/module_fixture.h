@@ -54,27 +54,27 @@ public:
     {
         QMap<QString, int> positions;
         for (const FieldRow& row : rows) {
-            addStructureRow({{"Type", "TabEdit"},
-                             {"Table", row.column},
-                             {"NomModule", row.module},
-                             {"Index", positions[row.module]++},
-                             {"NomObjet", row.caption},
-                             {"Version", QString::number(row.type)},
-                             {"Flags", row.flags},
-                             {"ModuleConnexion", row.connexion.isEmpty() ? row.module : row.connexion}});
+            addStructureRow({{QStringLiteral("Type"), QStringLiteral("TabEdit")},
+                             {QStringLiteral("Table"), row.column},
+                             {QStringLiteral("NomModule"), row.module},
+                             {QStringLiteral("Index"), positions[row.module]++},
+                             {QStringLiteral("NomObjet"), row.caption},
+                             {QStringLiteral("Version"), QString::number(row.type)},
+                             {QStringLiteral("Flags"), row.flags},
+                             {QStringLiteral("ModuleConnexion"), row.connexion.isEmpty() ? row.module : row.connexion}});
         }
     }
 
     void addModuleRow(const QString& module, int index, const QString& connexion, qint32 flags = 0)
     {
-        addStructureRow({{"Type", "Addin"},
-                         {"Table", module},
-                         {"NomModule", module},
-                         {"Index", index},
-                         {"NomObjet", module},
-                         {"Version", "1.0"},
-                         {"Flags", flags},
-                         {"ModuleConnexion", connexion}});
+        addStructureRow({{QStringLiteral("Type"), QStringLiteral("Addin")},
+                         {QStringLiteral("Table"), module},
+                         {QStringLiteral("NomModule"), module},
+                         {QStringLiteral("Index"), index},
+                         {QStringLiteral("NomObjet"), module},
+                         {QStringLiteral("Version"), QStringLiteral("1.0")},
+                         {QStringLiteral("Flags"), flags},
+                         {QStringLiteral("ModuleConnexion"), connexion}});
     }
 
     // Registry slots named in order, each with its fields read from the structure rows.
@@ -115,8 +115,8 @@ public:
             QStringList fields;
             for (int f = 0; f < index.FieldCount(); ++f)
                 fields.append(index.Fields(f).Name());
-            list.append(index.Name() + QStringLiteral(": ") + fields.join(',')
-                        + (index.Primary() ? " primary" : index.Unique() ? " unique" : ""));
+            list.append(index.Name() + QStringLiteral(": ") + fields.join(QLatin1Char(','))
+                        + (index.Primary() ? QStringLiteral(" primary") : index.Unique() ? QStringLiteral(" unique") : QStringLiteral("")));
         }
         list.sort();
         return list;

@@ -44,29 +44,29 @@ using LoadAddinDefsTest = LoadingTest;
 
 TEST_F(LoadAddinDefsTest, ModuleRowsFillTheSlotsInTheirOrder)
 {
-    addModuleRow("Observations", 3, "User", mf_DynamicEdit | mf_IndividuUnique);
-    addModuleRow("Herbiers", 2, "sorbanel", mf_DynamicEdit | mf_IndividuMixteUnique);
-    addModuleRow("Déterminations", 1, "");
-    addModuleRow("Individus", 0, "", mf_IndividuUnique | mf_IndividuMixteUnique);
-    base->Execute("UPDATE RVTableDefs SET TextHelp=\"[Numéro]\" WHERE NomModule=\"Herbiers\"");
-    addFieldRows({{"Herbiers", "Numéro", "Numéro", ct_texte}, {"Herbiers", "Lieu", "Lieu", ct_lslocalites}});
+    addModuleRow(QStringLiteral("Observations"), 3, QStringLiteral("User"), mf_DynamicEdit | mf_IndividuUnique);
+    addModuleRow(QStringLiteral("Herbiers"), 2, QStringLiteral("sorbanel"), mf_DynamicEdit | mf_IndividuMixteUnique);
+    addModuleRow(QStringLiteral("Déterminations"), 1, QStringLiteral(""));
+    addModuleRow(QStringLiteral("Individus"), 0, QStringLiteral(""), mf_IndividuUnique | mf_IndividuMixteUnique);
+    base->Execute(QStringLiteral("UPDATE RVTableDefs SET TextHelp=\"[Numéro]\" WHERE NomModule=\"Herbiers\""));
+    addFieldRows({{QStringLiteral("Herbiers"), QStringLiteral("Numéro"), QStringLiteral("Numéro"), ct_texte}, {QStringLiteral("Herbiers"), QStringLiteral("Lieu"), QStringLiteral("Lieu"), ct_lslocalites}});
     {
-        auto rs = base->OpenRecordset("SELECT * FROM RVTableDefs WHERE [Type]=\"Addin\" AND NomModule=\"Herbiers\"");
+        auto rs = base->OpenRecordset(QStringLiteral("SELECT * FROM RVTableDefs WHERE [Type]=\"Addin\" AND NomModule=\"Herbiers\""));
         rs->Edit();
-        rs->Fields("Icon").AppendChunk(pngOf(filled(Qt::red)));
+        rs->Fields(QStringLiteral("Icon")).AppendChunk(pngOf(filled(Qt::red)));
         rs->Update();
     }
 
     LoadAddinDefs();
 
-    ASSERT_EQ(slotNames(), QStringList({"Individus", "Déterminations", "Herbiers", "Observations"}));
+    ASSERT_EQ(slotNames(), QStringList({QStringLiteral("Individus"), QStringLiteral("Déterminations"), QStringLiteral("Herbiers"), QStringLiteral("Observations")}));
     for (std::size_t i = 0; i < TabAddins.size(); ++i)
         EXPECT_EQ(TabAddins[i].Index, qint16(i));
     const AddinInfo& herbiers = TabAddins[2];
-    EXPECT_EQ(herbiers.ModuleConnexion, "sorbanel");
-    EXPECT_EQ(herbiers.ChampsLabel, "[Numéro]");
-    EXPECT_EQ(herbiers.Version, "1.0");
-    EXPECT_EQ(herbiers.NomObjet, "Herbiers");
+    EXPECT_EQ(herbiers.ModuleConnexion, QStringLiteral("sorbanel"));
+    EXPECT_EQ(herbiers.ChampsLabel, QStringLiteral("[Numéro]"));
+    EXPECT_EQ(herbiers.Version, QStringLiteral("1.0"));
+    EXPECT_EQ(herbiers.NomObjet, QStringLiteral("Herbiers"));
     EXPECT_TRUE(herbiers.DynamicEdit);
     EXPECT_TRUE(herbiers.IndividuMixteUnique);
     EXPECT_FALSE(herbiers.IndividuUnique);
@@ -80,7 +80,7 @@ TEST_F(LoadAddinDefsTest, ModuleRowsFillTheSlotsInTheirOrder)
     // The individuals never keep one record per individual.
     EXPECT_FALSE(TabAddins[0].IndividuUnique);
     EXPECT_TRUE(TabAddins[0].IndividuMixteUnique);
-    EXPECT_EQ(ColAddin.Item("herbiers"), 2);
+    EXPECT_EQ(ColAddin.Item(QStringLiteral("herbiers")), 2);
 }
 
 TEST_F(LoadAddinDefsTest, ABaseWithoutModuleRowsKeepsNothingOfThePreviousBase)
@@ -102,48 +102,48 @@ TEST_F(LoadAddinDefsTest, ABaseWithoutModuleRowsKeepsNothingOfThePreviousBase)
     EXPECT_THROW(recordset->MoveFirst(), db::Error) << "the previous recordset stays open";
 
     ConnectAddins();
-    EXPECT_EQ(slotNames(), QStringList({"Individus", "Déterminations"}));
+    EXPECT_EQ(slotNames(), QStringList({QStringLiteral("Individus"), QStringLiteral("Déterminations")}));
 }
 
 TEST_F(LoadAddinDefsTest, ModuleRowsWithoutTheBuiltInModulesStillFitTheRegistry)
 {
-    addModuleRow("Herbiers", 2, "sorbanel");
-    addModuleRow("Observations", 3, "User");
-    addModuleRow("Photos", 4, "vistrel");
+    addModuleRow(QStringLiteral("Herbiers"), 2, QStringLiteral("sorbanel"));
+    addModuleRow(QStringLiteral("Observations"), 3, QStringLiteral("User"));
+    addModuleRow(QStringLiteral("Photos"), 4, QStringLiteral("vistrel"));
 
     LoadAddinDefs();
 
-    EXPECT_EQ(slotNames(), QStringList({"", "Herbiers", "Observations", "Photos"}));
+    EXPECT_EQ(slotNames(), QStringList({QStringLiteral(""), QStringLiteral("Herbiers"), QStringLiteral("Observations"), QStringLiteral("Photos")}));
 }
 
 using ConnectAddinsTest = LoadingTest;
 
 TEST_F(ConnectAddinsTest, PluginsGoToTheirSlotOrToANewOne)
 {
-    addModuleRow("Individus", 0, "");
-    addModuleRow("Déterminations", 1, "");
-    addModuleRow("Essais", 2, "ancien_nom");
-    addModuleRow("Observations", 3, "User");
-    install("libconduvex.so");
-    install("test_addin.so");
-    install("releves_addin.so");
-    install("noentry_addin.so");
-    install("otherabi_addin.so");
+    addModuleRow(QStringLiteral("Individus"), 0, QStringLiteral(""));
+    addModuleRow(QStringLiteral("Déterminations"), 1, QStringLiteral(""));
+    addModuleRow(QStringLiteral("Essais"), 2, QStringLiteral("ancien_nom"));
+    addModuleRow(QStringLiteral("Observations"), 3, QStringLiteral("User"));
+    install(QStringLiteral("libconduvex.so"));
+    install(QStringLiteral("test_addin.so"));
+    install(QStringLiteral("releves_addin.so"));
+    install(QStringLiteral("noentry_addin.so"));
+    install(QStringLiteral("otherabi_addin.so"));
     LoadAddinDefs();
 
     ConnectAddins();
 
-    ASSERT_EQ(slotNames(), QStringList({"Individus", "Déterminations", "Essais", "Observations", "Relevés"}));
+    ASSERT_EQ(slotNames(), QStringList({QStringLiteral("Individus"), QStringLiteral("Déterminations"), QStringLiteral("Essais"), QStringLiteral("Observations"), QStringLiteral("Relevés")}));
     EXPECT_EQ(TabAddins[0].Addin, individus);
     EXPECT_EQ(TabAddins[1].Addin, identifications);
     ASSERT_TRUE(TabAddins[2].Addin);
-    EXPECT_EQ(TabAddins[2].Addin->Version(), "2.5.1");
-    EXPECT_EQ(TabAddins[2].ModuleConnexion, "test_addin");
+    EXPECT_EQ(TabAddins[2].Addin->Version(), QStringLiteral("2.5.1"));
+    EXPECT_EQ(TabAddins[2].ModuleConnexion, QStringLiteral("test_addin"));
     EXPECT_FALSE(TabAddins[3].Addin);
-    EXPECT_EQ(TabAddins[3].ModuleConnexion, "User");
+    EXPECT_EQ(TabAddins[3].ModuleConnexion, QStringLiteral("User"));
     ASSERT_TRUE(TabAddins[4].Addin);
-    EXPECT_EQ(TabAddins[4].ModuleConnexion, "releves_addin");
-    EXPECT_EQ(ColAddin.Item("Relevés"), 4);
+    EXPECT_EQ(TabAddins[4].ModuleConnexion, QStringLiteral("releves_addin"));
+    EXPECT_EQ(ColAddin.Item(QStringLiteral("Relevés")), 4);
     EXPECT_EQ(ColAddin.Count(), 5);
 }
 
@@ -151,33 +151,33 @@ TEST_F(ConnectAddinsTest, AMissingFolderConnectsNoPlugin)
 {
     SetAddinsFolder(folder.file(QStringLiteral("nulle part")));
     ConnectAddins();
-    EXPECT_EQ(slotNames(), QStringList({"Individus", "Déterminations"}));
+    EXPECT_EQ(slotNames(), QStringList({QStringLiteral("Individus"), QStringLiteral("Déterminations")}));
 }
 
 TEST_F(ConnectAddinsTest, OnlyTheAddinsFolderIsSearched)
 {
     // A plug-in beside the folder, not in it, is not the program's.
-    ASSERT_TRUE(QFile::copy(builtLibrary("test_addin.so"), folder.file("test_addin.so")));
-    QDir().mkpath(QDir(addins).filePath("sous-dossier"));
-    ASSERT_TRUE(QFile::copy(builtLibrary("test_addin.so"), QDir(addins).filePath("sous-dossier/test_addin.so")));
+    ASSERT_TRUE(QFile::copy(builtLibrary(QStringLiteral("test_addin.so")), folder.file(QStringLiteral("test_addin.so"))));
+    QDir().mkpath(QDir(addins).filePath(QStringLiteral("sous-dossier")));
+    ASSERT_TRUE(QFile::copy(builtLibrary(QStringLiteral("test_addin.so")), QDir(addins).filePath(QStringLiteral("sous-dossier/test_addin.so"))));
     ConnectAddins();
-    EXPECT_EQ(slotNames(), QStringList({"Individus", "Déterminations"}));
+    EXPECT_EQ(slotNames(), QStringList({QStringLiteral("Individus"), QStringLiteral("Déterminations")}));
 }
 
 // A plug-in always receives a host: the main window's, or, in a program without a main
 // window, one whose every member answers its empty value.
 TEST_F(ConnectAddinsTest, PluginsReceiveTheMainWindowOrElseAHostThatAnswersEmpty)
 {
-    install("libconduvex.so");
-    install("sonde_addin.so");
+    install(QStringLiteral("libconduvex.so"));
+    install(QStringLiteral("sonde_addin.so"));
     const QStringList empty = {
-        "PropertyGet=", "PropertyLet=False", "EditItem=0", "OLEFiletype=", "GetEditObject=False", "mdbase=False",
-        "Wizard=False", "Valeur=Empty", "Botaniste=", "Taxon=", "Determination=", "Localite=", "Individu=",
-        "GetFileName=", "UpdateBase=False", "CurrentSQL=", "SelectedIDItems=", "AllIDItems=", "SelectedIDIndividu=",
-        "ActiveModule=", "CountSel=0", "ModeRun=False", "Hwnd=0"};
+        QStringLiteral("PropertyGet="), QStringLiteral("PropertyLet=False"), QStringLiteral("EditItem=0"), QStringLiteral("OLEFiletype="), QStringLiteral("GetEditObject=False"), QStringLiteral("mdbase=False"),
+        QStringLiteral("Wizard=False"), QStringLiteral("Valeur=Empty"), QStringLiteral("Botaniste="), QStringLiteral("Taxon="), QStringLiteral("Determination="), QStringLiteral("Localite="), QStringLiteral("Individu="),
+        QStringLiteral("GetFileName="), QStringLiteral("UpdateBase=False"), QStringLiteral("CurrentSQL="), QStringLiteral("SelectedIDItems="), QStringLiteral("AllIDItems="), QStringLiteral("SelectedIDIndividu="),
+        QStringLiteral("ActiveModule="), QStringLiteral("CountSel=0"), QStringLiteral("ModeRun=False"), QStringLiteral("Hwnd=0")};
     // The fake main window's host differs from the empty one in its database only.
     QStringList mainWindowHost = empty;
-    mainWindowHost.replace(mainWindowHost.indexOf("mdbase=False"), "mdbase=True");
+    mainWindowHost.replace(mainWindowHost.indexOf(QStringLiteral("mdbase=False")), QStringLiteral("mdbase=True"));
 
     enum class Window { Installed, WithoutHost, None };
     const struct {
@@ -199,12 +199,12 @@ TEST_F(ConnectAddinsTest, PluginsReceiveTheMainWindowOrElseAHostThatAnswersEmpty
 
         ConnectAddins();
 
-        const AddinInfo& sonde = slotNamed("Sonde");
+        const AddinInfo& sonde = slotNamed(QStringLiteral("Sonde"));
         ASSERT_TRUE(sonde.Addin);
-        EXPECT_EQ(sonde.ModuleConnexion, "sonde_addin");
+        EXPECT_EQ(sonde.ModuleConnexion, QStringLiteral("sonde_addin"));
         Variant answers;
-        ASSERT_TRUE(sonde.Addin->RaiseEvents("HOTE", answers));
-        EXPECT_EQ(answers.value().toStringList().join('\n').toStdString(), c.answers.join('\n').toStdString());
+        ASSERT_TRUE(sonde.Addin->RaiseEvents(QStringLiteral("HOTE"), answers));
+        EXPECT_EQ(answers.value().toStringList().join(QLatin1Char('\n')).toStdString(), c.answers.join(QLatin1Char('\n')).toStdString());
     }
 }
 
@@ -214,13 +214,13 @@ public:
     void SetUp() override
     {
         LoadingTest::SetUp();
-        addModuleRow("Individus", 0, "");
-        addModuleRow("Déterminations", 1, "");
-        addModuleRow("Herbiers", 2, "User");
-        addFieldRows({{"Herbiers", "Numéro", "Numéro", ct_texte, cf_ChampUnique},
-                      {"Herbiers", "ID Photos", "Photo", ct_lsliens, 0, "Photos"},
-                      {"Herbiers", "Date récolte", "Date", ct_date},
-                      {"Herbiers", "Absent", "Absent", ct_texte}});
+        addModuleRow(QStringLiteral("Individus"), 0, QStringLiteral(""));
+        addModuleRow(QStringLiteral("Déterminations"), 1, QStringLiteral(""));
+        addModuleRow(QStringLiteral("Herbiers"), 2, QStringLiteral("User"));
+        addFieldRows({{QStringLiteral("Herbiers"), QStringLiteral("Numéro"), QStringLiteral("Numéro"), ct_texte, cf_ChampUnique},
+                      {QStringLiteral("Herbiers"), QStringLiteral("ID Photos"), QStringLiteral("Photo"), ct_lsliens, 0, QStringLiteral("Photos")},
+                      {QStringLiteral("Herbiers"), QStringLiteral("Date récolte"), QStringLiteral("Date"), ct_date},
+                      {QStringLiteral("Herbiers"), QStringLiteral("Absent"), QStringLiteral("Absent"), ct_texte}});
     }
 };
 
@@ -228,44 +228,44 @@ TEST_F(ConnectModulesTest, ModulesGetTheirTabsTablesAndSelections)
 {
     LoadModules(true);
     // A column that the table lacks leaves the field out of the tabs.
-    base->FindTableDef("Herbiers")->DeleteField("Absent");
-    SetProperty("Déterminations", "Déterminations", "Base", "Taxon\t\tDéterminations.Taxon");
+    base->FindTableDef(QStringLiteral("Herbiers"))->DeleteField(QStringLiteral("Absent"));
+    SetProperty(QStringLiteral("Déterminations"), QStringLiteral("Déterminations"), QStringLiteral("Base"), QStringLiteral("Taxon\t\tDéterminations.Taxon"));
     LoadModules(false);
 
-    const AddinInfo& herbiers = slotNamed("Herbiers");
+    const AddinInfo& herbiers = slotNamed(QStringLiteral("Herbiers"));
     ASSERT_TRUE(herbiers.TabEdit && herbiers.TabEditCopy1 && herbiers.TabEditCopy2);
     EXPECT_EQ(herbiers.TabEdit->Count(), 3);
     EXPECT_EQ(herbiers.TabEditCopy1->Count(), 3);
     EXPECT_NE(herbiers.TabEdit->Item(0)->ChpEdition(), herbiers.TabEditCopy1->Item(0)->ChpEdition());
     ASSERT_EQ(herbiers.TabEditCopy2->Count(), 1);
-    EXPECT_EQ(herbiers.TabEditCopy2->Item(0)->champ(), "Date récolte");
-    EXPECT_EQ(herbiers.TabEdit->NomModule, "Herbiers");
+    EXPECT_EQ(herbiers.TabEditCopy2->Item(0)->champ(), QStringLiteral("Date récolte"));
+    EXPECT_EQ(herbiers.TabEdit->NomModule, QStringLiteral("Herbiers"));
     ASSERT_TRUE(herbiers.Recordset);
     EXPECT_EQ(herbiers.Recordset->Type(), db::dbOpenTable);
-    EXPECT_EQ(herbiers.IDField, "[ID Herbiers]");
+    EXPECT_EQ(herbiers.IDField, QStringLiteral("[ID Herbiers]"));
     ASSERT_TRUE(herbiers.IDFieldObject);
-    EXPECT_EQ(herbiers.IDFieldObject->Name(), "ID Herbiers");
+    EXPECT_EQ(herbiers.IDFieldObject->Name(), QStringLiteral("ID Herbiers"));
     EXPECT_FALSE(herbiers.Lockable);
-    EXPECT_TRUE(herbiers.BaseSQL.startsWith("Numéro\t\tHerbiers.Numéro")) << herbiers.BaseSQL.toStdString();
-    EXPECT_EQ(slotNamed("Déterminations").BaseSQL, "Taxon\t\tDéterminations.Taxon");
-    EXPECT_EQ(resolver.loads, QStringList({"Individus base", "Individus base"}));
+    EXPECT_TRUE(herbiers.BaseSQL.startsWith(QStringLiteral("Numéro\t\tHerbiers.Numéro"))) << herbiers.BaseSQL.toStdString();
+    EXPECT_EQ(slotNamed(QStringLiteral("Déterminations")).BaseSQL, QStringLiteral("Taxon\t\tDéterminations.Taxon"));
+    EXPECT_EQ(resolver.loads, QStringList({QStringLiteral("Individus base"), QStringLiteral("Individus base")}));
 }
 
 TEST_F(ConnectModulesTest, EveryModuleHasAPictureUnderItsName)
 {
     const QIcon previous = filled(Qt::blue);
-    images.images.insert("Herbiers", previous);
+    images.images.insert(QStringLiteral("Herbiers"), previous);
     LoadModules(true);
 
     // Herbiers had no icon of its own: the generic picture, and the old one kept aside.
-    EXPECT_EQ(images.images.value("Herbiers").cacheKey(), images.images.value("module").cacheKey());
-    EXPECT_EQ(slotNamed("Herbiers").Icon.cacheKey(), images.images.value("module").cacheKey());
+    EXPECT_EQ(images.images.value(QStringLiteral("Herbiers")).cacheKey(), images.images.value(QStringLiteral("module")).cacheKey());
+    EXPECT_EQ(slotNamed(QStringLiteral("Herbiers")).Icon.cacheKey(), images.images.value(QStringLiteral("module")).cacheKey());
     int keptAside = 0;
     for (auto it = images.images.begin(); it != images.images.end(); ++it)
-        keptAside += it.key().startsWith("Herbiers") && it.key() != "Herbiers" && it.value().cacheKey() == previous.cacheKey();
+        keptAside += it.key().startsWith(QStringLiteral("Herbiers")) && it.key() != QStringLiteral("Herbiers") && it.value().cacheKey() == previous.cacheKey();
     EXPECT_EQ(keptAside, 1);
-    EXPECT_TRUE(images.images.contains("Individus"));
-    EXPECT_TRUE(images.images.contains("Déterminations"));
+    EXPECT_TRUE(images.images.contains(QStringLiteral("Individus")));
+    EXPECT_TRUE(images.images.contains(QStringLiteral("Déterminations")));
 }
 
 TEST_F(ConnectModulesTest, ModuleObjectsReceiveTheirTableAndGiveItBack)
@@ -280,19 +280,19 @@ TEST_F(ConnectModulesTest, ModuleObjectsReceiveTheirTableAndGiveItBack)
 
 TEST_F(ConnectModulesTest, ModulesWhoseTableFailsLeaveTheRegistryInOrder)
 {
-    addModuleRow("Observations", 3, "User");
-    addFieldRows({{"Observations", "Note", "Note", ct_texte}});
-    makeTable(*base, "herbiers", {{"ID Herbiers", db::dbLong, 0, true}});
+    addModuleRow(QStringLiteral("Observations"), 3, QStringLiteral("User"));
+    addFieldRows({{QStringLiteral("Observations"), QStringLiteral("Note"), QStringLiteral("Note"), ct_texte}});
+    makeTable(*base, QStringLiteral("herbiers"), {{QStringLiteral("ID Herbiers"), db::dbLong, 0, true}});
     support::ScriptedMessages messages;
     messages.answer(desktop::vbOK);
 
     LoadModules(true);
 
     ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_TRUE(messages.messages().front().prompt.startsWith("ERREUR Critique < Création de la base des données >"));
-    EXPECT_EQ(slotNames(), QStringList({"Individus", "Déterminations", "Observations"}));
-    EXPECT_EQ(ColAddin.Item("Observations"), 2);
-    EXPECT_TRUE(slotNamed("Observations").Recordset);
+    EXPECT_TRUE(messages.messages().front().prompt.startsWith(QStringLiteral("ERREUR Critique < Création de la base des données >")));
+    EXPECT_EQ(slotNames(), QStringList({QStringLiteral("Individus"), QStringLiteral("Déterminations"), QStringLiteral("Observations")}));
+    EXPECT_EQ(ColAddin.Item(QStringLiteral("Observations")), 2);
+    EXPECT_TRUE(slotNamed(QStringLiteral("Observations")).Recordset);
 }
 
 } // namespace

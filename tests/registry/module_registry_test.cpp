@@ -24,27 +24,27 @@ protected:
 
 TEST_F(ModuleRegistry, NamesAreFiledWithoutRegardToCaseAndTheFirstSlotKeepsAName)
 {
-    TabAddins = {slotNamed("Individus", 0), slotNamed("Déterminations", 1),
-                 slotNamed("Herbiers", 2), slotNamed("herbiers", 3)};
+    TabAddins = {slotNamed(QStringLiteral("Individus"), 0), slotNamed(QStringLiteral("Déterminations"), 1),
+                 slotNamed(QStringLiteral("Herbiers"), 2), slotNamed(QStringLiteral("herbiers"), 3)};
     RebuildColAddin();
 
     EXPECT_EQ(ColAddin.Count(), 3);
-    EXPECT_EQ(ColAddin.Item("Herbiers"), 2);
-    EXPECT_EQ(ColAddin.Item("herbiers"), 2);
-    EXPECT_EQ(ColAddin.Item("HERBIERS"), 2);
-    EXPECT_EQ(ColAddin.Item("DÉTERMINATIONS"), 1);
-    EXPECT_EQ(ColAddin.Item("Photos"), -1);
+    EXPECT_EQ(ColAddin.Item(QStringLiteral("Herbiers")), 2);
+    EXPECT_EQ(ColAddin.Item(QStringLiteral("herbiers")), 2);
+    EXPECT_EQ(ColAddin.Item(QStringLiteral("HERBIERS")), 2);
+    EXPECT_EQ(ColAddin.Item(QStringLiteral("DÉTERMINATIONS")), 1);
+    EXPECT_EQ(ColAddin.Item(QStringLiteral("Photos")), -1);
 }
 
 TEST_F(ModuleRegistry, RebuildingReplacesTheCollection)
 {
-    TabAddins = {slotNamed("Individus", 0), slotNamed("Déterminations", 1), slotNamed("Herbiers", 2)};
+    TabAddins = {slotNamed(QStringLiteral("Individus"), 0), slotNamed(QStringLiteral("Déterminations"), 1), slotNamed(QStringLiteral("Herbiers"), 2)};
     RebuildColAddin();
     TabAddins.erase(TabAddins.begin() + 1);
     RebuildColAddin();
 
-    EXPECT_EQ(ColAddin.Item("Herbiers"), 1);
-    EXPECT_FALSE(ColAddin.Contains("Déterminations"));
+    EXPECT_EQ(ColAddin.Item(QStringLiteral("Herbiers")), 1);
+    EXPECT_FALSE(ColAddin.Contains(QStringLiteral("Déterminations")));
 
     TabAddins.clear();
     RebuildColAddin();

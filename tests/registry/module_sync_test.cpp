@@ -130,10 +130,10 @@ TEST_F(ModuleSync, SlotTakesTheModuleFactsButKeepsAKnownRecordNameAndIcon)
     SyncModuleDef(2);
     const AddinInfo& slot = TabAddins[2];
     EXPECT_EQ(slot.Index, 2);
-    EXPECT_EQ(slot.Version, "2.1");
+    EXPECT_EQ(slot.Version, QStringLiteral("2.1"));
     EXPECT_TRUE(slot.DynamicEdit);
     EXPECT_TRUE(slot.IndividuUnique);
-    EXPECT_EQ(slot.NomObjet, "Part d'herbier");
+    EXPECT_EQ(slot.NomObjet, QStringLiteral("Part d'herbier"));
     EXPECT_EQ(slot.Icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
 
     TabAddins[2].Icon = filledIcon(Qt::red);
@@ -142,9 +142,9 @@ TEST_F(ModuleSync, SlotTakesTheModuleFactsButKeepsAKnownRecordNameAndIcon)
     plugin->failVersion = true;
     plugin->version = QStringLiteral("3.0");
     SyncModuleDef(2);
-    EXPECT_EQ(TabAddins[2].NomObjet, "Herbier");
+    EXPECT_EQ(TabAddins[2].NomObjet, QStringLiteral("Herbier"));
     EXPECT_EQ(TabAddins[2].Icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
-    EXPECT_EQ(TabAddins[2].Version, "2.1");
+    EXPECT_EQ(TabAddins[2].Version, QStringLiteral("2.1"));
 }
 
 TEST_F(ModuleSync, NewFieldsAreAppendedAndStoredFieldsStay)
@@ -154,20 +154,20 @@ TEST_F(ModuleSync, NewFieldsAreAppendedAndStoredFieldsStay)
                   {"Ancien", ct_long, "Ancien"}});
     plugin->fields = {{"Nouveau", ct_date, "Nouveau"}, {"Nom", ct_texte, "Nom"}};
     SyncModuleDef(2);
-    EXPECT_EQ(columns(2), QStringList({"Nom", "Remarque", "Ancien", "Nouveau"}));
+    EXPECT_EQ(columns(2), QStringList({QStringLiteral("Nom"), QStringLiteral("Remarque"), QStringLiteral("Ancien"), QStringLiteral("Nouveau")}));
     const auto user = TabAddins[2].TabEdit->Item(QStringLiteral("Remarque"));
     EXPECT_EQ(user->MenuFlags(), 0x2);
-    EXPECT_EQ(user->ChpEdition()->ValidationRule, "Len([Remarque])<200");
+    EXPECT_EQ(user->ChpEdition()->ValidationRule, QStringLiteral("Len([Remarque])<200"));
     EXPECT_EQ(user->ctype(), ct_texte);
 
     ValidateStructure(false);
-    EXPECT_EQ(structureRow("TabEdit", "Herbiers", "Nouveau")["Index"].toInt(), 3);
-    EXPECT_EQ(structureRow("TabEdit", "Herbiers", "Ancien")["Index"].toInt(), 2);
+    EXPECT_EQ(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Herbiers"), QStringLiteral("Nouveau"))[QStringLiteral("Index")].toInt(), 3);
+    EXPECT_EQ(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Herbiers"), QStringLiteral("Ancien"))[QStringLiteral("Index")].toInt(), 2);
 }
 
 TEST_F(ModuleSync, ModuleAddsFlagsRuleTypeAndItemsButNeverTheInterfaceLink)
 {
-    ASSERT_TRUE(SetProperty("Herbiers", "Etat", "Descripteur", "Bon;Mauvais"));
+    ASSERT_TRUE(SetProperty(QStringLiteral("Herbiers"), QStringLiteral("Etat"), QStringLiteral("Descripteur"), QStringLiteral("Bon;Mauvais")));
     storedTab(2, {{"Code", ct_texte, "Code", 0x4000 | 0x2, "Like \"H*\""},
                   {"Taille", ct_texte, "Taille", 0, "<10"},
                   {"Etat", ct_lsitems, "Etat", 0, "", "Bon;Mauvais"},
@@ -179,12 +179,12 @@ TEST_F(ModuleSync, ModuleAddsFlagsRuleTypeAndItemsButNeverTheInterfaceLink)
     SyncModuleDef(2);
     const auto& tab = *TabAddins[2].TabEdit;
     EXPECT_EQ(tab.Item(0)->MenuFlags(), 0x4000 | 0x8000 | 0x2);
-    EXPECT_EQ(tab.Item(0)->ChpEdition()->ValidationRule, "Like \"H*\"");
+    EXPECT_EQ(tab.Item(0)->ChpEdition()->ValidationRule, QStringLiteral("Like \"H*\""));
     EXPECT_EQ(tab.Item(0)->ctype(), ct_long);
-    EXPECT_EQ(tab.Item(1)->ChpEdition()->ValidationRule, ">0");
+    EXPECT_EQ(tab.Item(1)->ChpEdition()->ValidationRule, QStringLiteral(">0"));
     EXPECT_EQ(tab.Item(1)->ctype(), ct_double);
-    EXPECT_EQ(tab.Item(2)->ChpEdition()->SQLlsItems, "Bon;Mauvais");
-    EXPECT_EQ(tab.Item(3)->ChpEdition()->SQLlsItems, "Alimentaire;Médicinal");
+    EXPECT_EQ(tab.Item(2)->ChpEdition()->SQLlsItems, QStringLiteral("Bon;Mauvais"));
+    EXPECT_EQ(tab.Item(3)->ChpEdition()->SQLlsItems, QStringLiteral("Alimentaire;Médicinal"));
     EXPECT_EQ(tab.Count(), 4);
 }
 
@@ -193,7 +193,7 @@ TEST_F(ModuleSync, ColumnNamesThatReadAsNumbersAreMatchedByName)
     storedTab(2, {{"Année", ct_long, "2010", 0x4000}, {"Nom", ct_texte, "Nom"}});
     plugin->fields = {{"Nom", ct_texte, "Nom", 0x8000}, {"Année", ct_long, "2010", 0}, {"Code", ct_texte, "1"}};
     SyncModuleDef(2);
-    EXPECT_EQ(columns(2), QStringList({"2010", "Nom", "1"}));
+    EXPECT_EQ(columns(2), QStringList({QStringLiteral("2010"), QStringLiteral("Nom"), QStringLiteral("1")}));
     EXPECT_EQ(TabAddins[2].TabEdit->Item(0)->MenuFlags(), 0x4000);
     EXPECT_EQ(TabAddins[2].TabEdit->Item(1)->MenuFlags(), 0x8000);
 }
@@ -206,12 +206,12 @@ TEST_F(ModuleSync, EmptyStructureTabTakesTheModuleFieldsWithTheirNames)
     SyncModuleDef(2);
     const auto& tab = *TabAddins[2].TabEdit;
     ASSERT_EQ(tab.Count(), 3);
-    EXPECT_EQ(tab.Item(0)->champ(), "ID Inventaires");
-    EXPECT_EQ(tab.Item(0)->NomModule(), "Inventaires");
-    EXPECT_EQ(tab.Item(1)->champ(), "ID Parcelles");
-    EXPECT_EQ(tab.Item(1)->NomModule(), "Parcelles");
-    EXPECT_EQ(tab.Item(2)->champ(), "Nom");
-    EXPECT_EQ(tab.Item(2)->NomModule(), "Herbiers");
+    EXPECT_EQ(tab.Item(0)->champ(), QStringLiteral("ID Inventaires"));
+    EXPECT_EQ(tab.Item(0)->NomModule(), QStringLiteral("Inventaires"));
+    EXPECT_EQ(tab.Item(1)->champ(), QStringLiteral("ID Parcelles"));
+    EXPECT_EQ(tab.Item(1)->NomModule(), QStringLiteral("Parcelles"));
+    EXPECT_EQ(tab.Item(2)->champ(), QStringLiteral("Nom"));
+    EXPECT_EQ(tab.Item(2)->NomModule(), QStringLiteral("Herbiers"));
     EXPECT_TRUE(TabAddins[2].AddinTabEdit);
 }
 
@@ -231,16 +231,16 @@ TEST_F(ModuleSync, ValidateStructureWithoutPurgeLeavesRowsOfRemovedModules)
     TabAddins[3].NomModule = QStringLiteral("Observations");
     TabAddins[3].ModuleConnexion = QStringLiteral("User");
     storedTab(3, {{"Note", ct_texte, "Note", 0x2}});
-    makeTable(*base, "Observations", {{"ID Observations", db::dbLong, 0, true}, {"Note", db::dbText, 50}});
+    makeTable(*base, QStringLiteral("Observations"), {{QStringLiteral("ID Observations"), db::dbLong, 0, true}, {QStringLiteral("Note"), db::dbText, 50}});
     ValidateStructure(false);
     const int rows = structureRowCount();
 
     TabAddins.resize(3);
     ValidateStructure(false);
     EXPECT_EQ(structureRowCount(), rows);
-    EXPECT_FALSE(structureRow("TabEdit", "Observations", "Note").isEmpty());
-    EXPECT_NE(base->FindTableDef("Observations"), nullptr);
-    EXPECT_EQ(ColAddin.Item("Observations"), -1);
+    EXPECT_FALSE(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Observations"), QStringLiteral("Note")).isEmpty());
+    EXPECT_NE(base->FindTableDef(QStringLiteral("Observations")), nullptr);
+    EXPECT_EQ(ColAddin.Item(QStringLiteral("Observations")), -1);
 }
 
 // The registry as an opening of the base leaves it before the module tables: built-in
@@ -273,13 +273,13 @@ TEST_F(ModuleSync, OpeningTheSameBaseTwiceKeepsTheStructureRows)
     openBase(*base, individus, determinations);
     const QList<StructureRow> first = structureRows();
     EXPECT_EQ(first.size(), 2 + 6 + 4);
-    EXPECT_EQ(structureRow("TabEdit", "Individus", "ID Inventaires")["ModuleConnexion"].toString(), "Inventaires");
-    EXPECT_EQ(structureRow("TabEdit", "Individus", "ID Déterminations")["Version"].toString(), "17");
-    EXPECT_EQ(structureRow("TabEdit", "Individus", "Dominance")["Flags"].toInt(), 0x10000);
-    EXPECT_EQ(structureRow("TabEdit", "Déterminations", "ID Déterminateur")["Flags"].toInt(), 0x30000);
-    EXPECT_EQ(structureRow("TabEdit", "Déterminations", "Notes")["Flags"].toInt(), 0x20000);
-    EXPECT_EQ(structureRow("Addin", "Déterminations", "Déterminations")["NomObjet"].toString(), "Détermination");
-    EXPECT_FALSE(structureRow("Addin", "Individus", "Individus")["Icon"].isNull());
+    EXPECT_EQ(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Individus"), QStringLiteral("ID Inventaires"))[QStringLiteral("ModuleConnexion")].toString(), QStringLiteral("Inventaires"));
+    EXPECT_EQ(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Individus"), QStringLiteral("ID Déterminations"))[QStringLiteral("Version")].toString(), QStringLiteral("17"));
+    EXPECT_EQ(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Individus"), QStringLiteral("Dominance"))[QStringLiteral("Flags")].toInt(), 0x10000);
+    EXPECT_EQ(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Déterminations"), QStringLiteral("ID Déterminateur"))[QStringLiteral("Flags")].toInt(), 0x30000);
+    EXPECT_EQ(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Déterminations"), QStringLiteral("Notes"))[QStringLiteral("Flags")].toInt(), 0x20000);
+    EXPECT_EQ(structureRow(QStringLiteral("Addin"), QStringLiteral("Déterminations"), QStringLiteral("Déterminations"))[QStringLiteral("NomObjet")].toString(), QStringLiteral("Détermination"));
+    EXPECT_FALSE(structureRow(QStringLiteral("Addin"), QStringLiteral("Individus"), QStringLiteral("Individus"))[QStringLiteral("Icon")].isNull());
 
     openBase(*base, individus, determinations);
     EXPECT_EQ(structureRows(), first);
@@ -319,7 +319,7 @@ TEST_F(DisplayNames, EachTypeGivesItsLine)
 
 TEST_F(DisplayNames, LinkedModuleLinesRunThroughTheLinkColumn)
 {
-    addModule("Inventaires", {{"Surface", ct_double, "Surface"}, {"Lieu", ct_lslocalites, "ID Localités"}});
+    addModule(QStringLiteral("Inventaires"), {{"Surface", ct_double, "Surface"}, {"Lieu", ct_lslocalites, "ID Localités"}});
     const auto tab = storedTab(0, {{"Localité courante", ct_lsliens, "ID Inventaires"}, {"Relief", ct_lsitems, "Relief"}});
     tab->Item(0)->setNomModule(QStringLiteral("Inventaires"));
     EXPECT_EQ(SQLDisplayNames(*tab), QStringLiteral("Surface\t\tIndividus.ID Inventaires.Surface\r\n"
@@ -329,8 +329,8 @@ TEST_F(DisplayNames, LinkedModuleLinesRunThroughTheLinkColumn)
 
 TEST_F(DisplayNames, CycleOfLinksEnds)
 {
-    addModule("Alpha", {{"Nom", ct_texte, "Nom"}, {"Vers Beta", ct_lsliens, "ID Beta"}});
-    addModule("Beta", {{"Code", ct_texte, "Code"}, {"Vers Alpha", ct_lsliens, "ID Alpha"}});
+    addModule(QStringLiteral("Alpha"), {{"Nom", ct_texte, "Nom"}, {"Vers Beta", ct_lsliens, "ID Beta"}});
+    addModule(QStringLiteral("Beta"), {{"Code", ct_texte, "Code"}, {"Vers Alpha", ct_lsliens, "ID Alpha"}});
     TabAddins[3].TabEdit->Item(1)->setNomModule(QStringLiteral("Beta"));
     TabAddins[4].TabEdit->Item(1)->setNomModule(QStringLiteral("Alpha"));
     EXPECT_EQ(SQLDisplayNames(*TabAddins[3].TabEdit), QStringLiteral("Nom\t\tAlpha.Nom\r\n"

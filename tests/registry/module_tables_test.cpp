@@ -24,25 +24,25 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        addFieldRows({{individus, "Code", "Code", ct_texte}});
-        addFieldRows({{herbiers, "Numéro", "Numéro", ct_texte},
-                      {herbiers, "Date récolte", "Date de récolte", ct_date},
-                      {herbiers, "Récolteur", "Récolteur", ct_lsbotanistes}});
+        addFieldRows({{individus, QStringLiteral("Code"), QStringLiteral("Code"), ct_texte}});
+        addFieldRows({{herbiers, QStringLiteral("Numéro"), QStringLiteral("Numéro"), ct_texte},
+                      {herbiers, QStringLiteral("Date récolte"), QStringLiteral("Date de récolte"), ct_date},
+                      {herbiers, QStringLiteral("Récolteur"), QStringLiteral("Récolteur"), ct_lsbotanistes}});
         setSlots({individus, QStringLiteral("Déterminations"), herbiers});
         CreateModuleTable(0);
     }
 
 public:
     const QList<ColumnLayout> herbiersLayout = {
-        {"ID Herbiers", db::dbLong, 0, true},
-        {"Numéro", db::dbText, 0},
-        {"Date récolte", db::dbText, 30},
-        {"Récolteur", db::dbLong, 0},
-        {"ID Individus", db::dbLong, 0, false, true},
-        {"KeyParent", db::dbText, 50},
-        {"DateCreate", db::dbText, 30},
-        {"DateModify", db::dbText, 30},
-        {"Locked", db::dbBoolean, 0, false, false, "False"},
+        {QStringLiteral("ID Herbiers"), db::dbLong, 0, true},
+        {QStringLiteral("Numéro"), db::dbText, 0},
+        {QStringLiteral("Date récolte"), db::dbText, 30},
+        {QStringLiteral("Récolteur"), db::dbLong, 0},
+        {QStringLiteral("ID Individus"), db::dbLong, 0, false, true},
+        {QStringLiteral("KeyParent"), db::dbText, 50},
+        {QStringLiteral("DateCreate"), db::dbText, 30},
+        {QStringLiteral("DateModify"), db::dbText, 30},
+        {QStringLiteral("Locked"), db::dbBoolean, 0, false, false, QStringLiteral("False")},
     };
 
     // Sets the flags of a field row of Herbiers and reads the slot's fields again.
@@ -54,7 +54,7 @@ public:
         setSlots({individus, QStringLiteral("Déterminations"), herbiers});
     }
 
-    qint32 addIndividu(const QString& code) { return addRecord(individus, {{"Code", code}}); }
+    qint32 addIndividu(const QString& code) { return addRecord(individus, {{QStringLiteral("Code"), code}}); }
 };
 
 TEST_F(ModuleTableTest, NewModuleGetsTheDocumentedLayout)
@@ -70,7 +70,7 @@ TEST_F(ModuleTableTest, NewModuleGetsTheDocumentedLayout)
             expected[i].size = actual[i].size;
         EXPECT_EQ(actual[i], expected[i]) << "column " << i;
     }
-    EXPECT_EQ(indexes(herbiers), QStringList{"PrimaryKey: ID Herbiers primary"});
+    EXPECT_EQ(indexes(herbiers), QStringList{QStringLiteral("PrimaryKey: ID Herbiers primary")});
 
     const db::RelationPtr relation = base->FindRelation(herbiers);
     ASSERT_TRUE(relation);
@@ -79,8 +79,8 @@ TEST_F(ModuleTableTest, NewModuleGetsTheDocumentedLayout)
     EXPECT_EQ(relation->ForeignTable(), herbiers);
     EXPECT_EQ(relation->Attributes(), db::dbRelationDeleteCascade);
     ASSERT_EQ(relation->FieldCount(), 1);
-    EXPECT_EQ(relation->Fields(0).Name(), "ID Individus");
-    EXPECT_EQ(relation->Fields(0).ForeignName(), "ID Individus");
+    EXPECT_EQ(relation->Fields(0).Name(), QStringLiteral("ID Individus"));
+    EXPECT_EQ(relation->Fields(0).ForeignName(), QStringLiteral("ID Individus"));
     EXPECT_TRUE(ColAddin.Contains(herbiers));
 }
 
@@ -90,24 +90,24 @@ TEST_F(ModuleTableTest, IndividualsTableHasNoLinkColumnsAndNoRelation)
     QStringList names;
     for (const ColumnLayout& c : layout)
         names.append(c.name);
-    EXPECT_EQ(names, QStringList({"ID Individus", "Code", "DateCreate", "DateModify", "Locked"}));
+    EXPECT_EQ(names, QStringList({QStringLiteral("ID Individus"), QStringLiteral("Code"), QStringLiteral("DateCreate"), QStringLiteral("DateModify"), QStringLiteral("Locked")}));
     EXPECT_TRUE(layout.front().counter);
     EXPECT_FALSE(base->FindRelation(individus));
-    EXPECT_EQ(indexes(individus), QStringList{"PrimaryKey: ID Individus primary"});
+    EXPECT_EQ(indexes(individus), QStringList{QStringLiteral("PrimaryKey: ID Individus primary")});
 }
 
 TEST_F(ModuleTableTest, SecondRunWritesNothing)
 {
-    setFieldFlags("Numéro", cf_ChampUnique | cf_NotNull | cf_ChampMixteUnique);
-    setFieldFlags("Date récolte", cf_ChampMixteUnique);
+    setFieldFlags(QStringLiteral("Numéro"), cf_ChampUnique | cf_NotNull | cf_ChampMixteUnique);
+    setFieldFlags(QStringLiteral("Date récolte"), cf_ChampMixteUnique);
     TabAddins[2].IndividuUnique = true;
     CreateModuleTable(2);
     const QList<ColumnLayout> layout = columns(herbiers);
     const QStringList built = indexes(herbiers);
-    EXPECT_EQ(built, QStringList({"IndividuUnique: ID Individus unique", "MixUnique: Numéro,Date récolte unique",
-                                  "Numéro: Numéro unique", "PrimaryKey: ID Herbiers primary"}));
+    EXPECT_EQ(built, QStringList({QStringLiteral("IndividuUnique: ID Individus unique"), QStringLiteral("MixUnique: Numéro,Date récolte unique"),
+                                  QStringLiteral("Numéro: Numéro unique"), QStringLiteral("PrimaryKey: ID Herbiers primary")}));
     for (int i = 0; i < 3; ++i)
-        addRecord(herbiers, {{"ID Individus", addIndividu(QString::number(i))}, {"Numéro", QString::number(i)}});
+        addRecord(herbiers, {{QStringLiteral("ID Individus"), addIndividu(QString::number(i))}, {QStringLiteral("Numéro"), QString::number(i)}});
 
     const QByteArray before = fileState();
     CreateModuleTable(0);
@@ -123,11 +123,11 @@ TEST_F(ModuleTableTest, ExistingTableIsCompletedAndItsRulesSetAgain)
 {
     CreateModuleTable(2);
     const db::TableDefPtr table = base->FindTableDef(herbiers);
-    table->DeleteField("KeyParent");
-    table->Fields("Numéro").setValidationRule("Like \"H*\"");
-    addFieldRows({{herbiers, "Altitude", "Altitude", ct_double}});
-    base->Execute("UPDATE RVTableDefs SET Validation=\"Like \"\"H-*\"\"|Commence par H-\", Flags=65536 "
-                  "WHERE NomModule=\"Herbiers\" AND [Table]=\"Numéro\"");
+    table->DeleteField(QStringLiteral("KeyParent"));
+    table->Fields(QStringLiteral("Numéro")).setValidationRule(QStringLiteral("Like \"H*\""));
+    addFieldRows({{herbiers, QStringLiteral("Altitude"), QStringLiteral("Altitude"), ct_double}});
+    base->Execute(QStringLiteral("UPDATE RVTableDefs SET Validation=\"Like \"\"H-*\"\"|Commence par H-\", Flags=65536 "
+                  "WHERE NomModule=\"Herbiers\" AND [Table]=\"Numéro\""));
     setSlots({individus, QStringLiteral("Déterminations"), herbiers});
 
     CreateModuleTable(2);
@@ -135,25 +135,25 @@ TEST_F(ModuleTableTest, ExistingTableIsCompletedAndItsRulesSetAgain)
     QStringList names;
     for (const ColumnLayout& c : columns(herbiers))
         names.append(c.name);
-    EXPECT_EQ(names, QStringList({"ID Herbiers", "Numéro", "Date récolte", "Récolteur", "ID Individus", "DateCreate",
-                                  "DateModify", "Locked", "Altitude", "KeyParent"}));
-    const db::Field& numero = base->FindTableDef(herbiers)->Fields("Numéro");
+    EXPECT_EQ(names, QStringList({QStringLiteral("ID Herbiers"), QStringLiteral("Numéro"), QStringLiteral("Date récolte"), QStringLiteral("Récolteur"), QStringLiteral("ID Individus"), QStringLiteral("DateCreate"),
+                                  QStringLiteral("DateModify"), QStringLiteral("Locked"), QStringLiteral("Altitude"), QStringLiteral("KeyParent")}));
+    const db::Field& numero = base->FindTableDef(herbiers)->Fields(QStringLiteral("Numéro"));
     EXPECT_EQ(numero.ValidationRule().toStdString(), "Like \"H-*\"");
     EXPECT_EQ(numero.ValidationText().toStdString(), "Commence par H-");
     EXPECT_TRUE(numero.Required());
-    EXPECT_EQ(base->FindTableDef(herbiers)->Fields("Altitude").Type(), db::dbDouble);
+    EXPECT_EQ(base->FindTableDef(herbiers)->Fields(QStringLiteral("Altitude")).Type(), db::dbDouble);
 }
 
 TEST_F(ModuleTableTest, UniqueFieldThatRowsBreakGivesMessageSixAndKeepsTheOtherIndexes)
 {
-    addFieldRows({{herbiers, "Étiquette", "Étiquette", ct_texte}});
+    addFieldRows({{herbiers, QStringLiteral("Étiquette"), QStringLiteral("Étiquette"), ct_texte}});
     setSlots({individus, QStringLiteral("Déterminations"), herbiers});
     CreateModuleTable(2);
-    const qint32 owner = addIndividu("A1");
-    addRecord(herbiers, {{"ID Individus", owner}, {"Numéro", "H-12"}, {"Étiquette", "e1"}});
-    addRecord(herbiers, {{"ID Individus", owner}, {"Numéro", "h-12"}, {"Étiquette", "e2"}});
-    setFieldFlags("Numéro", cf_ChampUnique);
-    setFieldFlags("Étiquette", cf_ChampUnique);
+    const qint32 owner = addIndividu(QStringLiteral("A1"));
+    addRecord(herbiers, {{QStringLiteral("ID Individus"), owner}, {QStringLiteral("Numéro"), QStringLiteral("H-12")}, {QStringLiteral("Étiquette"), QStringLiteral("e1")}});
+    addRecord(herbiers, {{QStringLiteral("ID Individus"), owner}, {QStringLiteral("Numéro"), QStringLiteral("h-12")}, {QStringLiteral("Étiquette"), QStringLiteral("e2")}});
+    setFieldFlags(QStringLiteral("Numéro"), cf_ChampUnique);
+    setFieldFlags(QStringLiteral("Étiquette"), cf_ChampUnique);
 
     support::ScriptedMessages messages;
     messages.answer(desktop::vbOK);
@@ -161,7 +161,7 @@ TEST_F(ModuleTableTest, UniqueFieldThatRowsBreakGivesMessageSixAndKeepsTheOtherI
 
     ASSERT_EQ(messages.messages().size(), 1);
     const desktop::MessageRequest& shown = messages.messages().front();
-    const QStringList lines = shown.prompt.split('\r');
+    const QStringList lines = shown.prompt.split(QLatin1Char('\r'));
     ASSERT_EQ(lines.size(), 6) << shown.prompt.toStdString();
     EXPECT_EQ(lines[0].toStdString(), "ERREUR Non Critique < Création d'une règle d'unicité pour un champ > Herbiers.Numéro");
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("N° : 3022: "))) << lines[1].toStdString();
@@ -172,7 +172,7 @@ TEST_F(ModuleTableTest, UniqueFieldThatRowsBreakGivesMessageSixAndKeepsTheOtherI
     EXPECT_EQ(lines[5].toStdString(), "-> Cet index unique est actuellement désactivé.");
     EXPECT_EQ(shown.style, desktop::vbOKOnly + desktop::vbCritical);
     EXPECT_EQ(shown.title, desktop::defaultTitle());
-    EXPECT_EQ(indexes(herbiers), QStringList({"PrimaryKey: ID Herbiers primary", "Étiquette: Étiquette unique"}));
+    EXPECT_EQ(indexes(herbiers), QStringList({QStringLiteral("PrimaryKey: ID Herbiers primary"), QStringLiteral("Étiquette: Étiquette unique")}));
     EXPECT_TRUE(ColAddin.Contains(herbiers));
 }
 
@@ -186,21 +186,21 @@ struct IndexFailureCase
 const IndexFailureCase indexFailureCases[] = {
     {"IndividuUniqueWithTwoRecordsOfOneIndividual",
      [](ModuleTableTest& t) {
-         const qint32 owner = t.addIndividu("A1");
-         t.addRecord(herbiers, {{"ID Individus", owner}});
-         t.addRecord(herbiers, {{"ID Individus", owner}});
+         const qint32 owner = t.addIndividu(QStringLiteral("A1"));
+         t.addRecord(herbiers, {{QStringLiteral("ID Individus"), owner}});
+         t.addRecord(herbiers, {{QStringLiteral("ID Individus"), owner}});
          TabAddins[2].IndividuUnique = true;
      },
      u"ERREUR Non Critique < Création d'une règle d'unicité pour le champ > Herbiers.Individus\rN° : 3022: "},
     {"CombinedKeyOfNoColumn",
      [](ModuleTableTest& t) {
-         t.addFieldRows({{herbiers, "Rien", "Rien", 16, cf_ChampMixteUnique}});
+         t.addFieldRows({{herbiers, QStringLiteral("Rien"), QStringLiteral("Rien"), 16, cf_ChampMixteUnique}});
          t.setSlots({individus, QStringLiteral("Déterminations"), herbiers});
      },
      u"ERREUR Non Critique < Création d'une clef Mixteunique pour le module > Herbiers\rN° : "},
     {"UniqueFieldOfATypeWithoutColumn",
      [](ModuleTableTest& t) {
-         t.addFieldRows({{herbiers, "Rien", "Rien", 10, cf_ChampUnique}});
+         t.addFieldRows({{herbiers, QStringLiteral("Rien"), QStringLiteral("Rien"), 10, cf_ChampUnique}});
          t.setSlots({individus, QStringLiteral("Déterminations"), herbiers});
      },
      u"ERREUR Non Critique < Création d'une règle d'unicité pour un champ > Herbiers.Rien\rN° : "},
@@ -220,7 +220,7 @@ TEST_P(IndexFailureTest, ShowsItsMessageAndKeepsTheModule)
     ASSERT_EQ(messages.messages().size(), 1);
     const QString prompt = messages.messages().front().prompt;
     EXPECT_TRUE(prompt.startsWith(QString::fromUtf16(GetParam().expectedStart))) << prompt.toStdString();
-    EXPECT_EQ(indexes(herbiers), QStringList{"PrimaryKey: ID Herbiers primary"});
+    EXPECT_EQ(indexes(herbiers), QStringList{QStringLiteral("PrimaryKey: ID Herbiers primary")});
     EXPECT_TRUE(ColAddin.Contains(herbiers));
 }
 
@@ -247,7 +247,7 @@ class LetterCaseTest : public ModuleTableTest, public ::testing::WithParamInterf
 
 TEST_P(LetterCaseTest, NameInAnotherLetterCaseLeavesTheModuleOut)
 {
-    makeTable(*base, GetParam().table, {{GetParam().key, db::dbLong, 0, true}});
+    makeTable(*base, QString::fromUtf8(GetParam().table), {{QString::fromUtf8(GetParam().key), db::dbLong, 0, true}});
     support::ScriptedMessages messages;
     messages.answer(desktop::vbOK);
     CreateModuleTable(2);
@@ -273,17 +273,17 @@ TEST_F(ModuleTableTest, ModuleWithoutFieldRowsGetsNoTable)
 TEST_F(ModuleTableTest, DeletingAnIndividualDeletesItsRecords)
 {
     CreateModuleTable(2);
-    const qint32 kept = addIndividu("A1");
-    const qint32 deleted = addIndividu("A2");
-    addRecord(herbiers, {{"ID Individus", kept}, {"Numéro", "1"}});
-    addRecord(herbiers, {{"ID Individus", deleted}, {"Numéro", "2"}});
-    addRecord(herbiers, {{"ID Individus", deleted}, {"Numéro", "3"}});
+    const qint32 kept = addIndividu(QStringLiteral("A1"));
+    const qint32 deleted = addIndividu(QStringLiteral("A2"));
+    addRecord(herbiers, {{QStringLiteral("ID Individus"), kept}, {QStringLiteral("Numéro"), QStringLiteral("1")}});
+    addRecord(herbiers, {{QStringLiteral("ID Individus"), deleted}, {QStringLiteral("Numéro"), QStringLiteral("2")}});
+    addRecord(herbiers, {{QStringLiteral("ID Individus"), deleted}, {QStringLiteral("Numéro"), QStringLiteral("3")}});
 
     base->Execute(QStringLiteral("DELETE FROM Individus WHERE [ID Individus]=%1").arg(deleted));
 
-    auto rs = base->OpenRecordset("SELECT [Numéro] FROM Herbiers");
+    auto rs = base->OpenRecordset(QStringLiteral("SELECT [Numéro] FROM Herbiers"));
     ASSERT_FALSE(rs->IsEOF());
-    EXPECT_EQ(rs->Fields(0).Value().toString(), "1");
+    EXPECT_EQ(rs->Fields(0).Value().toString(), QStringLiteral("1"));
     rs->MoveNext();
     EXPECT_TRUE(rs->IsEOF());
 }
@@ -291,10 +291,10 @@ TEST_F(ModuleTableTest, DeletingAnIndividualDeletesItsRecords)
 TEST_F(ModuleTableTest, NameWithBlanksAndQuotes)
 {
     const QString name = QStringLiteral("Relevés d'\"été\" 2");
-    addFieldRows({{name, "Surface (m²)", "Surface", ct_double, cf_ChampUnique}});
+    addFieldRows({{name, QStringLiteral("Surface (m²)"), QStringLiteral("Surface"), ct_double, cf_ChampUnique}});
     setSlots({individus, QStringLiteral("Déterminations"), name});
     CreateModuleTable(2);
-    EXPECT_EQ(indexes(name), QStringList({"PrimaryKey: ID " + name + " primary", "Surface (m²): Surface (m²) unique"}));
+    EXPECT_EQ(indexes(name), QStringList({QStringLiteral("PrimaryKey: ID ") + name + QStringLiteral(" primary"), QStringLiteral("Surface (m²): Surface (m²) unique")}));
     EXPECT_TRUE(base->FindRelation(name));
 }
 
@@ -351,13 +351,13 @@ TEST(FieldColumnTest, EachTypeGivesItsColumn)
 
 TEST_F(ModuleTableTest, MemoColumnsTakeTheirZeroLengthSetting)
 {
-    addFieldRows({{herbiers, "Notes", "Notes", ct_textRTF}, {herbiers, "Choix", "Choix", ct_lscheck}});
+    addFieldRows({{herbiers, QStringLiteral("Notes"), QStringLiteral("Notes"), ct_textRTF}, {herbiers, QStringLiteral("Choix"), QStringLiteral("Choix"), ct_lscheck}});
     setSlots({individus, QStringLiteral("Déterminations"), herbiers});
     CreateModuleTable(2);
     const db::TableDefPtr table = base->FindTableDef(herbiers);
-    EXPECT_TRUE(table->Fields("Notes").AllowZeroLength());
-    EXPECT_FALSE(table->Fields("Choix").AllowZeroLength());
-    EXPECT_EQ(table->Fields("Notes").Type(), db::dbMemo);
+    EXPECT_TRUE(table->Fields(QStringLiteral("Notes")).AllowZeroLength());
+    EXPECT_FALSE(table->Fields(QStringLiteral("Choix")).AllowZeroLength());
+    EXPECT_EQ(table->Fields(QStringLiteral("Notes")).Type(), db::dbMemo);
 }
 
 } // namespace

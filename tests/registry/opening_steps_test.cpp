@@ -32,14 +32,14 @@ public:
         qputenv("OMBREL_CONFIG_DIR", folder.file(QStringLiteral("config")).toUtf8());
         path = base->Name();
         // The structure table of a base that the program opened once already.
-        addModuleRow("Individus", 0, "");
-        addModuleRow("Déterminations", 1, "");
-        addModuleRow("Essais", 2, "test_addin");
-        addModuleRow("Observations", 3, "User");
-        addFieldRows({{"Observations", "Remarque", "Remarque", ct_texte}});
+        addModuleRow(QStringLiteral("Individus"), 0, QStringLiteral(""));
+        addModuleRow(QStringLiteral("Déterminations"), 1, QStringLiteral(""));
+        addModuleRow(QStringLiteral("Essais"), 2, QStringLiteral("test_addin"));
+        addModuleRow(QStringLiteral("Observations"), 3, QStringLiteral("User"));
+        addFieldRows({{QStringLiteral("Observations"), QStringLiteral("Remarque"), QStringLiteral("Remarque"), ct_texte}});
         for (const char* library :
              {"libconduvex.so", "test_addin.so", "releves_addin.so", "noentry_addin.so", "otherabi_addin.so"})
-            install(library);
+            install(QString::fromUtf8(library));
     }
 
     void TearDown() override
@@ -76,16 +76,16 @@ TEST_F(OpeningTest, EveryModuleIsFiledConnectedAndGivenItsTable)
 {
     ASSERT_TRUE(openBase(path));
 
-    ASSERT_EQ(slotNames(), QStringList({"Individus", "Déterminations", "Essais", "Observations", "Relevés"}));
+    ASSERT_EQ(slotNames(), QStringList({QStringLiteral("Individus"), QStringLiteral("Déterminations"), QStringLiteral("Essais"), QStringLiteral("Observations"), QStringLiteral("Relevés")}));
     EXPECT_EQ(TabAddins[0].Addin, individus);
     EXPECT_EQ(TabAddins[1].Addin, identifications);
     ASSERT_TRUE(TabAddins[2].Addin);
-    EXPECT_EQ(TabAddins[2].ModuleConnexion, "test_addin");
-    EXPECT_EQ(TabAddins[2].Version, "2.5.1");
+    EXPECT_EQ(TabAddins[2].ModuleConnexion, QStringLiteral("test_addin"));
+    EXPECT_EQ(TabAddins[2].Version, QStringLiteral("2.5.1"));
     EXPECT_FALSE(TabAddins[3].Addin);
     EXPECT_FALSE(TabAddins[3].Lockable);
     ASSERT_TRUE(TabAddins[4].Addin);
-    EXPECT_EQ(TabAddins[4].ModuleConnexion, "releves_addin");
+    EXPECT_EQ(TabAddins[4].ModuleConnexion, QStringLiteral("releves_addin"));
     for (std::size_t i = 0; i < TabAddins.size(); ++i) {
         const AddinInfo& slot = TabAddins[i];
         SCOPED_TRACE(slot.NomModule.toStdString());
@@ -93,19 +93,19 @@ TEST_F(OpeningTest, EveryModuleIsFiledConnectedAndGivenItsTable)
         EXPECT_FALSE(slot.Lockable);
         ASSERT_TRUE(slot.Recordset);
         ASSERT_TRUE(slot.IDFieldObject);
-        EXPECT_EQ(slot.IDFieldObject->Name(), "ID " + slot.NomModule);
+        EXPECT_EQ(slot.IDFieldObject->Name(), QStringLiteral("ID ") + slot.NomModule);
         EXPECT_TRUE(slot.TabEdit && slot.TabEdit->Count() > 0);
         EXPECT_TRUE(images.images.contains(slot.NomModule));
     }
     // The plug-ins' fields became columns and their rules indexes.
-    EXPECT_TRUE(base->FindTableDef("Essais")->FindField("Date essai"));
-    EXPECT_TRUE(indexes("Essais").contains("IndividuUnique: ID Individus unique"));
-    EXPECT_TRUE(indexes("Relevés").contains("MixUnique: ID Individus,Date relevé unique"));
-    EXPECT_TRUE(base->FindRelation("Relevés"));
+    EXPECT_TRUE(base->FindTableDef(QStringLiteral("Essais"))->FindField(QStringLiteral("Date essai")));
+    EXPECT_TRUE(indexes(QStringLiteral("Essais")).contains(QStringLiteral("IndividuUnique: ID Individus unique")));
+    EXPECT_TRUE(indexes(QStringLiteral("Relevés")).contains(QStringLiteral("MixUnique: ID Individus,Date relevé unique")));
+    EXPECT_TRUE(base->FindRelation(QStringLiteral("Relevés")));
     // The new plug-in's module row holds its slot for the next opening.
-    const StructureRow row = structureRow("Addin", "Relevés", "Relevés");
-    EXPECT_EQ(row.value("Index").toInt(), 4);
-    EXPECT_EQ(row.value("ModuleConnexion").toString(), "releves_addin");
+    const StructureRow row = structureRow(QStringLiteral("Addin"), QStringLiteral("Relevés"), QStringLiteral("Relevés"));
+    EXPECT_EQ(row.value(QStringLiteral("Index")).toInt(), 4);
+    EXPECT_EQ(row.value(QStringLiteral("ModuleConnexion")).toString(), QStringLiteral("releves_addin"));
     EXPECT_EQ(ReadINI(defaultBaseKey), path);
     EXPECT_EQ(resolver.loads.size(), 1);
 }
@@ -114,12 +114,12 @@ TEST_F(OpeningTest, ASecondOpeningFindsTheSameSlots)
 {
     ASSERT_TRUE(openBase(path));
     const QStringList first = slotNames();
-    const QStringList essais = indexes("Essais");
+    const QStringList essais = indexes(QStringLiteral("Essais"));
     const std::weak_ptr<Cl_Individu> firstIndividus = individus;
     individus.reset();
     ASSERT_TRUE(openBase(path));
     EXPECT_EQ(slotNames(), first);
-    EXPECT_EQ(indexes("Essais"), essais);
+    EXPECT_EQ(indexes(QStringLiteral("Essais")), essais);
     // The first opening's built-in modules went with its closing.
     EXPECT_TRUE(firstIndividus.expired());
 }
@@ -143,10 +143,10 @@ TEST_P(MissingLibraryTest, GivesOneMessageAndLocksItsModule)
     QDir().mkpath(addins);
     SetAddinsFolder(addins);
     for (const char* library : {"libconduvex.so", "releves_addin.so", "noentry_addin.so"})
-        install(library);
+        install(QString::fromUtf8(library));
     if (GetParam().replacement)
-        install("test_addin.so", GetParam().replacement);
-    const StructureRow fieldRow = structureRow("TabEdit", "Essais", "Date essai");
+        install(QStringLiteral("test_addin.so"), QString::fromUtf8(GetParam().replacement));
+    const StructureRow fieldRow = structureRow(QStringLiteral("TabEdit"), QStringLiteral("Essais"), QStringLiteral("Date essai"));
 
     support::ScriptedMessages messages;
     messages.answer(desktop::vbOK);
@@ -154,14 +154,14 @@ TEST_P(MissingLibraryTest, GivesOneMessageAndLocksItsModule)
 
     ASSERT_EQ(messages.messages().size(), 1);
     const desktop::MessageRequest& shown = messages.messages().front();
-    EXPECT_EQ(shown.prompt, "La DLL test_addin est introuvable dans le répertoire " + addins + "\r\n");
+    EXPECT_EQ(shown.prompt, QStringLiteral("La DLL test_addin est introuvable dans le répertoire ") + addins + QStringLiteral("\r\n"));
     EXPECT_EQ(shown.style, desktop::vbOKOnly + desktop::vbCritical);
-    EXPECT_EQ(ColAddin.Item("Essais"), 2);
-    EXPECT_FALSE(AddinObject("Essais"));
-    EXPECT_TRUE(ModuleLockable("Essais"));
-    EXPECT_FALSE(ModuleLockable("Observations"));
-    EXPECT_FALSE(ModuleLockable("Relevés"));
-    EXPECT_EQ(structureRow("TabEdit", "Essais", "Date essai"), fieldRow);
+    EXPECT_EQ(ColAddin.Item(QStringLiteral("Essais")), 2);
+    EXPECT_FALSE(AddinObject(QStringLiteral("Essais")));
+    EXPECT_TRUE(ModuleLockable(QStringLiteral("Essais")));
+    EXPECT_FALSE(ModuleLockable(QStringLiteral("Observations")));
+    EXPECT_FALSE(ModuleLockable(QStringLiteral("Relevés")));
+    EXPECT_EQ(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Essais"), QStringLiteral("Date essai")), fieldRow);
 }
 
 const MissingLibraryCase missingLibraryCases[] = {
@@ -187,9 +187,9 @@ TEST_F(OpeningTest, TheNextBaseKeepsNothingOfThePreviousOne)
     ASSERT_TRUE(openBase(other));
 
     // Plug-ins new to a base come in the order of their library names.
-    EXPECT_EQ(slotNames(), QStringList({"Individus", "Déterminations", "Relevés", "Essais"}));
-    EXPECT_FALSE(ColAddin.Contains("Observations"));
-    EXPECT_FALSE(base->FindTableDef("Observations"));
+    EXPECT_EQ(slotNames(), QStringList({QStringLiteral("Individus"), QStringLiteral("Déterminations"), QStringLiteral("Relevés"), QStringLiteral("Essais")}));
+    EXPECT_FALSE(ColAddin.Contains(QStringLiteral("Observations")));
+    EXPECT_FALSE(base->FindTableDef(QStringLiteral("Observations")));
     EXPECT_EQ(ReadINI(defaultBaseKey), other);
 }
 

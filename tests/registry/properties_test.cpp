@@ -13,39 +13,39 @@ using Properties = RegistryTest;
 
 TEST_F(Properties, SetPropertyWritesOnlyAChangedValueAndStampsIt)
 {
-    ASSERT_TRUE(SetProperty("Images", "ImagePathsValue", "Paths", "/photos;/scans"));
-    const QVariantList added = propertyRow("Paths", "Images", "ImagePathsValue");
+    ASSERT_TRUE(SetProperty(QStringLiteral("Images"), QStringLiteral("ImagePathsValue"), QStringLiteral("Paths"), QStringLiteral("/photos;/scans")));
+    const QVariantList added = propertyRow(QStringLiteral("Paths"), QStringLiteral("Images"), QStringLiteral("ImagePathsValue"));
     ASSERT_EQ(added.size(), 4);
-    EXPECT_EQ(added[2].toString(), "2024/05/17 09:30:00");
+    EXPECT_EQ(added[2].toString(), QStringLiteral("2024/05/17 09:30:00"));
     EXPECT_EQ(added[2], added[3]) << "a new row is created when it is modified";
-    EXPECT_EQ(GetProperty("Images", "ImagePathsValue", "Paths"), "/photos;/scans");
+    EXPECT_EQ(GetProperty(QStringLiteral("Images"), QStringLiteral("ImagePathsValue"), QStringLiteral("Paths")), QStringLiteral("/photos;/scans"));
 
     advanceClock(60);
-    EXPECT_TRUE(SetProperty("Images", "ImagePathsValue", "Paths", "/photos;/scans"));
-    EXPECT_EQ(propertyRow("Paths", "Images", "ImagePathsValue")[3].toString(), "2024/05/17 09:30:00");
+    EXPECT_TRUE(SetProperty(QStringLiteral("Images"), QStringLiteral("ImagePathsValue"), QStringLiteral("Paths"), QStringLiteral("/photos;/scans")));
+    EXPECT_EQ(propertyRow(QStringLiteral("Paths"), QStringLiteral("Images"), QStringLiteral("ImagePathsValue"))[3].toString(), QStringLiteral("2024/05/17 09:30:00"));
 
     advanceClock(60);
-    EXPECT_TRUE(SetProperty("Images", "ImagePathsValue", "Paths", "/Photos;/scans"));
-    const QVariantList changed = propertyRow("Paths", "Images", "ImagePathsValue");
-    EXPECT_EQ(changed[1].toString(), "/Photos;/scans");
-    EXPECT_EQ(changed[2].toString(), "2024/05/17 09:30:00");
-    EXPECT_EQ(changed[3].toString(), "2024/05/17 09:32:00");
+    EXPECT_TRUE(SetProperty(QStringLiteral("Images"), QStringLiteral("ImagePathsValue"), QStringLiteral("Paths"), QStringLiteral("/Photos;/scans")));
+    const QVariantList changed = propertyRow(QStringLiteral("Paths"), QStringLiteral("Images"), QStringLiteral("ImagePathsValue"));
+    EXPECT_EQ(changed[1].toString(), QStringLiteral("/Photos;/scans"));
+    EXPECT_EQ(changed[2].toString(), QStringLiteral("2024/05/17 09:30:00"));
+    EXPECT_EQ(changed[3].toString(), QStringLiteral("2024/05/17 09:32:00"));
     EXPECT_EQ(propertyCount(), 1);
 }
 
 TEST_F(Properties, GetPropertyOfAMissingRowOrANullValueIsEmpty)
 {
-    EXPECT_EQ(GetProperty("Taxons", "IPNI", "Liens"), "");
-    base->Execute("INSERT INTO [Propriétés] ([Objet],[Module],[Nom]) VALUES (\"Liens\",\"Taxons\",\"IPNI\")");
-    EXPECT_EQ(GetProperty("Taxons", "IPNI", "Liens"), "");
+    EXPECT_EQ(GetProperty(QStringLiteral("Taxons"), QStringLiteral("IPNI"), QStringLiteral("Liens")), QStringLiteral(""));
+    base->Execute(QStringLiteral("INSERT INTO [Propriétés] ([Objet],[Module],[Nom]) VALUES (\"Liens\",\"Taxons\",\"IPNI\")"));
+    EXPECT_EQ(GetProperty(QStringLiteral("Taxons"), QStringLiteral("IPNI"), QStringLiteral("Liens")), QStringLiteral(""));
 }
 
 TEST_F(Properties, AFailedSetPropertyLeavesNoPendingRow)
 {
     const QString tooLong(31, QLatin1Char('m'));
-    EXPECT_FALSE(SetProperty(tooLong, "Nom", "Descripteur", "a;b"));
+    EXPECT_FALSE(SetProperty(tooLong, QStringLiteral("Nom"), QStringLiteral("Descripteur"), QStringLiteral("a;b")));
     EXPECT_EQ(PropertiesRecordset()->EditMode(), db::dbEditNone);
-    EXPECT_TRUE(SetProperty("Herbiers", "Nom", "Descripteur", "a;b"));
+    EXPECT_TRUE(SetProperty(QStringLiteral("Herbiers"), QStringLiteral("Nom"), QStringLiteral("Descripteur"), QStringLiteral("a;b")));
     EXPECT_EQ(propertyCount(), 1);
 }
 
@@ -60,10 +60,10 @@ struct SqlCase
 
 TEST_F(Properties, SQLPropertiesListsKindsAndModuleAndRuns)
 {
-    SetProperty("Individus", "Arbres", "Requête", "q1");
-    SetProperty("Individus", "Saisie", "Modèle", "m1");
-    SetProperty("Taxons", "IPNI", "Liens", "http://x/@TAXA@");
-    SetProperty("Taxons", "Q\"uote", "Liens", "http://y");
+    SetProperty(QStringLiteral("Individus"), QStringLiteral("Arbres"), QStringLiteral("Requête"), QStringLiteral("q1"));
+    SetProperty(QStringLiteral("Individus"), QStringLiteral("Saisie"), QStringLiteral("Modèle"), QStringLiteral("m1"));
+    SetProperty(QStringLiteral("Taxons"), QStringLiteral("IPNI"), QStringLiteral("Liens"), QStringLiteral("http://x/@TAXA@"));
+    SetProperty(QStringLiteral("Taxons"), QStringLiteral("Q\"uote"), QStringLiteral("Liens"), QStringLiteral("http://y"));
 
     const SqlCase cases[] = {
         {"", "", false, "SELECT * FROM Propriétés ", 4},
@@ -77,14 +77,14 @@ TEST_F(Properties, SQLPropertiesListsKindsAndModuleAndRuns)
          "SELECT * FROM Propriétés WHERE (([Objet]=\"Liens\") ) AND ([Module]=\"Taxons\"\" OR \"\"\"\"=\"\"\")", 0},
     };
     for (const SqlCase& c : cases) {
-        const QString sql = SQLProperties(c.objets, c.module, c.shortColumns);
+        const QString sql = SQLProperties(QString::fromUtf8(c.objets), QString::fromUtf8(c.module), c.shortColumns);
         EXPECT_EQ(sql, QString::fromUtf8(c.sql));
         auto rs = base->OpenRecordset(sql);
         if (!rs->IsEOF())
             rs->MoveLast();
         EXPECT_EQ(rs->RecordCount(), c.rows) << c.sql;
         if (c.shortColumns) {
-            EXPECT_EQ(rs->Fields(2).Name(), "_ID");
+            EXPECT_EQ(rs->Fields(2).Name(), QStringLiteral("_ID"));
         }
     }
 }
@@ -104,39 +104,39 @@ struct Row
 TEST_F(Properties, PropertyByIDAddsRenamesReadsAndDeletesAStoredQuery)
 {
     support::ScriptedMessages messages;
-    Row row{0, "Requête", "Individus", " Arbres.hauts ", "col\tASC\tIndividus.Code"};
+    Row row{0, QStringLiteral("Requête"), QStringLiteral("Individus"), QStringLiteral(" Arbres.hauts "), QStringLiteral("col\tASC\tIndividus.Code")};
     ASSERT_TRUE(row.apply());
     EXPECT_GT(row.id, 0);
-    EXPECT_EQ(row.nom, "Arbres_hauts");
-    const QString key = QString::number(row.id) + "-query";
+    EXPECT_EQ(row.nom, QStringLiteral("Arbres_hauts"));
+    const QString key = QString::number(row.id) + QStringLiteral("-query");
     ASSERT_TRUE(tree.nodes.contains(key));
-    EXPECT_EQ(tree.nodes[key].parent, "Requête");
-    EXPECT_EQ(tree.nodes[key].text, "Arbres_hauts");
-    EXPECT_EQ(tree.nodes[key].image, "Requête");
+    EXPECT_EQ(tree.nodes[key].parent, QStringLiteral("Requête"));
+    EXPECT_EQ(tree.nodes[key].text, QStringLiteral("Arbres_hauts"));
+    EXPECT_EQ(tree.nodes[key].image, QStringLiteral("Requête"));
 
-    Row rename{row.id, "", "", "Grands arbres", ""};
+    Row rename{row.id, QStringLiteral(""), QStringLiteral(""), QStringLiteral("Grands arbres"), QStringLiteral("")};
     ASSERT_TRUE(rename.apply());
-    EXPECT_EQ(rename.objet, "Requête");
-    EXPECT_EQ(rename.module, "Individus");
-    EXPECT_EQ(rename.value, "col\tASC\tIndividus.Code") << "an empty value keeps the stored one";
-    EXPECT_EQ(tree.nodes[key].text, "Grands arbres");
+    EXPECT_EQ(rename.objet, QStringLiteral("Requête"));
+    EXPECT_EQ(rename.module, QStringLiteral("Individus"));
+    EXPECT_EQ(rename.value, QStringLiteral("col\tASC\tIndividus.Code")) << "an empty value keeps the stored one";
+    EXPECT_EQ(tree.nodes[key].text, QStringLiteral("Grands arbres"));
 
     tree.nodes.remove(key);
-    Row read{row.id, "", "", "", ""};
+    Row read{row.id, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("")};
     ASSERT_TRUE(read.apply());
-    EXPECT_EQ(read.nom, "Grands arbres");
+    EXPECT_EQ(read.nom, QStringLiteral("Grands arbres"));
     EXPECT_TRUE(tree.nodes.contains(key)) << "reading puts a missing node back";
 
     messages.answer(desktop::vbNo).answer(desktop::vbYes);
-    Row refused{-row.id, "", "", "", ""};
+    Row refused{-row.id, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("")};
     EXPECT_FALSE(refused.apply(true));
     EXPECT_EQ(propertyCount(), 1);
-    Row removed{-row.id, "", "", "", ""};
+    Row removed{-row.id, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("")};
     ASSERT_TRUE(removed.apply(true));
     ASSERT_EQ(messages.messages().size(), 2);
-    EXPECT_TRUE(messages.messages()[1].prompt.contains("Requête : Grands arbres"));
+    EXPECT_TRUE(messages.messages()[1].prompt.contains(QStringLiteral("Requête : Grands arbres")));
     EXPECT_EQ(removed.id, 0);
-    EXPECT_EQ(removed.objet + removed.module + removed.nom + removed.value, "");
+    EXPECT_EQ(removed.objet + removed.module + removed.nom + removed.value, QStringLiteral(""));
     EXPECT_EQ(propertyCount(), 0);
     EXPECT_FALSE(tree.nodes.contains(key));
 }
@@ -144,24 +144,24 @@ TEST_F(Properties, PropertyByIDAddsRenamesReadsAndDeletesAStoredQuery)
 TEST_F(Properties, PropertyByIDAsksAgainWhileTheNameIsTaken)
 {
     support::ScriptedMessages messages;
-    Row first{0, "Modèle", "Individus", "Saisie", "t1"};
+    Row first{0, QStringLiteral("Modèle"), QStringLiteral("Individus"), QStringLiteral("Saisie"), QStringLiteral("t1")};
     ASSERT_TRUE(first.apply());
 
-    messages.answerInput("saisie").answerInput("Saisie 2");
-    Row second{0, "Modèle", "Individus", "Saisie", "t2"};
+    messages.answerInput(QStringLiteral("saisie")).answerInput(QStringLiteral("Saisie 2"));
+    Row second{0, QStringLiteral("Modèle"), QStringLiteral("Individus"), QStringLiteral("Saisie"), QStringLiteral("t2")};
     ASSERT_TRUE(second.apply());
     ASSERT_EQ(messages.inputs().size(), 2);
     for (const auto& input : messages.inputs()) {
-        EXPECT_EQ(input.prompt, "Nom déja existant ! Indiquez un nom unique pour la propriété");
-        EXPECT_EQ(input.title, "Modèle du Module Individus");
+        EXPECT_EQ(input.prompt, QStringLiteral("Nom déja existant ! Indiquez un nom unique pour la propriété"));
+        EXPECT_EQ(input.title, QStringLiteral("Modèle du Module Individus"));
     }
-    EXPECT_EQ(messages.inputs()[0].defaultText, "Saisie");
-    EXPECT_EQ(messages.inputs()[1].defaultText, "saisie");
-    EXPECT_EQ(second.nom, "Saisie 2");
-    EXPECT_EQ(tree.nodes[QString::number(second.id) + "-model"].text, "Saisie 2");
+    EXPECT_EQ(messages.inputs()[0].defaultText, QStringLiteral("Saisie"));
+    EXPECT_EQ(messages.inputs()[1].defaultText, QStringLiteral("saisie"));
+    EXPECT_EQ(second.nom, QStringLiteral("Saisie 2"));
+    EXPECT_EQ(tree.nodes[QString::number(second.id) + QStringLiteral("-model")].text, QStringLiteral("Saisie 2"));
 
-    messages.answerInput("   ");
-    Row third{0, "Modèle", "Individus", "Saisie", "t3"};
+    messages.answerInput(QStringLiteral("   "));
+    Row third{0, QStringLiteral("Modèle"), QStringLiteral("Individus"), QStringLiteral("Saisie"), QStringLiteral("t3")};
     EXPECT_FALSE(third.apply());
     EXPECT_EQ(propertyCount(), 2);
     EXPECT_EQ(PropertiesRecordset()->EditMode(), db::dbEditNone);
@@ -170,25 +170,25 @@ TEST_F(Properties, PropertyByIDAsksAgainWhileTheNameIsTaken)
 TEST_F(Properties, PropertyByIDAsksForAMissingNameAndNeedsAValue)
 {
     support::ScriptedMessages messages;
-    Row noValue{0, "Requête", "Individus", "", "  "};
+    Row noValue{0, QStringLiteral("Requête"), QStringLiteral("Individus"), QStringLiteral(""), QStringLiteral("  ")};
     EXPECT_FALSE(noValue.apply());
     EXPECT_TRUE(messages.inputs().isEmpty());
 
-    messages.answerInput("Relevés [2024]");
-    Row unnamed{0, "Requête", "Individus", "", "text"};
+    messages.answerInput(QStringLiteral("Relevés [2024]"));
+    Row unnamed{0, QStringLiteral("Requête"), QStringLiteral("Individus"), QStringLiteral(""), QStringLiteral("text")};
     ASSERT_TRUE(unnamed.apply());
     ASSERT_EQ(messages.inputs().size(), 1);
-    EXPECT_EQ(messages.inputs()[0].prompt, "Indiquez le nom unique de la nouvelle propriété 'Requête'");
-    EXPECT_EQ(messages.inputs()[0].title, "Ajout - Requête");
-    EXPECT_EQ(unnamed.nom, "Relevés _2024_");
+    EXPECT_EQ(messages.inputs()[0].prompt, QStringLiteral("Indiquez le nom unique de la nouvelle propriété 'Requête'"));
+    EXPECT_EQ(messages.inputs()[0].title, QStringLiteral("Ajout - Requête"));
+    EXPECT_EQ(unnamed.nom, QStringLiteral("Relevés _2024_"));
 }
 
 TEST_F(Properties, DeletingARowThatIsGoneAddsNothing)
 {
     support::ScriptedMessages messages;
-    Row stored{0, "Requête", "Individus", "Arbres", "text"};
+    Row stored{0, QStringLiteral("Requête"), QStringLiteral("Individus"), QStringLiteral("Arbres"), QStringLiteral("text")};
     ASSERT_TRUE(stored.apply());
-    Row gone{-(stored.id + 100), "Requête", "Individus", "Autre", "text"};
+    Row gone{-(stored.id + 100), QStringLiteral("Requête"), QStringLiteral("Individus"), QStringLiteral("Autre"), QStringLiteral("text")};
     EXPECT_FALSE(gone.apply(true));
     EXPECT_EQ(propertyCount(), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -197,29 +197,29 @@ TEST_F(Properties, DeletingARowThatIsGoneAddsNothing)
 TEST_F(Properties, ABaseSelectionGoesToItsModulesSlot)
 {
     AddinInfo herbiers;
-    herbiers.NomModule = "Herbiers";
+    herbiers.NomModule = QStringLiteral("Herbiers");
     TabAddins = {AddinInfo(), AddinInfo(), herbiers};
-    TabAddins[0].NomModule = "Individus";
-    TabAddins[1].NomModule = "Déterminations";
+    TabAddins[0].NomModule = QStringLiteral("Individus");
+    TabAddins[1].NomModule = QStringLiteral("Déterminations");
     RebuildColAddin();
 
-    Row base{0, "Base", "Herbiers", "Herbiers", "Numéro\t\tHerbiers.Numéro"};
+    Row base{0, QStringLiteral("Base"), QStringLiteral("Herbiers"), QStringLiteral("Herbiers"), QStringLiteral("Numéro\t\tHerbiers.Numéro")};
     ASSERT_TRUE(base.apply());
-    EXPECT_EQ(TabAddins[2].BaseSQL, "Numéro\t\tHerbiers.Numéro");
+    EXPECT_EQ(TabAddins[2].BaseSQL, QStringLiteral("Numéro\t\tHerbiers.Numéro"));
 
-    Row orphan{0, "Base", "Photos", "Photos", "x"};
+    Row orphan{0, QStringLiteral("Base"), QStringLiteral("Photos"), QStringLiteral("Photos"), QStringLiteral("x")};
     EXPECT_FALSE(orphan.apply());
     EXPECT_EQ(propertyCount(), 2) << "the row is written before its module is looked up";
 }
 
 TEST_F(Properties, CloseBaseReleasesTheOpenBase)
 {
-    SetProperty("Individus", "Arbres", "Requête", "q1");
+    SetProperty(QStringLiteral("Individus"), QStringLiteral("Arbres"), QStringLiteral("Requête"), QStringLiteral("q1"));
     ASSERT_NE(PropertiesRecordset(), nullptr);
     CloseBase();
     EXPECT_EQ(MainDB(), nullptr);
     EXPECT_EQ(PropertiesRecordset(), nullptr);
-    EXPECT_EQ(GetProperty("Individus", "Arbres", "Requête"), "");
+    EXPECT_EQ(GetProperty(QStringLiteral("Individus"), QStringLiteral("Arbres"), QStringLiteral("Requête")), QStringLiteral(""));
     CloseBase();
 }
 

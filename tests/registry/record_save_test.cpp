@@ -47,35 +47,35 @@ protected:
     void SetUp() override
     {
         RegistryTest::SetUp();
-        auto table = makeTable(*base, "Herbiers",
-                               {{"ID Herbiers", db::dbLong, 0, true},
-                                {"ID Individus", db::dbLong},
-                                {"Nom", db::dbText, 50},
-                                {"DateCreate", db::dbText, 30},
-                                {"DateModify", db::dbText, 30}});
-        addIndex(*table, "PrimaryKey", {"ID Herbiers"}, true, true);
-        addIndex(*table, "Nom", {"Nom"}, false, true);
+        auto table = makeTable(*base, QStringLiteral("Herbiers"),
+                               {{QStringLiteral("ID Herbiers"), db::dbLong, 0, true},
+                                {QStringLiteral("ID Individus"), db::dbLong},
+                                {QStringLiteral("Nom"), db::dbText, 50},
+                                {QStringLiteral("DateCreate"), db::dbText, 30},
+                                {QStringLiteral("DateModify"), db::dbText, 30}});
+        addIndex(*table, QStringLiteral("PrimaryKey"), {QStringLiteral("ID Herbiers")}, true, true);
+        addIndex(*table, QStringLiteral("Nom"), {QStringLiteral("Nom")}, false, true);
 
-        AddinInfo herbiers = moduleSlot("Herbiers");
+        AddinInfo herbiers = moduleSlot(QStringLiteral("Herbiers"));
         herbiers.IndividuUnique = true;
-        addField(herbiers, "Nom", kUnique);
-        herbiers.Recordset = base->OpenRecordset("Herbiers", db::dbOpenTable);
-        TabAddins = {moduleSlot("Individus"), moduleSlot("Déterminations"), herbiers};
+        addField(herbiers, QStringLiteral("Nom"), kUnique);
+        herbiers.Recordset = base->OpenRecordset(QStringLiteral("Herbiers"), db::dbOpenTable);
+        TabAddins = {moduleSlot(QStringLiteral("Individus")), moduleSlot(QStringLiteral("Déterminations")), herbiers};
         RebuildColAddin();
-        tree.nodes.insert("Herbiers", Node{QString(), "Herbiers", QString()});
+        tree.nodes.insert(QStringLiteral("Herbiers"), Node{QString(), QStringLiteral("Herbiers"), QString()});
         recordset = herbiers.Recordset;
     }
 
     void addRow(const QString& nom)
     {
         recordset->AddNew();
-        recordset->Fields("Nom").setValue(nom);
+        recordset->Fields(QStringLiteral("Nom")).setValue(nom);
     }
 
     // DateCreate and DateModify of the row named nom.
     QVariantList stamps(const QString& nom)
     {
-        auto rs = base->OpenRecordset("SELECT [DateCreate],[DateModify] FROM [Herbiers] WHERE [Nom]=\"" + nom + "\"");
+        auto rs = base->OpenRecordset(QStringLiteral("SELECT [DateCreate],[DateModify] FROM [Herbiers] WHERE [Nom]=\"") + nom + QStringLiteral("\""));
         return rs->IsEOF() ? QVariantList() : rs->GetRows(1).value(0);
     }
 
@@ -84,28 +84,28 @@ protected:
 
 TEST_F(RecordSave, ANewRowIsStampedWrittenAndCounted)
 {
-    addRow("Alpha");
+    addRow(QStringLiteral("Alpha"));
     ASSERT_TRUE(SaveRecord(*recordset));
     EXPECT_EQ(recordset->EditMode(), db::dbEditNone);
-    EXPECT_EQ(recordset->Fields("Nom").Value().toString(), "Alpha") << "the recordset stands on the written row";
-    EXPECT_EQ(stamps("Alpha"), (QVariantList{"2024/05/17 09:30:00", "2024/05/17 09:30:00"}));
-    EXPECT_EQ(tree.nodes["Herbiers"].text, "Herbiers < 1 >");
+    EXPECT_EQ(recordset->Fields(QStringLiteral("Nom")).Value().toString(), QStringLiteral("Alpha")) << "the recordset stands on the written row";
+    EXPECT_EQ(stamps(QStringLiteral("Alpha")), (QVariantList{QStringLiteral("2024/05/17 09:30:00"), QStringLiteral("2024/05/17 09:30:00")}));
+    EXPECT_EQ(tree.nodes[QStringLiteral("Herbiers")].text, QStringLiteral("Herbiers < 1 >"));
 }
 
 TEST_F(RecordSave, AnEditKeepsItsCreationStampOrFillsAMissingOne)
 {
-    base->Execute("INSERT INTO [Herbiers] ([Nom],[DateCreate]) VALUES (\"Old\",\"2001/01/01 00:00:00\")");
-    base->Execute("INSERT INTO [Herbiers] ([Nom]) VALUES (\"Bare\")");
+    base->Execute(QStringLiteral("INSERT INTO [Herbiers] ([Nom],[DateCreate]) VALUES (\"Old\",\"2001/01/01 00:00:00\")"));
+    base->Execute(QStringLiteral("INSERT INTO [Herbiers] ([Nom]) VALUES (\"Bare\")"));
     advanceClock(3600);
-    for (const QString nom : {"Old", "Bare"}) {
-        recordset->setIndex("Nom");
-        recordset->Seek("=", {nom});
+    for (const QString& nom : {QStringLiteral("Old"), QStringLiteral("Bare")}) {
+        recordset->setIndex(QStringLiteral("Nom"));
+        recordset->Seek(QStringLiteral("="), {nom});
         ASSERT_FALSE(recordset->NoMatch());
         recordset->Edit();
         ASSERT_TRUE(SaveRecord(*recordset));
     }
-    EXPECT_EQ(stamps("Old"), (QVariantList{"2001/01/01 00:00:00", "2024/05/17 10:30:00"}));
-    EXPECT_EQ(stamps("Bare"), (QVariantList{"2024/05/17 10:30:00", "2024/05/17 10:30:00"}));
+    EXPECT_EQ(stamps(QStringLiteral("Old")), (QVariantList{QStringLiteral("2001/01/01 00:00:00"), QStringLiteral("2024/05/17 10:30:00")}));
+    EXPECT_EQ(stamps(QStringLiteral("Bare")), (QVariantList{QStringLiteral("2024/05/17 10:30:00"), QStringLiteral("2024/05/17 10:30:00")}));
 }
 
 TEST_F(RecordSave, NothingPendingWritesNothing)
@@ -117,16 +117,16 @@ TEST_F(RecordSave, NothingPendingWritesNothing)
 TEST_F(RecordSave, ADuplicateExplainsTheRulesAndCancelLeavesNoPendingRow)
 {
     support::ScriptedMessages messages;
-    addRow("Alpha");
+    addRow(QStringLiteral("Alpha"));
     ASSERT_TRUE(SaveRecord(*recordset));
 
     messages.answer(desktop::vbCancel);
-    addRow("alpha");
+    addRow(QStringLiteral("alpha"));
     EXPECT_FALSE(SaveRecord(*recordset));
     ASSERT_EQ(messages.messages().size(), 1);
     const auto& asked = messages.messages()[0];
     EXPECT_EQ(asked.prompt, kDuplicateMessage);
-    EXPECT_EQ(asked.title, "Mise à jour");
+    EXPECT_EQ(asked.title, QStringLiteral("Mise à jour"));
     EXPECT_EQ(asked.buttons(), desktop::vbRetryCancel);
     EXPECT_EQ(asked.icon(), desktop::vbExclamation);
     EXPECT_EQ(recordset->EditMode(), db::dbEditNone);
@@ -136,11 +136,11 @@ TEST_F(RecordSave, ADuplicateExplainsTheRulesAndCancelLeavesNoPendingRow)
 TEST_F(RecordSave, RetryRepeatsTheWriteUntilCancelled)
 {
     support::ScriptedMessages messages;
-    addRow("Alpha");
+    addRow(QStringLiteral("Alpha"));
     ASSERT_TRUE(SaveRecord(*recordset));
 
     messages.answer(desktop::vbRetry).answer(desktop::vbRetry).answer(desktop::vbCancel);
-    addRow("Alpha");
+    addRow(QStringLiteral("Alpha"));
     EXPECT_FALSE(SaveRecord(*recordset));
     EXPECT_EQ(messages.messages().size(), 3);
     EXPECT_EQ(recordset->EditMode(), db::dbEditNone);
@@ -156,7 +156,7 @@ public:
     int showMessage(const desktop::MessageRequest&) override
     {
         ++asked;
-        m_base.Execute("DELETE FROM [Herbiers] WHERE [Nom]=\"Alpha\"");
+        m_base.Execute(QStringLiteral("DELETE FROM [Herbiers] WHERE [Nom]=\"Alpha\""));
         return desktop::vbRetry;
     }
     QString showInput(const desktop::InputRequest&) override { return QString(); }
@@ -170,23 +170,23 @@ private:
 
 TEST_F(RecordSave, RetryAfterTheConflictIsGoneWritesTheRow)
 {
-    addRow("Alpha");
+    addRow(QStringLiteral("Alpha"));
     ASSERT_TRUE(SaveRecord(*recordset));
 
     ReleasingPresenter presenter(*base);
-    addRow("ALPHA");
+    addRow(QStringLiteral("ALPHA"));
     EXPECT_TRUE(SaveRecord(*recordset));
     EXPECT_EQ(presenter.asked, 1);
-    EXPECT_EQ(stamps("ALPHA").size(), 2);
+    EXPECT_EQ(stamps(QStringLiteral("ALPHA")).size(), 2);
     EXPECT_EQ(recordset->RecordCount(), 1);
 }
 
 TEST_F(RecordSave, AQuietFailureAsksNothing)
 {
     support::ScriptedMessages messages;
-    addRow("Alpha");
+    addRow(QStringLiteral("Alpha"));
     ASSERT_TRUE(SaveRecord(*recordset, true));
-    addRow("Alpha");
+    addRow(QStringLiteral("Alpha"));
     EXPECT_FALSE(SaveRecord(*recordset, true));
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_EQ(recordset->EditMode(), db::dbEditNone);
@@ -194,16 +194,16 @@ TEST_F(RecordSave, AQuietFailureAsksNothing)
 
 TEST_F(RecordSave, DeleteRecordDeletesOnlyWhatTheSeekFound)
 {
-    base->Execute("INSERT INTO [Herbiers] ([Nom]) VALUES (\"Alpha\")");
-    recordset->setIndex("Nom");
-    recordset->Seek("=", {"Beta"});
+    base->Execute(QStringLiteral("INSERT INTO [Herbiers] ([Nom]) VALUES (\"Alpha\")"));
+    recordset->setIndex(QStringLiteral("Nom"));
+    recordset->Seek(QStringLiteral("="), {QStringLiteral("Beta")});
     EXPECT_FALSE(DeleteRecord(*recordset));
     EXPECT_EQ(recordset->RecordCount(), 1);
 
-    recordset->Seek("=", {"Alpha"});
+    recordset->Seek(QStringLiteral("="), {QStringLiteral("Alpha")});
     EXPECT_TRUE(DeleteRecord(*recordset));
     EXPECT_EQ(recordset->RecordCount(), 0);
-    EXPECT_EQ(tree.nodes["Herbiers"].text, "Herbiers < 0 >");
+    EXPECT_EQ(tree.nodes[QStringLiteral("Herbiers")].text, QStringLiteral("Herbiers < 0 >"));
 }
 
 struct RulesCase
@@ -218,19 +218,19 @@ struct RulesCase
 TEST_F(RecordSave, UniqueRulesAreNumberedInTheirOrder)
 {
     const RulesCase cases[] = {
-        {"no rule", false, false, {{"Nom", 0}}, ""},
-        {"unique fields only", false, false, {{"Nom", kUnique}, {"Code", kUnique}},
+        {"no rule", false, false, {{QStringLiteral("Nom"), 0}}, ""},
+        {"unique fields only", false, false, {{QStringLiteral("Nom"), kUnique}, {QStringLiteral("Code"), kUnique}},
          "1) Les champs suivants doivent être unique: \r\nNom\r\nCode\r\n"},
-        {"every rule", true, true, {{"Date", kMixUnique}, {"Lieu", kMixUnique | kUnique}, {"Code", kUnique}},
+        {"every rule", true, true, {{QStringLiteral("Date"), kMixUnique}, {QStringLiteral("Lieu"), kMixUnique | kUnique}, {QStringLiteral("Code"), kUnique}},
          "1) Un enregistrement par Individu\r\n"
          "2) Une Combinaison par Module\r\n"
          "3) Combinaison unique des champs: Date; Lieu\r\n"
          "4) Les champs suivants doivent être unique: \r\nLieu\r\nCode\r\n"},
-        {"combined fields", false, true, {{"Date", kMixUnique}},
+        {"combined fields", false, true, {{QStringLiteral("Date"), kMixUnique}},
          "1) Une Combinaison par Module\r\n2) Combinaison unique des champs: Date\r\n"},
     };
     for (const RulesCase& c : cases) {
-        AddinInfo slot = moduleSlot("Relevés");
+        AddinInfo slot = moduleSlot(QStringLiteral("Relevés"));
         slot.IndividuUnique = c.individuUnique;
         slot.IndividuMixteUnique = c.mixteUnique;
         for (const auto& field : c.fields)
@@ -238,10 +238,10 @@ TEST_F(RecordSave, UniqueRulesAreNumberedInTheirOrder)
         TabAddins.resize(3);
         TabAddins.push_back(slot);
         RebuildColAddin();
-        EXPECT_EQ(UniqueRulesText("Relevés"), QString::fromUtf8(c.text)) << c.label;
+        EXPECT_EQ(UniqueRulesText(QStringLiteral("Relevés")), QString::fromUtf8(c.text)) << c.label;
     }
-    EXPECT_EQ(UniqueRulesText("Photos"), "");
-    EXPECT_EQ(UniqueRulesText("relevés"), "") << "the registry's exact name only";
+    EXPECT_EQ(UniqueRulesText(QStringLiteral("Photos")), QStringLiteral(""));
+    EXPECT_EQ(UniqueRulesText(QStringLiteral("relevés")), QStringLiteral("")) << "the registry's exact name only";
 }
 
 } // namespace

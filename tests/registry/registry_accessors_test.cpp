@@ -35,30 +35,30 @@ protected:
     void SetUp() override
     {
         RegistryTest::SetUp();
-        makeTable(*base, "Individus", {{"ID Individus", db::dbLong, 0, true}, {"ID Herbiers", db::dbLong}});
-        auto herbiersTable = makeTable(*base, "Herbiers",
-                                       {{"ID Herbiers", db::dbLong, 0, true}, {"Nom", db::dbText, 50}});
-        addIndex(*herbiersTable, "PrimaryKey", {"ID Herbiers"}, true, true);
-        base->Execute("INSERT INTO [Herbiers] ([Nom]) VALUES (\"Alpha\")");
-        base->Execute("INSERT INTO [Herbiers] ([Nom]) VALUES (\"Beta\")");
+        makeTable(*base, QStringLiteral("Individus"), {{QStringLiteral("ID Individus"), db::dbLong, 0, true}, {QStringLiteral("ID Herbiers"), db::dbLong}});
+        auto herbiersTable = makeTable(*base, QStringLiteral("Herbiers"),
+                                       {{QStringLiteral("ID Herbiers"), db::dbLong, 0, true}, {QStringLiteral("Nom"), db::dbText, 50}});
+        addIndex(*herbiersTable, QStringLiteral("PrimaryKey"), {QStringLiteral("ID Herbiers")}, true, true);
+        base->Execute(QStringLiteral("INSERT INTO [Herbiers] ([Nom]) VALUES (\"Alpha\")"));
+        base->Execute(QStringLiteral("INSERT INTO [Herbiers] ([Nom]) VALUES (\"Beta\")"));
 
         TabAddins.resize(4);
-        TabAddins[0].NomModule = "Individus";
+        TabAddins[0].NomModule = QStringLiteral("Individus");
         TabAddins[0].IndividuUnique = true;
-        TabAddins[1].NomModule = "Déterminations";
+        TabAddins[1].NomModule = QStringLiteral("Déterminations");
         AddinInfo& images = TabAddins[2];
-        images.NomModule = "Images";
-        images.ModuleConnexion = "User";
+        images.NomModule = QStringLiteral("Images");
+        images.ModuleConnexion = QStringLiteral("User");
         AddinInfo& herbiers = TabAddins[3];
-        herbiers.NomModule = "Herbiers";
-        herbiers.NomObjet = "Herbier";
-        herbiers.ChampsLabel = "[Nom]";
-        herbiers.ModuleConnexion = "sorbanel";
+        herbiers.NomModule = QStringLiteral("Herbiers");
+        herbiers.NomObjet = QStringLiteral("Herbier");
+        herbiers.ChampsLabel = QStringLiteral("[Nom]");
+        herbiers.ModuleConnexion = QStringLiteral("sorbanel");
         herbiers.IndividuMixteUnique = true;
         herbiers.Addin = module;
         herbiers.TabEdit = std::make_shared<Cl_Editions>();
         for (const auto& [caption, flags] : {std::pair{"Date", 0x4000}, {"Code", 0x8000}, {"Lieu", 0x4000}}) {
-            herbiers.TabEdit->Add(caption, ct_texte, Variant::missing(), QString(), caption);
+            herbiers.TabEdit->Add(QString::fromUtf8(caption), ct_texte, Variant::missing(), QString(), QString::fromUtf8(caption));
             herbiers.TabEdit->Item(herbiers.TabEdit->Count() - 1)->setMenuFlags(flags);
         }
         RebuildColAddin();
@@ -70,38 +70,38 @@ protected:
 TEST_F(Accessors, ABracketedNameIsFoundWithoutAskingAnything)
 {
     support::ScriptedMessages messages;
-    EXPECT_EQ(AddinIndex("[Images]"), 2);
-    EXPECT_EQ(AddinIndex("images"), 2);
-    EXPECT_EQ(AddinIndex("Photos"), -1);
+    EXPECT_EQ(AddinIndex(QStringLiteral("[Images]")), 2);
+    EXPECT_EQ(AddinIndex(QStringLiteral("images")), 2);
+    EXPECT_EQ(AddinIndex(QStringLiteral("Photos")), -1);
     EXPECT_TRUE(messages.messages().isEmpty());
 
-    EXPECT_TRUE(ModuleExists("Images"));
-    EXPECT_FALSE(ModuleExists("[Images]"));
-    EXPECT_FALSE(ModuleExists("images"));
+    EXPECT_TRUE(ModuleExists(QStringLiteral("Images")));
+    EXPECT_FALSE(ModuleExists(QStringLiteral("[Images]")));
+    EXPECT_FALSE(ModuleExists(QStringLiteral("images")));
 }
 
 TEST_F(Accessors, SlotFactsByName)
 {
-    EXPECT_EQ(ModuleObjectName("Herbiers"), "Herbier");
-    EXPECT_EQ(ModuleChampsLabel("Herbiers"), "[Nom]");
-    EXPECT_EQ(ModuleChampsLabel("Images"), "[Images]");
-    EXPECT_EQ(AddinObject("Herbiers"), module);
-    EXPECT_TRUE(IsAddinConnected("Herbiers"));
-    EXPECT_FALSE(IsAddinConnected("Images"));
-    EXPECT_TRUE(IsUserModule("Images"));
-    EXPECT_FALSE(IsUserModule("Herbiers"));
-    EXPECT_FALSE(IsIndividuUnique("Individus")) << "whatever the flag of slot 0";
-    EXPECT_EQ(MixUniqueFields("Herbiers"), "ID Individus;Date;Lieu");
-    EXPECT_EQ(MixUniqueFields("Images"), "");
-    EXPECT_FALSE(IsChampLocked("Herbiers.Nom", 1));
+    EXPECT_EQ(ModuleObjectName(QStringLiteral("Herbiers")), QStringLiteral("Herbier"));
+    EXPECT_EQ(ModuleChampsLabel(QStringLiteral("Herbiers")), QStringLiteral("[Nom]"));
+    EXPECT_EQ(ModuleChampsLabel(QStringLiteral("Images")), QStringLiteral("[Images]"));
+    EXPECT_EQ(AddinObject(QStringLiteral("Herbiers")), module);
+    EXPECT_TRUE(IsAddinConnected(QStringLiteral("Herbiers")));
+    EXPECT_FALSE(IsAddinConnected(QStringLiteral("Images")));
+    EXPECT_TRUE(IsUserModule(QStringLiteral("Images")));
+    EXPECT_FALSE(IsUserModule(QStringLiteral("Herbiers")));
+    EXPECT_FALSE(IsIndividuUnique(QStringLiteral("Individus"))) << "whatever the flag of slot 0";
+    EXPECT_EQ(MixUniqueFields(QStringLiteral("Herbiers")), QStringLiteral("ID Individus;Date;Lieu"));
+    EXPECT_EQ(MixUniqueFields(QStringLiteral("Images")), QStringLiteral(""));
+    EXPECT_FALSE(IsChampLocked(QStringLiteral("Herbiers.Nom"), 1));
 }
 
 TEST_F(Accessors, ANameOutsideTheRegistryGivesEmptyValues)
 {
-    const QString photos = "Photos";
-    EXPECT_EQ(ModuleObjectName(photos), "");
-    EXPECT_EQ(ModuleDisplaySQL(photos), "");
-    EXPECT_EQ(ModuleChampsLabel(photos), "");
+    const QString photos = QStringLiteral("Photos");
+    EXPECT_EQ(ModuleObjectName(photos), QStringLiteral(""));
+    EXPECT_EQ(ModuleDisplaySQL(photos), QStringLiteral(""));
+    EXPECT_EQ(ModuleChampsLabel(photos), QStringLiteral(""));
     EXPECT_EQ(ModuleTabEdition(photos), nullptr);
     EXPECT_EQ(ModuleTabEditionCopy(photos), nullptr);
     EXPECT_EQ(ModuleIDField(photos), nullptr);
@@ -109,11 +109,11 @@ TEST_F(Accessors, ANameOutsideTheRegistryGivesEmptyValues)
     EXPECT_FALSE(ModuleLockable(photos));
     EXPECT_FALSE(IsUserModule(photos));
     EXPECT_FALSE(IsIndividuUnique(photos));
-    EXPECT_EQ(MixUniqueFields(photos), "");
+    EXPECT_EQ(MixUniqueFields(photos), QStringLiteral(""));
     EXPECT_EQ(ModuleRecordset(photos), nullptr);
     EXPECT_EQ(ModuleRecordCount(photos), 0);
     EXPECT_FALSE(SeekRecord(photos, 1));
-    EXPECT_TRUE(RecordFieldValue(photos, "Nom").isNull());
+    EXPECT_TRUE(RecordFieldValue(photos, QStringLiteral("Nom")).isNull());
 }
 
 TEST_F(Accessors, IDFieldNameNeedsNoSlot)
@@ -121,61 +121,61 @@ TEST_F(Accessors, IDFieldNameNeedsNoSlot)
     const std::pair<const char*, const char*> cases[] = {
         {"Images", "[ID Images]"}, {"[Images]", "[ID Images]"}, {"Photos", "[ID Photos]"}, {"", ""}, {"[]", ""}};
     for (const auto& [name, expected] : cases)
-        EXPECT_EQ(IDFieldName(name), expected) << name;
+        EXPECT_EQ(IDFieldName(QString::fromUtf8(name)), QString::fromUtf8(expected)) << name;
 }
 
 TEST_F(Accessors, ASlotWithoutRecordsetGetsOneDynasetKeptAndHandedToItsModule)
 {
-    const auto first = ModuleRecordset("Herbiers");
+    const auto first = ModuleRecordset(QStringLiteral("Herbiers"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Type(), db::dbOpenDynaset);
-    EXPECT_EQ(ModuleRecordset("herbiers"), first) << "no new recordset at every call";
+    EXPECT_EQ(ModuleRecordset(QStringLiteral("herbiers")), first) << "no new recordset at every call";
     EXPECT_EQ(TabAddins[3].Recordset, first);
     ASSERT_EQ(module->received.size(), 1u);
     EXPECT_EQ(module->received[0], first);
-    EXPECT_FALSE(SeekRecord("Herbiers", 1)) << "a dynaset cannot seek";
-    EXPECT_EQ(ModuleRecordset("Individus")->Type(), db::dbOpenDynaset);
+    EXPECT_FALSE(SeekRecord(QStringLiteral("Herbiers"), 1)) << "a dynaset cannot seek";
+    EXPECT_EQ(ModuleRecordset(QStringLiteral("Individus"))->Type(), db::dbOpenDynaset);
 }
 
 TEST_F(Accessors, SeekRecordPositionsTheModuleTable)
 {
-    TabAddins[3].Recordset = base->OpenRecordset("Herbiers", db::dbOpenTable);
-    EXPECT_EQ(ModuleRecordCount("Herbiers"), 2);
+    TabAddins[3].Recordset = base->OpenRecordset(QStringLiteral("Herbiers"), db::dbOpenTable);
+    EXPECT_EQ(ModuleRecordCount(QStringLiteral("Herbiers")), 2);
 
-    ASSERT_TRUE(SeekRecord("Herbiers", 2));
-    EXPECT_EQ(RecordFieldValue("Herbiers", "Nom").toString(), "Beta");
-    EXPECT_EQ(RecordFieldValue("Herbiers", "[Nom]").toString(), "Beta");
-    EXPECT_EQ(RecordFieldValue("Herbiers").toLong(), 2);
-    EXPECT_EQ(RecordFieldValue("Herbiers", "Herbiers").toLong(), 2);
-    EXPECT_TRUE(RecordFieldValue("Herbiers", "Absent").isNull());
+    ASSERT_TRUE(SeekRecord(QStringLiteral("Herbiers"), 2));
+    EXPECT_EQ(RecordFieldValue(QStringLiteral("Herbiers"), QStringLiteral("Nom")).toString(), QStringLiteral("Beta"));
+    EXPECT_EQ(RecordFieldValue(QStringLiteral("Herbiers"), QStringLiteral("[Nom]")).toString(), QStringLiteral("Beta"));
+    EXPECT_EQ(RecordFieldValue(QStringLiteral("Herbiers")).toLong(), 2);
+    EXPECT_EQ(RecordFieldValue(QStringLiteral("Herbiers"), QStringLiteral("Herbiers")).toLong(), 2);
+    EXPECT_TRUE(RecordFieldValue(QStringLiteral("Herbiers"), QStringLiteral("Absent")).isNull());
 
-    EXPECT_FALSE(SeekRecord("Herbiers", 9));
+    EXPECT_FALSE(SeekRecord(QStringLiteral("Herbiers"), 9));
     EXPECT_TRUE(TabAddins[3].Recordset->IsEOF());
-    EXPECT_TRUE(RecordFieldValue("Herbiers", "Nom").isNull());
+    EXPECT_TRUE(RecordFieldValue(QStringLiteral("Herbiers"), QStringLiteral("Nom")).isNull());
 }
 
 TEST_F(Accessors, SharedTablesStandInForTheirNames)
 {
-    makeTable(*base, "Collecteurs", {{"ID Collecteurs", db::dbLong, 0, true}, {"Nom", db::dbText, 50}});
-    base->Execute("INSERT INTO [Collecteurs] ([Nom]) VALUES (\"Dupont\")");
+    makeTable(*base, QStringLiteral("Collecteurs"), {{QStringLiteral("ID Collecteurs"), db::dbLong, 0, true}, {QStringLiteral("Nom"), db::dbText, 50}});
+    base->Execute(QStringLiteral("INSERT INTO [Collecteurs] ([Nom]) VALUES (\"Dupont\")"));
     FakeSharedTables tables;
-    tables.collectors = base->OpenRecordset("Collecteurs", db::dbOpenTable);
+    tables.collectors = base->OpenRecordset(QStringLiteral("Collecteurs"), db::dbOpenTable);
     auto* previous = services::install<registry::SharedTables>(&tables);
 
-    EXPECT_EQ(ModuleRecordset("Collecteurs"), tables.collectors);
-    EXPECT_EQ(ModuleRecordCount("Collecteurs"), 1);
-    EXPECT_EQ(ModuleRecordCount("Botanistes"), 1);
-    EXPECT_EQ(ModuleRecordset("Botanistes"), nullptr) << "Botanistes names the collectors for counting only";
-    EXPECT_EQ(ModuleRecordCount("Taxons"), 0);
+    EXPECT_EQ(ModuleRecordset(QStringLiteral("Collecteurs")), tables.collectors);
+    EXPECT_EQ(ModuleRecordCount(QStringLiteral("Collecteurs")), 1);
+    EXPECT_EQ(ModuleRecordCount(QStringLiteral("Botanistes")), 1);
+    EXPECT_EQ(ModuleRecordset(QStringLiteral("Botanistes")), nullptr) << "Botanistes names the collectors for counting only";
+    EXPECT_EQ(ModuleRecordCount(QStringLiteral("Taxons")), 0);
     services::install<registry::SharedTables>(previous);
 }
 
 TEST_F(Accessors, IndividuIDFieldLooksForTheLinkColumn)
 {
-    EXPECT_TRUE(IndividuIDField("Herbiers"));
-    EXPECT_TRUE(IndividuIDField("herbiers"));
-    EXPECT_FALSE(IndividuIDField("Images"));
-    EXPECT_FALSE(IndividuIDField("individus"));
+    EXPECT_TRUE(IndividuIDField(QStringLiteral("Herbiers")));
+    EXPECT_TRUE(IndividuIDField(QStringLiteral("herbiers")));
+    EXPECT_FALSE(IndividuIDField(QStringLiteral("Images")));
+    EXPECT_FALSE(IndividuIDField(QStringLiteral("individus")));
 }
 
 } // namespace

@@ -63,7 +63,7 @@ protected:
     {
         auto rs = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
         rs->setIndex(registry::kStructureIndex);
-        rs->Seek("=", {type, module, table});
+        rs->Seek(QStringLiteral("="), {type, module, table});
         return rs->NoMatch() ? StructureRow() : currentRow(*rs);
     }
 
@@ -71,7 +71,7 @@ protected:
     QList<StructureRow> structureRows()
     {
         QList<StructureRow> rows;
-        auto rs = base->OpenRecordset("SELECT * FROM RVTableDefs ORDER BY [Type], [NomModule], [Table]");
+        auto rs = base->OpenRecordset(QStringLiteral("SELECT * FROM RVTableDefs ORDER BY [Type], [NomModule], [Table]"));
         for (; !rs->IsEOF(); rs->MoveNext())
             rows.append(currentRow(*rs));
         return rows;
@@ -94,7 +94,7 @@ private:
     {
         StructureRow row;
         for (int i = 0; i < rs.FieldCount(); ++i) {
-            if (rs.Fields(i).Name() != "ID Def")
+            if (rs.Fields(i).Name() != QStringLiteral("ID Def"))
                 row.insert(rs.Fields(i).Name(), rs.Fields(i).Value());
         }
         return row;

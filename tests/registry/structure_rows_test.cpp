@@ -76,16 +76,16 @@ TEST_F(StructureRows, ModuleRowCarriesTheSlotAndItsFlags)
         slotAt(slot).ChampsLabel = QStringLiteral("[Nom] {([Code])}");
         UpgradeModuleDef(slot);
 
-        const StructureRow row = structureRow("Addin", QString::fromUtf8(c.name), QString::fromUtf8(c.name));
+        const StructureRow row = structureRow(QStringLiteral("Addin"), QString::fromUtf8(c.name), QString::fromUtf8(c.name));
         ASSERT_FALSE(row.isEmpty());
-        EXPECT_EQ(row["Flags"].toInt(), c.flags);
-        EXPECT_EQ(row["Index"].toInt(), slot);
-        EXPECT_EQ(row["NomObjet"].toString(), "Un enregistrement");
-        EXPECT_EQ(row["Version"].toString(), "1.2.3");
-        EXPECT_EQ(row["TextHelp"].toString(), "[Nom] {([Code])}");
-        EXPECT_EQ(row["ModuleConnexion"].toString(), QString::fromUtf8(c.connexion));
-        EXPECT_EQ(row["Validation"].toString(), "");
-        EXPECT_FALSE(row["Validation"].isNull());
+        EXPECT_EQ(row[QStringLiteral("Flags")].toInt(), c.flags);
+        EXPECT_EQ(row[QStringLiteral("Index")].toInt(), slot);
+        EXPECT_EQ(row[QStringLiteral("NomObjet")].toString(), QStringLiteral("Un enregistrement"));
+        EXPECT_EQ(row[QStringLiteral("Version")].toString(), QStringLiteral("1.2.3"));
+        EXPECT_EQ(row[QStringLiteral("TextHelp")].toString(), QStringLiteral("[Nom] {([Code])}"));
+        EXPECT_EQ(row[QStringLiteral("ModuleConnexion")].toString(), QString::fromUtf8(c.connexion));
+        EXPECT_EQ(row[QStringLiteral("Validation")].toString(), QStringLiteral(""));
+        EXPECT_FALSE(row[QStringLiteral("Validation")].isNull());
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(StructureRows, RuleAndMessageAreJoinedAndAMessageAloneIsNull)
         {"", "Message sans règle", QVariant()},
         {"", "", QVariant()},
     };
-    const qint16 slot = addSlot("Observations");
+    const qint16 slot = addSlot(QStringLiteral("Observations"));
     for (const ValidationCase& c : cases) {
         auto field = addField(slot, QStringLiteral("Champ ") + QString::number(slotAt(slot).TabEdit->Count()), ct_texte);
         field->ChpEdition()->ValidationRule = QString::fromUtf8(c.rule);
@@ -114,50 +114,50 @@ TEST_F(StructureRows, RuleAndMessageAreJoinedAndAMessageAloneIsNull)
     const auto fields = slotAt(slot).TabEdit->items();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
-        const StructureRow row = structureRow("TabEdit", "Observations", fields[qsizetype(i)]->champ());
+        const StructureRow row = structureRow(QStringLiteral("TabEdit"), QStringLiteral("Observations"), fields[qsizetype(i)]->champ());
         ASSERT_FALSE(row.isEmpty());
         if (cases[i].stored.isValid())
-            EXPECT_EQ(row["Validation"], cases[i].stored);
+            EXPECT_EQ(row[QStringLiteral("Validation")], cases[i].stored);
         else
-            EXPECT_TRUE(row["Validation"].isNull());
+            EXPECT_TRUE(row[QStringLiteral("Validation")].isNull());
     }
 }
 
 TEST_F(StructureRows, FieldRowsHoldPositionsTypesTextsAndStoredFlags)
 {
-    const qint16 slot = addSlot("Observations");
-    addField(slot, "Nom", ct_texte);
-    auto height = addField(slot, "Hauteur", ct_double, "Hauteur max");
+    const qint16 slot = addSlot(QStringLiteral("Observations"));
+    addField(slot, QStringLiteral("Nom"), ct_texte);
+    auto height = addField(slot, QStringLiteral("Hauteur"), ct_double, QStringLiteral("Hauteur max"));
     height->setMenuFlags(0x4000 | 0x200000);
     height->setAllowNull(false);
-    auto date = addField(slot, "Date", ct_date);
+    auto date = addField(slot, QStringLiteral("Date"), ct_date);
     date->setMenuFlags(0x8000 | 0x200000);
     UpgradeModuleDef(slot);
 
-    const StructureRow name = structureRow("TabEdit", "Observations", "Nom");
-    EXPECT_EQ(name["Index"].toInt(), 0);
-    EXPECT_EQ(name["NomObjet"].toString(), "Nom");
-    EXPECT_EQ(name["Version"].toString(), "3");
-    EXPECT_EQ(name["TextHelp"].toString(), "Nom : aide");
-    EXPECT_EQ(name["ModuleConnexion"].toString(), "Observations");
-    EXPECT_EQ(name["Flags"].toInt(), 0);
-    const StructureRow h = structureRow("TabEdit", "Observations", "Hauteur max");
-    EXPECT_EQ(h["Index"].toInt(), 1);
-    EXPECT_EQ(h["NomObjet"].toString(), "Hauteur");
-    EXPECT_EQ(h["Version"].toString(), "5");
-    EXPECT_EQ(h["Flags"].toInt(), 0x4000 | 0x10000);
-    const StructureRow d = structureRow("TabEdit", "Observations", "Date");
-    EXPECT_EQ(d["Index"].toInt(), 2);
-    EXPECT_EQ(d["Flags"].toInt(), 0x8000);
+    const StructureRow name = structureRow(QStringLiteral("TabEdit"), QStringLiteral("Observations"), QStringLiteral("Nom"));
+    EXPECT_EQ(name[QStringLiteral("Index")].toInt(), 0);
+    EXPECT_EQ(name[QStringLiteral("NomObjet")].toString(), QStringLiteral("Nom"));
+    EXPECT_EQ(name[QStringLiteral("Version")].toString(), QStringLiteral("3"));
+    EXPECT_EQ(name[QStringLiteral("TextHelp")].toString(), QStringLiteral("Nom : aide"));
+    EXPECT_EQ(name[QStringLiteral("ModuleConnexion")].toString(), QStringLiteral("Observations"));
+    EXPECT_EQ(name[QStringLiteral("Flags")].toInt(), 0);
+    const StructureRow h = structureRow(QStringLiteral("TabEdit"), QStringLiteral("Observations"), QStringLiteral("Hauteur max"));
+    EXPECT_EQ(h[QStringLiteral("Index")].toInt(), 1);
+    EXPECT_EQ(h[QStringLiteral("NomObjet")].toString(), QStringLiteral("Hauteur"));
+    EXPECT_EQ(h[QStringLiteral("Version")].toString(), QStringLiteral("5"));
+    EXPECT_EQ(h[QStringLiteral("Flags")].toInt(), 0x4000 | 0x10000);
+    const StructureRow d = structureRow(QStringLiteral("TabEdit"), QStringLiteral("Observations"), QStringLiteral("Date"));
+    EXPECT_EQ(d[QStringLiteral("Index")].toInt(), 2);
+    EXPECT_EQ(d[QStringLiteral("Flags")].toInt(), 0x8000);
     // A field without a module of its own is given the module in the field list.
-    EXPECT_EQ(slotAt(slot).TabEdit->Item(0)->NomModule(), "Observations");
+    EXPECT_EQ(slotAt(slot).TabEdit->Item(0)->NomModule(), QStringLiteral("Observations"));
 }
 
 TEST_F(StructureRows, WritingTwiceAddsNoRowAndReorderingMovesPositions)
 {
-    const qint16 slot = addSlot("Observations");
+    const qint16 slot = addSlot(QStringLiteral("Observations"));
     for (const char* caption : {"Nom", "Code", "Date"})
-        addField(slot, caption, ct_texte);
+        addField(slot, QString::fromUtf8(caption), ct_texte);
     UpgradeModuleDef(slot);
     const QList<StructureRow> first = structureRows();
     EXPECT_EQ(first.size(), 4);
@@ -168,91 +168,91 @@ TEST_F(StructureRows, WritingTwiceAddsNoRowAndReorderingMovesPositions)
     slotAt(slot).TabEdit->MoveItem(2, to);
     UpgradeModuleDef(slot);
     EXPECT_EQ(structureRowCount(), 4);
-    EXPECT_EQ(structureRow("TabEdit", "Observations", "Date")["Index"].toInt(), 0);
-    EXPECT_EQ(structureRow("TabEdit", "Observations", "Nom")["Index"].toInt(), 1);
-    EXPECT_EQ(structureRow("TabEdit", "Observations", "Code")["Index"].toInt(), 2);
+    EXPECT_EQ(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Observations"), QStringLiteral("Date"))[QStringLiteral("Index")].toInt(), 0);
+    EXPECT_EQ(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Observations"), QStringLiteral("Nom"))[QStringLiteral("Index")].toInt(), 1);
+    EXPECT_EQ(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Observations"), QStringLiteral("Code"))[QStringLiteral("Index")].toInt(), 2);
 }
 
 TEST_F(StructureRows, LinkColumnNamesTheLinkedModule)
 {
-    const qint16 slot = addSlot("Individus", "");
-    auto link = addField(slot, "Localité courante", ct_lsliens, "Inventaires");
+    const qint16 slot = addSlot(QStringLiteral("Individus"), QStringLiteral(""));
+    auto link = addField(slot, QStringLiteral("Localité courante"), ct_lsliens, QStringLiteral("Inventaires"));
     link->setNomModule(QString());
     UpgradeModuleDef(slot);
 
-    EXPECT_EQ(link->champ(), "ID Inventaires");
+    EXPECT_EQ(link->champ(), QStringLiteral("ID Inventaires"));
     EXPECT_EQ(link->ctype(), ct_lsliens);
-    const StructureRow row = structureRow("TabEdit", "Individus", "ID Inventaires");
+    const StructureRow row = structureRow(QStringLiteral("TabEdit"), QStringLiteral("Individus"), QStringLiteral("ID Inventaires"));
     ASSERT_FALSE(row.isEmpty());
-    EXPECT_EQ(row["ModuleConnexion"].toString(), "Inventaires");
-    EXPECT_EQ(row["Version"].toString(), "17");
+    EXPECT_EQ(row[QStringLiteral("ModuleConnexion")].toString(), QStringLiteral("Inventaires"));
+    EXPECT_EQ(row[QStringLiteral("Version")].toString(), QStringLiteral("17"));
     // The row first made under the bare name was renamed, not left behind.
-    EXPECT_TRUE(structureRow("TabEdit", "Individus", "Inventaires").isEmpty());
+    EXPECT_TRUE(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Individus"), QStringLiteral("Inventaires")).isEmpty());
     EXPECT_EQ(structureRowCount(), 2);
 }
 
 TEST_F(StructureRows, LinkOfAModuleToItselfBecomesALabelInTheListOnly)
 {
-    const qint16 slot = addSlot("Parcelles");
-    auto link = addField(slot, "Parcelle mère", ct_lsliens, "ID Parcelles");
+    const qint16 slot = addSlot(QStringLiteral("Parcelles"));
+    auto link = addField(slot, QStringLiteral("Parcelle mère"), ct_lsliens, QStringLiteral("ID Parcelles"));
     link->setNomModule(QString());
     UpgradeModuleDef(slot);
     EXPECT_EQ(link->ctype(), ct_label);
-    const StructureRow row = structureRow("TabEdit", "Parcelles", "ID Parcelles");
-    EXPECT_EQ(row["Version"].toString(), "17");
-    EXPECT_EQ(row["ModuleConnexion"].toString(), "Parcelles");
+    const StructureRow row = structureRow(QStringLiteral("TabEdit"), QStringLiteral("Parcelles"), QStringLiteral("ID Parcelles"));
+    EXPECT_EQ(row[QStringLiteral("Version")].toString(), QStringLiteral("17"));
+    EXPECT_EQ(row[QStringLiteral("ModuleConnexion")].toString(), QStringLiteral("Parcelles"));
 }
 
 TEST_F(StructureRows, LinkColumnAlreadyTakenAsksAndKeepsTheRowOnCancel)
 {
-    const qint16 slot = addSlot("Individus", "");
-    addField(slot, "Ancien lien", ct_long, "ID Inventaires");
-    auto link = addField(slot, "Localité courante", ct_lsliens, "Inventaires");
+    const qint16 slot = addSlot(QStringLiteral("Individus"), QStringLiteral(""));
+    addField(slot, QStringLiteral("Ancien lien"), ct_long, QStringLiteral("ID Inventaires"));
+    auto link = addField(slot, QStringLiteral("Localité courante"), ct_lsliens, QStringLiteral("Inventaires"));
     link->setNomModule(QString());
     support::ScriptedMessages messages;
     messages.answer(desktop::vbCancel);
     UpgradeModuleDef(slot);
     ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.messages()[0].title, "Mise à jour");
-    EXPECT_FALSE(structureRow("TabEdit", "Individus", "Inventaires").isEmpty());
-    EXPECT_EQ(structureRow("TabEdit", "Individus", "ID Inventaires")["NomObjet"].toString(), "Ancien lien");
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Mise à jour"));
+    EXPECT_FALSE(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Individus"), QStringLiteral("Inventaires")).isEmpty());
+    EXPECT_EQ(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Individus"), QStringLiteral("ID Inventaires"))[QStringLiteral("NomObjet")].toString(), QStringLiteral("Ancien lien"));
 }
 
 TEST_F(StructureRows, DescriptorListIsMadeOnceFromTheModuleAndNeverOverwritten)
 {
     const QString items = QStringLiteral("Mauvais;Moyen;Bon;Excellent;Perdu;Détruit");
-    const qint16 slot = addSlot("Herbiers", "sorbanel");
-    auto state = addField(slot, "Etat", ct_lsitems);
+    const qint16 slot = addSlot(QStringLiteral("Herbiers"), QStringLiteral("sorbanel"));
+    auto state = addField(slot, QStringLiteral("Etat"), ct_lsitems);
     state->ChpEdition()->SQLlsItems = items;
-    auto checks = addField(slot, "Usages", ct_lscheck);
+    auto checks = addField(slot, QStringLiteral("Usages"), ct_lscheck);
     checks->ChpEdition()->SQLlsItems = QStringLiteral("Médicinal;Alimentaire");
-    auto text = addField(slot, "Remarque", ct_texte);
+    auto text = addField(slot, QStringLiteral("Remarque"), ct_texte);
     text->ChpEdition()->SQLlsItems = QStringLiteral("a;b");
-    ASSERT_TRUE(SetProperty("Herbiers", "Usages", kDescripteur, "Ornemental"));
+    ASSERT_TRUE(SetProperty(QStringLiteral("Herbiers"), QStringLiteral("Usages"), kDescripteur, QStringLiteral("Ornemental")));
     UpgradeModuleDef(slot);
 
-    EXPECT_EQ(GetProperty("Herbiers", "Etat", kDescripteur), items);
-    EXPECT_EQ(GetProperty("Herbiers", "Usages", kDescripteur), "Ornemental");
-    EXPECT_EQ(GetProperty("Herbiers", "Remarque", kDescripteur), "");
+    EXPECT_EQ(GetProperty(QStringLiteral("Herbiers"), QStringLiteral("Etat"), kDescripteur), items);
+    EXPECT_EQ(GetProperty(QStringLiteral("Herbiers"), QStringLiteral("Usages"), kDescripteur), QStringLiteral("Ornemental"));
+    EXPECT_EQ(GetProperty(QStringLiteral("Herbiers"), QStringLiteral("Remarque"), kDescripteur), QStringLiteral(""));
     const int properties = propertyCount();
 
     state->ChpEdition()->SQLlsItems = QStringLiteral("Autre");
     UpgradeModuleDef(slot);
-    EXPECT_EQ(GetProperty("Herbiers", "Etat", kDescripteur), items);
+    EXPECT_EQ(GetProperty(QStringLiteral("Herbiers"), QStringLiteral("Etat"), kDescripteur), items);
     EXPECT_EQ(propertyCount(), properties);
 }
 
 TEST_F(StructureRows, ModuleWhoseLibraryIsMissingKeepsItsRows)
 {
-    const qint16 slot = addSlot("Herbiers", "sorbanel");
-    addField(slot, "Nom", ct_texte);
+    const qint16 slot = addSlot(QStringLiteral("Herbiers"), QStringLiteral("sorbanel"));
+    addField(slot, QStringLiteral("Nom"), ct_texte);
     slotAt(slot).NomObjet = QStringLiteral("Herbier");
     UpgradeModuleDef(slot);
     const QList<StructureRow> before = structureRows();
 
     slotAt(slot).Lockable = true;
     slotAt(slot).NomObjet = QStringLiteral("Autre");
-    addField(slot, "Code", ct_texte);
+    addField(slot, QStringLiteral("Code"), ct_texte);
     UpgradeModuleDef(slot);
     EXPECT_EQ(structureRows(), before);
 }
@@ -266,13 +266,13 @@ TEST_F(StructureRows, QuotesAndBracketsInNamesAndCaptionsAreStoredAsTyped)
     addField(slot, QStringLiteral("Nom d'usage"), ct_texte);
     UpgradeModuleDef(slot);
 
-    EXPECT_EQ(structureRow("Addin", module, module)["NomObjet"].toString(), "Relevé [\"court\"]");
+    EXPECT_EQ(structureRow(QStringLiteral("Addin"), module, module)[QStringLiteral("NomObjet")].toString(), QStringLiteral("Relevé [\"court\"]"));
     const auto tab = LoadTabEdition(module, false);
     ASSERT_TRUE(tab);
     ASSERT_EQ(tab->count(), 2);
-    EXPECT_EQ(tab->Item(Variant(0))->caption, "Hauteur [m] \"max\"");
-    EXPECT_EQ(tab->Item(Variant(0))->Champ(), "Taille \"max\"");
-    EXPECT_EQ(tab->Item(Variant(1))->Champ(), "Nom d'usage");
+    EXPECT_EQ(tab->Item(Variant(0))->caption, QStringLiteral("Hauteur [m] \"max\""));
+    EXPECT_EQ(tab->Item(Variant(0))->Champ(), QStringLiteral("Taille \"max\""));
+    EXPECT_EQ(tab->Item(Variant(1))->Champ(), QStringLiteral("Nom d'usage"));
     UpgradeModuleDef(slot);
     EXPECT_EQ(structureRowCount(), 3);
 }
@@ -295,35 +295,35 @@ QImage iconImage(const QIcon& icon)
 
 TEST_F(StructureRows, IconSurvivesTheTableAndANullIconLeavesIt)
 {
-    const qint16 slot = addSlot("Herbiers", "sorbanel");
+    const qint16 slot = addSlot(QStringLiteral("Herbiers"), QStringLiteral("sorbanel"));
     slotAt(slot).Icon = twoColourIcon(48, 24);
     UpgradeModuleDef(slot);
 
     auto rs = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
     rs->setIndex(registry::kStructureIndex);
-    rs->Seek("=", {"Addin", "Herbiers", "Herbiers"});
+    rs->Seek(QStringLiteral("="), {QStringLiteral("Addin"), QStringLiteral("Herbiers"), QStringLiteral("Herbiers")});
     ASSERT_FALSE(rs->NoMatch());
-    const QImage stored = iconImage(LoadIconBlob(rs->Fields("Icon")));
+    const QImage stored = iconImage(LoadIconBlob(rs->Fields(QStringLiteral("Icon"))));
     ASSERT_EQ(stored.size(), QSize(48, 24));
     EXPECT_EQ(stored.pixelColor(5, 5), QColor(Qt::blue));
     EXPECT_EQ(stored.pixelColor(40, 20), QColor(Qt::red));
-    const QByteArray bytes = rs->Fields("Icon").Value().toByteArray();
+    const QByteArray bytes = rs->Fields(QStringLiteral("Icon")).Value().toByteArray();
 
     slotAt(slot).Icon = QIcon();
     UpgradeModuleDef(slot);
-    rs->Seek("=", {"Addin", "Herbiers", "Herbiers"});
-    EXPECT_EQ(rs->Fields("Icon").Value().toByteArray(), bytes);
+    rs->Seek(QStringLiteral("="), {QStringLiteral("Addin"), QStringLiteral("Herbiers"), QStringLiteral("Herbiers")});
+    EXPECT_EQ(rs->Fields(QStringLiteral("Icon")).Value().toByteArray(), bytes);
 }
 
 TEST_F(StructureRows, BytesThatAreNoPictureGiveNoIcon)
 {
     auto rs = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
     rs->AddNew();
-    rs->Fields("Type").setValue("Addin");
-    rs->Fields("Table").setValue("X");
-    rs->Fields("NomModule").setValue("X");
-    rs->Fields("Icon").AppendChunk(QByteArray("not a picture"));
-    EXPECT_TRUE(LoadIconBlob(rs->Fields("Icon")).isNull());
+    rs->Fields(QStringLiteral("Type")).setValue(QStringLiteral("Addin"));
+    rs->Fields(QStringLiteral("Table")).setValue(QStringLiteral("X"));
+    rs->Fields(QStringLiteral("NomModule")).setValue(QStringLiteral("X"));
+    rs->Fields(QStringLiteral("Icon")).AppendChunk(QByteArray("not a picture"));
+    EXPECT_TRUE(LoadIconBlob(rs->Fields(QStringLiteral("Icon"))).isNull());
     rs->CancelUpdate();
 }
 

@@ -89,15 +89,15 @@ TEST_F(StructureTable, NewBaseGetsTheHiddenTableWithItsColumnsAndIndex)
     EXPECT_TRUE(index.IgnoreNulls());
     EXPECT_FALSE(index.Primary());
     ASSERT_EQ(index.FieldCount(), 3);
-    EXPECT_EQ(index.Fields(0).Name(), "Type");
-    EXPECT_EQ(index.Fields(1).Name(), "NomModule");
-    EXPECT_EQ(index.Fields(2).Name(), "Table");
+    EXPECT_EQ(index.Fields(0).Name(), QStringLiteral("Type"));
+    EXPECT_EQ(index.Fields(1).Name(), QStringLiteral("NomModule"));
+    EXPECT_EQ(index.Fields(2).Name(), QStringLiteral("Table"));
 }
 
 TEST_F(StructureTable, SecondOpeningChangesNothing)
 {
     OpenStructure(*base);
-    base->Execute("INSERT INTO RVTableDefs ([Type], [Table], [NomModule]) VALUES (\"Addin\", \"Individus\", \"Individus\")");
+    base->Execute(QStringLiteral("INSERT INTO RVTableDefs ([Type], [Table], [NomModule]) VALUES (\"Addin\", \"Individus\", \"Individus\")"));
     const QStringList before = describe(base->TableDefs(kStructureTable));
     OpenStructure(*base);
     EXPECT_EQ(describe(base->TableDefs(kStructureTable)), before);
@@ -109,49 +109,49 @@ TEST_F(StructureTable, OlderTableGainsMissingColumnsAndKeepsItsRowsAndOddColumns
     // An older, visible table: no Flags, TextHelp nor ModuleConnexion, a Version column
     // of another type and a column of its own.
     auto older = makeTable(*base, kStructureTable,
-                           {{"ID Def", db::dbLong, 0, true},
-                            {"Type", db::dbText, 50},
-                            {"Index", db::dbInteger},
-                            {"Table", db::dbText, 50},
-                            {"Validation", db::dbText, 255},
-                            {"NomModule", db::dbText, 50},
-                            {"NomObjet", db::dbText, 50},
-                            {"Version", db::dbLong},
-                            {"Icon", db::dbLongBinary},
-                            {"Ancienne", db::dbText, 20}});
-    base->Execute("INSERT INTO RVTableDefs ([Type], [Index], [Table], [NomModule], [NomObjet], [Version], [Ancienne]) "
-                  "VALUES (\"Addin\", 3, \"Herbiers\", \"Herbiers\", \"Herbier\", 7, \"x\")");
+                           {{QStringLiteral("ID Def"), db::dbLong, 0, true},
+                            {QStringLiteral("Type"), db::dbText, 50},
+                            {QStringLiteral("Index"), db::dbInteger},
+                            {QStringLiteral("Table"), db::dbText, 50},
+                            {QStringLiteral("Validation"), db::dbText, 255},
+                            {QStringLiteral("NomModule"), db::dbText, 50},
+                            {QStringLiteral("NomObjet"), db::dbText, 50},
+                            {QStringLiteral("Version"), db::dbLong},
+                            {QStringLiteral("Icon"), db::dbLongBinary},
+                            {QStringLiteral("Ancienne"), db::dbText, 20}});
+    base->Execute(QStringLiteral("INSERT INTO RVTableDefs ([Type], [Index], [Table], [NomModule], [NomObjet], [Version], [Ancienne]) "
+                  "VALUES (\"Addin\", 3, \"Herbiers\", \"Herbiers\", \"Herbier\", 7, \"x\")"));
     OpenStructure(*base);
 
     const db::TableDef& table = base->TableDefs(kStructureTable);
-    EXPECT_EQ(table.Fields("Flags").Type(), db::dbLong);
-    EXPECT_EQ(table.Fields("TextHelp").Type(), db::dbText);
-    EXPECT_EQ(table.Fields("ModuleConnexion").Type(), db::dbText);
-    EXPECT_EQ(table.Fields("Version").Type(), db::dbLong);
-    EXPECT_NE(table.FindField("Ancienne"), nullptr);
+    EXPECT_EQ(table.Fields(QStringLiteral("Flags")).Type(), db::dbLong);
+    EXPECT_EQ(table.Fields(QStringLiteral("TextHelp")).Type(), db::dbText);
+    EXPECT_EQ(table.Fields(QStringLiteral("ModuleConnexion")).Type(), db::dbText);
+    EXPECT_EQ(table.Fields(QStringLiteral("Version")).Type(), db::dbLong);
+    EXPECT_NE(table.FindField(QStringLiteral("Ancienne")), nullptr);
     EXPECT_TRUE(table.Attributes() & db::dbHiddenObject);
     EXPECT_NE(table.FindIndex(kStructureIndex), nullptr);
 
-    auto rs = base->OpenRecordset("SELECT * FROM RVTableDefs");
+    auto rs = base->OpenRecordset(QStringLiteral("SELECT * FROM RVTableDefs"));
     ASSERT_FALSE(rs->IsEOF());
-    EXPECT_EQ(rs->Fields("Index").Value().toInt(), 3);
-    EXPECT_EQ(rs->Fields("NomObjet").Value().toString(), "Herbier");
-    EXPECT_EQ(rs->Fields("Version").Value().toInt(), 7);
-    EXPECT_EQ(rs->Fields("Ancienne").Value().toString(), "x");
+    EXPECT_EQ(rs->Fields(QStringLiteral("Index")).Value().toInt(), 3);
+    EXPECT_EQ(rs->Fields(QStringLiteral("NomObjet")).Value().toString(), QStringLiteral("Herbier"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Version")).Value().toInt(), 7);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Ancienne")).Value().toString(), QStringLiteral("x"));
     for (const char* added : {"Flags", "TextHelp", "ModuleConnexion"})
-        EXPECT_TRUE(rs->Fields(added).Value().isNull()) << added;
+        EXPECT_TRUE(rs->Fields(QString::fromUtf8(added)).Value().isNull()) << added;
 }
 
 TEST_F(StructureTable, RowsRepeatingAKeyKeepTheTableWithoutItsIndex)
 {
-    makeTable(*base, kStructureTable, {{"Type", db::dbText, 50}, {"NomModule", db::dbText, 50}, {"Table", db::dbText, 50}});
+    makeTable(*base, kStructureTable, {{QStringLiteral("Type"), db::dbText, 50}, {QStringLiteral("NomModule"), db::dbText, 50}, {QStringLiteral("Table"), db::dbText, 50}});
     for (int i = 0; i < 2; ++i)
-        base->Execute("INSERT INTO RVTableDefs ([Type], [Table], [NomModule]) VALUES (\"TabEdit\", \"Nom\", \"Herbiers\")");
+        base->Execute(QStringLiteral("INSERT INTO RVTableDefs ([Type], [Table], [NomModule]) VALUES (\"TabEdit\", \"Nom\", \"Herbiers\")"));
     OpenStructure(*base);
     const db::TableDef& table = base->TableDefs(kStructureTable);
     EXPECT_EQ(table.FindIndex(kStructureIndex), nullptr);
     EXPECT_EQ(table.RecordCount(), 2);
-    EXPECT_NE(table.FindField("ModuleConnexion"), nullptr);
+    EXPECT_NE(table.FindField(QStringLiteral("ModuleConnexion")), nullptr);
 }
 
 } // namespace

@@ -42,10 +42,10 @@ TEST(SharedModels, OpeningMakesTheTablesAndFieldsShowRealNames)
         EXPECT_EQ(models.RefrsLocs(), models.SharedLocalite().RefrsLocs());
         EXPECT_EQ(models.RefrsTaxon(), models.SharedTaxon().RefrsTaxon());
 
-        const qint32 botanist = t.add(QStringLiteral("Collecteurs"), {{"Collecteur", "Jean Dupont"}, {"Initiales", "JD"}});
+        const qint32 botanist = t.add(QStringLiteral("Collecteurs"), {{"Collecteur", QStringLiteral("Jean Dupont")}, {"Initiales", QStringLiteral("JD")}});
         const qint32 place = t.add(QString::fromUtf8("Localités"),
-                                   {{"Localité", "Bois"}, {"LongDD", 1.0}, {"LatDD", 2.0}, {"Nom Entier", "Massif - Bois"}});
-        const qint32 rosa = t.add(QStringLiteral("Taxons"), {{"Taxon", "Rosa"}, {"Nom Complet", "Rosa"}});
+                                   {{"Localité", QStringLiteral("Bois")}, {"LongDD", 1.0}, {"LatDD", 2.0}, {"Nom Entier", QStringLiteral("Massif - Bois")}});
+        const qint32 rosa = t.add(QStringLiteral("Taxons"), {{"Taxon", QStringLiteral("Rosa")}, {"Nom Complet", QStringLiteral("Rosa")}});
         EXPECT_EQ(shown(ct_lsbotanistes, botanist), QStringLiteral("Jean Dupont"));
         EXPECT_EQ(shown(ct_lslocalites, place), QStringLiteral("Massif - Bois"));
         EXPECT_EQ(shown(ct_lstaxons, rosa), QStringLiteral("Rosa"));

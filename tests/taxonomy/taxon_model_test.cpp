@@ -111,7 +111,7 @@ TEST(TaxonTable, OlderTableGainsMissingColumnsAndKeepsRows)
         old->AppendIndex(key);
         t.base->AppendTableDef(old);
     }
-    const qint32 rosa = t.add(kTaxons, {{"Taxon", "Rosa"}, {"Nom Complet", "Rosa"}});
+    const qint32 rosa = t.add(kTaxons, {{"Taxon", QStringLiteral("Rosa")}, {"Nom Complet", QStringLiteral("Rosa")}});
 
     Cl_Taxon model(t.base);
     const QStringList columns = modeltest::describeColumns(*t.base, kTaxons);
@@ -148,7 +148,7 @@ TEST_F(TaxonFixture, RanksParentsAndAncestors)
     EXPECT_EQ(model->IDparent(999), -1);
 
     // A row whose own identifier is in none of the columns is infraspecific.
-    const qint32 loose = t.add(kTaxons, {{"Taxon", "loose"}, {"Nom Complet", "loose"}});
+    const qint32 loose = t.add(kTaxons, {{"Taxon", QStringLiteral("loose")}, {"Nom Complet", QStringLiteral("loose")}});
     EXPECT_EQ(model->OrdreTaxon(loose), 4);
 }
 
@@ -180,7 +180,7 @@ TEST_F(TaxonFixture, ValidTaxaFollowTheChain)
 
 TEST_F(TaxonFixture, LookupsOfOneTaxon)
 {
-    t.set(kTaxons, species, {{"Commentaire", "blanche"}});
+    t.set(kTaxons, species, {{"Commentaire", QStringLiteral("blanche")}});
     EXPECT_EQ(model->Auteurs(species), QStringLiteral("L."));
     EXPECT_EQ(model->Auteurs(infra), QString());
     EXPECT_EQ(model->Auteurs(999), QString());
@@ -254,9 +254,9 @@ TEST_F(TaxonFixture, SynonymsListedLevelByLevel)
 
 TEST_F(TaxonFixture, RenamedGenusRenamesItsSpeciesAndVarieties)
 {
-    t.set(kTaxons, genus, {{"Taxon", "Rosula"}, {"DateModify", "2000/01/01 00:00:00"}});
+    t.set(kTaxons, genus, {{"Taxon", QStringLiteral("Rosula")}, {"DateModify", QStringLiteral("2000/01/01 00:00:00")}});
     for (qint32 id : {species, infra, family})
-        t.set(kTaxons, id, {{"DateModify", "2000/01/01 00:00:00"}});
+        t.set(kTaxons, id, {{"DateModify", QStringLiteral("2000/01/01 00:00:00")}});
 
     ASSERT_TRUE(model->RebuildNomComplet(genus));
     EXPECT_EQ(full(genus), QStringLiteral("Rosula"));
@@ -270,14 +270,14 @@ TEST_F(TaxonFixture, RenamedGenusRenamesItsSpeciesAndVarieties)
 
 TEST_F(TaxonFixture, RebuildOfAFamilyOrASpeciesStaysBelowIt)
 {
-    t.set(kTaxons, family, {{"Taxon", "Rosacées"}});
-    t.set(kTaxons, genus, {{"Taxon", "Rosula"}});
+    t.set(kTaxons, family, {{"Taxon", QStringLiteral("Rosacées")}});
+    t.set(kTaxons, genus, {{"Taxon", QStringLiteral("Rosula")}});
     ASSERT_TRUE(model->RebuildNomComplet(family));
     EXPECT_EQ(full(family), QString::fromUtf8("Rosacées"));
     EXPECT_EQ(full(genus), QStringLiteral("Rosa"));
     EXPECT_EQ(full(species), QStringLiteral("Rosa alba"));
 
-    t.set(kTaxons, species, {{"Taxon", "albina"}});
+    t.set(kTaxons, species, {{"Taxon", QStringLiteral("albina")}});
     ASSERT_TRUE(model->RebuildNomComplet(species));
     EXPECT_EQ(full(species), QStringLiteral("Rosula albina"));
     EXPECT_EQ(full(infra), QStringLiteral("Rosula albina var. alba"));
@@ -292,7 +292,7 @@ TEST_F(TaxonFixture, RebuildThatBreaksTheUniqueRuleIsReported)
     // A second Rosa alba L. under another genus name would collide once renamed.
     const qint32 other = addTaxon(t, "Rosb", 2, family, "Rosb", "Mill.");
     const qint32 twin = addTaxon(t, "alba", 3, other, "Rosb alba", "L.");
-    t.set(kTaxons, other, {{"Taxon", "Rosa"}});
+    t.set(kTaxons, other, {{"Taxon", QStringLiteral("Rosa")}});
 
     support::ScriptedMessages messages;
     messages.answer(desktop::vbOK);
@@ -318,12 +318,12 @@ TEST_F(TaxonFixture, SearchFillsTheListWithMatchingNames)
 {
     struct Case { const char* typed; int rank; QStringList names; };
     const Case cases[] = {
-        {"Rosa", -1, {"Rosa"}},                               // the whole name is found
-        {"Rosa a", -1, {"Rosa alba", "Rosa alba var. alba", "Rosa arvensis"}}, // then as a prefix
-        {"*canina", -1, {"Rosa canina"}},
+        {"Rosa", -1, {QStringLiteral("Rosa")}},                               // the whole name is found
+        {"Rosa a", -1, {QStringLiteral("Rosa alba"), QStringLiteral("Rosa alba var. alba"), QStringLiteral("Rosa arvensis")}}, // then as a prefix
+        {"*canina", -1, {QStringLiteral("Rosa canina")}},
         {"*nothing", -1, {}},                                 // a "*" makes no second lookup
-        {"", 2, {"Rosa"}},
-        {"Rosa*", 3, {"Rosa alba", "Rosa arvensis", "Rosa canina", "Rosa repens"}},
+        {"", 2, {QStringLiteral("Rosa")}},
+        {"Rosa*", 3, {QStringLiteral("Rosa alba"), QStringLiteral("Rosa arvensis"), QStringLiteral("Rosa canina"), QStringLiteral("Rosa repens")}},
         {"", 0, {}},
         {"", 5, {}},
     };

@@ -34,7 +34,7 @@ protected:
     }
 
     QString keyAt(int position) { return NodeKey(NodeAtIndex(tree, position)); }
-    QString indexOf(const char* key) { return QString::number(NodeFlatIndex(tree, FindNode(tree, key))); }
+    QString indexOf(const char* key) { return QString::number(NodeFlatIndex(tree, FindNode(tree, QString::fromUtf8(key)))); }
 
     QTreeWidget tree;
 };
@@ -99,7 +99,7 @@ TEST_F(TreeHelpers, FindNodeByImageMovesToTheNextNodeOfTheSameKind)
         {"D1", true, ""},     {"I", false, "J"},    {"J", true, "I"},   {"H1", false, ""},
     };
     for (const Case& c : cases) {
-        QTreeWidgetItem* selected = FindNode(tree, c.selected);
+        QTreeWidgetItem* selected = FindNode(tree, QString::fromUtf8(c.selected));
         tree.setCurrentItem(selected);
         EXPECT_EQ(NodeKey(FindNodeByImage(tree, c.backward)), QString::fromUtf8(c.found))
             << c.selected << (c.backward ? " backward" : " forward");
@@ -141,7 +141,7 @@ TEST_F(TreeHelpers, NodePathCollectsTheDescendantsOfANode)
         {"missing", false, NodeValueKey, ";", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NodePath(tree, c.parent, c.checkedOnly, c.kind, c.separator), QString::fromUtf8(c.path))
+        EXPECT_EQ(NodePath(tree, QString::fromUtf8(c.parent), c.checkedOnly, c.kind, QString::fromUtf8(c.separator)), QString::fromUtf8(c.path))
             << c.parent << " kind " << c.kind << (c.checkedOnly ? " checked only" : "");
 }
 
