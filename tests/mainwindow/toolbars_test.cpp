@@ -127,7 +127,7 @@ TEST_F(ToolbarsTest, ANodeClickSetsTheButtonsOfItsKind)
         QWidget* saveButton = window().findChild<QToolBar*>(q("Toolbar2"))->widgetForAction(button("save"));
         EXPECT_TRUE(!saveButton || !saveButton->isVisibleTo(&window())) << what;
     }
-    EXPECT_TRUE(later.log.isEmpty()) << later.log.join(" / ").toStdString();
+    EXPECT_TRUE(later.log.isEmpty()) << later.log.join(QStringLiteral(" / ")).toStdString();
 }
 
 TEST_F(ToolbarsTest, CommandsOnEachKindOfNode)
@@ -372,7 +372,7 @@ TEST_F(ToolbarsTest, RecordToolbarRunsTheFileMenuForItsBaseButtonsOnly)
     for (const Case& c : cases) {
         triggered.clear();
         window().tbform1_ButtonClick(window().tbform1Button(q(c.button)));
-        EXPECT_EQ(triggered.join(','), q(c.entry)) << c.button;
+        EXPECT_EQ(triggered.join(QLatin1Char(',')), q(c.entry)) << c.button;
     }
 
     triggered.clear();
