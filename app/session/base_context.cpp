@@ -158,6 +158,11 @@ bool BaseContext::open(const QString& path)
         if (step.action)
             (this->*step.action)();
     }
+    // The tables and their indexes are checked: the engine measures those never measured,
+    // so that its plans for the browsers' joins rest on figures. A later program's base is
+    // left as it is.
+    if (!m_newerLayout)
+        passOver(lcSession, "measuring the tables", [&] { m_database->UpdateStatistics(); });
     if (ColAddin.Count() < 1) {
         ReportNoModule();
         return false;
