@@ -70,8 +70,9 @@ protected:
     // Schema changes rewrite tables and indexes: whatever a test did, the file stays sound.
     void TearDown() override
     {
-        if (QFileInfo::exists(path()))
+        if (QFileInfo::exists(path())) {
             EXPECT_EQ(db::CheckIntegrity(path()), QStringLiteral("ok"));
+        }
     }
     QString path() const { return folder.file(QStringLiteral("base.obx")); }
     db::DatabasePtr reopen()
