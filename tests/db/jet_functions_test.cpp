@@ -127,7 +127,8 @@ TEST_F(JetFunctions, LikeFollowsJetWildcardsWithoutRegardToCase)
         {"x", "[abcx]", true},
     };
     for (const auto& c : cases) {
-        const QString sql = QStringLiteral("SELECT jet_like('%1', '%2')").arg(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern));
+        const QString sql =
+            QStringLiteral("SELECT jet_like('%1', '%2')").arg(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern));
         EXPECT_EQ(value(sql), QVariant(qint64(c.match ? 1 : 0))) << c.text << " LIKE " << c.pattern;
     }
     EXPECT_EQ(value(QStringLiteral("SELECT jet_like(NULL, '*')")), QVariant());
