@@ -5,11 +5,32 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace jettest {
 
-using Rows = std::vector<QStringList>;
+// A cell of an expected row: a UTF-8 literal or a text.
+struct Cell
+{
+    Cell(const char* utf8) : text(QString::fromUtf8(utf8)) {}
+    Cell(QString text) : text(std::move(text)) {}
+    QString text;
+};
+
+// A row of values; written in the tables as a list of cells.
+struct Row : QStringList
+{
+    Row(const QStringList& values) : QStringList(values) {}
+    Row(std::initializer_list<Cell> cells)
+    {
+        for (const Cell& cell : cells)
+            append(cell.text);
+    }
+};
+
+using Rows = std::vector<Row>;
 
 inline const QString null = QStringLiteral("∅");
 

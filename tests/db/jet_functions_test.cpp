@@ -60,13 +60,13 @@ struct Case
 TEST_F(JetFunctions, ScalarFunctionsGiveJetResults)
 {
     const Case cases[] = {
-        {"SELECT jet_concat(12, '-Herbiers')", QString("12-Herbiers")},
-        {"SELECT jet_concat(NULL, 'a')", QString("a")},
-        {"SELECT jet_concat('a', NULL)", QString("a")},
+        {"SELECT jet_concat(12, '-Herbiers')", QStringLiteral("12-Herbiers")},
+        {"SELECT jet_concat(NULL, 'a')", QStringLiteral("a")},
+        {"SELECT jet_concat('a', NULL)", QStringLiteral("a")},
         {"SELECT jet_concat(NULL, NULL)", QVariant()},
-        {"SELECT jet_concat(NULL, NULL, '')", QString("")},
-        {"SELECT jet_concat(1.5, '|', 12.0, '|', -3)", QString("1.5|12|-3")},
-        {"SELECT jet_concat(1e20, '|', 0.1 + 0.2)", QString("1E+20|0.3")},
+        {"SELECT jet_concat(NULL, NULL, '')", QStringLiteral("")},
+        {"SELECT jet_concat(1.5, '|', 12.0, '|', -3)", QStringLiteral("1.5|12|-3")},
+        {"SELECT jet_concat(1e20, '|', 0.1 + 0.2)", QStringLiteral("1E+20|0.3")},
         {"SELECT jet_val('12abc')", qint64(12)},
         {"SELECT jet_val(' 1 2 3')", qint64(123)},
         {"SELECT jet_val('-1.5e3x')", -1500.0},
@@ -76,16 +76,16 @@ TEST_F(JetFunctions, ScalarFunctionsGiveJetResults)
         {"SELECT jet_val('12e')", qint64(12)},
         {"SELECT jet_val(NULL)", QVariant()},
         {"SELECT jet_val(42)", qint64(42)},
-        {"SELECT jet_lcase('ÉTÉ Ÿ')", QString("été ÿ")},
-        {"SELECT jet_ucase('œuvre ß')", QString("ŒUVRE SS")},
+        {"SELECT jet_lcase('ÉTÉ Ÿ')", QStringLiteral("été ÿ")},
+        {"SELECT jet_ucase('œuvre ß')", QStringLiteral("ŒUVRE SS")},
         {"SELECT jet_lcase(NULL)", QVariant()},
-        {"SELECT jet_strconv('ROSA', 3)", QString("Rosa")},
-        {"SELECT jet_strconv('éCHINOPS ritro', 3)", QString("Échinops Ritro")},
-        {"SELECT jet_strconv('abc', 1)", QString("ABC")},
+        {"SELECT jet_strconv('ROSA', 3)", QStringLiteral("Rosa")},
+        {"SELECT jet_strconv('éCHINOPS ritro', 3)", QStringLiteral("Échinops Ritro")},
+        {"SELECT jet_strconv('abc', 1)", QStringLiteral("ABC")},
         {"SELECT jet_strconv(NULL, 3)", QVariant()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(value(c.sql), c.expected) << c.sql;
+        EXPECT_EQ(value(QString::fromUtf8(c.sql)), c.expected) << c.sql;
 }
 
 TEST_F(JetFunctions, LikeFollowsJetWildcardsWithoutRegardToCase)
@@ -127,11 +127,12 @@ TEST_F(JetFunctions, LikeFollowsJetWildcardsWithoutRegardToCase)
         {"x", "[abcx]", true},
     };
     for (const auto& c : cases) {
-        const QString sql = QStringLiteral("SELECT jet_like('%1', '%2')").arg(c.text, c.pattern);
+        const QString sql =
+            QStringLiteral("SELECT jet_like('%1', '%2')").arg(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern));
         EXPECT_EQ(value(sql), QVariant(qint64(c.match ? 1 : 0))) << c.text << " LIKE " << c.pattern;
     }
-    EXPECT_EQ(value("SELECT jet_like(NULL, '*')"), QVariant());
-    EXPECT_EQ(value("SELECT jet_like(12, '1#')"), QVariant(qint64(1)));
+    EXPECT_EQ(value(QStringLiteral("SELECT jet_like(NULL, '*')")), QVariant());
+    EXPECT_EQ(value(QStringLiteral("SELECT jet_like(12, '1#')")), QVariant(qint64(1)));
 }
 
 TEST_F(JetFunctions, BadPatternFailsTheStatement)
@@ -140,7 +141,7 @@ TEST_F(JetFunctions, BadPatternFailsTheStatement)
     ASSERT_EQ(sqlite3_prepare_v2(m_handle, "SELECT jet_like('a', '[a')", -1, &statement, nullptr), SQLITE_OK);
     EXPECT_EQ(sqlite3_step(statement), SQLITE_ERROR);
     sqlite3_finalize(statement);
-    EXPECT_THROW(db::detail::jet::LikePattern::compile("[z-a]"), db::Error);
+    EXPECT_THROW(db::detail::jet::LikePattern::compile(QStringLiteral("[z-a]")), db::Error);
 }
 
 TEST_F(JetFunctions, FirstKeepsTheFirstRowOfEachGroup)
@@ -150,9 +151,9 @@ TEST_F(JetFunctions, FirstKeepsTheFirstRowOfEachGroup)
                            "INSERT INTO t VALUES (1, 'a'), (1, 'b'), (2, NULL), (2, 'c');",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
-    EXPECT_EQ(value("SELECT jet_first(v) FROM t WHERE g = 1 GROUP BY g"), QVariant(QString("a")));
-    EXPECT_EQ(value("SELECT jet_first(v) FROM t WHERE g = 2 GROUP BY g"), QVariant());
-    EXPECT_EQ(value("SELECT count(*) FROM (SELECT jet_first(v) FROM t GROUP BY g)"), QVariant(qint64(2)));
+    EXPECT_EQ(value(QStringLiteral("SELECT jet_first(v) FROM t WHERE g = 1 GROUP BY g")), QVariant(QStringLiteral("a")));
+    EXPECT_EQ(value(QStringLiteral("SELECT jet_first(v) FROM t WHERE g = 2 GROUP BY g")), QVariant());
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM (SELECT jet_first(v) FROM t GROUP BY g)")), QVariant(qint64(2)));
 }
 
 } // namespace

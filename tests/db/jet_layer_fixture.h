@@ -23,15 +23,39 @@ namespace jetlayer {
 using jettest::null;
 using jettest::Rows;
 
-using dbtest::Column;
+// A column as the layouts write it, its texts in UTF-8.
+struct Column
+{
+    const char* name;
+    int type;
+    int size = 0;
+    bool counter = false;
+    bool required = false;
+    bool allowZeroLength = false;
+    const char* defaultValue = nullptr;
+
+    dbtest::Column column() const
+    {
+        return {QString::fromUtf8(name), type, size, counter, required, allowZeroLength,
+                QString::fromUtf8(defaultValue)};
+    }
+};
+
+inline QStringList texts(const std::vector<const char*>& utf8)
+{
+    QStringList result;
+    for (const char* text : utf8)
+        result << QString::fromUtf8(text);
+    return result;
+}
 
 struct TableLayout
 {
     const char* name;
     std::vector<Column> columns;
-    std::vector<std::pair<const char*, QStringList>> indexes; // name, fields; the first is the primary key
-    const char* uniqueIndex = nullptr;                         // a further unique index, by its name
-    QStringList uniqueFields = {};
+    std::vector<std::pair<const char*, std::vector<const char*>>> indexes; // name, fields; the first is the primary key
+    const char* uniqueIndex = nullptr;                                      // a further unique index, by its name
+    std::vector<const char*> uniqueFields = {};
 };
 
 inline std::vector<TableLayout> tableLayouts()
@@ -110,11 +134,14 @@ inline void buildBase(const QString& path)
 {
     db::DatabasePtr base = db::CreateDatabase(path);
     for (const TableLayout& layout : tableLayouts()) {
-        db::TableDefPtr table = dbtest::makeTable(*base, QString::fromUtf8(layout.name), layout.columns);
+        std::vector<dbtest::Column> columns;
+        for (const Column& column : layout.columns)
+            columns.push_back(column.column());
+        db::TableDefPtr table = dbtest::makeTable(*base, QString::fromUtf8(layout.name), columns);
         for (const auto& [name, fields] : layout.indexes)
-            dbtest::addIndex(*table, QString::fromUtf8(name), fields, true, true);
+            dbtest::addIndex(*table, QString::fromUtf8(name), texts(fields), true, true);
         if (layout.uniqueIndex)
-            dbtest::addIndex(*table, QString::fromUtf8(layout.uniqueIndex), layout.uniqueFields, false, true);
+            dbtest::addIndex(*table, QString::fromUtf8(layout.uniqueIndex), texts(layout.uniqueFields), false, true);
     }
     db::Field& initiales = base->TableDefs(QStringLiteral("Collecteurs")).Fields(QStringLiteral("Initiales"));
     initiales.setValidationRule(QStringLiteral("Not Like \"*#*\""));

@@ -235,9 +235,9 @@ TEST_F(JetLayer, SavedQueriesAreKeptAndJoinedAsTables)
     EXPECT_TRUE(made.DateCreated().isValid());
     EXPECT_EQ(base->QueryDefs(QStringLiteral("n_herbiers")).SQL(), countText);
     EXPECT_EQ(base->QueryDefs(QStringLiteral("n_herbiers")).Name(), QStringLiteral("N_Herbiers"));
-    EXPECT_EQ(rows("SELECT Individus.[ID Individus], [N_Herbiers].[N] FROM (Individus LEFT JOIN [N_Herbiers] ON "
-                   "Individus.[ID Individus]=[N_Herbiers].[ID Individus]) WHERE [N_Herbiers].[N] > 0 ORDER BY "
-                   "Individus.[ID Individus]"),
+    EXPECT_EQ(rows(QStringLiteral("SELECT Individus.[ID Individus], [N_Herbiers].[N] FROM (Individus LEFT JOIN "
+                                  "[N_Herbiers] ON Individus.[ID Individus]=[N_Herbiers].[ID Individus]) WHERE "
+                                  "[N_Herbiers].[N] > 0 ORDER BY Individus.[ID Individus]")),
               (Rows{{"12", "1"}, {"13", "1"}, {"14", "1"}}));
     EXPECT_EQ(base->Execute(QStringLiteral("UPDATE Individus INNER JOIN N_Herbiers AS C ON Individus.[ID Individus] = "
                                            "C.[ID Individus] SET Individus.Hauteur = C.N * 10"),
@@ -249,7 +249,7 @@ TEST_F(JetLayer, SavedQueriesAreKeptAndJoinedAsTables)
 
     // Tables and queries share their names; another program sees the query at once.
     EXPECT_EQ(dbtest::errorOf([&] { base->CreateQueryDef(QStringLiteral("herbiers"), countText); }), db::errObjectExists);
-    EXPECT_EQ(dbtest::errorOf([&] { dbtest::makeTable(*base, QStringLiteral("N_HERBIERS"), {{"x", db::dbLong}}); }),
+    EXPECT_EQ(dbtest::errorOf([&] { dbtest::makeTable(*base, QStringLiteral("N_HERBIERS"), {{QStringLiteral("x"), db::dbLong}}); }),
               db::errTableExists);
     EXPECT_EQ(dbtest::errorOf([&] { base->CreateQueryDef(QStringLiteral("Q"), QStringLiteral("SELECT * FROM")); }), 3131);
     EXPECT_EQ(dbtest::errorOf([&] { base->CreateQueryDef(QStringLiteral("Q"), QStringLiteral("DELETE * FROM Taxons")); }),
@@ -284,22 +284,26 @@ TEST_F(JetLayer, QuotedValuesAndBracketedNamesRoundTripAsTyped)
     for (const QString& value : values) {
         SCOPED_TRACE(value.toStdString());
         const QString quoted = db::quoteJetText(value);
-        EXPECT_EQ(base->Execute("INSERT INTO Propriétés (Objet, Nom, [Value]) VALUES (\"Test\", " + quoted + ", " + quoted + ")",
+        EXPECT_EQ(base->Execute(QStringLiteral("INSERT INTO Propriétés (Objet, Nom, [Value]) VALUES (\"Test\", ") + quoted
+                                    + QStringLiteral(", ") + quoted + QStringLiteral(")"),
                                 db::dbFailOnError),
                   1);
-        EXPECT_EQ(rows("SELECT [Value] FROM Propriétés WHERE Nom = " + quoted), (Rows{{value}}));
-        EXPECT_EQ(base->Execute("UPDATE Propriétés SET [Value] = " + quoted + " & '!' WHERE Nom = " + quoted), 1);
-        EXPECT_EQ(rows(QStringLiteral("SELECT [Value] FROM Propriétés WHERE Objet = 'Test'")), (Rows{{value + "!"}}));
-        EXPECT_EQ(base->Execute("DELETE * FROM Propriétés WHERE Nom = " + quoted), 1);
+        EXPECT_EQ(rows(QStringLiteral("SELECT [Value] FROM Propriétés WHERE Nom = ") + quoted), (Rows{{value}}));
+        EXPECT_EQ(base->Execute(QStringLiteral("UPDATE Propriétés SET [Value] = ") + quoted
+                                + QStringLiteral(" & '!' WHERE Nom = ") + quoted), 1);
+        EXPECT_EQ(rows(QStringLiteral("SELECT [Value] FROM Propriétés WHERE Objet = 'Test'")), (Rows{{value + QStringLiteral("!")}}));
+        EXPECT_EQ(base->Execute(QStringLiteral("DELETE * FROM Propriétés WHERE Nom = ") + quoted), 1);
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Propriétés")), (Rows{{"4"}}));
 
     const QString name = QStringLiteral("Module l'été; --");
-    dbtest::makeTable(*base, name, {{"ID " + name, db::dbLong, 0, true}, {"Note \"x\"", db::dbText, 20}});
+    dbtest::makeTable(*base, name, {{QStringLiteral("ID ") + name, db::dbLong, 0, true}, {QStringLiteral("Note \"x\""), db::dbText, 20}});
     const QString table = db::bracketJetName(name);
     const QString note = db::bracketJetName(QStringLiteral("Note \"x\""));
-    EXPECT_EQ(base->Execute("INSERT INTO " + table + " (" + note + ") VALUES ('a')"), 1);
-    EXPECT_EQ(rows("SELECT " + table + "." + note + ", " + db::bracketJetName("ID " + name) + " FROM " + table),
+    EXPECT_EQ(base->Execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + note
+                            + QStringLiteral(") VALUES ('a')")), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ") + table + QStringLiteral(".") + note + QStringLiteral(", ")
+                   + db::bracketJetName(QStringLiteral("ID ") + name) + QStringLiteral(" FROM ") + table),
               (Rows{{"a", "1"}}));
 }
 

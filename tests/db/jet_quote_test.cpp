@@ -28,22 +28,23 @@ TEST_F(JetQuote, ValuesRoundTripAsTypedThroughRealStatements)
         QStringLiteral(""),
         QStringLiteral("`Value`"),
     };
-    const Rows before = query("SELECT count(*) FROM Propriétés");
+    const Rows before = query(QStringLiteral("SELECT count(*) FROM Propriétés"));
     for (const QString& value : values) {
         SCOPED_TRACE(value.toStdString());
         const QString quoted = db::quoteJetText(value);
-        EXPECT_EQ(execute("INSERT INTO Propriétés (Objet, Module, Nom, [Value]) VALUES (\"Test\", \"M\", " + quoted
-                          + ", " + quoted + ")"),
+        EXPECT_EQ(execute(QStringLiteral("INSERT INTO Propriétés (Objet, Module, Nom, [Value]) VALUES (\"Test\", \"M\", ")
+                          + quoted + QStringLiteral(", ") + quoted + QStringLiteral(")")),
                   1);
-        EXPECT_EQ(select("SELECT Propriétés.[Value] FROM Propriétés WHERE Propriétés.Nom = " + quoted),
+        EXPECT_EQ(select(QStringLiteral("SELECT Propriétés.[Value] FROM Propriétés WHERE Propriétés.Nom = ") + quoted),
                   (Rows{{value}}));
-        EXPECT_EQ(execute("UPDATE Propriétés SET Propriétés.[Value] = " + quoted + " & \"!\" WHERE Propriétés.Nom = "
-                          + quoted),
+        EXPECT_EQ(execute(QStringLiteral("UPDATE Propriétés SET Propriétés.[Value] = ") + quoted
+                          + QStringLiteral(" & \"!\" WHERE Propriétés.Nom = ") + quoted),
                   1);
-        EXPECT_EQ(query("SELECT Value FROM Propriétés WHERE Objet = 'Test'"), (Rows{{value + "!"}}));
-        EXPECT_EQ(execute("DELETE * FROM Propriétés WHERE Propriétés.Nom = " + quoted), 1);
+        EXPECT_EQ(query(QStringLiteral("SELECT Value FROM Propriétés WHERE Objet = 'Test'")),
+                  (Rows{{value + QStringLiteral("!")}}));
+        EXPECT_EQ(execute(QStringLiteral("DELETE * FROM Propriétés WHERE Propriétés.Nom = ") + quoted), 1);
     }
-    EXPECT_EQ(query("SELECT count(*) FROM Propriétés"), before);
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM Propriétés")), before);
 }
 
 TEST_F(JetQuote, NamesAreBracketedOrRefused)
@@ -52,18 +53,20 @@ TEST_F(JetQuote, NamesAreBracketedOrRefused)
         "INSERT INTO \"Module l'été; --\" VALUES (1, 'a');");
     const QString table = db::bracketJetName(QStringLiteral("Module l'été; --"));
     const QString column = db::bracketJetName(QStringLiteral("Note \"x\""));
-    EXPECT_EQ(select("SELECT " + table + "." + column + " FROM " + table + " WHERE " + table + "."
-                     + db::bracketJetName(QStringLiteral("ID Module l'été; --")) + " = 1"),
+    EXPECT_EQ(select(QStringLiteral("SELECT ") + table + QStringLiteral(".") + column + QStringLiteral(" FROM ") + table
+                     + QStringLiteral(" WHERE ") + table + QStringLiteral(".")
+                     + db::bracketJetName(QStringLiteral("ID Module l'été; --")) + QStringLiteral(" = 1")),
               (Rows{{"a"}}));
     // Names that look like placeholders of the text builder stay names, also in a join update.
     raw("CREATE TABLE \"Taux %1\" (ID INTEGER PRIMARY KEY, \"Valeur %2\" REAL); "
         "INSERT INTO \"Taux %1\" VALUES (1, 0), (2, 0);");
     const QString rates = db::bracketJetName(QStringLiteral("Taux %1"));
     const QString rate = db::bracketJetName(QStringLiteral("Valeur %2"));
-    EXPECT_EQ(execute("UPDATE " + rates + " INNER JOIN Localités ON " + rates + ".ID = Localités.[ID Localités] SET "
-                      + rates + "." + rate + " = Localités.Altitude"),
+    EXPECT_EQ(execute(QStringLiteral("UPDATE ") + rates + QStringLiteral(" INNER JOIN Localités ON ") + rates
+                      + QStringLiteral(".ID = Localités.[ID Localités] SET ") + rates + QStringLiteral(".") + rate
+                      + QStringLiteral(" = Localités.Altitude")),
               2);
-    EXPECT_EQ(query("SELECT * FROM \"Taux %1\" ORDER BY 1"), (Rows{{"1", "12"}, {"2", "1.5"}}));
+    EXPECT_EQ(query(QStringLiteral("SELECT * FROM \"Taux %1\" ORDER BY 1")), (Rows{{"1", "12"}, {"2", "1.5"}}));
     for (const QString& bad : {QStringLiteral("a]b"), QStringLiteral("a[b"), QString(), QStringLiteral("  ")}) {
         try {
             db::bracketJetName(bad);

@@ -36,29 +36,29 @@ TEST_F(JetSelect, StatementsGiveJetRows)
 TEST_F(JetSelect, CountStatementGroupsWithFirst)
 {
     const Rows rows = select(
-        "SELECT First([Individus].[ID Individus]) AS [Individu],First([Individus].[ID Individus]) AS [ID Individus],"
-        "[Taxons].[Taxon] AS [Nom],Count([Individus].[ID Individus]) AS [N]\r\n"
-        "FROM (Individus LEFT JOIN Taxons ON [Individus].[ID Taxons]=[Taxons].[ID Taxons])\r\n"
-        "WHERE ([Individus].[ID Individus] < 14)\r\nGROUP BY [Taxons].[Taxon]\r\nORDER BY [Taxons].[Taxon]");
+        QStringLiteral("SELECT First([Individus].[ID Individus]) AS [Individu],First([Individus].[ID Individus]) AS [ID Individus],"
+                       "[Taxons].[Taxon] AS [Nom],Count([Individus].[ID Individus]) AS [N]\r\n"
+                       "FROM (Individus LEFT JOIN Taxons ON [Individus].[ID Taxons]=[Taxons].[ID Taxons])\r\n"
+                       "WHERE ([Individus].[ID Individus] < 14)\r\nGROUP BY [Taxons].[Taxon]\r\nORDER BY [Taxons].[Taxon]"));
     EXPECT_EQ(rows, (Rows{{"12", "12", "  Canina ", "1"}, {"13", "13", "alba", "1"}}));
 }
 
 TEST_F(JetSelect, CalculatedColumnsGetJetNames)
 {
-    const QString sql = db::detail::translateJetSql("SELECT [ID Taxons], 1+1, 'x' & 'y' FROM Taxons WHERE [ID Taxons]=1").sql;
-    EXPECT_EQ(query("SELECT `ID Taxons`, `Expr1000`, `Expr1001` FROM (" + sql + ")"), (Rows{{"1", "2", "xy"}}));
+    const QString sql = db::detail::translateJetSql(QStringLiteral("SELECT [ID Taxons], 1+1, 'x' & 'y' FROM Taxons WHERE [ID Taxons]=1")).sql;
+    EXPECT_EQ(query(QStringLiteral("SELECT `ID Taxons`, `Expr1000`, `Expr1001` FROM (") + sql + QStringLiteral(")")), (Rows{{"1", "2", "xy"}}));
 }
 
 TEST_F(JetSelect, SavedQueryJoinsAsATable)
 {
     // The layer keeps a saved query as a view of its translation.
     const db::detail::JetTranslation count = db::detail::translateJetSql(
-        "SELECT Individus.[ID Individus], Count(Herbiers.[ID Herbiers]) AS [N] FROM Individus LEFT JOIN Herbiers "
-        "ON Individus.[ID Individus] = Herbiers.[ID Individus] GROUP BY Individus.[ID Individus]");
-    raw(("CREATE VIEW `N_Herbiers` AS " + count.sql).toUtf8().constData());
-    EXPECT_EQ(select("SELECT Individus.[ID Individus], [N_Herbiers].[N] FROM (Individus LEFT JOIN [N_Herbiers] ON "
-                     "Individus.[ID Individus]=[N_Herbiers].[ID Individus]) WHERE [N_Herbiers].[N] > 0 "
-                     "ORDER BY Individus.[ID Individus]"),
+        QStringLiteral("SELECT Individus.[ID Individus], Count(Herbiers.[ID Herbiers]) AS [N] FROM Individus LEFT JOIN Herbiers "
+                       "ON Individus.[ID Individus] = Herbiers.[ID Individus] GROUP BY Individus.[ID Individus]"));
+    raw((QStringLiteral("CREATE VIEW `N_Herbiers` AS ") + count.sql).toUtf8().constData());
+    EXPECT_EQ(select(QStringLiteral("SELECT Individus.[ID Individus], [N_Herbiers].[N] FROM (Individus LEFT JOIN [N_Herbiers] ON "
+                                    "Individus.[ID Individus]=[N_Herbiers].[ID Individus]) WHERE [N_Herbiers].[N] > 0 "
+                                    "ORDER BY Individus.[ID Individus]")),
               (Rows{{"12", "1"}, {"13", "1"}, {"14", "1"}}));
 }
 

@@ -63,7 +63,7 @@ TEST_F(Records, EachRuleIsRefusedWithItsNumberAndLeavesNoRow)
     };
     const Case cases[] = {
         {"text longer than its size", "Nom", QStringLiteral("onze lettres"), db::errFieldTooSmall},
-        {"zero-length text not allowed", "Code", QString(""), db::errZeroLength},
+        {"zero-length text not allowed", "Code", QStringLiteral(""), db::errZeroLength},
         {"Null in a required field", "Nom", QVariant(), db::errRequired},
         {"Integer beyond 16 bits", "Petit", 40000, db::errNumericOverflow},
         {"Long beyond 32 bits", "Compte", qlonglong(1) << 33, db::errNumericOverflow},
@@ -86,11 +86,11 @@ TEST_F(Records, EachRuleIsRefusedWithItsNumberAndLeavesNoRow)
     db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"));
     rows->AddNew();
     rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("vide"));
-    rows->Fields(QStringLiteral("Note")).setValue(QString(""));
+    rows->Fields(QStringLiteral("Note")).setValue(QStringLiteral(""));
     rows->Update();
     rows->setBookmark(rows->LastModified());
     EXPECT_TRUE(rows->Fields(QStringLiteral("Note")).Value().isValid());
-    EXPECT_EQ(rows->Fields(QStringLiteral("Note")).Value(), QVariant(QString("")));
+    EXPECT_EQ(rows->Fields(QStringLiteral("Note")).Value(), QVariant(QStringLiteral("")));
     // The same rules hold for SQL writes (which fail with dbFailOnError, else skip the row).
     EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("INSERT INTO Herbiers (Nom, Code) VALUES ('x', '')"), db::dbFailOnError); }), db::errZeroLength);
     EXPECT_EQ(errorOf([&] { base->Execute(QStringLiteral("UPDATE Herbiers SET Nom = NULL"), db::dbFailOnError); }), db::errRequired);
