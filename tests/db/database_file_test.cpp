@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -12,6 +10,9 @@
 
 namespace {
 
+using dbtest::sqliteExec;
+using dbtest::writeAll;
+
 using dbtest::errorOf;
 
 QByteArray readAll(const QString& path)
@@ -19,23 +20,6 @@ QByteArray readAll(const QString& path)
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-void sqliteExec(const QString& path, const char* sql)
-{
-    sqlite3* handle = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &handle), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(handle);
 }
 
 TEST(DatabaseFile, MissingPathGivesNoDatabaseAndCreatesNoFile)

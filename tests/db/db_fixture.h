@@ -3,7 +3,9 @@
 // Small bases for the layer's tests: a new database in a temporary folder, and tables built
 // from a list of columns.
 
+#include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -50,6 +52,25 @@ inline void addIndex(db::TableDef& table, const QString& name, const QStringList
     for (const QString& f : fields)
         index->AppendField(index->CreateField(f));
     table.AppendIndex(index);
+}
+
+// A file holding exactly these bytes, whatever the layer would make of it.
+inline void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Runs SQL on the file through SQLite alone, as another program would.
+inline void sqliteExec(const QString& path, const char* sql)
+{
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &handle), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(handle);
 }
 
 // The engine error number that the call raises, or 0 when it raises nothing.

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -12,24 +10,10 @@
 
 namespace {
 
+using dbtest::sqliteExec;
+using dbtest::writeAll;
+
 using Kind = db::FileProbe::Kind;
-
-void sqliteExec(const QString& path, const char* sql)
-{
-    sqlite3* handle = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &handle), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(handle);
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray digestOf(const QString& path)
 {
