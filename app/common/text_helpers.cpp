@@ -1,5 +1,6 @@
 #include "common/text_helpers.h"
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -180,4 +181,17 @@ Variant VMin(const Variant& a, const Variant& b)
 {
     const auto c = compareValues(a, b);
     return c && *c > 0 ? b : a;
+}
+
+qint32 LeadingID(const QString& text)
+{
+    qint64 number = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        number = number * 10 + (c.unicode() - '0');
+        if (number > std::numeric_limits<qint32>::max())
+            return 0;
+    }
+    return qint32(number);
 }

@@ -18,6 +18,11 @@ QString LocalPath(const QString& path);
 
 QString StripBrackets(const QString& text);
 
+// The number a key or tag starts with (12 for the record key "12-Individus", the
+// "ID Prop" of a stored query's node); 0 when it does not start with one or the
+// number does not fit 32 bits.
+qint32 LeadingID(const QString& text);
+
 // Cleans a text into a column name in place: blanks trimmed, cut to 64 characters,
 // ". ! [ ] ;" made "_", grave accents, double quotes and control characters removed.
 void CleanFieldName(QString& name);

@@ -1,9 +1,8 @@
 #pragma once
 
-// The child windows that the main window keeps track of: the open record editors, in
-// the order they opened (ColEditors), and the open query windows by key (ColQueries).
-// An entry leaves its collection when its window is destroyed, so that no collection
-// ever holds a window that is gone.
+// The open query windows that the main window keeps track of, by key (ColQueries). An
+// entry leaves the collection when its window is destroyed, so that it never holds a
+// window that is gone. The open record editors are the registry's (record_editors.h).
 
 #include <QList>
 #include <QMap>
@@ -11,34 +10,6 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
-namespace registry {
-class RecordEditorWindow;
-}
-
-class EditorCollection : public QObject
-{
-public:
-    // Files the editor under its window (RecordEditorWindow::widget()). Nothing for an
-    // editor that has no window or is filed already.
-    void Add(registry::RecordEditorWindow* editor);
-    void Remove(registry::RecordEditorWindow* editor);
-    int Count() const { return int(m_editors.size()); }
-    registry::RecordEditorWindow* Item(int index) const;
-    void Clear() { m_editors.clear(); }
-
-    static QWidget* WindowOf(registry::RecordEditorWindow* editor);
-
-private:
-    struct Entry
-    {
-        registry::RecordEditorWindow* editor;
-        QPointer<QWidget> window;
-    };
-    void prune();
-
-    QList<Entry> m_editors;
-};
 
 class QueryCollection
 {

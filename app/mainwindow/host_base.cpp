@@ -81,7 +81,7 @@ QString MDIForm1::OLEFiletype(const QString& ModuleChamp, const QString& sFileTy
 
 QObject* MDIForm1::GetEditObject(const QString& module, const QString& IDItems)
 {
-    passOverAny(lcMainWindow, "GetEditObject", [&] { ShowObjectProperties(module, IDItems, 0); });
+    passOverAny(lcMainWindow, "GetEditObject", [&] { windows::ShowObjectProperties(module, IDItems, 0); });
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/colours_units.h"
 #include "common/list_helpers.h"
+#include "common/text_helpers.h"
 #include "widgets/tree_helpers.h"
 #include "collectors/collector_model.h"
 #include "registry/selections.h"

@@ -284,19 +284,6 @@ MainNodeKind MainNodeKindOf(const QString& key)
     return MainNodeKind::Module;
 }
 
-qint32 LeadingID(const QString& text)
-{
-    qint64 number = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        number = number * 10 + (c.unicode() - '0');
-        if (number > std::numeric_limits<qint32>::max())
-            return 0;
-    }
-    return qint32(number);
-}
-
 bool IsLabelEditable(const QString& key)
 {
     return Like(key, QStringLiteral("*-query*"), Qt::CaseSensitive) || Like(key, QStringLiteral("*-model*"), Qt::CaseSensitive);

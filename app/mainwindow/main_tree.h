@@ -25,9 +25,5 @@ enum class MainNodeKind {
 
 MainNodeKind MainNodeKindOf(const QString& key);
 
-// The number a key or tag starts with (the "ID Prop" of a stored query or template);
-// 0 when it does not start with one.
-qint32 LeadingID(const QString& text);
-
 // Whether the label of the node may be edited: stored queries and templates only.
 bool IsLabelEditable(const QString& key);

@@ -26,6 +26,7 @@
 #include "registry/module_loading.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
+#include "registry/record_editors.h"
 #include "session/base_context.h"
 #include "widgets/window_placement.h"
 
@@ -121,6 +122,11 @@ QAction* buttonOf(const QToolBar* toolbar, const QString& key)
     return nullptr;
 }
 
+QWidget* editorWindow(registry::RecordEditorWindow* editor)
+{
+    return editor ? editor->widget() : nullptr;
+}
+
 } // namespace
 
 MDIForm1::MDIForm1(QWidget* parent)
@@ -145,7 +151,6 @@ MDIForm1::~MDIForm1()
     services::uninstall<registry::MainTree>(m_tree.get());
     services::uninstall<registry::ModuleImages>(m_images.get());
     services::uninstall<registry::MainWindowHost>(this);
-    services::uninstall<windows::RecordEditorOpener>(this);
 }
 
 void MDIForm1::installServices()
@@ -153,7 +158,6 @@ void MDIForm1::installServices()
     services::install<registry::MainTree>(m_tree.get());
     services::install<registry::ModuleImages>(m_images.get());
     services::install<registry::MainWindowHost>(this);
-    services::install<windows::RecordEditorOpener>(this);
 }
 
 void MDIForm1::buildMenus()
@@ -357,24 +361,36 @@ Base* MDIForm1::HostBase()
     return this;
 }
 
-registry::RecordEditorWindow* MDIForm1::NewRecordEditor()
+registry::RecordEditorWindow* MDIForm1::NewRecordEditor(const QString& key)
 {
     registry::RecordEditorFactory* factory = services::get<registry::RecordEditorFactory>();
     if (!factory)
         return nullptr;
     registry::RecordEditorWindow* editor = factory->NewRecordEditor(m_mdiArea);
-    QWidget* window = EditorCollection::WindowOf(editor);
+    QWidget* window = editorWindow(editor);
     if (!window)
         return nullptr;
     m_mdiArea->addSubWindow(window);
-    ColEditors.Add(editor);
+    registry::OpenRecordEditors().Add(key, editor, window);
     return editor;
+}
+
+void MDIForm1::DiscardRecordEditor(registry::RecordEditorWindow* editor)
+{
+    registry::OpenRecordEditors().Remove(editor);
+    QWidget* window = editorWindow(editor);
+    if (!window)
+        return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        delete frame;
+    else
+        delete window;
 }
 
 void MDIForm1::UnloadEditor(registry::RecordEditorWindow* editor)
 {
-    QPointer<QWidget> window = EditorCollection::WindowOf(editor);
-    ColEditors.Remove(editor);
+    QPointer<QWidget> window = editorWindow(editor);
+    registry::OpenRecordEditors().Remove(editor);
     if (!window)
         return;
     QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
@@ -385,9 +401,9 @@ void MDIForm1::UnloadEditor(registry::RecordEditorWindow* editor)
 
 bool MDIForm1::CloseEditors()
 {
-    while (registry::RecordEditorWindow* editor = ColEditors.Item(0)) {
+    while (registry::RecordEditorWindow* editor = registry::OpenRecordEditors().Item(0)) {
         if (editor->ToSave()) {
-            QWidget* window = EditorCollection::WindowOf(editor);
+            QWidget* window = editorWindow(editor);
             editor->Activate();
             window->setFocus();
             QWidget* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
@@ -410,7 +426,7 @@ void MDIForm1::MDIForm_Unload()
     m_unloaded = true;
     CloseBase();
     ColAddin.Clear();
-    ColEditors.Clear();
+    registry::OpenRecordEditors().Clear();
     ColQueries.Clear();
     ColFileTypes.clear();
     QCoreApplication::quit();

@@ -41,8 +41,7 @@ class QTreeWidgetItem;
 
 class MDIForm1 : public QMainWindow,
                 public Base,
-                public registry::MainWindowHost,
-                public windows::RecordEditorOpener
+                public registry::MainWindowHost
 {
     Q_OBJECT
 
@@ -112,7 +111,6 @@ public:
     QPointer<QWidget> ActiveForm1;
     // Files of a type to the file field "Module.Champ" that takes them.
     QHash<QString, QString> ColFileTypes;
-    EditorCollection ColEditors;
     QueryCollection ColQueries;
 
     // The shared objects of the open base (the base context's); null while none is open.
@@ -179,16 +177,9 @@ public:
 
     // The main window's services to the registry.
     Base* HostBase() override;
-    registry::RecordEditorWindow* NewRecordEditor() override;
-
-    // The record editor on records of a module, or the editor that already shows their
-    // individual brought forward (record_editor_opening.cpp). IDs: the module's record
-    // identifiers joined by ","; "0" a new record. templateID, when not 0, names an entry
-    // template from which the editor makes a new individual (IDs then empty). True when
-    // an editor shows the records. An editor that cannot load them says "Impossible
-    // d'ouvrir les propriétés de l'objet. Vérifier qu'il n'est pas supprimer" and closes;
-    // while no record editor factory is installed, nothing opens and the answer is false.
-    bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID) override;
+    // While no record editor factory is installed, no editor is made.
+    registry::RecordEditorWindow* NewRecordEditor(const QString& key) override;
+    void DiscardRecordEditor(registry::RecordEditorWindow* editor) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "mainwindow/main_window.h"
+#include "registry/record_editors.h"
 #include "session/base_context.h"
 
 namespace {
@@ -40,7 +41,7 @@ bool MDIForm1::LoadDataBase()
     // Paints what changed, but keeps the user's clicks and keys until the base is open.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     setWindowTitle(QStringLiteral("Ombrelys"));
-    ColEditors.Clear();
+    registry::OpenRecordEditors().Clear();
     ColQueries.Clear();
     ColFileTypes.clear();
     const QMetaObject::Connection started =

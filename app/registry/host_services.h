@@ -21,6 +21,7 @@
 
 class Base;
 class Cl_Edition;
+class Cl_Editions;
 class QWidget;
 
 namespace db {
@@ -123,12 +124,17 @@ public:
     virtual ~MainWindowHost();
     // The host that plug-ins receive when they connect.
     virtual Base* HostBase() = 0;
-    // A new record editor window, filed among the main window's editors; null when none
-    // can be made.
-    virtual RecordEditorWindow* NewRecordEditor() = 0;
+    // A new record editor window among the main window's child windows, filed under key
+    // among the open record editors (record_editors.h); null when none can be made.
+    virtual RecordEditorWindow* NewRecordEditor(const QString& key) = 0;
+    // Takes an editor that could not show its records out of the open editors and
+    // destroys its window without asking anything.
+    virtual void DiscardRecordEditor(RecordEditorWindow* editor) = 0;
 };
 
-// The open tables of the shared models of collectors, localities and taxa.
+// The open tables of the shared models of collectors, localities and taxa, and the
+// writing of a record tab of each (confirm: the model asks the user first). A save
+// answers the model's own result.
 class SharedTables
 {
 public:
@@ -136,6 +142,9 @@ public:
     virtual std::shared_ptr<db::Recordset> RefrsColl() = 0;
     virtual std::shared_ptr<db::Recordset> RefrsLocs() = 0;
     virtual std::shared_ptr<db::Recordset> RefrsTaxon() = 0;
+    virtual bool SaveCollecteur(Cl_Editions& tab, bool confirm) = 0;
+    virtual bool SaveLocalite(Cl_Editions& tab, bool confirm) = 0;
+    virtual bool SaveTaxon(Cl_Editions& tab, bool confirm) = 0;
 };
 
 // The thumbnail store.

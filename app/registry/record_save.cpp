@@ -161,5 +161,6 @@ QString UniqueRulesText(const QString& module)
 
 PendingRowGuard::~PendingRowGuard()
 {
-    cancelPending(m_recordset);
+    if (!m_released)
+        cancelPending(m_recordset);
 }

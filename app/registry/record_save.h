@@ -35,7 +35,10 @@ public:
     ~PendingRowGuard();
     PendingRowGuard(const PendingRowGuard&) = delete;
     PendingRowGuard& operator=(const PendingRowGuard&) = delete;
+    // Leaves the pending row to the caller, who completes it.
+    void release() { m_released = true; }
 
 private:
     db::Recordset& m_recordset;
+    bool m_released = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
 #include "registry/properties.h"
+#include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
 #include "registry/registry_log.h"
 
@@ -15,9 +16,9 @@ qint32 RegistryRecordServices::RecordIndividu(const QString& module, qint32 id)
     return ::RecordIndividu(module, id);
 }
 
-QString RegistryRecordServices::RecordLabel(const QString&, qint32)
+QString RegistryRecordServices::RecordLabel(const QString& module, qint32 id)
 {
-    return QString();
+    return ::RecordLabel(module, id);
 }
 
 QString RegistryRecordServices::GetProperty(const QString& module, const QString& nom, const QString& objet)
@@ -56,6 +57,11 @@ bool RegistryRecordServices::QueryItems(const QString& sql, int maxRows, editing
     if (!read)
         rows.clear();
     return read;
+}
+
+bool RegistryRecordServices::ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID)
+{
+    return ::ShowObjectProperties(module, IDs, templateID);
 }
 
 } // namespace registry

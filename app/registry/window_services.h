@@ -92,7 +92,8 @@ public:
 
 // The record editor as the program opens it: on records of a module (identifiers joined
 // by ","; "0" for a new record), or on a new individual made from an entry template
-// (empty identifiers and the template's identifier). The main window installs it.
+// (empty identifiers and the template's identifier). The registry's record services
+// answer it for the whole run.
 class RecordEditorOpener
 {
 public:

@@ -114,12 +114,14 @@ BaseContext::BaseContext()
     : m_registrySteps(DefaultRegistrySteps()), m_recordServices(std::make_unique<registry::RegistryRecordServices>())
 {
     services::install<editing::RecordServices>(m_recordServices.get());
+    services::install<windows::RecordEditorOpener>(m_recordServices.get());
 }
 
 BaseContext::~BaseContext()
 {
     close();
     services::uninstall<editing::RecordServices>(m_recordServices.get());
+    services::uninstall<windows::RecordEditorOpener>(m_recordServices.get());
 }
 
 BaseContext& BaseContext::current()

@@ -43,3 +43,18 @@ std::shared_ptr<db::Recordset> SharedModels::RefrsTaxon()
 {
     return m_taxon->RefrsTaxon();
 }
+
+bool SharedModels::SaveCollecteur(Cl_Editions& tab, bool confirm)
+{
+    return m_collecteur->Save(tab, confirm);
+}
+
+bool SharedModels::SaveLocalite(Cl_Editions&, bool)
+{
+    return false;
+}
+
+bool SharedModels::SaveTaxon(Cl_Editions&, bool)
+{
+    return false;
+}

@@ -32,6 +32,11 @@ public:
     std::shared_ptr<db::Recordset> RefrsColl() override;
     std::shared_ptr<db::Recordset> RefrsLocs() override;
     std::shared_ptr<db::Recordset> RefrsTaxon() override;
+    bool SaveCollecteur(Cl_Editions& tab, bool confirm) override;
+    // Localities and taxa are written from a tab once their editors exist: until then
+    // nothing is written and the answer is False.
+    bool SaveLocalite(Cl_Editions& tab, bool confirm) override;
+    bool SaveTaxon(Cl_Editions& tab, bool confirm) override;
 
 private:
     std::unique_ptr<Cl_Collecteur> m_collecteur;

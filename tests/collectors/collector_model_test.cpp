@@ -96,6 +96,9 @@ public:
     std::shared_ptr<db::Recordset> RefrsColl() override { return m_model.RefrsColl(); }
     std::shared_ptr<db::Recordset> RefrsLocs() override { return nullptr; }
     std::shared_ptr<db::Recordset> RefrsTaxon() override { return nullptr; }
+    bool SaveCollecteur(Cl_Editions&, bool) override { return false; }
+    bool SaveLocalite(Cl_Editions&, bool) override { return false; }
+    bool SaveTaxon(Cl_Editions&, bool) override { return false; }
 
 private:
     Cl_Collecteur& m_model;

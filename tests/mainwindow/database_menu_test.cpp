@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
+#include "registry/record_editors.h"
 #include "common/file_dialog.h"
 #include "fake_file_dialog.h"
 #include "mainwindow/base_compaction.h"
@@ -294,7 +295,7 @@ TEST_F(DatabaseMenu, EditorsWithUnsavedChangesAreAskedFirst)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
-        window->NewRecordEditor();
+        window->NewRecordEditor(QStringLiteral("1-Individus"));
         dialog.answer = c.chosen;
         for (int answer : c.answers)
             messages.answer(answer);
@@ -304,16 +305,16 @@ TEST_F(DatabaseMenu, EditorsWithUnsavedChangesAreAskedFirst)
         EXPECT_EQ(messages.messages().last().title, QStringLiteral("Enregistrements des propriétés"));
         ASSERT_TRUE(MainDB());
         EXPECT_EQ(MainDB()->Name(), path);
-        EXPECT_EQ(window->ColEditors.Count(), 1);
+        EXPECT_EQ(registry::OpenRecordEditors().Count(), 1);
         EXPECT_EQ(filesInFolder(), files);
-        window->ColEditors.Clear();
+        registry::OpenRecordEditors().Clear();
     }
 
     // A file that cannot be opened, or the name of an existing one for a new base, is
     // refused before the editor is asked: it stays with its changes.
     for (const auto& [index, chosen] : {std::pair{1, folder.file(QStringLiteral("absente.obx"))}, std::pair{0, other}}) {
         SCOPED_TRACE(index);
-        window->NewRecordEditor();
+        window->NewRecordEditor(QStringLiteral("1-Individus"));
         const qsizetype asked = messages.messages().size();
         messages.answer(vbOK);
         dialog.answer = chosen;
@@ -321,8 +322,8 @@ TEST_F(DatabaseMenu, EditorsWithUnsavedChangesAreAskedFirst)
         ASSERT_EQ(messages.messages().size(), asked + 1);
         EXPECT_EQ(messages.messages().last().style, desktop::vbCritical);
         EXPECT_EQ(MainDB()->Name(), path);
-        EXPECT_EQ(window->ColEditors.Count(), 1);
-        window->ColEditors.Clear();
+        EXPECT_EQ(registry::OpenRecordEditors().Count(), 1);
+        registry::OpenRecordEditors().Clear();
     }
 
     // Answered, the editor goes and the command runs.
@@ -331,7 +332,7 @@ TEST_F(DatabaseMenu, EditorsWithUnsavedChangesAreAskedFirst)
     window->mnubase(1)->trigger();
     ASSERT_TRUE(MainDB());
     EXPECT_EQ(MainDB()->Name(), other);
-    EXPECT_EQ(window->ColEditors.Count(), 0);
+    EXPECT_EQ(registry::OpenRecordEditors().Count(), 0);
 }
 
 TEST_F(DatabaseMenu, AnOptimisationAnsweredNoChangesNothing)
@@ -644,7 +645,7 @@ TEST_F(DatabaseMenu, QuitClosesTheProgramAfterAskingTheEditors)
     openedBase();
     EditorsOf<ChangedEditor> editors;
     window->show();
-    window->NewRecordEditor();
+    window->NewRecordEditor(QStringLiteral("1-Individus"));
     messages.answer(vbCancel);
     window->mnufichier()->trigger();
     EXPECT_TRUE(window->isVisible());

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "registry/record_editors.h"
 #include "common/colours_units.h"
 #include "mainwindow/about_box.h"
 #include "mainwindow_fixture.h"
@@ -94,7 +95,7 @@ protected:
 
     FakeEditor* newEditor(bool changed)
     {
-        auto* editor = static_cast<FakeEditor*>(window->NewRecordEditor());
+        auto* editor = static_cast<FakeEditor*>(window->NewRecordEditor(QStringLiteral("1-Individus")));
         editor->changed = changed;
         editor->show();
         return editor;
@@ -350,7 +351,7 @@ TEST_F(Frame, ACancelledQuestionKeepsTheProgramOpen)
     EXPECT_TRUE(first && second);
     EXPECT_EQ(first->questions, 1);
     EXPECT_EQ(second->questions, 0);
-    EXPECT_EQ(window->ColEditors.Count(), 2);
+    EXPECT_EQ(registry::OpenRecordEditors().Count(), 2);
     EXPECT_TRUE(MainDB());
 }
 
@@ -374,7 +375,7 @@ TEST_F(Frame, ClosingAsksEachEditorWithChangesInTurn)
     EXPECT_EQ(messages.messages().size(), 2);
     EXPECT_EQ(log, (QStringList{QStringLiteral("first not saved"), QStringLiteral("last saved")}));
     EXPECT_FALSE(first || quiet || last);
-    EXPECT_EQ(window->ColEditors.Count(), 0);
+    EXPECT_EQ(registry::OpenRecordEditors().Count(), 0);
     EXPECT_FALSE(MainDB());
     EXPECT_FALSE(window->SharedObjects());
 }

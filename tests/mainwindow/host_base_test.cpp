@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include "registry/record_editors.h"
 #include "common/file_dialog.h"
 #include "fake_file_dialog.h"
 #include "contract/field_tab.h"
@@ -330,28 +331,27 @@ TEST_F(HostBase, UpdateBaseCompletesThePendingRowOfTheModule)
 // already shown brings that editor forward; the answer is no object in every case.
 TEST_F(HostBase, GetEditObjectOpensOrBringsForwardTheRecordEditor)
 {
-    MDIForm1& window = base.window();
     addIndividuWithIdentification(10, 20);
     addIndividuWithIdentification(11, 21);
 
     EXPECT_EQ(host().GetEditObject(QStringLiteral("Déterminations"), QStringLiteral("20,21")), nullptr);
-    ASSERT_EQ(window.ColEditors.Count(), 1);
-    auto* first = dynamic_cast<FakeEditor*>(window.ColEditors.Item(0));
+    ASSERT_EQ(registry::OpenRecordEditors().Count(), 1);
+    auto* first = dynamic_cast<FakeEditor*>(registry::OpenRecordEditors().Item(0));
     EXPECT_EQ(first->individu, 10);
     EXPECT_EQ(first->activations, 1);
 
     EXPECT_EQ(host().GetEditObject(QStringLiteral("Individus"), QStringLiteral("10")), nullptr);
-    EXPECT_EQ(window.ColEditors.Count(), 1);
+    EXPECT_EQ(registry::OpenRecordEditors().Count(), 1);
     EXPECT_EQ(first->activations, 2);
 
     EXPECT_EQ(host().GetEditObject(QStringLiteral("Déterminations"), QStringLiteral("21")), nullptr);
-    EXPECT_EQ(window.ColEditors.Count(), 2);
+    EXPECT_EQ(registry::OpenRecordEditors().Count(), 2);
     EXPECT_EQ(FakeEditor::loads, (QStringList{QStringLiteral("Déterminations|20,21|0"),
                                               QStringLiteral("Déterminations|21|0")}));
 
     // Nothing listed: nothing opens.
     EXPECT_EQ(host().GetEditObject(QStringLiteral("Individus"), QString()), nullptr);
-    EXPECT_EQ(window.ColEditors.Count(), 2);
+    EXPECT_EQ(registry::OpenRecordEditors().Count(), 2);
 }
 
 TEST_F(HostBase, AnEditorThatCannotLoadItsRecordsSaysSoAndCloses)
@@ -360,7 +360,7 @@ TEST_F(HostBase, AnEditorThatCannotLoadItsRecordsSaysSoAndCloses)
     messages.answer(desktop::vbOK);
     FakeEditor::refuses = true;
     EXPECT_EQ(host().GetEditObject(QStringLiteral("Individus"), QStringLiteral("404")), nullptr);
-    EXPECT_EQ(base.window().ColEditors.Count(), 0);
+    EXPECT_EQ(registry::OpenRecordEditors().Count(), 0);
     EXPECT_TRUE(base.window().MdiArea()->subWindowList().isEmpty());
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].prompt,

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "common/text_helpers.h"
 #include "mainwindow/main_tree.h"
 #include "mainwindow/splitter_bar.h"
 #include "sample_base.h"

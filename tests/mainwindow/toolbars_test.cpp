@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "common/colours_units.h"
+#include "common/text_helpers.h"
 #include "editing/fields.h"
 #include "mainwindow/main_tree.h"
 #include "models/model_services.h"

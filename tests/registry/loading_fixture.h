@@ -46,7 +46,8 @@ public:
     Base* hostBase = &host; // what HostBase answers
 
     Base* HostBase() override { return hostBase; }
-    registry::RecordEditorWindow* NewRecordEditor() override { return nullptr; }
+    registry::RecordEditorWindow* NewRecordEditor(const QString&) override { return nullptr; }
+    void DiscardRecordEditor(registry::RecordEditorWindow*) override {}
 };
 
 class FakeResolver : public registry::FieldPathResolver

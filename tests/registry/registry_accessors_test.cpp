@@ -23,6 +23,9 @@ public:
     std::shared_ptr<db::Recordset> RefrsColl() override { return collectors; }
     std::shared_ptr<db::Recordset> RefrsLocs() override { return localities; }
     std::shared_ptr<db::Recordset> RefrsTaxon() override { return nullptr; }
+    bool SaveCollecteur(Cl_Editions&, bool) override { return false; }
+    bool SaveLocalite(Cl_Editions&, bool) override { return false; }
+    bool SaveTaxon(Cl_Editions&, bool) override { return false; }
     std::shared_ptr<db::Recordset> collectors;
     std::shared_ptr<db::Recordset> localities;
 };

@@ -1,0 +1,257 @@
+#include "registry/module_record_save.h"
+
+#include <QSet>
+
+#include "common/list_helpers.h"
+#include "common/pass_over.h"
+#include "contract/field_tab.h"
+#include "contract/module_interface.h"
+#include "editing/fields.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "registry/field_definitions.h"
+#include "registry/host_services.h"
+#include "registry/properties.h"
+#include "registry/record_lookups.h"
+#include "registry/record_save.h"
+#include "registry/registry_accessors.h"
+#include "registry/registry_log.h"
+#include "registry/related_records.h"
+
+namespace {
+
+const QString kIndividus = QStringLiteral("Individus");
+const QString kIndividuColumn = QStringLiteral("ID Individus");
+
+SaveFailure& lastFailure()
+{
+    static SaveFailure failure;
+    return failure;
+}
+
+bool fail(qint16 source, const QString& description)
+{
+    lastFailure() = SaveFailure{kSaveFailureNumber, QString::number(source), description};
+    qCInfo(lcRegistry).noquote() << "record not saved:" << description << "(source" << source << ")";
+    return false;
+}
+
+QString keyColumn(const QString& module)
+{
+    return QStringLiteral("ID ") + module;
+}
+
+// The contract tab of a field tab; an empty tab still names its record and individual.
+std::shared_ptr<Tabedition> contractTab(const Cl_Editions& tab)
+{
+    std::shared_ptr<Tabedition> te = tab.Tabedition();
+    if (!te) {
+        te = std::make_shared<Tabedition>();
+        te->IDItem = tab.IDItem;
+        te->IDIndividu = tab.IDIndividu;
+        te->caption = tab.Caption;
+    }
+    return te;
+}
+
+qint32 longOf(const QVariant& value)
+{
+    return value.isNull() ? 0 : value.toInt();
+}
+
+} // namespace
+
+const SaveFailure& LastSaveFailure()
+{
+    return lastFailure();
+}
+
+bool SaveEdition(Cl_Editions& tab)
+{
+    const QString module = tab.NomModule;
+    if (module.trimmed().isEmpty())
+        return false;
+    bool saved = false;
+    registry::SharedTables* shared = registry::sharedTables();
+    if (module == QStringLiteral("Localités"))
+        saved = shared && shared->SaveLocalite(tab, false);
+    else if (module == QStringLiteral("Botanistes"))
+        saved = shared && shared->SaveCollecteur(tab, false);
+    else if (module == QStringLiteral("Taxons"))
+        saved = shared && shared->SaveTaxon(tab, false);
+    else
+        saved = SaveModuleRecord(tab);
+    if (saved) {
+        for (const Cl_Editions::Field& field : tab.items())
+            field->ChpEdition()->Changed = false;
+    }
+    return saved;
+}
+
+TabWrite WriteTabToRecord(Cl_Editions& tab)
+{
+    const QString module = tab.NomModule;
+    const std::shared_ptr<Tabedition> te = contractTab(tab);
+    if (const std::shared_ptr<cxAddin> addin = AddinObject(module)) {
+        qint16 position = -1;
+        const bool refused = passOverValue(lcRegistry, QStringLiteral("asking ") + module + QStringLiteral(" to write"),
+                                           [&] { return addin->CancelEdition(te, position, 3); })
+                                 .value_or(false);
+        if (refused)
+            return TabWrite{false, position};
+    }
+    const std::shared_ptr<db::Recordset> recordset = ModuleRecordset(module);
+    if (!recordset)
+        return TabWrite{false, -1};
+    PendingRowGuard pending(*recordset);
+    const bool begun = passOver(lcRegistry, QStringLiteral("beginning a row of ") + module, [&] {
+        if (te->IDItem > 0 && SeekRecord(module, te->IDItem))
+            recordset->Edit();
+        else
+            recordset->AddNew();
+    });
+    if (!begun)
+        return TabWrite{false, -1};
+    const QList<Tabedition::Field> fields = te->NewEnum();
+    for (qint16 position = 0; position < fields.size(); ++position) {
+        const Tabedition::Field& field = fields.at(position);
+        const bool written = passOver(lcRegistry, QStringLiteral("writing ") + module + u'.' + field->Champ(), [&] {
+            recordset->Fields(field->Champ()).setValue(field->value().toQVariant());
+        });
+        if (!written)
+            return TabWrite{false, position};
+    }
+    qint32 id = 0;
+    qint32 individu = 0;
+    const bool completed = passOver(lcRegistry, QStringLiteral("linking a row of ") + module, [&] {
+        id = longOf(recordset->Fields(keyColumn(module)).Value());
+        if (module == kIndividus) {
+            individu = id;
+        } else {
+            recordset->Fields(kIndividuColumn).setValue(te->IDIndividu);
+            individu = longOf(recordset->Fields(kIndividuColumn).Value());
+        }
+    });
+    if (!completed)
+        return TabWrite{false, qint16(fields.size())};
+    pending.release();
+    tab.IDItem = id;
+    tab.IDIndividu = individu;
+    return TabWrite{true, -1};
+}
+
+bool SaveModuleRecord(Cl_Editions& tab)
+{
+    const QList<Cl_Editions::Field> fields = tab.items();
+    for (qint16 position = 0; position < fields.size(); ++position) {
+        const Cl_Editions::Field& field = fields.at(position);
+        if (!field->valid()) {
+            const QString text = QStringLiteral("Valeur Nulle non autorisée pour ce champ");
+            field->setTextError(text);
+            return fail(position, text);
+        }
+    }
+    const QString module = tab.NomModule;
+    if (!ModuleExists(module))
+        return fail(-1, QStringLiteral("Erreur Système: ce n'est pas un module sauvegardable"));
+    if (tab.IDItem > 0) {
+        if (ModuleLockable(module))
+            return fail(-1, QStringLiteral("Erreur d'accès: le Module est actuellement verrouillé"));
+        if (IsRecordLocked(module, tab.IDItem))
+            return fail(-1, QStringLiteral("Erreur d'accès: l'enregistrement est actuellement verrouillé"));
+    }
+
+    const qint32 storedID = tab.IDItem;
+    const qint32 storedIndividu = tab.IDIndividu;
+    const auto failWrite = [&](qint16 source, const QString& description) {
+        tab.IDItem = storedID;
+        tab.IDIndividu = storedIndividu;
+        return fail(source, description);
+    };
+    const TabWrite write = WriteTabToRecord(tab);
+    if (!write.written)
+        return failWrite(write.position, QStringLiteral("Erreur d'écriture: L'enregistrement n'est pas valide. Impossible "
+                                                        "d'écrire les données dans la base "));
+    const std::shared_ptr<db::Recordset> recordset = ModuleRecordset(module);
+    {
+        PendingRowGuard pending(*recordset);
+        if (!SaveRecord(*recordset, false))
+            return failWrite(-1, QStringLiteral("Erreur d'écriture: La sauvegarde a échoué ! Le serveur a bloqué la "
+                                                "transaction"));
+    }
+    // The identifier of the row actually written: a new row's counter may differ from
+    // the one read while it was pending when another program took that number.
+    passOver(lcRegistry, QStringLiteral("reading the saved row of ") + module, [&] {
+        recordset->setBookmark(recordset->LastModified());
+        tab.IDItem = longOf(recordset->Fields(keyColumn(module)).Value());
+    });
+    if (const std::shared_ptr<cxAddin> addin = AddinObject(module)) {
+        qint16 position = -1;
+        const std::shared_ptr<Tabedition> te = contractTab(tab);
+        te->IDItem = tab.IDItem;
+        te->IDIndividu = tab.IDIndividu;
+        passOver(lcRegistry, QStringLiteral("telling ") + module + QStringLiteral(" of the saved record"),
+                 [&] { addin->CancelEdition(te, position, 4); });
+    }
+    return true;
+}
+
+std::shared_ptr<Cl_Editions> RefreshTabEditions(const QString& module, qint16 mode)
+{
+    if (!ModuleExists(module))
+        return nullptr;
+    auto tab = std::make_shared<Cl_Editions>();
+    if (mode == 2) {
+        if (const std::shared_ptr<Cl_Editions> fields = ModuleTabEdition(module))
+            tab->setTabedition(fields->Tabedition());
+    } else {
+        tab->setTabedition(LoadTabEdition(module, true));
+    }
+    tab->ModeEdit = mode;
+    tab->NomModule = module;
+    for (const Cl_Editions::Field& field : tab->items()) {
+        field->ChpEdition()->Changed = false;
+        field->setMenuVisible(true);
+    }
+    switch (mode) {
+    case 1:
+        BlankFields(tab.get());
+        break;
+    case 2:
+        HideFieldMenus(tab.get());
+        break;
+    case 4:
+        KeepReplaceableFields(tab.get());
+        break;
+    default:
+        break;
+    }
+    return tab;
+}
+
+void ConvertDescripteurs(const QString& module, const QString& column)
+{
+    const std::shared_ptr<db::Database> base = MainDB();
+    if (!base)
+        return;
+    QStringList kept;
+    QSet<QString> seen;
+    passOver(lcRegistry, QStringLiteral("reading the values of ") + module + u'.' + column, [&] {
+        db::RecordsetPtr rows = base->OpenRecordset(module, db::dbOpenTable);
+        for (; !rows->IsEOF(); rows->MoveNext()) {
+            const QVariant value = rows->Fields(column).Value();
+            const QString text = value.isNull() ? QString() : value.toString();
+            for (const QString& piece : text.split(QLatin1Char(';'))) {
+                const QString item = piece.trimmed();
+                if (!item.isEmpty() && !seen.contains(item.toCaseFolded())) {
+                    seen.insert(item.toCaseFolded());
+                    kept.append(item);
+                }
+            }
+        }
+        rows->Close();
+    });
+    const QString list = kept.join(QLatin1Char(';'));
+    if (!list.isEmpty())
+        SetProperty(module, column, QStringLiteral("Descripteur"), list);
+}

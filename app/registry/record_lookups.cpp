@@ -1,0 +1,212 @@
+#include "registry/record_lookups.h"
+
+#include <QSet>
+
+#include "common/list_helpers.h"
+#include "common/pass_over.h"
+#include "common/text_helpers.h"
+#include "common/messages.h"
+#include "platform/db/recordset.h"
+#include "platform/desktop/message_service.h"
+#include "registry/host_services.h"
+#include "registry/properties.h"
+#include "registry/record_editors.h"
+#include "registry/record_save.h"
+#include "registry/registry_accessors.h"
+#include "registry/registry_log.h"
+
+namespace {
+
+const QString kIndividus = QStringLiteral("Individus");
+
+QString recordKey(qint32 ID, const QString& module)
+{
+    return QString::number(ID) + QLatin1Char('-') + module;
+}
+
+// A column of the current row as text; Null and a missing column read as empty.
+QString textOf(const QString& module, const QString& column)
+{
+    const Variant value = RecordFieldValue(module, column);
+    return value.hasValue() ? value.toString() : QString();
+}
+
+// Whether the module's table has the column (KeyParent is absent from "Individus").
+bool hasColumn(const QString& module, const QString& column)
+{
+    const auto recordset = ModuleRecordset(module);
+    if (!recordset)
+        return false;
+    return passOverValue(lcRegistry, QStringLiteral("looking for column ") + column, [&] {
+               for (int i = 0; i < recordset->FieldCount(); ++i) {
+                   if (recordset->Fields(i).Name().compare(column, Qt::CaseInsensitive) == 0)
+                       return true;
+               }
+               return false;
+           })
+        .value_or(false);
+}
+
+// Writes one column of the record a seek found and saves it with its stamps.
+void writeAndSave(const QString& module, const QString& what, const std::function<void(db::Recordset&)>& write)
+{
+    const auto recordset = ModuleRecordset(module);
+    if (!recordset)
+        return;
+    PendingRowGuard pending(*recordset);
+    const bool written = passOver(lcRegistry, what, [&] {
+        recordset->Edit();
+        write(*recordset);
+    });
+    if (written)
+        SaveRecord(*recordset, false);
+}
+
+registry::RecordEditorWindow* editorOfIndividu(qint32 individu)
+{
+    registry::RecordEditorCollection& editors = registry::OpenRecordEditors();
+    for (int i = 0; i < editors.Count(); ++i) {
+        registry::RecordEditorWindow* editor = editors.Item(i);
+        if (editor && editor->CurrentIndividu() == individu)
+            return editor;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool RecordHasValue(const QString& module, qint32 ID)
+{
+    return SeekRecord(module, ID) && !RecordFieldValue(module).isNull();
+}
+
+QString RecordDateModify(const QString& module, qint32 ID)
+{
+    return SeekRecord(module, ID) ? textOf(module, QStringLiteral("DateModify")) : QString();
+}
+
+QString RecordDateCreate(const QString& module, qint32 ID)
+{
+    return SeekRecord(module, ID) ? textOf(module, QStringLiteral("DateCreate")) : QString();
+}
+
+qint32 IndividuFieldValue(qint32 IDIndividu, const QString& module)
+{
+    if (!SeekRecord(kIndividus, IDIndividu) || !hasColumn(kIndividus, QStringLiteral("ID ") + module))
+        return -1;
+    const Variant value = RecordFieldValue(kIndividus, QStringLiteral("ID ") + module);
+    return value.hasValue() ? value.toLong() : -1;
+}
+
+void IndividuFieldsList(qint32 IDIndividu, const QString& module, qint32 value)
+{
+    if (!SeekRecord(kIndividus, IDIndividu) || !hasColumn(kIndividus, QStringLiteral("ID ") + module))
+        return;
+    writeAndSave(kIndividus, QStringLiteral("linking an individual to ") + module, [&](db::Recordset& recordset) {
+        db::Field& link = recordset.Fields(QStringLiteral("ID ") + module);
+        link.setValue(value < 1 ? QVariant() : QVariant(value));
+    });
+}
+
+QString ParentIndividu(const QString& module, qint32 ID)
+{
+    if (module == kIndividus || !SeekRecord(module, ID))
+        return QString();
+    const QString parent = textOf(module, QStringLiteral("KeyParent")).trimmed();
+    if (!parent.isEmpty())
+        return parent;
+    return textOf(module, QStringLiteral("ID Individus")) + QStringLiteral("-Individus");
+}
+
+QString RecordPath(const QString& module, qint32 ID)
+{
+    QString path = recordKey(ID, module);
+    QSet<QString> onPath{path};
+    QString current = module;
+    qint32 id = ID;
+    while (SeekRecord(current, id)) {
+        const QString parent = hasColumn(current, QStringLiteral("KeyParent"))
+                                   ? textOf(current, QStringLiteral("KeyParent")).trimmed()
+                                   : QString();
+        if (parent.isEmpty()) {
+            if (current != kIndividus)
+                path = textOf(current, QStringLiteral("ID Individus")) + QStringLiteral("-Individus\\") + path;
+            break;
+        }
+        // A chain that comes back to a key already walked would never end.
+        if (onPath.contains(parent))
+            break;
+        onPath.insert(parent);
+        path = parent + QLatin1Char('\\') + path;
+        id = LeadingID(parent);
+        current = ListItem(parent, 2, QStringLiteral("-"));
+    }
+    return TrimRightChar(path.trimmed(), QStringLiteral("\\"));
+}
+
+QString PropertiesText(qint32 IDProp)
+{
+    qint32 id = IDProp;
+    QString objet;
+    QString module;
+    QString nom;
+    QString value;
+    if (id <= 0 || !PropertyByID(id, objet, module, nom, value, true))
+        return QString();
+    const qsizetype separator = value.indexOf(QStringLiteral("\u2013\r\n"));
+    return separator < 0 ? value : value.left(separator);
+}
+
+bool IsRecordLocked(const QString& module, qint32 ID)
+{
+    if (ModuleLockable(module))
+        return true;
+    if (ID <= 0 || !SeekRecord(module, ID))
+        return false;
+    const Variant locked = RecordFieldValue(module, QStringLiteral("Locked"));
+    return locked.hasValue() && locked.toBool();
+}
+
+void SetRecordLocked(const QString& module, qint32 ID, bool locked)
+{
+    if (!SeekRecord(module, ID))
+        return;
+    writeAndSave(module, QStringLiteral("locking a record of ") + module,
+                 [&](db::Recordset& recordset) { recordset.Fields(QStringLiteral("Locked")).setValue(locked); });
+}
+
+bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID)
+{
+    registry::RecordEditorWindow* editor = nullptr;
+    if (templateID == 0) {
+        if (IDs.isEmpty())
+            return false;
+        const qint32 individu = RecordIndividu(module, LeadingID(IDs.trimmed()));
+        if (individu > 0)
+            editor = editorOfIndividu(individu);
+    }
+    if (!editor) {
+        registry::MainWindowHost* host = registry::mainWindowHost();
+        if (!host)
+            return false;
+        const QString key = recordKey(NextSequence(), module);
+        editor = host->NewRecordEditor(key);
+        if (!editor)
+            return false;
+        editor->setEditorKey(key);
+        if (!editor->EditItems(module, IDs, templateID)) {
+            host->DiscardRecordEditor(editor);
+            desktop::MsgBox(QStringLiteral("Impossible d'ouvrir les propriétés de l'objet. Vérifier qu'il n'est pas "
+                                           "supprimer"),
+                            desktop::vbOKOnly + desktop::vbCritical);
+            return false;
+        }
+    }
+    editor->Activate();
+    return true;
+}
+
+QString RecordLabel(const QString& /*module*/, qint32 ID)
+{
+    return QStringLiteral("ID") + QString::number(ID);
+}
