@@ -6,7 +6,6 @@
 #include "contract/module_interface.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
-#include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
 #include "registry/module_registry.h"
 #include "registry/registry_log.h"
@@ -179,8 +178,7 @@ std::shared_ptr<db::Recordset> ModuleRecordset(const QString& module)
     if (!database)
         return nullptr;
     const bool opened = passOver(lcRegistry, QStringLiteral("opening the table of module ") + slot->NomModule, [&] {
-        slot->Recordset = database->OpenRecordset(QStringLiteral("SELECT * FROM ") + db::bracketJetName(slot->NomModule),
-                                                  db::dbOpenDynaset);
+        slot->Recordset = database->OpenRecordset(slot->NomModule, db::dbOpenTable);
     });
     if (!opened)
         return nullptr;

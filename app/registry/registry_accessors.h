@@ -49,8 +49,9 @@ QString MixUniqueFields(const QString& module);
 QString IDFieldName(const QString& module);
 bool IsChampLocked(const QString& fieldPath, qint32 id);
 
-// The open recordset of the module's table. A slot without one gets a dynaset on its
-// table, kept in the slot and handed to the module object. Null for a name that is
+// The open recordset of the module's table. A slot without one gets a table-type
+// recordset on its table (the only kind SeekRecord can seek on), kept in the slot and
+// handed to the module object. Null for a name that is
 // neither a slot nor a shared table, and when the table cannot be opened.
 std::shared_ptr<db::Recordset> ModuleRecordset(const QString& module);
 qint32 ModuleRecordCount(const QString& module);

@@ -12,7 +12,7 @@
 #include "registry/module_sync.h"
 #include "registry/registry_accessors.h"
 #include "registry/structure_table.h"
-#include "loading_fixture.h"
+#include "opening_fixture.h"
 #include "support/scripted_messages.h"
 #include "session/base_context.h"
 
@@ -20,57 +20,6 @@ namespace registrytest {
 namespace {
 
 const QString defaultBaseKey = QStringLiteral("Général.DefaultBase");
-
-class OpeningTest : public LoadingTest
-{
-public:
-    void SetUp() override
-    {
-        LoadingTest::SetUp();
-        hadConfig = qEnvironmentVariableIsSet("OMBREL_CONFIG_DIR");
-        previousConfig = qgetenv("OMBREL_CONFIG_DIR");
-        qputenv("OMBREL_CONFIG_DIR", folder.file(QStringLiteral("config")).toUtf8());
-        path = base->Name();
-        // The structure table of a base that the program opened once already.
-        addModuleRow(QStringLiteral("Individus"), 0, QStringLiteral(""));
-        addModuleRow(QStringLiteral("Déterminations"), 1, QStringLiteral(""));
-        addModuleRow(QStringLiteral("Essais"), 2, QStringLiteral("test_addin"));
-        addModuleRow(QStringLiteral("Observations"), 3, QStringLiteral("User"));
-        addFieldRows({{QStringLiteral("Observations"), QStringLiteral("Remarque"), QStringLiteral("Remarque"), ct_texte}});
-        for (const char* library :
-             {"libconduvex.so", "test_addin.so", "releves_addin.so", "noentry_addin.so", "otherabi_addin.so"})
-            install(QString::fromUtf8(library));
-    }
-
-    void TearDown() override
-    {
-        LoadingTest::TearDown();
-        if (hadConfig)
-            qputenv("OMBREL_CONFIG_DIR", previousConfig);
-        else
-            qunsetenv("OMBREL_CONFIG_DIR");
-    }
-
-    // The program's opening of a base, through the base context.
-    bool openBase(const QString& file)
-    {
-        CloseBase();
-        individus.reset();
-        identifications.reset();
-        BaseContext& context = BaseContext::current();
-        const bool opened = context.open(file);
-        base = context.database();
-        individus = context.individu();
-        identifications = context.identification();
-        return opened;
-    }
-
-    QString path;
-
-private:
-    bool hadConfig = false;
-    QByteArray previousConfig;
-};
 
 TEST_F(OpeningTest, EveryModuleIsFiledConnectedAndGivenItsTable)
 {

@@ -127,17 +127,18 @@ TEST_F(Accessors, IDFieldNameNeedsNoSlot)
         EXPECT_EQ(IDFieldName(QString::fromUtf8(name)), QString::fromUtf8(expected)) << name;
 }
 
-TEST_F(Accessors, ASlotWithoutRecordsetGetsOneDynasetKeptAndHandedToItsModule)
+// Opened as a table, so that lookups by identifier can seek on it.
+TEST_F(Accessors, ASlotWithoutRecordsetGetsOneTableKeptAndHandedToItsModule)
 {
     const auto first = ModuleRecordset(QStringLiteral("Herbiers"));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->Type(), db::dbOpenDynaset);
+    EXPECT_EQ(first->Type(), db::dbOpenTable);
     EXPECT_EQ(ModuleRecordset(QStringLiteral("herbiers")), first) << "no new recordset at every call";
     EXPECT_EQ(TabAddins[3].Recordset, first);
     ASSERT_EQ(module->received.size(), 1u);
     EXPECT_EQ(module->received[0], first);
-    EXPECT_FALSE(SeekRecord(QStringLiteral("Herbiers"), 1)) << "a dynaset cannot seek";
-    EXPECT_EQ(ModuleRecordset(QStringLiteral("Individus"))->Type(), db::dbOpenDynaset);
+    EXPECT_TRUE(SeekRecord(QStringLiteral("Herbiers"), 1));
+    EXPECT_EQ(ModuleRecordset(QStringLiteral("Individus"))->Type(), db::dbOpenTable);
 }
 
 TEST_F(Accessors, SeekRecordPositionsTheModuleTable)
