@@ -246,10 +246,16 @@ void RecordsetCore::setBookmark(const QByteArray& bookmark)
     if (bookmark.size() != 8)
         throw engineError(errBadBookmark);
     const qint64 key = qFromLittleEndian<qint64>(bookmark.constData());
-    const int position = positionOfKey(key);
-    if (position < 0)
+    const std::optional<int> position = locateKey(key);
+    if (!position)
         throw engineError(errBadBookmark);
-    standOnKey(key, position);
+    standOnKey(key, *position);
+}
+
+std::optional<int> RecordsetCore::locateKey(qint64 key)
+{
+    const int position = positionOfKey(key);
+    return position < 0 ? std::nullopt : std::optional<int>(position);
 }
 
 QByteArray RecordsetCore::lastModified() const

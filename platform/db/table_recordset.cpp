@@ -32,6 +32,7 @@ protected:
     int fullSize() override;
     qint64 keyAt(int position) override { return m_order[size_t(position)]; }
     int positionOfKey(qint64 key) override;
+    std::optional<int> locateKey(qint64 key) override;
     const QVariantList& rowValues(qint64 key) override;
     void syncPosition() override;
     std::optional<qint64> findKey(int column, const QVariant& value) override;
@@ -145,6 +146,19 @@ int TableRecordset::positionOfKey(qint64 key)
     }
     const auto found = m_positions.find(key);
     return found == m_positions.end() ? -1 : found->second;
+}
+
+// A table holds every row of its table: after a write, standing on a row (the saved one)
+// asks only whether it exists, not where it falls in the order of 100,000 others.
+std::optional<int> TableRecordset::locateKey(qint64 key)
+{
+    if (m_orderValid && !orderStale())
+        return RecordsetCore::locateKey(key);
+    Statement s = m_engine->prepare(QStringLiteral("SELECT 1 FROM ") + quoteName(m_table->Name()) + QStringLiteral(" WHERE rowid = ?1"));
+    s.bind(1, key);
+    if (!s.step())
+        return std::nullopt;
+    return -1;
 }
 
 const QVariantList& TableRecordset::rowValues(qint64 key)

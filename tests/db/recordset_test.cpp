@@ -245,6 +245,31 @@ TEST_F(Records, FindFirstAndBookmarks)
     }
 }
 
+// The row just written is found by its bookmark in a table read in another order than
+// its keys, and moving on from it follows that order.
+TEST_F(Records, TheBookmarkOfAWrittenRowStandsOnItInTheTablesOrder)
+{
+    for (const char* nom : {"alisier", "chêne", "hêtre"})
+        add(QString::fromUtf8(nom));
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Herbiers"), db::dbOpenTable);
+    rows->setIndex(QStringLiteral("Unique"));
+    rows->MoveLast();
+    rows->AddNew();
+    rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("bouleau"));
+    rows->Update();
+    const QByteArray written = rows->LastModified();
+    rows->setBookmark(written);
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("bouleau")));
+    rows->MoveNext();
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("chêne")));
+    rows->setBookmark(written);
+    rows->MovePrevious();
+    EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("alisier")));
+
+    base->Execute(QStringLiteral("DELETE FROM Herbiers WHERE Nom = 'bouleau'"));
+    EXPECT_EQ(errorOf([&] { rows->setBookmark(written); }), db::errBadBookmark);
+}
+
 TEST_F(Records, MovingThroughAnEmptyAndAFullRecordset)
 {
     for (int type : {db::dbOpenTable, db::dbOpenDynaset}) {

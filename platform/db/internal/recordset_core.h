@@ -74,6 +74,9 @@ protected:
     virtual int fullSize() = 0; // all rows
     virtual qint64 keyAt(int position) = 0;
     virtual int positionOfKey(qint64 key) = 0; // -1 when absent
+    // Whether the key is a row of the recordset, with its position when that is known
+    // (-1 when it is worked out later); nullopt when absent.
+    virtual std::optional<int> locateKey(qint64 key);
     virtual const QVariantList& rowValues(qint64 key) = 0;
     virtual void syncPosition() {} // brings m_position up to date for the current key
     // Finds the first row matching column = value from the first row; -1 when none.

@@ -1,0 +1,172 @@
+// Speed of the record services on a base of 100,000 individuals, each with one record of
+// the user module "Relevés terrain" (a blank in its name) and a third of those with an
+// observation under it: saving new and changed records through the module record
+// writer, and walking the path of a record three levels deep.
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "editing/fields.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/desktop/message_service.h"
+#include "registry/host_services.h"
+#include "registry/module_loading.h"
+#include "registry/module_record_save.h"
+#include "registry/record_lookups.h"
+#include "registry/structure_table.h"
+#include "session/base_context.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+const QString kReleves = QStringLiteral("Relevés terrain");
+const QString kObservations = QStringLiteral("Observations");
+
+void addStructureRow(db::Recordset& rows, const QVariantList& values)
+{
+    const char* names[] = {"Type", "Index", "Table", "NomModule", "NomObjet", "Version", "Flags", "ModuleConnexion"};
+    rows.AddNew();
+    for (int i = 0; i < values.size(); ++i)
+        rows.Fields(QString::fromUtf8(names[i])).setValue(values[i]);
+    rows.Update();
+}
+
+// Two user modules with one text field each.
+void addUserModules(db::Database& base)
+{
+    db::RecordsetPtr rows = base.OpenRecordset(registry::kStructureTable, db::dbOpenTable);
+    int index = 2;
+    for (const QString& module : {kReleves, kObservations}) {
+        addStructureRow(*rows, {QStringLiteral("Addin"), index++, module, module, module, QStringLiteral("1.0"), 0,
+                                QStringLiteral("User")});
+        addStructureRow(*rows, {QStringLiteral("TabEdit"), 0, QStringLiteral("Remarque"), module, QStringLiteral("Remarque"),
+                                QString::number(ct_texte), 0, QStringLiteral("User")});
+    }
+}
+
+void fill(db::Database& base)
+{
+    base.BeginTrans();
+    db::RecordsetPtr individuals = base.OpenRecordset(QStringLiteral("Individus"), db::dbOpenTable);
+    db::RecordsetPtr releves = base.OpenRecordset(kReleves, db::dbOpenTable);
+    db::RecordsetPtr observations = base.OpenRecordset(kObservations, db::dbOpenTable);
+    for (int i = 0; i < kRows; ++i) {
+        individuals->AddNew();
+        const qint32 individu = individuals->Fields(QStringLiteral("ID Individus")).Value().toInt();
+        individuals->Fields(QStringLiteral("Type Biologique")).setValue(QStringLiteral("Phanérophyte"));
+        individuals->Fields(QStringLiteral("Dominance")).setValue(QString::number(i % 5 + 1));
+        individuals->Update();
+        releves->AddNew();
+        const qint32 releve = releves->Fields(QStringLiteral("ID ") + kReleves).Value().toInt();
+        releves->Fields(QStringLiteral("ID Individus")).setValue(individu);
+        releves->Fields(QStringLiteral("Remarque")).setValue(QStringLiteral("relevé %1").arg(i));
+        releves->Update();
+        if (i % 3 == 0) {
+            observations->AddNew();
+            observations->Fields(QStringLiteral("ID Individus")).setValue(individu);
+            observations->Fields(QStringLiteral("KeyParent")).setValue(QString::number(releve) + u'-' + kReleves);
+            observations->Update();
+        }
+    }
+    base.CommitTrans();
+}
+
+struct BenchBase
+{
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("releves.obx"));
+
+    BenchBase()
+    {
+        qputenv("OMBREL_CONFIG_DIR", folder.filePath(QStringLiteral("config")).toUtf8());
+        QDir().mkpath(folder.filePath(QStringLiteral("addins")));
+        SetAddinsFolder(folder.filePath(QStringLiteral("addins")));
+        {
+            const db::DatabasePtr base = db::CreateDatabase(path);
+            registry::OpenStructure(*base);
+            addUserModules(*base);
+            base->Close();
+        }
+        BaseContext::current().open(path);
+        fill(*MainDB());
+        BaseContext::current().open(path);
+    }
+};
+
+BenchBase& bench()
+{
+    static BenchBase base;
+    return base;
+}
+
+// A save that fails or asks something is not the save measured.
+class CountingMessages : public desktop::MessagePresenter
+{
+public:
+    int shown = 0;
+    int showMessage(const desktop::MessageRequest&) override { return ++shown, desktop::vbCancel; }
+    QString showInput(const desktop::InputRequest&) override { return QString(); }
+};
+
+void saveRecords(benchmark::State& state, bool stored)
+{
+    bench();
+    CountingMessages messages;
+    services::Installed<desktop::MessagePresenter> installed(&messages);
+    QRandomGenerator random(17);
+    int failures = 0;
+    const std::shared_ptr<Cl_Editions> tab = RefreshTabEditions(kReleves, 3);
+    for (auto _ : state) {
+        const qint32 id = 1 + qint32(random.bounded(kRows));
+        tab->IDItem = stored ? id : 0;
+        tab->IDIndividu = id;
+        tab->Item(QStringLiteral("Remarque"))->setValue(QStringLiteral("revu %1").arg(id));
+        failures += SaveModuleRecord(*tab) ? 0 : 1;
+    }
+    if (failures > 0 || messages.shown > 0)
+        state.SkipWithError("a save failed");
+}
+
+void BM_SaveNewModuleRecord(benchmark::State& state)
+{
+    saveRecords(state, false);
+}
+BENCHMARK(BM_SaveNewModuleRecord)->Unit(benchmark::kMicrosecond)->Iterations(1000)->UseRealTime();
+
+void BM_SaveChangedModuleRecord(benchmark::State& state)
+{
+    saveRecords(state, true);
+}
+BENCHMARK(BM_SaveChangedModuleRecord)->Unit(benchmark::kMicrosecond)->Iterations(1000)->UseRealTime();
+
+void BM_RecordPathThreeLevels(benchmark::State& state)
+{
+    bench();
+    const qint32 observation = kRows / 3 / 2;
+    const QString path = RecordPath(kObservations, observation);
+    if (path.count(QLatin1Char('\\')) != 2)
+        state.SkipWithError("the observation is not three levels deep");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RecordPath(kObservations, observation));
+}
+BENCHMARK(BM_RecordPathThreeLevels)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CloseBase();
+    return 0;
+}
