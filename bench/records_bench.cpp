@@ -3,23 +3,16 @@
 // observation under it: saving new and changed records through the module record
 // writer, and walking the path of a record three levels deep.
 
-#include <benchmark/benchmark.h>
-
-#include <QGuiApplication>
-#include <QDir>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
+#include "bench_support.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
-#include "platform/desktop/message_service.h"
 #include "registry/host_services.h"
-#include "registry/module_loading.h"
 #include "registry/module_record_save.h"
 #include "registry/record_lookups.h"
 #include "registry/structure_table.h"
-#include "session/base_context.h"
 
 namespace {
 
@@ -78,14 +71,11 @@ void fill(db::Database& base)
 
 struct BenchBase
 {
-    QTemporaryDir folder;
-    QString path = folder.filePath(QStringLiteral("releves.obx"));
+    benchsupport::BenchFolder folder;
+    QString path = folder.file(QStringLiteral("releves.obx"));
 
     BenchBase()
     {
-        qputenv("OMBREL_CONFIG_DIR", folder.filePath(QStringLiteral("config")).toUtf8());
-        QDir().mkpath(folder.filePath(QStringLiteral("addins")));
-        SetAddinsFolder(folder.filePath(QStringLiteral("addins")));
         {
             const db::DatabasePtr base = db::CreateDatabase(path);
             registry::OpenStructure(*base);
@@ -104,20 +94,11 @@ BenchBase& bench()
     return base;
 }
 
-// A save that fails or asks something is not the save measured.
-class CountingMessages : public desktop::MessagePresenter
-{
-public:
-    int shown = 0;
-    int showMessage(const desktop::MessageRequest&) override { return ++shown, desktop::vbCancel; }
-    QString showInput(const desktop::InputRequest&) override { return QString(); }
-};
-
 void saveRecords(benchmark::State& state, bool stored)
 {
     bench();
-    CountingMessages messages;
-    services::Installed<desktop::MessagePresenter> installed(&messages);
+    // A save that fails or asks something is not the save measured.
+    benchsupport::CountingMessages messages(desktop::vbCancel);
     QRandomGenerator random(17);
     int failures = 0;
     const std::shared_ptr<Cl_Editions> tab = RefreshTabEditions(kReleves, 3);
@@ -160,13 +141,5 @@ BENCHMARK(BM_RecordPathThreeLevels)->Unit(benchmark::kMicrosecond)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CloseBase();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

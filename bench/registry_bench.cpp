@@ -5,34 +5,16 @@
 // last base written to the settings file. The tables already stand as their modules want
 // them, so no index is rebuilt.
 
-#include <benchmark/benchmark.h>
-
-#include <QGuiApplication>
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <memory>
+#include "bench_support.h"
 
 #include "platform/db/database.h"
-#include "platform/desktop/message_service.h"
-#include "registry/module_loading.h"
 #include "registry/host_services.h"
 #include "registry/module_registry.h"
-#include "session/base_context.h"
 #include "registry/structure_table.h"
 
 namespace {
 
 constexpr int kRows = 100000;
-
-// A message during the opening means the base is not in the state measured.
-class CountingMessages : public desktop::MessagePresenter
-{
-public:
-    int shown = 0;
-    int showMessage(const desktop::MessageRequest&) override { return ++shown, desktop::vbOK; }
-    QString showInput(const desktop::InputRequest&) override { return QString(); }
-};
 
 // A unique field of the individuals that the user added to the structure.
 void addCodeField(db::Database& base)
@@ -71,14 +53,11 @@ bool openBase(const QString& path)
 
 struct BenchBase
 {
-    QTemporaryDir folder;
-    QString path = folder.filePath(QStringLiteral("individus.obx"));
+    benchsupport::BenchFolder folder;
+    QString path = folder.file(QStringLiteral("individus.obx"));
 
     BenchBase()
     {
-        qputenv("OMBREL_CONFIG_DIR", folder.filePath(QStringLiteral("config")).toUtf8());
-        QDir().mkpath(folder.filePath(QStringLiteral("addins")));
-        SetAddinsFolder(folder.filePath(QStringLiteral("addins")));
         {
             const db::DatabasePtr base = db::CreateDatabase(path);
             registry::OpenStructure(*base);
@@ -93,13 +72,12 @@ struct BenchBase
 void BM_Opening100kIndividuals(benchmark::State& state)
 {
     static BenchBase bench;
-    CountingMessages messages;
-    desktop::MessagePresenter* previous = services::install<desktop::MessagePresenter>(&messages);
+    // A message during the opening means the base is not in the state measured.
+    benchsupport::CountingMessages messages(desktop::vbOK);
     for (auto _ : state) {
         if (!openBase(bench.path))
             state.SkipWithError("no module after the opening");
     }
-    services::install<desktop::MessagePresenter>(previous);
     if (messages.shown > 0)
         state.SkipWithError("the opening showed a message");
     if (MainDB()->TableDefs(QStringLiteral("Individus")).RecordCount() != kRows)
@@ -111,13 +89,5 @@ BENCHMARK(BM_Opening100kIndividuals)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CloseBase();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

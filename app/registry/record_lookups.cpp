@@ -31,22 +31,6 @@ QString textOf(const QString& module, const QString& column)
     return value.hasValue() ? value.toString() : QString();
 }
 
-// Whether the module's table has the column (KeyParent is absent from "Individus").
-bool hasColumn(const QString& module, const QString& column)
-{
-    const auto recordset = ModuleRecordset(module);
-    if (!recordset)
-        return false;
-    return passOverValue(lcRegistry, QStringLiteral("looking for column ") + column, [&] {
-               for (int i = 0; i < recordset->FieldCount(); ++i) {
-                   if (recordset->Fields(i).Name().compare(column, Qt::CaseInsensitive) == 0)
-                       return true;
-               }
-               return false;
-           })
-        .value_or(false);
-}
-
 // Writes one column of the record a seek found and saves it with its stamps.
 void writeAndSave(const QString& module, const QString& what, const std::function<void(db::Recordset&)>& write)
 {
@@ -92,7 +76,7 @@ QString RecordDateCreate(const QString& module, qint32 ID)
 
 qint32 IndividuFieldValue(qint32 IDIndividu, const QString& module)
 {
-    if (!SeekRecord(kIndividus, IDIndividu) || !hasColumn(kIndividus, QStringLiteral("ID ") + module))
+    if (!SeekRecord(kIndividus, IDIndividu) || !TableHasColumn(kIndividus, QStringLiteral("ID ") + module))
         return -1;
     const Variant value = RecordFieldValue(kIndividus, QStringLiteral("ID ") + module);
     return value.hasValue() ? value.toLong() : -1;
@@ -100,7 +84,7 @@ qint32 IndividuFieldValue(qint32 IDIndividu, const QString& module)
 
 void IndividuFieldsList(qint32 IDIndividu, const QString& module, qint32 value)
 {
-    if (!SeekRecord(kIndividus, IDIndividu) || !hasColumn(kIndividus, QStringLiteral("ID ") + module))
+    if (!SeekRecord(kIndividus, IDIndividu) || !TableHasColumn(kIndividus, QStringLiteral("ID ") + module))
         return;
     writeAndSave(kIndividus, QStringLiteral("linking an individual to ") + module, [&](db::Recordset& recordset) {
         db::Field& link = recordset.Fields(QStringLiteral("ID ") + module);
@@ -125,7 +109,7 @@ QString RecordPath(const QString& module, qint32 ID)
     QString current = module;
     qint32 id = ID;
     while (SeekRecord(current, id)) {
-        const QString parent = hasColumn(current, QStringLiteral("KeyParent"))
+        const QString parent = TableHasColumn(current, QStringLiteral("KeyParent"))
                                    ? textOf(current, QStringLiteral("KeyParent")).trimmed()
                                    : QString();
         if (parent.isEmpty()) {

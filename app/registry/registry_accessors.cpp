@@ -231,26 +231,30 @@ Variant RecordFieldValue(const QString& module, const QString& field)
         .value_or(Variant::null());
 }
 
-bool IndividuIDField(const QString& module)
+bool TableHasColumn(const QString& table, const QString& column)
 {
-    const QString individus = QStringLiteral("Individus");
-    if (module.compare(individus, Qt::CaseInsensitive) == 0)
-        return false;
     const auto database = MainDB();
     if (!database)
         return false;
-    const auto table = database->FindTableDef(individus);
-    if (!table)
+    const auto definition = database->FindTableDef(table);
+    if (!definition)
         return false;
-    const QString wanted = QStringLiteral("ID ") + module;
-    return passOverValue(lcRegistry, QStringLiteral("looking for column ") + wanted, [&] {
-               for (int i = 0; i < table->FieldCount(); ++i) {
-                   if (table->Fields(i).Name().compare(wanted, Qt::CaseInsensitive) == 0)
+    return passOverValue(lcRegistry, QStringLiteral("looking for column ") + table + u'.' + column, [&] {
+               for (int i = 0; i < definition->FieldCount(); ++i) {
+                   if (definition->Fields(i).Name().compare(column, Qt::CaseInsensitive) == 0)
                        return true;
                }
                return false;
            })
         .value_or(false);
+}
+
+bool IndividuIDField(const QString& module)
+{
+    const QString individus = QStringLiteral("Individus");
+    if (module.compare(individus, Qt::CaseInsensitive) == 0)
+        return false;
+    return TableHasColumn(individus, QStringLiteral("ID ") + module);
 }
 
 qint32 RecordIndividu(const QString& module, qint32 ID)

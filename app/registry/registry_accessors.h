@@ -62,6 +62,9 @@ bool SeekRecord(const QString& module, qint32 id);
 // name means the module's name, and the module's name means its key column; brackets
 // around the name only delimit it. Null when the column or the row cannot be read.
 Variant RecordFieldValue(const QString& module, const QString& field = QString());
+// True when the table of the open base has the column, its name compared without regard
+// to letter case.
+bool TableHasColumn(const QString& table, const QString& column);
 // True when the table of individuals has the link column "ID " + module.
 bool IndividuIDField(const QString& module);
 // The individual that owns a record (the record itself for "Individus"); 0 when the

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the program's benchmarks share: a temporary folder that holds the base, the
+// settings file and an empty add-ins folder; a message presenter that counts what would
+// have been shown (a message means the case is not the one measured); and the main
+// function, which runs the benchmarks over an offscreen application and closes the base.
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include "platform/desktop/message_service.h"
+#include "registry/module_loading.h"
+#include "session/base_context.h"
+
+namespace benchsupport {
+
+struct BenchFolder
+{
+    QTemporaryDir folder;
+
+    BenchFolder()
+    {
+        qputenv("OMBREL_CONFIG_DIR", folder.filePath(QStringLiteral("config")).toUtf8());
+        QDir().mkpath(folder.filePath(QStringLiteral("addins")));
+        SetAddinsFolder(folder.filePath(QStringLiteral("addins")));
+    }
+    QString file(const QString& name) const { return folder.filePath(name); }
+};
+
+class CountingMessages : public desktop::MessagePresenter
+{
+public:
+    explicit CountingMessages(int answer) : m_answer(answer), m_installed(this) {}
+    int shown = 0;
+    int showMessage(const desktop::MessageRequest&) override { return ++shown, m_answer; }
+    QString showInput(const desktop::InputRequest&) override { return QString(); }
+
+private:
+    int m_answer;
+    services::Installed<desktop::MessagePresenter> m_installed;
+};
+
+inline int runBenchmarks(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CloseBase();
+    return 0;
+}
+
+} // namespace benchsupport
