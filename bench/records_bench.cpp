@@ -1,7 +1,9 @@
 // Speed of the record services on a base of 100,000 individuals, each with one record of
 // the user module "Relevés terrain" (a blank in its name) and a third of those with an
 // observation under it: saving new and changed records through the module record
-// writer, and walking the path of a record three levels deep.
+// writer, walking the path of a record three levels deep, and labelling individuals
+// with a display expression of two references. Field paths are resolved by the tests'
+// tree read from the registry's field tabs, which answers from memory.
 
 #include <QRandomGenerator>
 
@@ -12,7 +14,9 @@
 #include "registry/host_services.h"
 #include "registry/module_record_save.h"
 #include "registry/record_lookups.h"
+#include "registry/module_registry.h"
 #include "registry/structure_table.h"
+#include "tests/registry/fake_field_paths.h"
 
 namespace {
 
@@ -136,6 +140,27 @@ void BM_RecordPathThreeLevels(benchmark::State& state)
         benchmark::DoNotOptimize(RecordPath(kObservations, observation));
 }
 BENCHMARK(BM_RecordPathThreeLevels)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RecordLabelTwoReferences(benchmark::State& state)
+{
+    bench();
+    registrytest::FakeFieldPaths tree;
+    services::Installed<registry::FieldPathResolver> installed(&tree);
+    TabAddins[0].ChampsLabel = QStringLiteral("[Individus.Type Biologique]{, [Individus.Dominance]}");
+    qint32 next = 0;
+    int unlabelled = 0;
+    for (auto _ : state) {
+        // Records far apart, so that no two in a row share a page.
+        next = (next + 7919) % kRows;
+        const QString label = RecordLabel(QStringLiteral("Individus"), next + 1);
+        unlabelled += label.startsWith(QStringLiteral("Phanérophyte")) ? 0 : 1;
+        benchmark::DoNotOptimize(label);
+    }
+    TabAddins[0].ChampsLabel.clear();
+    if (unlabelled > 0)
+        state.SkipWithError("an individual had no label");
+}
+BENCHMARK(BM_RecordLabelTwoReferences)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "platform/db/recordset.h"
 #include "platform/desktop/message_service.h"
+#include "registry/field_expressions.h"
 #include "registry/host_services.h"
 #include "registry/properties.h"
 #include "registry/record_editors.h"
@@ -190,7 +191,9 @@ bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 temp
     return true;
 }
 
-QString RecordLabel(const QString& /*module*/, qint32 ID)
+QString RecordLabel(const QString& module, qint32 ID)
 {
-    return QStringLiteral("ID") + QString::number(ID);
+    // Without the tree no reference resolves, and the bare expression is no label.
+    const QString label = MainFieldTree() ? ResolveFieldExpression(module, ID) : QString();
+    return label.isEmpty() ? QStringLiteral("ID") + QString::number(ID) : label;
 }

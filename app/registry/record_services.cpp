@@ -2,7 +2,7 @@
 
 #include "common/pass_over.h"
 #include "platform/db/database.h"
-#include "platform/db/jet_quote.h"
+#include "registry/field_expressions.h"
 #include "registry/host_services.h"
 #include "registry/properties.h"
 #include "registry/record_lookups.h"
@@ -30,9 +30,7 @@ QString RegistryRecordServices::SQLModuleSelect(const QString& module)
 {
     if (!ModuleExists(module))
         return QString();
-    return passOverValue(lcRegistry, QStringLiteral("module name ") + module,
-                         [&]() -> QString { return QStringLiteral("SELECT * FROM ") + db::bracketJetName(module); })
-        .value_or(QString());
+    return ::SQLModuleSelect(module);
 }
 
 bool RegistryRecordServices::QueryItems(const QString& sql, int maxRows, editing::ItemRows& rows)

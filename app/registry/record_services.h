@@ -16,8 +16,8 @@ public:
     qint32 RecordIndividu(const QString& module, qint32 id) override;
     QString RecordLabel(const QString& module, qint32 id) override;
     QString GetProperty(const QString& module, const QString& nom, const QString& objet) override;
-    // The module's records as a plain selection of its table; empty for a module that the
-    // registry does not hold.
+    // The selection of the columns of the module's display expression and its key; empty
+    // for a module that the registry does not hold.
     QString SQLModuleSelect(const QString& module) override;
     bool QueryItems(const QString& sql, int maxRows, editing::ItemRows& rows) override;
 
