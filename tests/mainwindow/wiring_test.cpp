@@ -73,7 +73,8 @@ TEST(Wiring, StandardButtonsSpeakFrench)
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Annuler"));
 }
 
-// A link field asks the registry's record services for the individual of a record.
+// A link field asks the registry's record services for the individual, the label and the
+// list of records.
 TEST(Wiring, RecordServicesAnswerFromTheOpenBase)
 {
     support::OpenBase base;
@@ -88,7 +89,10 @@ TEST(Wiring, RecordServicesAnswerFromTheOpenBase)
     editing::ItemRows rows;
     ASSERT_TRUE(records->QueryItems(records->SQLModuleSelect(QStringLiteral("Individus")), 10, rows));
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_TRUE(rows.first().contains(QStringLiteral("ID Individus")));
+    // Without the module-and-field tree, the display expression selects the key alone.
+    EXPECT_EQ(rows.first(), QVariantList{QStringLiteral("_ID Individus")});
+    EXPECT_EQ(rows.at(1), QVariantList{7});
+    EXPECT_EQ(records->RecordLabel(QStringLiteral("Individus"), 7), QStringLiteral("ID7"));
     EXPECT_FALSE(records->QueryItems(QStringLiteral("SELECT * FROM [Absente]"), 10, rows));
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_EQ(records->SQLModuleSelect(QStringLiteral("Absente")), QString());
