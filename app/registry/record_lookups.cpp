@@ -193,7 +193,17 @@ bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 temp
 
 QString RecordLabel(const QString& module, qint32 ID)
 {
+    // A link field's value is the linked record's label: two modules whose labels show
+    // each other would label each other for ever. A record met again on the way is
+    // named by its identifier.
+    static QSet<QString> labelling;
+    const QString key = recordKey(ID, module);
+    QString label;
+    if (MainFieldTree() && !labelling.contains(key)) {
+        labelling.insert(key);
+        label = ResolveFieldExpression(module, ID);
+        labelling.remove(key);
+    }
     // Without the tree no reference resolves, and the bare expression is no label.
-    const QString label = MainFieldTree() ? ResolveFieldExpression(module, ID) : QString();
     return label.isEmpty() ? QStringLiteral("ID") + QString::number(ID) : label;
 }

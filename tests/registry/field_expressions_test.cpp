@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "registry/field_expressions.h"
+#include "registry/record_lookups.h"
 #include "session/base_context.h"
 #include "support/scoped_environment.h"
 
@@ -47,11 +48,14 @@ public:
             {QStringLiteral("Stations"), QStringLiteral("Nom"), QStringLiteral("Nom"), ct_texte},
             {QStringLiteral("Stations"), QStringLiteral("ID Sites"), QStringLiteral("Site"), ct_lsliens, 0, QStringLiteral("Sites")},
             {QStringLiteral("Sites"), QStringLiteral("Nom"), QStringLiteral("Nom"), ct_texte},
+            // The site's main station: a link back, as a botanist may well make.
+            {QStringLiteral("Sites"), QStringLiteral("ID Stations"), QStringLiteral("Station principale"), ct_lsliens, 0,
+             QStringLiteral("Stations")},
         });
         install(QStringLiteral("libconduvex.so"));
         install(QStringLiteral("test_addin.so"));
         paths.emplace(&tree);
-        ASSERT_TRUE(openBase());
+        ASSERT_TRUE(openBase(base->Name()));
 
         individu = addRecord(QStringLiteral("Individus"), {{QStringLiteral("Type Biologique"), QStringLiteral("Phanérophyte")}, {QStringLiteral("Dominance"), QStringLiteral("Abondant")}});
         vercors = addRecord(QStringLiteral("Sites"), {{QStringLiteral("ID Individus"), individu}, {QStringLiteral("Nom"), QStringLiteral("Vercors")}});
@@ -73,20 +77,6 @@ public:
         paths.reset();
         LoadingTest::TearDown();
         config.reset();
-    }
-
-    bool openBase()
-    {
-        const QString path = base->Name();
-        CloseBase();
-        individus.reset();
-        identifications.reset();
-        BaseContext& context = BaseContext::current();
-        const bool opened = context.open(path);
-        base = context.database();
-        individus = context.individu();
-        identifications = context.identification();
-        return opened;
     }
 
     // The rows of a statement run through the layer, each as its values in order.
@@ -259,6 +249,21 @@ TEST_F(FieldExpressionTest, WithoutAReferenceTheSelectIsTheKeyAlone)
 }
 
 // Until the main window's tree is there, bracketed text is only text.
+// Two modules whose labels show each other's record: the label of a record that is
+// already being labelled further up is its identifier, and the walk ends.
+TEST_F(FieldExpressionTest, LabelsThatShowEachOtherEnd)
+{
+    base->Execute(QStringLiteral("UPDATE [Sites] SET [ID Stations]=%1 WHERE [ID Sites]=%2").arg(combe).arg(vercors));
+    TabAddins[std::size_t(AddinIndex(QStringLiteral("Stations")))].ChampsLabel = QStringLiteral("[Stations.Nom] de [Stations.ID Sites]");
+    TabAddins[std::size_t(AddinIndex(QStringLiteral("Sites")))].ChampsLabel = QStringLiteral("[Sites.Nom] ([Sites.ID Stations])");
+    const QString combeKey = QStringLiteral("ID") + QString::number(combe);
+    EXPECT_EQ(RecordLabel(QStringLiteral("Stations"), combe), QStringLiteral("Combe de Vercors (") + combeKey + u')');
+    EXPECT_EQ(RecordLabel(QStringLiteral("Sites"), vercors),
+              QStringLiteral("Vercors (Combe de ID") + QString::number(vercors) + QStringLiteral(")"));
+    // Once ended, a label is whole again.
+    EXPECT_EQ(RecordLabel(QStringLiteral("Stations"), combe), QStringLiteral("Combe de Vercors (") + combeKey + u')');
+}
+
 TEST_F(FieldExpressionTest, WithoutATreeNoReferenceResolves)
 {
     services::Installed<registry::FieldPathResolver> none(nullptr);

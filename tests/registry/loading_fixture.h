@@ -18,6 +18,7 @@
 #include "registry/individuals_module.h"
 #include "registry/module_loading.h"
 #include "module_fixture.h"
+#include "session/base_context.h"
 
 namespace registrytest {
 
@@ -113,6 +114,20 @@ public:
                                                                QFile::encodeName(target).constData()) == 0)
             return;
         ASSERT_TRUE(QFile::copy(source, target)) << name.toStdString();
+    }
+
+    // The program's opening of a base, through the base context.
+    bool openBase(const QString& file)
+    {
+        CloseBase();
+        individus.reset();
+        identifications.reset();
+        BaseContext& context = BaseContext::current();
+        const bool opened = context.open(file);
+        base = context.database();
+        individus = context.individu();
+        identifications = context.identification();
+        return opened;
     }
 
     // The module names of the slots in order.

@@ -6,7 +6,6 @@
 // own; openBase runs the program's real opening through the base context.
 
 #include "loading_fixture.h"
-#include "session/base_context.h"
 
 namespace registrytest {
 
@@ -38,20 +37,6 @@ public:
             qputenv("OMBREL_CONFIG_DIR", previousConfig);
         else
             qunsetenv("OMBREL_CONFIG_DIR");
-    }
-
-    // The program's opening of a base, through the base context.
-    bool openBase(const QString& file)
-    {
-        CloseBase();
-        individus.reset();
-        identifications.reset();
-        BaseContext& context = BaseContext::current();
-        const bool opened = context.open(file);
-        base = context.database();
-        individus = context.individu();
-        identifications = context.identification();
-        return opened;
     }
 
     QString path;
