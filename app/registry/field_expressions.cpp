@@ -156,12 +156,6 @@ QString readGroup(const QList<Piece>& pieces, qsizetype& at, bool inGroup, bool&
     return out;
 }
 
-// The SQL name of the module, for the text this file writes itself.
-QString bracketed(const QString& name)
-{
-    return db::bracketJetName(name);
-}
-
 } // namespace
 
 registry::FieldPathResolver* MainFieldTree()
@@ -249,9 +243,9 @@ QString SQLModuleSelect(const QString& module, const QString& expression)
     }
     return passOverValue(lcRegistry, QStringLiteral("select of module ") + module,
                          [&] {
-                             const QString table = bracketed(module);
-                             const QString key = table + QLatin1Char('.') + bracketed(QStringLiteral("ID ") + module)
-                                                 + QStringLiteral(" AS ") + bracketed(QStringLiteral("_ID ") + module);
+                             const QString table = db::bracketJetName(module);
+                             const QString key = table + QLatin1Char('.') + db::bracketJetName(QStringLiteral("ID ") + module)
+                                                 + QStringLiteral(" AS ") + db::bracketJetName(QStringLiteral("_ID ") + module);
                              // Each join piece once; the first item is what stood before the first join.
                              const QString pieces = ListDistinct(joins, kJoin);
                              const int joinCount = qMax(0, ListCount(pieces, kJoin) - 1);
