@@ -37,9 +37,50 @@ bool startsAboveZero(const QString& text)
     return digits.toDouble() > 0;
 }
 
-QSet<QString> itemSet(const QStringList& items)
+// The list without repeated identifiers, the first of each kept; items are compared
+// trimmed and without regard to letter case, as lists are.
+QString distinctItems(const QString& list)
 {
-    return QSet<QString>(items.begin(), items.end());
+    if (list.isEmpty())
+        return list;
+    QString kept;
+    kept.reserve(list.size());
+    QSet<QStringView> seen;
+    QSet<QString> seenFolded; // items with letters, compared case-folded
+    seen.reserve(list.size() / 4);
+    bool first = true;
+    for (const QStringView item : QStringView(list).tokenize(kComma)) {
+        const QStringView trimmed = item.trimmed();
+        bool letters = false;
+        for (const QChar c : trimmed)
+            letters = letters || c.isLetter();
+        bool added = false;
+        if (letters) {
+            const QString folded = trimmed.toString().toCaseFolded();
+            added = !seenFolded.contains(folded);
+            if (added)
+                seenFolded.insert(folded);
+        } else {
+            added = !seen.contains(trimmed);
+            if (added)
+                seen.insert(trimmed);
+        }
+        if (!added)
+            continue;
+        if (!first)
+            kept += kComma;
+        kept += trimmed;
+        first = false;
+    }
+    return kept;
+}
+
+QSet<QStringView> itemSet(QStringView list)
+{
+    QSet<QStringView> items;
+    for (const QStringView item : list.tokenize(kComma))
+        items.insert(item);
+    return items;
 }
 
 } // namespace
@@ -73,40 +114,25 @@ void SelectionListEdit(const QString& IDs, QString& list, qint16 mode)
         list = mode == 2 ? QString() : IDs;
     } else if (mode == 0) {
         list = IDs;
-    } else {
-        const QStringList items = list.trimmed().split(kComma);
-        const QStringList given = IDs.split(kComma);
-        QStringList result;
-        switch (mode) {
-        case 1:
-        case 4:
-            result = items + given;
-            break;
-        case 2: {
-            const QSet<QString> removed = itemSet(given);
-            for (const QString& item : items) {
-                if (!removed.contains(item))
-                    result.append(item);
-            }
-            break;
+    } else if (mode == 1 || mode == 4) {
+        list = list.trimmed() + kComma + IDs;
+    } else if (mode == 2 || mode == 3) {
+        const QString trimmed = list.trimmed();
+        // Whole items compared exactly: removing 3 leaves 13 and 33.
+        const QSet<QStringView> removedOrHeld = itemSet(mode == 2 ? QStringView(IDs) : QStringView(trimmed));
+        QString result;
+        result.reserve(trimmed.size());
+        for (const QStringView item : QStringView(mode == 2 ? trimmed : IDs).tokenize(kComma)) {
+            if (removedOrHeld.contains(item) == (mode == 2))
+                continue;
+            result += item;
+            result += kComma;
         }
-        case 3: {
-            const QSet<QString> held = itemSet(items);
-            for (const QString& id : given) {
-                if (held.contains(id))
-                    result.append(id);
-            }
-            break;
-        }
-        default:
-            result = items;
-            break;
-        }
-        list = result.join(kComma);
+        list = result;
     }
     list = TrimChar(list, kComma);
     if (mode == 4)
-        list = ListDistinct(list, kComma);
+        list = distinctItems(list);
     if (!startsAboveZero(list))
         list.clear();
 }
