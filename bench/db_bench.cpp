@@ -119,6 +119,23 @@ void BM_AddNewUpdate100k(benchmark::State& state)
 }
 BENCHMARK(BM_AddNewUpdate100k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// The same 100,000 rows inside one transaction of the caller, committed once.
+void BM_AddNewUpdate100kInOneTransaction(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<QTemporaryDir>();
+        state.ResumeTiming();
+        db::DatabasePtr base = buildBase(folder->filePath(QStringLiteral("bench.obx")), kRows, true);
+        state.PauseTiming();
+        base->Close();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_AddNewUpdate100kInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 // A lookup table of 1,000 taxa: the first 50 are genera, every other taxon names one of them.
 void addTaxa(db::Database& base)
 {

@@ -17,6 +17,7 @@
 #include "platform/db/database.h"
 #include "platform/desktop/message_service.h"
 #include "registry/properties.h"
+#include "registry/record_deletion.h"
 #include "session/base_context.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "mainwindow/database_repairs.h"
 
-#include "common/dates.h"
 #include "common/pass_over.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/mainwindow_log.h"
@@ -104,30 +103,7 @@ QString ForeignParentStatement(const QString& child, const QString& parent)
            + name(child) + QStringLiteral(".[KeyParent])=false") + QStringLiteral(" AND ") + namesParent(child, parent);
 }
 
-QString LostIndividuLinkStatement(const QString& module, const QString& stamp)
-{
-    const QString link = QStringLiteral("[Individus].") + keyColumn(module);
-    const QString target = name(module) + QLatin1Char('.') + keyColumn(module);
-    return QStringLiteral("UPDATE [Individus] LEFT JOIN ") + name(module) + QStringLiteral(" ON ") + link
-           + QStringLiteral(" = ") + target + QStringLiteral(" ") + QStringLiteral(" SET ") + link
-           + QStringLiteral(" = Null,") + QStringLiteral(" [Individus].[DateModify]=") + db::quoteJetText(stamp)
-           + QStringLiteral(" WHERE ") + target + QStringLiteral(" Is Null") + QStringLiteral(" AND ") + link
-           + QStringLiteral(" Is Not Null");
-}
-
 } // namespace mainwindow
-
-void ClearLostIndividuLinks()
-{
-    QStringList statements;
-    const QString stamp = NowStamp();
-    for (size_t slot = 1; slot < TabAddins.size(); ++slot) {
-        const QString module = TabAddins[slot].NomModule;
-        if (IndividuIDField(module))
-            statements << mainwindow::built([&] { return mainwindow::LostIndividuLinkStatement(module, stamp); });
-    }
-    mainwindow::executeEach(statements);
-}
 
 void MDIForm1::VerifLocalites()
 {

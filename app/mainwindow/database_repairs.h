@@ -25,13 +25,4 @@ QString LostParentStatement(const QString& child, const QString& parent);
 // ...and the KeyParent that names a parent record of another individual.
 QString ForeignParentStatement(const QString& child, const QString& parent);
 
-// Clears the individuals' link column "ID <module>" where it names a record the module no
-// longer holds, stamping the individual's DateModify with `stamp`.
-QString LostIndividuLinkStatement(const QString& module, const QString& stamp);
-
 } // namespace mainwindow
-
-// In the table of individuals, sets every link column of a module to Null where the
-// linked record no longer exists, and stamps DateModify; a module without such a column
-// is passed over, as is a statement that fails.
-void ClearLostIndividuLinks();

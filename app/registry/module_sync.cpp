@@ -9,10 +9,13 @@
 #include "contract/field_tab.h"
 #include "contract/module_interface.h"
 #include "editing/fields.h"
+#include "platform/db/database.h"
+#include "registry/host_services.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
 #include "registry/registry_log.h"
+#include "registry/structure_purge.h"
 #include "registry/structure_rows.h"
 
 namespace {
@@ -152,14 +155,36 @@ QString displayLines(const Cl_Editions& tab, const QString& module, QStringList&
 
 } // namespace
 
-void ValidateStructure(bool purge)
+bool ValidateStructure(bool purge)
 {
     const qint16 last = qint16(TabAddins.size()) - 1;
     RebuildColAddin();
-    for (qint16 slot = 0; slot <= last; ++slot)
-        UpgradeModuleDef(slot);
-    if (purge)
-        RebuildColAddin();
+    if (!purge) {
+        bool all = true;
+        for (qint16 slot = 0; slot <= last; ++slot)
+            all = UpgradeModuleDef(slot) && all;
+        return all;
+    }
+    const auto base = MainDB();
+    if (!base)
+        return false;
+    if (!passOver(lcRegistry, "beginning the structure's save", [&] { base->BeginTrans(); }))
+        return false;
+    // A row left unwritten after a refusal would read as deleted: nothing is purged then.
+    bool saved = true;
+    for (qint16 slot = 0; slot <= last && saved; ++slot)
+        saved = UpgradeModuleDef(slot);
+    saved = saved && passOver(lcRegistry, "purging the deleted modules and fields", [] {
+        PurgeDeletedModules();
+        PurgeDeletedFields();
+    });
+    saved = saved && passOver(lcRegistry, "committing the structure's save", [&] { base->CommitTrans(); });
+    if (!saved) {
+        qCWarning(lcRegistry) << "the structure was not saved; the base is left as it was";
+        passOver(lcRegistry, "undoing the structure's save", [&] { base->Rollback(); });
+    }
+    RebuildColAddin();
+    return saved;
 }
 
 void SyncAllModuleDefs()

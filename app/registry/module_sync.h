@@ -14,10 +14,12 @@ class Cl_Editions;
 class Tabedition;
 
 // Writes every slot's rows (UpgradeModuleDef), which gives each row that still belongs
-// to the registry its current Index. Rows of modules and fields the registry no longer
-// holds stay. With purge, ColAddin is rebuilt afterwards; the removal of marked rows,
-// tables and columns is not done here.
-void ValidateStructure(bool purge);
+// to the registry its current Index. Without purge, rows of modules and fields the
+// registry no longer holds stay. With purge, the row writes and the removal of deleted
+// user modules and fields (structure_purge.h) run in one transaction: any step refused
+// undoes them all, and the answer is false, the base as it was. ColAddin is rebuilt
+// before and, with purge, after. True when everything was written.
+bool ValidateStructure(bool purge);
 
 // SyncModuleDef for every slot from 0 upward.
 void SyncAllModuleDefs();

@@ -20,21 +20,6 @@ namespace {
 const QString kIndividus = QStringLiteral("Individus");
 const QString kComma = QStringLiteral(",");
 
-// The identifiers of a list written back as numbers; nothing when an item is no whole
-// number, so that no other text can reach an IN (...) list.
-std::optional<QStringList> identifierNumbers(const QString& ids)
-{
-    QStringList numbers;
-    for (const QString& item : ids.split(QLatin1Char(','))) {
-        bool ok = false;
-        const qint64 number = item.trimmed().toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
-        numbers.append(QString::number(number));
-    }
-    return numbers;
-}
-
 QString keyColumn(const QString& module)
 {
     return db::bracketJetName(QStringLiteral("ID ") + module);
@@ -124,6 +109,19 @@ void removeField(Cl_Editions& tab, const Cl_Editions::Field& field)
 
 } // namespace
 
+std::optional<QStringList> IdentifierNumbers(const QString& ids)
+{
+    QStringList numbers;
+    for (const QString& item : ids.split(QLatin1Char(','))) {
+        bool ok = false;
+        const qint64 number = item.trimmed().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        numbers.append(QString::number(number));
+    }
+    return numbers;
+}
+
 QString SQLChildIDs(const QString& parentModule, const QString& ids, const QString& childModule, bool topLevelOnly)
 {
     const auto base = MainDB();
@@ -131,7 +129,7 @@ QString SQLChildIDs(const QString& parentModule, const QString& ids, const QStri
         return QString();
     QStringList numbers;
     if (!ids.trimmed().isEmpty()) {
-        const std::optional<QStringList> parsed = identifierNumbers(ids);
+        const std::optional<QStringList> parsed = IdentifierNumbers(ids);
         if (!parsed) {
             qCWarning(lcRegistry) << "identifier list refused:" << ids;
             return QString();
@@ -160,7 +158,7 @@ QString SQLRelatedIDs(const QString& module, const QString& ids)
     if (name != kIndividus) {
         QSet<QString> followed;
         if (!ids.trimmed().isEmpty()) {
-            for (const QString& id : identifierNumbers(ids).value_or(QStringList()))
+            for (const QString& id : IdentifierNumbers(ids).value_or(QStringList()))
                 followed.insert(followedKey(name, id));
         }
         related = relatedBelow(name, ids, followed);

@@ -10,9 +10,16 @@
 // keys joined by ",". An identifier list that is not made of whole numbers selects
 // nothing: its text never reaches the SQL.
 
+#include <optional>
+
 #include <QString>
+#include <QStringList>
 
 class Cl_Editions;
+
+// The identifiers of a list written back as whole numbers; nothing when an item is no
+// whole number, so that no other text can reach an IN (...) list.
+std::optional<QStringList> IdentifierNumbers(const QString& ids);
 
 // The identifiers of the child module's records that depend on the parent module's
 // records of the list:

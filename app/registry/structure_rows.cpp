@@ -158,10 +158,14 @@ void storeDefaultItems(const Cl_Edition& field, const QString& module)
     SetProperty(module, field.champ(), kDescripteur, items);
 }
 
-void writeRows(db::Database& base, db::Recordset& rows, AddinInfo& slot)
+// True when the module row and every field row were saved.
+bool writeRows(db::Database& base, db::Recordset& rows, AddinInfo& slot)
 {
-    if (!writeModuleRow(base, rows, slot) || !slot.TabEdit)
-        return;
+    if (!writeModuleRow(base, rows, slot))
+        return false;
+    if (!slot.TabEdit)
+        return true;
+    bool all = true;
     const auto fields = slot.TabEdit->items();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         Cl_Edition& field = *fields[i];
@@ -173,7 +177,9 @@ void writeRows(db::Database& base, db::Recordset& rows, AddinInfo& slot)
         }
         if (saved)
             storeDefaultItems(field, slot.NomModule);
+        all = all && saved;
     }
+    return all;
 }
 
 } // namespace
@@ -187,26 +193,28 @@ Variant ValidationColumn(const QString& rule, const QString& message)
     return rule + QLatin1Char('|') + message;
 }
 
-void UpgradeModuleDef(qint16 slotNumber)
+bool UpgradeModuleDef(qint16 slotNumber)
 {
     if (slotNumber < 0 || std::size_t(slotNumber) >= TabAddins.size())
-        return;
+        return true;
     AddinInfo& slot = TabAddins[std::size_t(slotNumber)];
     // A module whose library is missing keeps its rows exactly as they are.
     if (slot.NomModule.isEmpty() || slot.Lockable)
-        return;
+        return true;
     const auto base = MainDB();
     if (!base)
-        return;
+        return false;
     db::RecordsetPtr rows;
+    bool written = false;
     try {
         rows = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
-        writeRows(*base, *rows, slot);
+        written = writeRows(*base, *rows, slot);
     } catch (const db::Error& e) {
         qCWarning(lcRegistry) << "rows of module" << slot.NomModule << "not written:" << e.description();
     }
     if (rows)
         passOver(lcRegistry, "closing the structure table", [&] { rows->Close(); });
+    return written;
 }
 
 void SaveIconBlob(db::Field& field, const QIcon& picture)

@@ -46,8 +46,9 @@ Variant ValidationColumn(const QString& rule, const QString& message);
 // column becomes "ID " + linked module in the slot's field list too, and a link of a
 // module to itself becomes a label there. A list field's items become the module's
 // descriptor list when it has none yet. A failed row update asks the user whether to
-// try again.
-void UpgradeModuleDef(qint16 slot);
+// try again. True when every row of the slot was written (or the slot has none to
+// write); false when one was not.
+bool UpgradeModuleDef(qint16 slot);
 
 // Replaces the content of a long-binary column of a row in edit mode with the picture's
 // image file bytes (PNG); nothing for a null icon.

@@ -16,6 +16,7 @@
 #include "mainwindow/database_repairs.h"
 #include "mainwindow_fixture.h"
 #include "registry/properties.h"
+#include "registry/record_deletion.h"
 
 void PrintTo(const QString& text, std::ostream* out)
 {

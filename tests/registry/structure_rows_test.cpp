@@ -211,7 +211,7 @@ TEST_F(StructureRows, LinkColumnAlreadyTakenAsksAndKeepsTheRowOnCancel)
     link->setNomModule(QString());
     support::ScriptedMessages messages;
     messages.answer(desktop::vbCancel);
-    UpgradeModuleDef(slot);
+    EXPECT_FALSE(UpgradeModuleDef(slot)); // not every row was written
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Mise à jour"));
     EXPECT_FALSE(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Individus"), QStringLiteral("Inventaires")).isEmpty());
@@ -253,7 +253,7 @@ TEST_F(StructureRows, ModuleWhoseLibraryIsMissingKeepsItsRows)
     slotAt(slot).Lockable = true;
     slotAt(slot).NomObjet = QStringLiteral("Autre");
     addField(slot, QStringLiteral("Code"), ct_texte);
-    UpgradeModuleDef(slot);
+    EXPECT_TRUE(UpgradeModuleDef(slot)); // nothing of it is to be written
     EXPECT_EQ(structureRows(), before);
 }
 
