@@ -115,8 +115,8 @@ TEST_F(RecordDeletion, DeletesTheChosenRecordsWithTheirChildrenAndReports)
         EXPECT_EQ(links->Fields(2).Value().toString() == QLatin1String("avant"), individu != 5);
     }
     // The counts on the main tree were rewritten.
-    EXPECT_TRUE(tree.nodes[releves].text.startsWith(QStringLiteral("Relevés de terrain < ")));
-    EXPECT_TRUE(tree.nodes[sous].text.startsWith(QStringLiteral("Sous échantillons < ")));
+    EXPECT_EQ(tree.nodes[releves].text, QStringLiteral("Relevés de terrain < 7 >"));
+    EXPECT_EQ(tree.nodes[sous].text, QStringLiteral("Sous échantillons < 0 >"));
 }
 
 TEST_F(RecordDeletion, OneRecordIsNamedAndARefusalDeletesNothing)
