@@ -1,7 +1,8 @@
 #pragma once
 
 // The values of one column of an SQL text's rows as a separated list, as the query window
-// turns a query's result into a list of identifiers.
+// turns a query's result into a list of identifiers. The caller names the database, the
+// open base being MainDB() (registry/host_services.h).
 
 #include <QString>
 

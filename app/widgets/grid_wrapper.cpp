@@ -167,6 +167,20 @@ bool onSectionEdge(const QHeaderView& header, int x)
     return atEnd || (atStart && visual > 0);
 }
 
+// Whether the event is one of the mouse events that the grid's handlers take.
+bool isMouseEvent(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 cl_MSFlexgrid::cl_MSFlexgrid(QObject* parent)
@@ -676,6 +690,8 @@ void cl_MSFlexgrid::mouseUp(Qt::MouseButton button)
 
 bool cl_MSFlexgrid::viewportEvent(QEvent* event)
 {
+    if (!isMouseEvent(event))
+        return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -711,6 +727,8 @@ bool cl_MSFlexgrid::viewportEvent(QEvent* event)
 
 bool cl_MSFlexgrid::headerEvent(QEvent* event)
 {
+    if (!isMouseEvent(event))
+        return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     QHeaderView* header = m_grid->horizontalHeader();
     switch (event->type()) {

@@ -454,7 +454,7 @@ protected:
     }
 };
 
-TEST_F(GridFixture, SelectingEveryRowChangesTheSelectionAtOnceWithOnePainting)
+TEST_F(GridWrapper, SelectingEveryRowChangesTheSelectionAtOnceWithOnePainting)
 {
     fillNumbered(2000);
     wrapper.setKeySelected(QStringLiteral("20,40,60,80,100,120"));
@@ -481,7 +481,7 @@ TEST_F(GridFixture, SelectingEveryRowChangesTheSelectionAtOnceWithOnePainting)
 
 namespace {
 
-TEST_F(GridFixture, SelectedRowsShowTheSelectionColourAndColumnZeroTheHeaderColour)
+TEST_F(GridWrapper, SelectedRowsShowTheSelectionColourAndColumnZeroTheHeaderColour)
 {
     gridtest::fillGrid(*grid, {QStringLiteral("A"), QStringLiteral("B")},
                        {{1, {QString(), QString()}}, {2, {QString(), QString()}}});
