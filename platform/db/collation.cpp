@@ -167,4 +167,26 @@ int compareText(const QString& a, const QString& b)
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
+QByteArray textSortKey(const QString& text)
+{
+    // The primary keys, an end mark, then the secondary keys: each key on three bytes,
+    // plus one so that none reads as the end mark, which sorts a shorter text first.
+    const QList<uint> codes = text.toUcs4();
+    QByteArray key;
+    key.reserve(codes.size() * 6 + 3);
+    auto append = [&key](char32_t value) {
+        const quint32 v = quint32(value) + 1;
+        key.append(char((v >> 16) & 0xFF));
+        key.append(char((v >> 8) & 0xFF));
+        key.append(char(v & 0xFF));
+    };
+    const auto& bmp = detail::bmpKeys();
+    for (const uint c : codes)
+        append(detail::keysOf(char32_t(c), bmp).primary);
+    key.append(3, '\0');
+    for (const uint c : codes)
+        append(detail::keysOf(char32_t(c), bmp).secondary);
+    return key;
+}
+
 } // namespace db

@@ -52,6 +52,8 @@ TEST(Collation, ComparesLikeTheEngine)
         const QString b = QString::fromUtf8(c.b);
         EXPECT_EQ(db::compareText(a, b), c.expected) << c.a << " vs " << c.b;
         EXPECT_EQ(db::compareText(b, a), -c.expected) << c.b << " vs " << c.a;
+        const int keyOrder = db::textSortKey(a).compare(db::textSortKey(b));
+        EXPECT_EQ(keyOrder < 0 ? -1 : (keyOrder > 0 ? 1 : 0), c.expected) << "keys of " << c.a << " vs " << c.b;
     }
 }
 
