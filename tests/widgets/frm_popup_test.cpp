@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/colours_units.h"
 #include "editing/field.h"
 #include "widgets/editor_controls.h"
 #include "widgets/frm_popup.h"
@@ -169,10 +170,39 @@ TEST_F(PopupTest, FocusReportsEachChangeOfFieldAndNothingWhileClearing)
     EXPECT_EQ(a->frameShape(), QFrame::Box);
     EXPECT_EQ(b->frameShape(), QFrame::NoFrame);
 
+    // After the window was left and activated again, the same field is named again.
+    int activations = 0;
+    QObject::connect(&popup, &FrmPopup::Activate, [&] { ++activations; });
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    popup.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&popup));
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(keys, (QStringList{first->key(), second->key(), first->key(), first->key()}));
+
     keys.clear();
     popup.ClearObject();
     EXPECT_TRUE(keys.isEmpty());
     EXPECT_FALSE(a->isVisible());
+}
+
+TEST_F(PopupTest, AFixedSizeWindowGoesBackToItsSizeUnlessNarrowedToAThousandTwips)
+{
+    FrmPopup popup;
+    popup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    popup.resize(400, 200);
+    popup.FixedSize = true;
+    popup.resize(300, 150);
+    EXPECT_EQ(popup.size(), QSize(400, 200));
+    const int narrow = int(1000 / TwipsPerPixelX());
+    popup.resize(narrow, 150);
+    EXPECT_EQ(popup.size(), QSize(narrow, 200));
+    popup.FixedSize = false;
+    popup.resize(300, 150);
+    EXPECT_EQ(popup.size(), QSize(300, 150));
 }
 
 TEST_F(PopupTest, TheNavigationLabelsAnswerTheLeftButtonOnly)
