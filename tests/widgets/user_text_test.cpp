@@ -250,6 +250,23 @@ TEST_F(UserTextTest, TheDateMenuOffersTheLastImageDateOnceThereIsOne)
     editing::setLastImageDate(QString());
 }
 
+TEST_F(UserTextTest, ADateFieldWithASubMenuOpensItOnTheLeftButtonAndTheDatesOnTheRight)
+{
+    QMenu subMenu;
+    subMenu.addAction(QStringLiteral("Saisons"));
+    bind(ct_date);
+    field->setSubMenu(&subMenu);
+    QTest::mouseClick(control->Picture2(), Qt::LeftButton);
+    EXPECT_TRUE(subMenu.isVisible());
+    EXPECT_FALSE(control->MenuDate()->isVisible());
+    subMenu.hide();
+    QTest::mouseClick(control->Picture2(), Qt::RightButton);
+    EXPECT_TRUE(control->MenuDate()->isVisible());
+    EXPECT_FALSE(subMenu.isVisible());
+    control->MenuDate()->hide();
+    field->setSubMenu(nullptr);
+}
+
 TEST_F(UserTextTest, TheBrowseButtonTakesTheChosenImageAndItsDate)
 {
     FileDialog dialogs;
