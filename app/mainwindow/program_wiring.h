@@ -4,8 +4,8 @@
 // the program installs for the whole run (the Qt message and file dialogs, the editor
 // controls of fields, Qt's own French texts for its standard buttons and dialogs, the
 // base context with its record services). The main window installs its own services as
-// it is made. main() and the wiring test both start the program through it; what it installs
-// goes back to what was there when it ends.
+// it is made. main() and the wiring test both start the program through it; what it
+// installs goes back to what was there when it ends.
 
 #include <QTranslator>
 

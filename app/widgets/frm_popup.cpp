@@ -27,7 +27,14 @@ int pixelsOfTwipsY(int twips)
 
 FrmPopup::FrmPopup(QWidget* parent) : QDialog(parent), m_frame(new QFrame(this))
 {
-    setFont(QFont(QStringLiteral("Tahoma"), 10));
+    QFont own(QStringLiteral("Tahoma"));
+    own.setPointSizeF(9.75);
+    setFont(own);
+    QFont bar(QStringLiteral("MS Sans Serif"));
+    bar.setPointSizeF(8.25);
+    m_frame->setFont(bar);
+    QFont command = bar;
+    command.setPointSizeF(9.75);
     m_frame->setObjectName(QStringLiteral("Frame1"));
     m_frame->setMouseTracking(true);
     m_frame->installEventFilter(this);
@@ -35,6 +42,7 @@ FrmPopup::FrmPopup(QWidget* parent) : QDialog(parent), m_frame(new QFrame(this))
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(m_frame);
         label->setObjectName(QStringLiteral("Command1_") + QString::number(i));
+        label->setFont(command);
         label->setCursor(Qt::PointingHandCursor);
         label->setMouseTracking(true);
         label->installEventFilter(this);
