@@ -17,6 +17,8 @@ public:
 
     // Binds the control to a field and makes it show the field's caption, value and state.
     virtual void setClParent(Cl_Edition* field) = 0;
+    // Drops the bound field: the control shows what it showed and answers for no field.
+    virtual void releaseClParent() = 0;
     // The field the control is bound to now.
     virtual Cl_Edition* ClParent() const = 0;
     // Shows the bound field's value again.

@@ -2,11 +2,18 @@
 
 #include <array>
 
+#include <QMetaMethod>
+
 #include "common/messages.h"
 #include "common/text_helpers.h"
+#include "contract/host_interface.h"
+#include "contract/module_interface.h"
+#include "editing/control_factory.h"
 #include "editing/editor_control.h"
 #include "editing/field_services.h"
 #include "editing/value_text.h"
+#include "registry/host_services.h"
+#include "registry/registry_accessors.h"
 
 EditorControl::~EditorControl() = default;
 
@@ -206,7 +213,138 @@ void Cl_Edition::setValue(const Variant& vvalue)
 
 void Cl_Edition::BindControl(QObject* control)
 {
+    if (m_ctrl)
+        disconnect(m_ctrl.data(), nullptr, this, nullptr);
     m_ctrl = control;
+    if (!control)
+        return;
+    // The control's events by name, in any letter case; Qt checks their arguments.
+    // A control's Refresh is its own method: its event may be named Refreshed.
+    static const std::array<std::pair<const char*, const char*>, 5> kEvents = {{
+        {"CLICK", "ctrlClick()"},
+        {"REFRESH", "ctrlRefresh()"},
+        {"REFRESHED", "ctrlRefresh()"},
+        {"EDIT", "ctrlEdit(qint16&,bool&)"},
+        {"CHANGE", "ctrlChange(bool)"},
+    }};
+    const QMetaObject* own = metaObject();
+    const QMetaObject* other = control->metaObject();
+    for (int i = 0; i < other->methodCount(); ++i) {
+        const QMetaMethod signal = other->method(i);
+        if (signal.methodType() != QMetaMethod::Signal)
+            continue;
+        const QByteArray name = signal.name().toUpper();
+        for (const auto& [event, slot] : kEvents) {
+            if (name == event) {
+                const QMetaMethod receiver = own->method(own->indexOfSlot(slot));
+                if (QMetaObject::checkConnectArgs(signal, receiver))
+                    connect(control, signal, this, receiver, Qt::DirectConnection);
+            }
+        }
+    }
+}
+
+QString Cl_Edition::ControlClass(qint32 ctype)
+{
+    switch (ctype) {
+    case ct_lscheck:
+    case ct_lsitems:
+        return QStringLiteral("Phyllar.Listes");
+    case ct_lsbotanistes:
+        return QStringLiteral("Phyllar.Botaniste");
+    case ct_lslocalites:
+        return QStringLiteral("Phyllar.Localités");
+    case ct_lstaxons:
+        return QStringLiteral("Phyllar.Taxons");
+    case ct_lsliens:
+        return QStringLiteral("Phyllar.Liens");
+    default:
+        return QStringLiteral("Phyllar.UserText");
+    }
+}
+
+void Cl_Edition::CreateCtrl(QWidget* form, QString& name)
+{
+    BindControl(nullptr);
+    editing::ControlFactory* factory = editing::controlFactory();
+    if (factory && form) {
+        if (name.trimmed().isEmpty()) {
+            // A 16-bit counter, as the names were always made; past it the last is reused.
+            for (qint32 n = 0; n <= 32767; ++n) {
+                name = QStringLiteral("Ctrl") + QString::number(n);
+                if (!factory->FindControl(form, name))
+                    break;
+            }
+        }
+        QObject* control = factory->FindControl(form, name);
+        if (!control)
+            control = factory->NewControl(ControlClass(ctype()), form, name);
+        BindControl(control);
+        // The controls keep no Enabled or border of the field's choosing: a locked field
+        // refuses new values itself, and each control draws its own border.
+        if (EditorControl* editor = editorControl())
+            editor->setClParent(this);
+    }
+    emit CtrlCreated();
+}
+
+bool Cl_Edition::IsOwnControl() const
+{
+    const EditorControl* control = editorControl();
+    return control && control->ClParent() == this;
+}
+
+void Cl_Edition::ctrlClick()
+{
+    if (IsOwnControl())
+        emit Click();
+}
+
+void Cl_Edition::ctrlRefresh()
+{
+    if (IsOwnControl())
+        emit Refreshed();
+}
+
+void Cl_Edition::ctrlEdit(qint16& ModeEdit, bool& Cancel)
+{
+    if (!IsOwnControl())
+        return;
+    bool cancel = Cancel;
+    if (ModeEdit == 1) {
+        emit Add(cancel);
+        if (!cancel) {
+            Base* host = registry::mainWindowHost() ? registry::mainWindowHost()->HostBase() : nullptr;
+            const qint64 hwnd = host ? qint64(host->Hwnd()) : 0;
+            const QVariantList arguments{hwnd, QVariant::fromValue(static_cast<QObject*>(this))};
+            if (!notifyModule(QStringLiteral("ADD_ITEM"), Variant(QVariant(arguments)), cancel))
+                return;
+        }
+    } else if (ModeEdit == -1) {
+        emit Delete(cancel);
+        if (!cancel && !notifyModule(QStringLiteral("DELETE_ITEM"), Variant(QVariant::fromValue(m_ce)), cancel))
+            return;
+    } else {
+        emit Edit(cancel);
+        if (!cancel && !notifyModule(QStringLiteral("EDIT_ITEM"), Variant(QVariant::fromValue(m_ce)), cancel))
+            return;
+    }
+    Cancel = cancel;
+}
+
+void Cl_Edition::ctrlChange(bool cancel)
+{
+    if (IsOwnControl())
+        emit Change(cancel);
+}
+
+bool Cl_Edition::notifyModule(const QString& event, Variant arguments, bool& cancel)
+{
+    const std::shared_ptr<cxAddin> module = AddinObject(NomModule());
+    if (!module)
+        return false;
+    cancel = module->RaiseEvents(event, arguments);
+    return true;
 }
 
 EditorControl* Cl_Edition::editorControl() const

@@ -23,6 +23,7 @@
 #include "editing/list_items.h"
 
 class EditorControl;
+class QWidget;
 
 class Cl_Edition : public QObject
 {
@@ -125,8 +126,19 @@ public:
 
     // The bound editor control, null when there is none.
     QObject* Control() const { return m_ctrl; }
-    // Binds an editor control (an object implementing EditorControl); null unbinds.
+    // Binds an editor control (an object implementing EditorControl) and listens to its
+    // events; null unbinds. A control's events are the signals Click(), Refreshed() (or
+    // Refresh()), Edit(qint16& ModeEdit, bool& Cancel) and Change(bool), whatever the
+    // letter case of their names; the field answers them only while the control is bound
+    // to it. Connect nothing else to Edit: the field writes its decision into Cancel.
     void BindControl(QObject* control);
+    // Binds the direct child of form named name, whatever its kind, or makes one of the
+    // kind of the field type under that name (see editing/control_factory.h). An empty
+    // name is replaced by the first free "Ctrl" + n. The caller places and shows the
+    // control. CtrlCreated is raised in every case.
+    void CreateCtrl(QWidget* form, QString& name);
+    // The class identifier of the editor control of a field type.
+    static QString ControlClass(qint32 ctype);
 
 signals:
     void Click();
@@ -138,8 +150,18 @@ signals:
     void Change(bool& cancel);
     void CtrlCreated();
 
+private slots:
+    void ctrlClick();
+    void ctrlRefresh();
+    void ctrlEdit(qint16& ModeEdit, bool& Cancel);
+    void ctrlChange(bool cancel);
+
 private:
     EditorControl* editorControl() const;
+    // The bound control's field is this very field.
+    bool IsOwnControl() const;
+    // Sends a list event to the field's module; false when no module answers it.
+    bool notifyModule(const QString& event, Variant arguments, bool& cancel);
     // Turns a stored entry into the value of the field's type; true when it fits.
     bool ConvertValue();
     QString ListeFormats() const;

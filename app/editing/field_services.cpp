@@ -1,10 +1,14 @@
 #include "editing/field_services.h"
 
+#include "editing/control_factory.h"
+
 OMBREL_DEFINE_SERVICE(editing::CollectorNames, "editing.CollectorNames")
 OMBREL_DEFINE_SERVICE(editing::LocalityNames, "editing.LocalityNames")
 OMBREL_DEFINE_SERVICE(editing::TaxonNames, "editing.TaxonNames")
 OMBREL_DEFINE_SERVICE(editing::CoordinateConversions, "editing.CoordinateConversions")
 OMBREL_DEFINE_SERVICE(editing::RecordServices, "editing.RecordServices")
+OMBREL_DEFINE_SERVICE(editing::ImageDates, "editing.ImageDates")
+OMBREL_DEFINE_SERVICE(editing::ControlFactory, "editing.ControlFactory")
 
 namespace editing {
 
@@ -13,10 +17,13 @@ LocalityNames::~LocalityNames() = default;
 TaxonNames::~TaxonNames() = default;
 CoordinateConversions::~CoordinateConversions() = default;
 RecordServices::~RecordServices() = default;
+ImageDates::~ImageDates() = default;
+ControlFactory::~ControlFactory() = default;
 
 namespace {
 
 qint32 g_stdRowHeight = 16 * 15;
+QString g_lastImageDate;
 
 } // namespace
 
@@ -25,6 +32,18 @@ LocalityNames* localityNames() { return services::get<LocalityNames>(); }
 TaxonNames* taxonNames() { return services::get<TaxonNames>(); }
 CoordinateConversions* coordinateConversions() { return services::get<CoordinateConversions>(); }
 RecordServices* recordServices() { return services::get<RecordServices>(); }
+ImageDates* imageDates() { return services::get<ImageDates>(); }
+ControlFactory* controlFactory() { return services::get<ControlFactory>(); }
+
+QString LastImageDate()
+{
+    return g_lastImageDate;
+}
+
+void setLastImageDate(const QString& text)
+{
+    g_lastImageDate = text;
+}
 
 void setStdRowHeight(qint32 twips)
 {

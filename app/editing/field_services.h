@@ -88,12 +88,26 @@ public:
     virtual bool QueryItems(const QString& sql, int maxRows, ItemRows& rows) = 0;
 };
 
+// The shooting date of an image file. The provider keeps the raw date text it read in
+// LastImageDate and answers the date normalised by ParseDateTime, or an empty text.
+class ImageDates
+{
+public:
+    virtual ~ImageDates();
+    virtual QString ImageDate(const QString& path) = 0;
+};
+
+// The shooting date of the image read last, for the whole program.
+QString LastImageDate();
+void setLastImageDate(const QString& text);
+
 // The providers in use; null when none is installed.
 CollectorNames* collectorNames();
 LocalityNames* localityNames();
 TaxonNames* taxonNames();
 CoordinateConversions* coordinateConversions();
 RecordServices* recordServices();
+ImageDates* imageDates();
 
 // The program's row unit in twips (16 screen pixels), set once by the main window.
 // Until then 16 pixels at 15 twips per pixel.
@@ -107,3 +121,4 @@ OMBREL_DECLARE_SERVICE(editing::LocalityNames, )
 OMBREL_DECLARE_SERVICE(editing::TaxonNames, )
 OMBREL_DECLARE_SERVICE(editing::CoordinateConversions, )
 OMBREL_DECLARE_SERVICE(editing::RecordServices, )
+OMBREL_DECLARE_SERVICE(editing::ImageDates, )

@@ -19,6 +19,7 @@
 #include "registry/properties.h"
 #include "registry/record_deletion.h"
 #include "session/base_context.h"
+#include "widgets/frm_popup.h"
 
 namespace {
 
@@ -156,6 +157,8 @@ void MDIForm1::mnubase_Click(int Index)
         passOver(lcMainWindow, QStringLiteral("making base ") + BaseFile,
                  [&] { db::CreateDatabase(BaseFile, kNewBaseLocale)->Close(); });
     }
+    // The shared pop-up holds controls bound to fields of the closing base.
+    FrmPopup::UnloadShared();
     LoadDataBase();
 }
 

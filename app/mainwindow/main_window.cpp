@@ -28,6 +28,7 @@
 #include "registry/properties.h"
 #include "registry/record_editors.h"
 #include "session/base_context.h"
+#include "widgets/frm_popup.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -418,12 +419,19 @@ bool MDIForm1::CloseEditors()
 
 bool MDIForm1::MDIForm_QueryUnload()
 {
-    return !CloseEditors();
+    // From now on a close of the shared pop-up unloads it, even if the user stays.
+    if (FrmPopup* popup = FrmPopup::SharedIfLoaded())
+        popup->Tag = QStringLiteral("UNLOAD");
+    if (!CloseEditors())
+        return true;
+    FrmPopup::UnloadShared();
+    return false;
 }
 
 void MDIForm1::MDIForm_Unload()
 {
     m_unloaded = true;
+    FrmPopup::UnloadShared();
     CloseBase();
     ColAddin.Clear();
     registry::OpenRecordEditors().Clear();

@@ -1,15 +1,16 @@
 #pragma once
 
 // The program's start-up wiring: what the libraries under the main window implement and
-// the program installs for the whole run (the Qt message and file dialogs, Qt's own
-// French texts for its standard buttons and dialogs, the base context with its record
-// services). The main window installs its own services as it is
-// made. main() and the wiring test both start the program through it; what it installs
-// goes back to what was there when it ends.
+// the program installs for the whole run (the Qt message and file dialogs, the editor
+// controls of fields, Qt's own French texts for its standard buttons and dialogs, the
+// base context with its record services). The main window installs its own services as
+// it is made. main() and the wiring test both start the program through it; what it
+// installs goes back to what was there when it ends.
 
 #include <QTranslator>
 
 #include "platform/desktop/message_dialogs.h"
+#include "widgets/editor_controls.h"
 #include "widgets/file_dialogs.h"
 
 class QWidget;
@@ -29,6 +30,8 @@ private:
     QTranslator m_qtTexts;
     desktop::DialogPresenter m_messages;
     QtFileDialogPresenter m_files;
+    EditorControlFactory m_controls;
     services::Installed<desktop::MessagePresenter> m_messagesInstalled{&m_messages};
     services::Installed<FileDialogPresenter> m_filesInstalled{&m_files};
+    services::Installed<editing::ControlFactory> m_controlsInstalled{&m_controls};
 };

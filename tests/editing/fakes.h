@@ -67,6 +67,7 @@ class Control : public QObject, public EditorControl
 
 public:
     void setClParent(Cl_Edition* field) override;
+    void releaseClParent() override { parent = nullptr; }
     Cl_Edition* ClParent() const override { return parent; }
     void Refresh() override { ++refreshes; }
     QString SelectedItems() const override { return QStringLiteral("3;4"); }

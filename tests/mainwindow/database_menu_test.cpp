@@ -14,6 +14,7 @@
 #include "fake_file_dialog.h"
 #include "mainwindow/base_compaction.h"
 #include "mainwindow/database_repairs.h"
+#include "widgets/frm_popup.h"
 #include "mainwindow_fixture.h"
 #include "registry/properties.h"
 #include "registry/record_deletion.h"
@@ -214,6 +215,22 @@ TEST_F(DatabaseMenu, OpenTakesTheChosenBase)
     ASSERT_TRUE(MainDB());
     EXPECT_EQ(MainDB()->Name(), second);
     EXPECT_NE(first, second);
+}
+
+// The shared pop-up holds controls of the closing base's fields: it is unloaded first.
+TEST_F(DatabaseMenu, OpeningAnotherBaseUnloadsTheSharedPopup)
+{
+    openedBase(QStringLiteral("premiere.obx"));
+    const QString second = newBase(QStringLiteral("seconde.obx"));
+    QPointer<FrmPopup> popup = FrmPopup::Shared();
+    popup->show();
+    FakeFileDialog dialog;
+    dialog.answer = second;
+    window->mnubase(1)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull());
+    ASSERT_TRUE(MainDB());
+    EXPECT_EQ(MainDB()->Name(), second);
 }
 
 // The name of a file that exists: the message says so, nothing is made or opened, and

@@ -15,6 +15,7 @@
 #include "common/colours_units.h"
 #include "mainwindow/about_box.h"
 #include "mainwindow_fixture.h"
+#include "widgets/frm_popup.h"
 #include "registry/builtin_module_support.h"
 
 namespace mainwindowtest {
@@ -378,6 +379,28 @@ TEST_F(Frame, ClosingAsksEachEditorWithChangesInTurn)
     EXPECT_EQ(registry::OpenRecordEditors().Count(), 0);
     EXPECT_FALSE(MainDB());
     EXPECT_FALSE(window->SharedObjects());
+}
+
+// Closing marks the shared pop-up for unloading, which stays so after a cancel, and the
+// program's end unloads it.
+TEST_F(Frame, ClosingUnloadsTheSharedPopup)
+{
+    ASSERT_TRUE(open(newBase()));
+    QPointer<FakeEditor> editor = newEditor(true);
+    QPointer<FrmPopup> popup = FrmPopup::Shared();
+    popup->show();
+    support::ScriptedMessages messages;
+    messages.answer(vbCancel).answer(vbNo);
+
+    EXPECT_FALSE(window->close());
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->Tag, QStringLiteral("UNLOAD"));
+
+    EXPECT_TRUE(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_EQ(FrmPopup::SharedIfLoaded(), nullptr);
 }
 
 // Another base is not opened over an editor's unsaved changes without asking.

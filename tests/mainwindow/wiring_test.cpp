@@ -17,6 +17,7 @@ const QSet<QString> kAwaited = {
     QStringLiteral("registry.FieldPathResolver"),  // the query components' field tree
     QStringLiteral("registry.RecordEditorFactory"), // the record editor
     QStringLiteral("registry.ThumbnailStore"),     // the images
+    QStringLiteral("editing.ImageDates"),          // the images
     QStringLiteral("models.EntryWizard"),          // the field editing's wizard
     QStringLiteral("windows.QueryWindowFactory"),  // the query window
     QStringLiteral("windows.TaxonBrowser"),

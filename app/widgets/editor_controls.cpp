@@ -1,0 +1,44 @@
+#include "widgets/editor_controls.h"
+
+#include <QWidget>
+
+#include "editing/editor_control.h"
+#include "editing/field.h"
+#include "widgets/user_text.h"
+
+EditorControlFactory::EditorControlFactory()
+{
+    Register(QStringLiteral("Phyllar.UserText"), [](QWidget* parent) { return new UserText(parent); });
+}
+
+void EditorControlFactory::Register(const QString& classId, Maker maker)
+{
+    m_makers.insert(classId, std::move(maker));
+}
+
+QObject* EditorControlFactory::FindControl(QWidget* form, const QString& name)
+{
+    return form ? form->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QObject* EditorControlFactory::NewControl(const QString& classId, QWidget* form, const QString& name)
+{
+    const auto maker = m_makers.constFind(classId);
+    if (!form || maker == m_makers.constEnd())
+        return nullptr;
+    QWidget* control = (*maker)(form);
+    if (!control)
+        return nullptr;
+    control->setObjectName(name);
+    return control;
+}
+
+void SetActiveClasse(QWidget* window, Cl_Edition* field)
+{
+    if (!window || !field)
+        return;
+    const QMetaObject* meta = window->metaObject();
+    if (meta->indexOfMethod("setActiveClasse(Cl_Edition*)") < 0)
+        return;
+    QMetaObject::invokeMethod(window, "setActiveClasse", Qt::DirectConnection, Q_ARG(Cl_Edition*, field));
+}
