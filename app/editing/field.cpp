@@ -6,14 +6,10 @@
 
 #include "common/messages.h"
 #include "common/text_helpers.h"
-#include "contract/host_interface.h"
-#include "contract/module_interface.h"
 #include "editing/control_factory.h"
 #include "editing/editor_control.h"
 #include "editing/field_services.h"
 #include "editing/value_text.h"
-#include "registry/host_services.h"
-#include "registry/registry_accessors.h"
 
 EditorControl::~EditorControl() = default;
 
@@ -314,8 +310,8 @@ void Cl_Edition::ctrlEdit(qint16& ModeEdit, bool& Cancel)
     if (ModeEdit == 1) {
         emit Add(cancel);
         if (!cancel) {
-            Base* host = registry::mainWindowHost() ? registry::mainWindowHost()->HostBase() : nullptr;
-            const qint64 hwnd = host ? qint64(host->Hwnd()) : 0;
+            editing::RecordServices* records = editing::recordServices();
+            const qint64 hwnd = records ? records->ActiveWindowHandle() : 0;
             const QVariantList arguments{hwnd, QVariant::fromValue(static_cast<QObject*>(this))};
             if (!notifyModule(QStringLiteral("ADD_ITEM"), Variant(QVariant(arguments)), cancel))
                 return;
@@ -340,11 +336,8 @@ void Cl_Edition::ctrlChange(bool cancel)
 
 bool Cl_Edition::notifyModule(const QString& event, Variant arguments, bool& cancel)
 {
-    const std::shared_ptr<cxAddin> module = AddinObject(NomModule());
-    if (!module)
-        return false;
-    cancel = module->RaiseEvents(event, arguments);
-    return true;
+    editing::RecordServices* records = editing::recordServices();
+    return records && records->RaiseModuleEvent(NomModule(), event, arguments, cancel);
 }
 
 EditorControl* Cl_Edition::editorControl() const

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include "contract/variant.h"
 #include "platform/services/service_registry.h"
 
 namespace editing {
@@ -86,6 +87,12 @@ public:
     // Runs an item query: row 0 the field names, then at most maxRows records.
     // Returns false when the query cannot be opened.
     virtual bool QueryItems(const QString& sql, int maxRows, ItemRows& rows) = 0;
+    // The native handle of the program's active window (what Base.Hwnd gives); 0 when
+    // there is none.
+    virtual qint64 ActiveWindowHandle() = 0;
+    // Sends a named event to the module's object, which may change the arguments and
+    // answers whether to cancel (in cancel). False when the module has no object.
+    virtual bool RaiseModuleEvent(const QString& module, const QString& event, Variant& arguments, bool& cancel) = 0;
 };
 
 // The shooting date of an image file. The provider keeps the raw date text it read in

@@ -1,6 +1,8 @@
 #include "registry/record_services.h"
 
 #include "common/pass_over.h"
+#include "contract/host_interface.h"
+#include "contract/module_interface.h"
 #include "platform/db/database.h"
 #include "registry/field_expressions.h"
 #include "registry/host_services.h"
@@ -55,6 +57,23 @@ bool RegistryRecordServices::QueryItems(const QString& sql, int maxRows, editing
     if (!read)
         rows.clear();
     return read;
+}
+
+qint64 RegistryRecordServices::ActiveWindowHandle()
+{
+    MainWindowHost* window = mainWindowHost();
+    Base* host = window ? window->HostBase() : nullptr;
+    return host ? qint64(host->Hwnd()) : 0;
+}
+
+bool RegistryRecordServices::RaiseModuleEvent(const QString& module, const QString& event, Variant& arguments,
+                                              bool& cancel)
+{
+    const std::shared_ptr<cxAddin> object = AddinObject(module);
+    if (!object)
+        return false;
+    cancel = object->RaiseEvents(event, arguments);
+    return true;
 }
 
 bool RegistryRecordServices::ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID)

@@ -20,6 +20,8 @@ public:
     // for a module that the registry does not hold.
     QString SQLModuleSelect(const QString& module) override;
     bool QueryItems(const QString& sql, int maxRows, editing::ItemRows& rows) override;
+    qint64 ActiveWindowHandle() override;
+    bool RaiseModuleEvent(const QString& module, const QString& event, Variant& arguments, bool& cancel) override;
 
     bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID) override;
 };

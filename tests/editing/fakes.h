@@ -52,6 +52,8 @@ public:
     QString GetProperty(const QString& module, const QString& nom, const QString& objet) override;
     QString SQLModuleSelect(const QString& module) override;
     bool QueryItems(const QString& sql, int maxRows, editing::ItemRows& rows) override;
+    qint64 ActiveWindowHandle() override { return 0; }
+    bool RaiseModuleEvent(const QString&, const QString&, Variant&, bool&) override { return false; }
 
     QHash<qint32, qint32> individuals;
     QHash<QString, QString> descriptors; // "module|column" -> items joined by ";"

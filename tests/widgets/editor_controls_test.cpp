@@ -9,6 +9,7 @@
 #include "contract/module_interface.h"
 #include "editing/editor_control.h"
 #include "editing/field.h"
+#include "registry/record_services.h"
 #include "registry/module_registry.h"
 #include "widgets/editor_controls.h"
 #include "widgets/user_text.h"
@@ -87,6 +88,9 @@ protected:
     }
     EditorControlFactory factory;
     services::Installed<editing::ControlFactory> installed{&factory};
+    // The registry's services carry the field's events to its module.
+    registry::RegistryRecordServices records;
+    services::Installed<editing::RecordServices> recordsInstalled{&records};
     QWidget form;
 };
 
