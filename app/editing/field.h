@@ -123,6 +123,12 @@ public:
     // The items of a list field (see list_items.h); setting Empty or Null clears them.
     editing::ItemTable ListeItems();
     void setListeItems(const Variant& items);
+    // The items of column 0 that the typed text matches as a pattern, joined by ";". Without
+    // a match and unless exact, a text without "*" is tried again as a prefix.
+    QString SearchListeItem(const QString& text, bool exact);
+    // For each ";"-separated element, trimmed, what the exact search finds; the results
+    // joined by ";", an element that finds nothing leaving an empty place.
+    QString SearchListeCheck(const QString& text);
 
     // The bound editor control, null when there is none.
     QObject* Control() const { return m_ctrl; }

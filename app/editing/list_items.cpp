@@ -1,5 +1,7 @@
 #include "editing/list_items.h"
 
+#include <algorithm>
+
 #include "common/like_pattern.h"
 #include "common/pass_over.h"
 #include "editing/editing_log.h"
@@ -40,9 +42,28 @@ int ItemRowCount(const ItemTable& table)
     return table.isEmpty() ? 0 : int(table.first().size());
 }
 
+bool CheckValueHolds(const QString& value, const QString& item)
+{
+    const QStringList elements = value.split(QLatin1Char(';'));
+    return std::any_of(elements.begin(), elements.end(),
+                       [&](const QString& element) { return element.compare(item, Qt::CaseInsensitive) == 0; });
+}
+
 } // namespace editing
 
 namespace {
+
+// Blanks at both ends, then separators at the start, blanks again, separators at the end.
+QString trimResult(QString text)
+{
+    text = text.trimmed();
+    while (text.startsWith(QLatin1Char(';')))
+        text.remove(0, 1);
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(';')))
+        text.chop(1);
+    return text;
+}
 
 // Rows of a query (row 0 the names) turned into columns.
 editing::ItemTable columnsOf(const editing::ItemRows& rows)
@@ -63,16 +84,23 @@ editing::ItemTable columnsOf(const editing::ItemRows& rows)
 editing::ItemTable Cl_Edition::ListeItems()
 {
     editing::RecordServices* records = editing::recordServices();
-    // A link field lists the linked module's records of its individual.
-    if (IDIndividu() > 0 && ctype() == ct_lsliens && m_ce->SQLlsItems.isEmpty()) {
-        m_ce->LsArray = Variant();
+    // A link field lists the linked module's records of its individual. The query follows
+    // the individual: one built for another individual is rebuilt, with its cache.
+    if (IDIndividu() > 0 && ctype() == ct_lsliens) {
         const QString q = records ? records->SQLModuleSelect(NomModule()) : QString();
+        QString where;
         if (!q.isEmpty()) {
             // The module's name goes into the statement as a name, never as SQL.
             passOver(lcEditing, QStringLiteral("module name in a link list ") + NomModule(), [&] {
-                m_ce->SQLlsItems = q + QStringLiteral(" WHERE ") + db::bracketJetName(NomModule())
-                                   + QStringLiteral(".[ID Individus]=") + QString::number(IDIndividu());
+                where = q + QStringLiteral(" WHERE ") + db::bracketJetName(NomModule())
+                        + QStringLiteral(".[ID Individus]=");
             });
+        }
+        const QString wanted = where.isEmpty() ? QString() : where + QString::number(IDIndividu());
+        const bool ownQuery = !where.isEmpty() && m_ce->SQLlsItems.startsWith(where);
+        if (m_ce->SQLlsItems.isEmpty() || (ownQuery && m_ce->SQLlsItems != wanted)) {
+            m_ce->LsArray = Variant();
+            m_ce->SQLlsItems = wanted;
         }
     }
     if (!m_ce->LsArray.isEmpty())
@@ -132,9 +160,38 @@ qint32 Cl_Edition::listItemNumber()
         return stored;
     if (v.isNull())
         return -1;
+    // A stored value is compared as it is, never taken as a pattern.
     for (int i = 1; i < rows; ++i) {
-        if (Like(editing::ItemText(items, 0, i).toUpper(), text.toUpper(), Qt::CaseSensitive))
+        if (editing::ItemText(items, 0, i).compare(text, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
+}
+
+QString Cl_Edition::SearchListeItem(const QString& text, bool exact)
+{
+    QString found;
+    passOver(lcEditing, QStringLiteral("search of list items ") + text, [&] {
+        const editing::ItemTable items = ListeItems();
+        const int rows = editing::ItemRowCount(items);
+        const auto pass = [&](const QString& pattern) {
+            for (int i = 1; i < rows; ++i) {
+                const QString item = editing::ItemText(items, 0, i);
+                if (Like(item.toUpper(), pattern.toUpper(), Qt::CaseSensitive))
+                    found += item + QLatin1Char(';');
+            }
+        };
+        pass(text);
+        if (found.isEmpty() && !exact && !text.contains(QLatin1Char('*')))
+            pass(text + QLatin1Char('*'));
+    });
+    return trimResult(found);
+}
+
+QString Cl_Edition::SearchListeCheck(const QString& text)
+{
+    QString found;
+    for (const QString& element : text.split(QLatin1Char(';')))
+        found += SearchListeItem(element.trimmed(), true) + QLatin1Char(';');
+    return trimResult(found);
 }

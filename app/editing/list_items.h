@@ -24,6 +24,11 @@ QString ItemText(const ItemTable& table, int column, int row);
 // The number of rows of column 0, header included.
 int ItemRowCount(const ItemTable& table);
 
+// True when the item equals one of the ";"-separated elements of a check list's value,
+// without regard to case. Elements are compared as stored, blanks included, never as
+// patterns.
+bool CheckValueHolds(const QString& value, const QString& item);
+
 // Most records an item query loads.
 constexpr int kMaxItemRows = 256;
 

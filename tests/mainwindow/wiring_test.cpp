@@ -4,7 +4,9 @@
 #include <QMessageBox>
 #include <QSet>
 
+#include "editing/field.h"
 #include "editing/field_services.h"
+#include "editing/list_items.h"
 #include "mainwindow/program_wiring.h"
 #include "mainwindow_fixture.h"
 
@@ -97,6 +99,32 @@ TEST(Wiring, RecordServicesAnswerFromTheOpenBase)
     EXPECT_FALSE(records->QueryItems(QStringLiteral("SELECT * FROM [Absente]"), 10, rows));
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_EQ(records->SQLModuleSelect(QStringLiteral("Absente")), QString());
+}
+
+// An item query of a list field reads at most 256 records, and is one read-only statement:
+// trailing text or a write gives no items and writes nothing.
+TEST(Wiring, ItemQueriesReadOneStatementOfTheOpenBase)
+{
+    support::OpenBase base;
+    ASSERT_TRUE(base.opened());
+    for (int i = 1; i <= 300; ++i)
+        MainDB()->Execute(QStringLiteral("INSERT INTO Individus ([ID Individus], [Type Biologique], Dominance) "
+                                         "VALUES (%1, \"Phanérophyte\", \"Abondant\")")
+                              .arg(i),
+                          db::dbFailOnError);
+    const auto itemRows = [](const QString& source) {
+        Cl_Edition field;
+        field.setCtype(ct_lsitems);
+        field.setMenuFlags(cf_NoDescripteur);
+        field.ChpEdition()->SQLlsItems = source;
+        return editing::ItemRowCount(field.ListeItems());
+    };
+    EXPECT_EQ(itemRows(QStringLiteral("SELECT [ID Individus] FROM Individus")), 257);
+    EXPECT_EQ(itemRows(QStringLiteral("SELECT [ID Individus] FROM Individus; DELETE FROM Individus")), 0);
+    EXPECT_EQ(itemRows(QStringLiteral("SELECT [ID Individus] INTO Copie FROM Individus")), 0);
+    EXPECT_EQ(itemRows(QStringLiteral("SELECT [ID Individus] FROM Individus WHERE 1=0")), 1); // the header alone
+    EXPECT_EQ(MainDB()->OpenRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM Individus"))->Fields(0).Value().toInt(),
+              300);
 }
 
 } // namespace
