@@ -61,6 +61,7 @@ public:
     // for a Null column, "< Indéfini >" for a missing collector.
     QString NomBotaniste(qint32 IDBotaniste, int Format) override;
     QString TableName() override;
+    void Search(QAbstractItemModel& list, const QString& text) override { SearchBotanistes(list, text); }
 
     // Makes the tab the collector's four fields ("Nom", "Initiales", "Botaniste",
     // "Organisme") and, unless ModeEdit is 1 or more, loads them from the record IDItem.

@@ -11,6 +11,8 @@
 #include <optional>
 
 #include <QString>
+
+class QAbstractItemModel;
 #include <QVariantList>
 
 #include "contract/variant.h"
@@ -27,6 +29,9 @@ public:
     virtual QString NomBotaniste(qint32 id, int format) = 0;
     // Name of the collectors' table (the field's NomBase).
     virtual QString TableName() = 0;
+    // Fills a drop-down list's model with the collectors the typed text finds: the name
+    // shown, the identifier under Qt::UserRole.
+    virtual void Search(QAbstractItemModel& list, const QString& text) = 0;
 };
 
 // The localities' model.
@@ -36,6 +41,8 @@ public:
     virtual ~LocalityNames();
     virtual QString NomLocalite(qint32 id, int format) = 0;
     virtual QString TableName() = 0;
+    // The localities the typed text finds, as CollectorNames::Search.
+    virtual void Search(QAbstractItemModel& list, const QString& text) = 0;
 };
 
 // The taxa's model.
@@ -51,6 +58,8 @@ public:
     // Name of a level ("Famille" ...).
     virtual QString Ordre(int level) = 0;
     virtual QString TableName() = 0;
+    // The taxa of every level the typed text finds, as CollectorNames::Search.
+    virtual void Search(QAbstractItemModel& list, const QString& text) = 0;
 };
 
 // Coordinate texts: decimal degrees to and from the hemisphere-letter form

@@ -71,6 +71,7 @@ public:
     // any other format the name.
     QString NomLocalite(qint32 IDlocalite, int Format) override;
     QString TableName() override;
+    void Search(QAbstractItemModel& list, const QString& text) override { SearchLocalites(list, text); }
 
     // The localities (maps left out) under a parent (above 0: its direct children; 0: the
     // top-level ones; below 0: all), whose name or GPS reference is like the pattern when

@@ -72,6 +72,7 @@ public:
     // chain, 5 the next one in format 3, 6 the synonyms one per line; others as 0.
     QString NomTaxon(qint32 IDTaxon, int Format) override;
     QString TableName() override;
+    void Search(QAbstractItemModel& list, const QString& text) override { SearchTaxons(list, text, -1); }
 
     // The synonyms of a taxon (those whose "ID Valid" is it, then theirs, and so on),
     // each as its full name, a blank and its authors, joined by Sep; "" when none.

@@ -4,11 +4,13 @@
 
 #include "editing/editor_control.h"
 #include "editing/field.h"
+#include "widgets/search_combo.h"
 #include "widgets/user_text.h"
 
 EditorControlFactory::EditorControlFactory()
 {
     Register(QStringLiteral("Phyllar.UserText"), [](QWidget* parent) { return new UserText(parent); });
+    Register(QStringLiteral("Phyllar.SearchCombo"), [](QWidget* parent) { return new SearchCombo(parent); });
 }
 
 void EditorControlFactory::Register(const QString& classId, Maker maker)

@@ -24,6 +24,7 @@ public:
     int OrdreTaxon(qint32 id) override;
     QString Ordre(int level) override;
     QString TableName() override { return table; }
+    void Search(QAbstractItemModel&, const QString&) override {}
 
     QString table = QStringLiteral("Table");
 };
