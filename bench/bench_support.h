@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "platform/db/recordset.h"
 #include "platform/desktop/message_service.h"
 #include "registry/module_loading.h"
 #include "session/base_context.h"
@@ -29,6 +30,17 @@ struct BenchFolder
     }
     QString file(const QString& name) const { return folder.filePath(name); }
 };
+
+// Adds a row to the structure table: Type, Index, Table, NomModule, NomObjet, Version,
+// Flags and ModuleConnexion, in this order.
+inline void addStructureRow(db::Recordset& rows, const QVariantList& values)
+{
+    static const char* names[] = {"Type", "Index", "Table", "NomModule", "NomObjet", "Version", "Flags", "ModuleConnexion"};
+    rows.AddNew();
+    for (int i = 0; i < values.size(); ++i)
+        rows.Fields(QString::fromUtf8(names[i])).setValue(values[i]);
+    rows.Update();
+}
 
 class CountingMessages : public desktop::MessagePresenter
 {

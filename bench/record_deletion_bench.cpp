@@ -3,7 +3,7 @@
 // individuals, a module "Relevés" of one record per individual and a module "Mesures"
 // of one record under each survey.
 
-#include <benchmark/benchmark.h>
+#include "bench_support.h"
 
 #include <QTemporaryDir>
 
@@ -44,15 +44,6 @@ public:
     QString showInput(const desktop::InputRequest&) override { return QString(); }
 };
 
-void addRow(db::Recordset& rows, const QVariantList& values)
-{
-    static const char* names[] = {"Type", "Index", "Table", "NomModule", "NomObjet", "Version", "Flags", "ModuleConnexion"};
-    rows.AddNew();
-    for (int i = 0; i < values.size(); ++i)
-        rows.Fields(QString::fromUtf8(names[i])).setValue(values[i]);
-    rows.Update();
-}
-
 // The structure of the three modules, the registry read from it, their tables made.
 void makeModules(db::Database& base)
 {
@@ -61,13 +52,13 @@ void makeModules(db::Database& base)
     {
         db::RecordsetPtr rows = base.OpenRecordset(registry::kStructureTable, db::dbOpenTable);
         const QString user = QStringLiteral("User");
-        addRow(*rows, {QStringLiteral("Addin"), 0, QStringLiteral("Individus"), QStringLiteral("Individus"), QStringLiteral("Individu"), QStringLiteral("1"), 0, QString()});
-        addRow(*rows, {QStringLiteral("Addin"), 1, kSurveys, kSurveys, QStringLiteral("Relevé"), QStringLiteral("1"), 0x2, user});
-        addRow(*rows, {QStringLiteral("Addin"), 2, kMeasures, kMeasures, QStringLiteral("Mesure"), QStringLiteral("1"), 0x2, user});
-        addRow(*rows, {QStringLiteral("TabEdit"), 0, QStringLiteral("Code"), QStringLiteral("Individus"), QStringLiteral("Code"), QStringLiteral("3"), 0, QStringLiteral("Individus")});
-        addRow(*rows, {QStringLiteral("TabEdit"), 1, QStringLiteral("ID ") + kSurveys, QStringLiteral("Individus"), QStringLiteral("Relevé"), QStringLiteral("17"), 0x2, kSurveys});
-        addRow(*rows, {QStringLiteral("TabEdit"), 0, QStringLiteral("Lieu"), kSurveys, QStringLiteral("Lieu"), QStringLiteral("3"), 0x2, kSurveys});
-        addRow(*rows, {QStringLiteral("TabEdit"), 0, QStringLiteral("Valeur"), kMeasures, QStringLiteral("Valeur"), QStringLiteral("3"), 0x2, kMeasures});
+        benchsupport::addStructureRow(*rows, {QStringLiteral("Addin"), 0, QStringLiteral("Individus"), QStringLiteral("Individus"), QStringLiteral("Individu"), QStringLiteral("1"), 0, QString()});
+        benchsupport::addStructureRow(*rows, {QStringLiteral("Addin"), 1, kSurveys, kSurveys, QStringLiteral("Relevé"), QStringLiteral("1"), 0x2, user});
+        benchsupport::addStructureRow(*rows, {QStringLiteral("Addin"), 2, kMeasures, kMeasures, QStringLiteral("Mesure"), QStringLiteral("1"), 0x2, user});
+        benchsupport::addStructureRow(*rows, {QStringLiteral("TabEdit"), 0, QStringLiteral("Code"), QStringLiteral("Individus"), QStringLiteral("Code"), QStringLiteral("3"), 0, QStringLiteral("Individus")});
+        benchsupport::addStructureRow(*rows, {QStringLiteral("TabEdit"), 1, QStringLiteral("ID ") + kSurveys, QStringLiteral("Individus"), QStringLiteral("Relevé"), QStringLiteral("17"), 0x2, kSurveys});
+        benchsupport::addStructureRow(*rows, {QStringLiteral("TabEdit"), 0, QStringLiteral("Lieu"), kSurveys, QStringLiteral("Lieu"), QStringLiteral("3"), 0x2, kSurveys});
+        benchsupport::addStructureRow(*rows, {QStringLiteral("TabEdit"), 0, QStringLiteral("Valeur"), kMeasures, QStringLiteral("Valeur"), QStringLiteral("3"), 0x2, kMeasures});
     }
     TabAddins.clear();
     for (const QString& name : {QStringLiteral("Individus"), kSurveys, kMeasures}) {

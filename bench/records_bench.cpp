@@ -24,24 +24,15 @@ constexpr int kRows = 100000;
 const QString kReleves = QStringLiteral("Relevés terrain");
 const QString kObservations = QStringLiteral("Observations");
 
-void addStructureRow(db::Recordset& rows, const QVariantList& values)
-{
-    const char* names[] = {"Type", "Index", "Table", "NomModule", "NomObjet", "Version", "Flags", "ModuleConnexion"};
-    rows.AddNew();
-    for (int i = 0; i < values.size(); ++i)
-        rows.Fields(QString::fromUtf8(names[i])).setValue(values[i]);
-    rows.Update();
-}
-
 // Two user modules with one text field each.
 void addUserModules(db::Database& base)
 {
     db::RecordsetPtr rows = base.OpenRecordset(registry::kStructureTable, db::dbOpenTable);
     int index = 2;
     for (const QString& module : {kReleves, kObservations}) {
-        addStructureRow(*rows, {QStringLiteral("Addin"), index++, module, module, module, QStringLiteral("1.0"), 0,
+        benchsupport::addStructureRow(*rows, {QStringLiteral("Addin"), index++, module, module, module, QStringLiteral("1.0"), 0,
                                 QStringLiteral("User")});
-        addStructureRow(*rows, {QStringLiteral("TabEdit"), 0, QStringLiteral("Remarque"), module, QStringLiteral("Remarque"),
+        benchsupport::addStructureRow(*rows, {QStringLiteral("TabEdit"), 0, QStringLiteral("Remarque"), module, QStringLiteral("Remarque"),
                                 QString::number(ct_texte), 0, QStringLiteral("User")});
     }
 }

@@ -20,12 +20,8 @@ constexpr int kRows = 100000;
 void addCodeField(db::Database& base)
 {
     db::RecordsetPtr rows = base.OpenRecordset(registry::kStructureTable, db::dbOpenTable);
-    rows->AddNew();
-    const QVariantList values = {QStringLiteral("TabEdit"), 6, QStringLiteral("Code"), QStringLiteral("Individus"), QStringLiteral("Code"), QStringLiteral("3"), 0x2 | 0x8000, QStringLiteral("User")};
-    const char* names[] = {"Type", "Index", "Table", "NomModule", "NomObjet", "Version", "Flags", "ModuleConnexion"};
-    for (int i = 0; i < values.size(); ++i)
-        rows->Fields(QString::fromUtf8(names[i])).setValue(values[i]);
-    rows->Update();
+    benchsupport::addStructureRow(*rows, {QStringLiteral("TabEdit"), 6, QStringLiteral("Code"), QStringLiteral("Individus"),
+                                          QStringLiteral("Code"), QStringLiteral("3"), 0x2 | 0x8000, QStringLiteral("User")});
 }
 
 void fillIndividuals(db::Database& base)
