@@ -65,7 +65,7 @@ public:
 
     // Makes the tab the collector's four fields ("Nom", "Initiales", "Botaniste",
     // "Organisme") and, unless ModeEdit is 1 or more, loads them from the record IDItem.
-    void FillTabEdit(Cl_Editions& tbedit);
+    void FillTabEdit(Cl_Editions& tbedit) override;
     // Writes the tab: a new collector when ModeEdit is 1, else the record IDItem, which
     // then takes the saved identifier. True when there was nothing to write or the row
     // was written. With WithAlertMsg the user confirms first.

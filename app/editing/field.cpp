@@ -9,6 +9,7 @@
 #include "editing/control_factory.h"
 #include "editing/editor_control.h"
 #include "editing/field_services.h"
+#include "editing/fields.h"
 #include "editing/value_text.h"
 
 EditorControl::~EditorControl() = default;
@@ -343,4 +344,96 @@ bool Cl_Edition::notifyModule(const QString& event, Variant arguments, bool& can
 EditorControl* Cl_Edition::editorControl() const
 {
     return qobject_cast<EditorControl*>(m_ctrl.data());
+}
+
+void Cl_Edition::GetTabEdition(std::shared_ptr<Cl_Editions>& tab)
+{
+    if (!tab)
+        tab = std::make_shared<Cl_Editions>();
+    tab->IDIndividu = IDIndividu();
+    tab->IDItem = m_ce->IDItem;
+    tab->NomModule = NomModule();
+    QString name;
+    // The shared model of collectors, localities or taxa fills the tab.
+    const auto fillFrom = [&](auto* model) {
+        if (model) {
+            model->FillTabEdit(*tab);
+            name = model->TableName();
+        }
+    };
+    switch (ctype()) {
+    case ct_lsbotanistes:
+        fillFrom(editing::collectorNames());
+        break;
+    case ct_lslocalites:
+        fillFrom(editing::localityNames());
+        break;
+    case ct_lstaxons:
+        fillFrom(editing::taxonNames());
+        break;
+    case ct_lsliens:
+        if (NomModule().isEmpty())
+            return;
+        linkedRecordTab(tab);
+        return;
+    default:
+        break;
+    }
+    if (!name.isEmpty()) {
+        for (const Cl_Editions::Field& f : tab->items()) {
+            if (f->NomModule().isEmpty())
+                f->setNomModule(name);
+            if (f->IDIndividu() == 0)
+                f->setIDIndividu(IDIndividu());
+        }
+    }
+    if (tab->Count() < 1)
+        tab.reset();
+}
+
+void Cl_Edition::linkedRecordTab(std::shared_ptr<Cl_Editions>& tab)
+{
+    editing::RecordServices* records = editing::recordServices();
+    const qint16 mode = tab->ModeEdit;
+    const QString caption = tab->Caption;
+    tab = records ? records->RefreshTabEditions(NomModule(), mode) : nullptr;
+    if (!tab || tab->Count() == 0) {
+        tab.reset();
+        return;
+    }
+    tab->ModeEdit = mode;
+    // A caption the caller gave is kept.
+    if (!caption.isEmpty())
+        tab->Caption = caption;
+    tab->IDIndividu = IDIndividu();
+    tab->NomModule = NomModule();
+    tab->IDItem = m_ce->IDItem;
+    for (const Cl_Editions::Field& f : tab->items()) {
+        if (f->NomModule().isEmpty())
+            f->setNomModule(NomModule());
+        if (f->IDIndividu() == 0)
+            f->setIDIndividu(IDIndividu());
+    }
+    const QString objectName = records->ModuleObjectName(NomModule());
+    if (mode == 1) {
+        if (tab->Caption.isEmpty())
+            tab->Caption = QStringLiteral("< ") + objectName + QStringLiteral(" - Ajout >");
+        return;
+    }
+    if (mode > 1)
+        return;
+    if (tab->Caption.isEmpty())
+        tab->Caption =
+            QStringLiteral("< ") + objectName + QStringLiteral(" - N° ") + QString::number(m_ce->IDItem) + QStringLiteral(" >");
+    // A record that cannot be found leaves the values of the module's tab.
+    if (records->SeekRecord(NomModule(), m_ce->IDItem)) {
+        for (const Cl_Editions::Field& f : tab->items()) {
+            f->ChpEdition()->setValue(records->RecordFieldValue(NomModule(), f->champ()));
+            if (!f->Locked())
+                f->setLocked(records->IsChampLocked(NomModule() + QLatin1Char('.') + f->champ(), m_ce->IDItem));
+        }
+    }
+    setLocked(records->IsRecordLocked(NomModule(), m_ce->IDItem));
+    if (Locked())
+        setTextError(QStringLiteral("L'enregistrement est verrouillé"));
 }

@@ -22,6 +22,7 @@
 #include "editing/query_operators.h"
 #include "editing/list_items.h"
 
+class Cl_Editions;
 class EditorControl;
 class QWidget;
 
@@ -146,6 +147,14 @@ public:
     // The class identifier of the editor control of a field type.
     static QString ControlClass(qint32 ctype);
 
+    // The editing tab of the item the field points at: the fields of the collector,
+    // locality or taxon (filled by its model), or of the linked module's record, with
+    // their values and the record's caption ("< name - N° id >", "< name - Ajout >" for a
+    // tab of ModeEdit 1) unless the tab has one. A new tab is made when tab is null; tab
+    // becomes null when there is nothing to show. A locked linked record locks this field,
+    // with the error text "L'enregistrement est verrouillé".
+    void GetTabEdition(std::shared_ptr<Cl_Editions>& tab);
+
 signals:
     void Click();
     void Edit(bool& cancel);
@@ -164,6 +173,8 @@ private slots:
 
 private:
     EditorControl* editorControl() const;
+    // The linked module's tab for the record the field names (link fields).
+    void linkedRecordTab(std::shared_ptr<Cl_Editions>& tab);
     // The bound control's field is this very field.
     bool IsOwnControl() const;
     // Sends a list event to the field's module; false when no module answers it.

@@ -1,6 +1,7 @@
 #include "editing/field_services.h"
 
 #include "editing/control_factory.h"
+#include "editing/fields.h"
 
 OMBREL_DEFINE_SERVICE(editing::CollectorNames, "editing.CollectorNames")
 OMBREL_DEFINE_SERVICE(editing::LocalityNames, "editing.LocalityNames")
@@ -19,6 +20,21 @@ CoordinateConversions::~CoordinateConversions() = default;
 RecordServices::~RecordServices() = default;
 ImageDates::~ImageDates() = default;
 ControlFactory::~ControlFactory() = default;
+
+void CollectorNames::FillTabEdit(Cl_Editions& tab)
+{
+    tab.Clear();
+}
+
+void LocalityNames::FillTabEdit(Cl_Editions& tab)
+{
+    tab.Clear();
+}
+
+void TaxonNames::FillTabEdit(Cl_Editions& tab)
+{
+    tab.Clear();
+}
 
 namespace {
 

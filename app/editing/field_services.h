@@ -8,12 +8,14 @@
 // services at start-up. A field asked for something whose provider is not installed
 // answers the empty value (empty text, 0), as it does for any failed step.
 
+#include <memory>
 #include <optional>
 
 #include <QString>
-
-class QAbstractItemModel;
 #include <QVariantList>
+
+class Cl_Editions;
+class QAbstractItemModel;
 
 #include "contract/variant.h"
 #include "platform/services/service_registry.h"
@@ -32,6 +34,10 @@ public:
     // Fills a drop-down list's model with the collectors the typed text finds: the name
     // shown, the identifier under Qt::UserRole.
     virtual void Search(QAbstractItemModel& list, const QString& text) = 0;
+    // Clears the tab and fills it with the model's fields and, unless the tab's ModeEdit
+    // is 1 or more, the values of the record its IDItem names. A model without an entry
+    // of its own leaves the tab empty.
+    virtual void FillTabEdit(Cl_Editions& tab);
 };
 
 // The localities' model.
@@ -43,6 +49,8 @@ public:
     virtual QString TableName() = 0;
     // The localities the typed text finds, as CollectorNames::Search.
     virtual void Search(QAbstractItemModel& list, const QString& text) = 0;
+    // As CollectorNames::FillTabEdit.
+    virtual void FillTabEdit(Cl_Editions& tab);
 };
 
 // The taxa's model.
@@ -60,6 +68,8 @@ public:
     virtual QString TableName() = 0;
     // The taxa of every level the typed text finds, as CollectorNames::Search.
     virtual void Search(QAbstractItemModel& list, const QString& text) = 0;
+    // As CollectorNames::FillTabEdit.
+    virtual void FillTabEdit(Cl_Editions& tab);
 };
 
 // Coordinate texts: decimal degrees to and from the hemisphere-letter form
@@ -102,6 +112,19 @@ public:
     // Sends a named event to the module's object, which may change the arguments and
     // answers whether to cancel (in cancel). False when the module has no object.
     virtual bool RaiseModuleEvent(const QString& module, const QString& event, Variant& arguments, bool& cancel) = 0;
+
+    // What the edit tab of a linked record needs. A fresh tab of the module's fields for
+    // an edit mode; null for a module the registry does not hold.
+    virtual std::shared_ptr<Cl_Editions> RefreshTabEditions(const QString& module, qint16 mode) = 0;
+    // The name of one record of the module ("Référence"); empty when unknown.
+    virtual QString ModuleObjectName(const QString& module) = 0;
+    // Positions the module's records on id; false when there is no such record.
+    virtual bool SeekRecord(const QString& module, qint32 id) = 0;
+    // A column of the record SeekRecord positioned on; Null when it cannot be read.
+    virtual Variant RecordFieldValue(const QString& module, const QString& column) = 0;
+    // Whether the field ("Module.Column") of the record is locked, and the record itself.
+    virtual bool IsChampLocked(const QString& fieldPath, qint32 id) = 0;
+    virtual bool IsRecordLocked(const QString& module, qint32 id) = 0;
 };
 
 // The shooting date of an image file. The provider keeps the raw date text it read in

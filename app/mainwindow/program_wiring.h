@@ -2,8 +2,8 @@
 
 // The program's start-up wiring: what the libraries under the main window implement and
 // the program installs for the whole run (the Qt message and file dialogs, the editor
-// controls of fields, Qt's own French texts for its standard buttons and dialogs, the
-// base context with its record services). The main window installs its own services as
+// controls of fields, the entry wizard, Qt's own French texts for its standard buttons
+// and dialogs, the base context with its record services). The main window installs its own services as
 // it is made. main() and the wiring test both start the program through it; what it
 // installs goes back to what was there when it ends.
 
@@ -11,6 +11,7 @@
 
 #include "platform/desktop/message_dialogs.h"
 #include "widgets/editor_controls.h"
+#include "widgets/entry_wizard.h"
 #include "widgets/file_dialogs.h"
 
 class QWidget;
@@ -31,7 +32,9 @@ private:
     desktop::DialogPresenter m_messages;
     QtFileDialogPresenter m_files;
     EditorControlFactory m_controls;
+    EntryWizardService m_wizard;
     services::Installed<desktop::MessagePresenter> m_messagesInstalled{&m_messages};
     services::Installed<FileDialogPresenter> m_filesInstalled{&m_files};
     services::Installed<editing::ControlFactory> m_controlsInstalled{&m_controls};
+    services::Installed<models::EntryWizard> m_wizardInstalled{&m_wizard};
 };

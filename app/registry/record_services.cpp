@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "registry/field_expressions.h"
 #include "registry/host_services.h"
+#include "registry/module_record_save.h"
 #include "registry/properties.h"
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
@@ -74,6 +75,36 @@ bool RegistryRecordServices::RaiseModuleEvent(const QString& module, const QStri
         return false;
     cancel = object->RaiseEvents(event, arguments);
     return true;
+}
+
+std::shared_ptr<Cl_Editions> RegistryRecordServices::RefreshTabEditions(const QString& module, qint16 mode)
+{
+    return ::RefreshTabEditions(module, mode);
+}
+
+QString RegistryRecordServices::ModuleObjectName(const QString& module)
+{
+    return ::ModuleObjectName(module);
+}
+
+bool RegistryRecordServices::SeekRecord(const QString& module, qint32 id)
+{
+    return ::SeekRecord(module, id);
+}
+
+Variant RegistryRecordServices::RecordFieldValue(const QString& module, const QString& column)
+{
+    return ::RecordFieldValue(module, column);
+}
+
+bool RegistryRecordServices::IsChampLocked(const QString& fieldPath, qint32 id)
+{
+    return ::IsChampLocked(fieldPath, id);
+}
+
+bool RegistryRecordServices::IsRecordLocked(const QString& module, qint32 id)
+{
+    return ::IsRecordLocked(module, id);
 }
 
 bool RegistryRecordServices::ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID)

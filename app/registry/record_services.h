@@ -22,6 +22,12 @@ public:
     bool QueryItems(const QString& sql, int maxRows, editing::ItemRows& rows) override;
     qint64 ActiveWindowHandle() override;
     bool RaiseModuleEvent(const QString& module, const QString& event, Variant& arguments, bool& cancel) override;
+    std::shared_ptr<Cl_Editions> RefreshTabEditions(const QString& module, qint16 mode) override;
+    QString ModuleObjectName(const QString& module) override;
+    bool SeekRecord(const QString& module, qint32 id) override;
+    Variant RecordFieldValue(const QString& module, const QString& column) override;
+    bool IsChampLocked(const QString& fieldPath, qint32 id) override;
+    bool IsRecordLocked(const QString& module, qint32 id) override;
 
     bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID) override;
 };

@@ -5,6 +5,7 @@
 #include "editing/editor_control.h"
 #include "editing/field.h"
 #include "widgets/listes.h"
+#include "widgets/links_control.h"
 #include "widgets/search_combo.h"
 #include "widgets/user_text.h"
 
@@ -13,6 +14,7 @@ EditorControlFactory::EditorControlFactory()
     Register(QStringLiteral("Phyllar.UserText"), [](QWidget* parent) { return new UserText(parent); });
     Register(QStringLiteral("Phyllar.SearchCombo"), [](QWidget* parent) { return new SearchCombo(parent); });
     Register(QStringLiteral("Phyllar.Listes"), [](QWidget* parent) { return new Listes(parent); });
+    Register(QStringLiteral("Phyllar.Liens"), [](QWidget* parent) { return new Liens(parent); });
 }
 
 void EditorControlFactory::Register(const QString& classId, Maker maker)

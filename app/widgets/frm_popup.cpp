@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "common/colours_units.h"
 #include "editing/editor_control.h"
@@ -27,9 +28,7 @@ int pixelsOfTwipsY(int twips)
 
 FrmPopup::FrmPopup(QWidget* parent) : QDialog(parent), m_frame(new QFrame(this))
 {
-    QFont own(QStringLiteral("Tahoma"));
-    own.setPointSizeF(9.75);
-    setFont(own);
+    setFont(WindowFont());
     QFont bar(QStringLiteral("MS Sans Serif"));
     bar.setPointSizeF(8.25);
     m_frame->setFont(bar);
@@ -124,6 +123,7 @@ void FrmPopup::ClearObject()
     m_current = nullptr;
     m_active = nullptr;
     m_clearing = false;
+    m_helpTexts.clear();
     update();
 }
 
@@ -133,6 +133,54 @@ void FrmPopup::ShowWizard()
     m_frame->raise();
     m_commands[0]->show();
     update();
+}
+
+namespace {
+
+constexpr int kHelpTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+} // namespace
+
+QFont FrmPopup::WindowFont()
+{
+    QFont own(QStringLiteral("Tahoma"));
+    own.setPointSizeF(9.75);
+    return own;
+}
+
+QRect FrmPopup::HelpTextBox(const QFont& font, int left, int top, int right, const QString& text)
+{
+    const QRect room(QPoint(left, top), QPoint(right, top + 0x3FFFFF));
+    const QRect used = QFontMetrics(font).boundingRect(room, kHelpTextFlags, text);
+    return QRect(QPoint(left, top), QPoint(right, top + (text.isEmpty() ? 0 : used.height()) - 1));
+}
+
+QRect FrmPopup::DrawHelpText(int left, int top, int right, const QString& text)
+{
+    const QRect box = HelpTextBox(font(), left, top, right, text);
+    m_helpTexts.append({box, text});
+    update();
+    return box;
+}
+
+void FrmPopup::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (m_helpTexts.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setFont(font());
+    for (const HelpText& help : std::as_const(m_helpTexts))
+        painter.drawText(help.box, kHelpTextFlags, help.text);
+}
+
+void FrmPopup::FixWizardSize(const QSize& size)
+{
+    FixedSize = false;
+    resize(size);
+    m_remembered = size;
+    layoutBar();
+    FixedSize = true;
 }
 
 void FrmPopup::closeEvent(QCloseEvent* event)
@@ -165,6 +213,11 @@ void FrmPopup::resizeEvent(QResizeEvent* event)
     m_remembered = size();
     if (m_current)
         m_current->setGeometry(0, 0, width(), height());
+    layoutBar();
+}
+
+void FrmPopup::layoutBar()
+{
     const int barHeight = m_commands[0]->height() + 14;
     m_frame->setGeometry(0, height() - barHeight, width(), barHeight);
     m_commands[0]->move(1, 10);

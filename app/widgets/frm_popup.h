@@ -8,11 +8,14 @@
 #include <array>
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 
 class Cl_Edition;
 class QLabel;
+class QFont;
 class QFrame;
 
 class FrmPopup : public QDialog
@@ -49,6 +52,17 @@ public:
     // Shows the button bar with its cancel label.
     void ShowWizard();
 
+    // The box of a help text, in pixels: from left to right at top, as tall as the text
+    // wrapped between words in the window's font. Drawing uses the same box, so that the
+    // measured heights are those drawn.
+    static QRect HelpTextBox(const QFont& font, int left, int top, int right, const QString& text);
+    // The window's own font, in which help texts are measured and drawn.
+    static QFont WindowFont();
+    // Draws a help text in its box until ClearObject; returns the box.
+    QRect DrawHelpText(int left, int top, int right, const QString& text);
+    // Gives the window its size and lays out the bar, then keeps that size (FixedSize).
+    void FixWizardSize(const QSize& size);
+
     QFrame* Frame1() const { return m_frame; }
     QLabel* Command1(int index) const { return m_commands.at(std::size_t(index)); }
     // The navigation label under the mouse, -1 for none.
@@ -63,9 +77,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void layoutBar();
     void markCommand(int index);
     void commandReleased(int index);
 
@@ -77,6 +93,12 @@ private:
     QFrame* m_frame;
     std::array<QLabel*, 3> m_commands{};
     int m_marked = -1;
+    struct HelpText
+    {
+        QRect box;
+        QString text;
+    };
+    QList<HelpText> m_helpTexts;
 };
 
 // Shows one field's editor control in the shared pop-up window, owned by owner and

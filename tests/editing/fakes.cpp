@@ -123,6 +123,50 @@ bool Records::QueryItems(const QString& sql, int maxRows, editing::ItemRows& row
     return true;
 }
 
+void Names::FillTabEdit(Cl_Editions& tab)
+{
+    tab.Clear();
+    tab.Add(QStringLiteral("Nom"), ct_texte);
+    tab.Add(QStringLiteral("Code"), ct_texte);
+    tab.Item(1)->setNomModule(QStringLiteral("Codes"));
+    tab.Caption = QStringLiteral("< ") + table + QStringLiteral(" >");
+}
+
+std::shared_ptr<Cl_Editions> Records::RefreshTabEditions(const QString& module, qint16 mode)
+{
+    if (!tabs.contains(module))
+        return nullptr;
+    auto tab = std::make_shared<Cl_Editions>();
+    tab->ModeEdit = mode;
+    tab->NomModule = module;
+    for (const QString& column : tabs.value(module))
+        tab->Add(column, ct_texte, Variant::missing(), QString(), column);
+    return tab;
+}
+
+bool Records::SeekRecord(const QString& module, qint32 id)
+{
+    const QString key = module + QLatin1Char('|') + QString::number(id);
+    sought = rows.contains(key) ? key : QString();
+    return !sought.isEmpty();
+}
+
+Variant Records::RecordFieldValue(const QString&, const QString& column)
+{
+    const QVariantMap row = rows.value(sought);
+    return row.contains(column) ? Variant(row.value(column)) : Variant::null();
+}
+
+bool Records::IsChampLocked(const QString& fieldPath, qint32 id)
+{
+    return lockedFields.contains(fieldPath + QLatin1Char('|') + QString::number(id));
+}
+
+bool Records::IsRecordLocked(const QString& module, qint32 id)
+{
+    return lockedRecords.contains(module + QLatin1Char('|') + QString::number(id));
+}
+
 void Control::setClParent(Cl_Edition* field)
 {
     parent = field;

@@ -7,9 +7,11 @@
 #include <QLocale>
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 
 #include "editing/editor_control.h"
 #include "editing/field_services.h"
+#include "editing/fields.h"
 
 namespace fakes {
 
@@ -25,6 +27,8 @@ public:
     QString Ordre(int level) override;
     QString TableName() override { return table; }
     void Search(QAbstractItemModel&, const QString&) override {}
+    // Two fields, "Nom" and "Code"; "Code" already belongs to the module "Codes".
+    void FillTabEdit(Cl_Editions& tab) override;
 
     QString table = QStringLiteral("Table");
 };
@@ -55,7 +59,20 @@ public:
     bool QueryItems(const QString& sql, int maxRows, editing::ItemRows& rows) override;
     qint64 ActiveWindowHandle() override { return 0; }
     bool RaiseModuleEvent(const QString&, const QString&, Variant&, bool&) override { return false; }
+    // A module of `tabs` has a text field per column; its records are in `rows`.
+    std::shared_ptr<Cl_Editions> RefreshTabEditions(const QString& module, qint16 mode) override;
+    QString ModuleObjectName(const QString& module) override { return objectNames.value(module); }
+    bool SeekRecord(const QString& module, qint32 id) override;
+    Variant RecordFieldValue(const QString& module, const QString& column) override;
+    bool IsChampLocked(const QString& fieldPath, qint32 id) override;
+    bool IsRecordLocked(const QString& module, qint32 id) override;
 
+    QHash<QString, QStringList> tabs;                 // module -> columns of its tab
+    QHash<QString, QString> objectNames;              // module -> record name
+    QHash<QString, QVariantMap> rows;                 // "module|id" -> column values
+    QStringList lockedFields;                         // "Module.Column|id"
+    QStringList lockedRecords;                        // "module|id"
+    QString sought;                                   // "module|id" of the last seek
     QHash<qint32, qint32> individuals;
     QHash<QString, QString> descriptors; // "module|column" -> items joined by ";"
     QStringList queries;                  // item queries run, in order

@@ -2,7 +2,10 @@
 // program's real opening, with a few records written by SQL.
 #include <functional>
 
+#include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QTimer>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +22,9 @@
 #include "session/base_context.h"
 #include "registry/registry_accessors.h"
 #include "models/model_services.h"
+#include "widgets/editor_controls.h"
+#include "widgets/entry_wizard.h"
+#include "widgets/frm_popup.h"
 
 namespace mainwindowtest {
 namespace {
@@ -309,6 +315,40 @@ TEST_F(HostBase, TheWizardEditsTheModulesOwnFields)
         EXPECT_EQ(host().Wizard(tab), c.finished);
         EXPECT_EQ(wizard.pages, 2);
         EXPECT_EQ(tab->Item(Variant(0))->value().toString(), QStringLiteral("rempli"));
+    }
+}
+
+// With the program's wizard, only its finishing button answers True.
+TEST_F(HostBase, TheProgramsWizardIsFinishedOnlyByItsLastButton)
+{
+    EditorControlFactory controls;
+    services::Installed<editing::ControlFactory> controlsInstalled{&controls};
+    EntryWizardService wizard;
+    services::Installed<models::EntryWizard> wizardInstalled{&wizard};
+    const struct
+    {
+        const char* what;
+        int button; // -1: the close box
+        bool finished;
+    } cases[] = {{"finish", 2, true}, {"close box", -1, false}, {"cancel", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto tab = std::make_shared<Tabedition>();
+        tab->Add(QStringLiteral("Numéro"), ct_texte);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<FrmPopup*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            shown = true;
+            if (c.button < 0)
+                form->close();
+            else
+                QTest::mouseRelease(form->Command1(c.button), Qt::LeftButton);
+            if (form->isVisible())
+                form->close();
+        });
+        EXPECT_EQ(host().Wizard(tab), c.finished);
+        EXPECT_TRUE(shown);
     }
 }
 

@@ -1,6 +1,11 @@
 #include "main_tree_fixture.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -10,6 +15,10 @@
 #include "mainwindow/main_tree.h"
 #include "models/model_services.h"
 #include "session/shared_models.h"
+#include "widgets/editor_controls.h"
+#include "widgets/entry_wizard.h"
+#include "widgets/frm_popup.h"
+#include "widgets/user_text.h"
 
 using maintreetest::MainTreeTest;
 
@@ -183,6 +192,35 @@ TEST_F(ToolbarsTest, AddingABotanistGoesThroughTheEntryWizard)
     run(q("Botanistes"), "add");
     EXPECT_EQ(wizard.captions.size(), 1);
     EXPECT_EQ(window().SharedObjects()->RefrsColl()->RecordCount(), 0);
+}
+
+// The program's own wizard: the name typed on its page is saved as a new botanist.
+TEST_F(ToolbarsTest, AFinishedBotanistEntryIsSaved)
+{
+    EditorControlFactory controls;
+    services::Installed<editing::ControlFactory> controlsInstalled{&controls};
+    EntryWizardService wizard;
+    services::Installed<models::EntryWizard> wizardInstalled{&wizard};
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<FrmPopup*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        shown = true;
+        auto* name = form->findChild<UserText*>(QStringLiteral("QCtrl_3"));
+        auto* initials = form->findChild<UserText*>(QStringLiteral("QCtrl_3_1"));
+        ASSERT_TRUE(name && initials);
+        QTest::keyClicks(name->Text1(), QStringLiteral("Jeanne Baret"));
+        QTest::keyClicks(initials->Text1(), QStringLiteral("JB"));
+        QTest::mouseRelease(form->Command1(2), Qt::LeftButton);
+        if (form->isVisible())
+            form->close();
+    });
+    run(q("Botanistes"), "add");
+    EXPECT_TRUE(shown);
+    db::RecordsetPtr collectors = window().SharedObjects()->RefrsColl();
+    ASSERT_EQ(collectors->RecordCount(), 1);
+    collectors->MoveFirst();
+    EXPECT_EQ(collectors->Fields(QStringLiteral("Collecteur")).Value().toString(), q("Jeanne Baret"));
 }
 
 TEST_F(ToolbarsTest, EverySavedQueryOpensANewWindowAndAModuleOneAtMost)

@@ -20,7 +20,6 @@ const QSet<QString> kAwaited = {
     QStringLiteral("registry.RecordEditorFactory"), // the record editor
     QStringLiteral("registry.ThumbnailStore"),     // the images
     QStringLiteral("editing.ImageDates"),          // the images
-    QStringLiteral("models.EntryWizard"),          // the field editing's wizard
     QStringLiteral("windows.QueryWindowFactory"),  // the query window
     QStringLiteral("windows.TaxonBrowser"),
     QStringLiteral("windows.LocalityBrowser"),
@@ -61,7 +60,8 @@ TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)
     for (const char* needed : {"desktop.MessagePresenter", "common.FileDialogPresenter", "editing.CollectorNames",
                                "editing.LocalityNames", "editing.TaxonNames", "editing.CoordinateConversions",
                                "editing.RecordServices", "registry.MainTree", "registry.ModuleImages",
-                               "registry.MainWindowHost", "registry.SharedTables", "windows.RecordEditorOpener"})
+                               "registry.MainWindowHost", "registry.SharedTables", "windows.RecordEditorOpener",
+                               "models.EntryWizard"})
         EXPECT_TRUE(names.contains(QString::fromUtf8(needed))) << needed;
 }
 

@@ -30,6 +30,10 @@ class FakeFieldPaths : public registry::FieldPathResolver
 public:
     QString root = QStringLiteral("Individus");
     int loads = 0;
+    // What LsChampsType answers, by "type|column" (an empty column for every field of the
+    // type); the requests, in order.
+    QHash<QString, QString> pathsOfType;
+    QStringList typeRequests;
 
     // The tree is read again from the registry.
     void LoadStructure(const QString&, bool) override
@@ -77,8 +81,12 @@ public:
         return db::bracketJetName(table) + QLatin1Char('.')
                + db::bracketJetName(node->column.isEmpty() ? QStringLiteral("ID ") + table : node->column);
     }
-    // Not needed by the tests that use this tree.
-    QString LsChampsType(TypeChamp, const QString&) override { return QString(); }
+    QString LsChampsType(TypeChamp ctype, const QString& champ) override
+    {
+        const QString request = QString::number(ctype) + QLatin1Char('|') + champ;
+        typeRequests << request;
+        return pathsOfType.value(request);
+    }
 
 private:
     struct Node
