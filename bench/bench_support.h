@@ -55,10 +55,12 @@ private:
     services::Installed<desktop::MessagePresenter> m_installed;
 };
 
-inline int runBenchmarks(int argc, char** argv)
+// Application: QGuiApplication, or QApplication where a benchmark makes widgets.
+template <typename Application = QGuiApplication>
+int runBenchmarks(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    Application application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -21,6 +21,7 @@
 #include "mainwindow/splitter_bar.h"
 #include "mainwindow/tree_nodes.h"
 #include "platform/db/database.h"
+#include "query/components/module_field_tree.h"
 #include "registry/identifications_module.h"
 #include "registry/individuals_module.h"
 #include "registry/module_loading.h"
@@ -138,6 +139,10 @@ MDIForm1::MDIForm1(QWidget* parent)
     buildMenus();
     buildToolbars();
     buildPanes();
+    m_cbModule1 = new CbModule(this);
+    m_cbModule1->setObjectName(QStringLiteral("CbModule1"));
+    m_cbModule1->hide();
+    m_fieldPaths = std::make_unique<ModuleTreeResolver>(*m_cbModule1);
     m_tree = std::make_unique<TreeNodes>(*m_treeView1, *m_images);
     connectMainTree();
     connectToolbars();
@@ -152,6 +157,7 @@ MDIForm1::~MDIForm1()
     services::uninstall<registry::MainTree>(m_tree.get());
     services::uninstall<registry::ModuleImages>(m_images.get());
     services::uninstall<registry::MainWindowHost>(this);
+    services::uninstall<registry::FieldPathResolver>(m_fieldPaths.get());
 }
 
 void MDIForm1::installServices()
@@ -159,6 +165,7 @@ void MDIForm1::installServices()
     services::install<registry::MainTree>(m_tree.get());
     services::install<registry::ModuleImages>(m_images.get());
     services::install<registry::MainWindowHost>(this);
+    services::install<registry::FieldPathResolver>(m_fieldPaths.get());
 }
 
 void MDIForm1::buildMenus()

@@ -24,8 +24,10 @@
 #include "registry/host_services.h"
 #include "registry/window_services.h"
 
+class CbModule;
 class CL_Identification;
 class Cl_Individu;
+class ModuleTreeResolver;
 class ProgramImages;
 class ProgressPicture;
 class SharedModels;
@@ -135,6 +137,9 @@ public:
     QAction* mnuhelp(int index) const;
     QAction* mnufichier() const { return m_mnufichier; }
     ProgramImages& ImageList3() const { return *m_images; }
+    // The hidden module-and-field tree over every module, which resolves the field paths
+    // of the whole program; the module loading fills it when it connects the modules.
+    CbModule* CbModule1() const { return m_cbModule1; }
 
     // Base: what modules ask of their host (host_base.cpp). Each answers for the base open
     // at the time of the call and gives its empty value when it cannot answer.
@@ -216,6 +221,8 @@ private:
     QAction* m_mnufichier = nullptr;
 
     QPointer<QWidget> m_aboutBox;
+    CbModule* m_cbModule1 = nullptr;
+    std::unique_ptr<ModuleTreeResolver> m_fieldPaths;
 
     std::unique_ptr<ProgramImages> m_images;
     std::unique_ptr<TreeNodes> m_tree;

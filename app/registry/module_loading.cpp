@@ -334,8 +334,9 @@ void ConnectModules()
         return;
     for (std::size_t number = 0; number < TabAddins.size(); ++number)
         guarded("connecting a module", [&] { connectModule(qint16(number)); });
+    // The main window's tree, over every module of the registry.
     if (registry::FieldPathResolver* resolver = registry::fieldPathResolver())
-        guarded("module-and-field tree", [&] { resolver->LoadStructure(kIndividus, false); });
+        guarded("module-and-field tree", [&] { resolver->LoadStructure(kIndividus, true); });
     guarded("base selections", fillBaseSelections);
     lockMissingPlugins();
 }

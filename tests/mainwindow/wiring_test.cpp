@@ -16,7 +16,6 @@ namespace {
 // Slots whose implementation lives in a library the program does not have yet. When one
 // comes, its slot must leave this list: a filled slot listed here fails as well.
 const QSet<QString> kAwaited = {
-    QStringLiteral("registry.FieldPathResolver"),  // the query components' field tree
     QStringLiteral("registry.RecordEditorFactory"), // the record editor
     QStringLiteral("registry.ThumbnailStore"),     // the images
     QStringLiteral("editing.ImageDates"),          // the images
@@ -92,9 +91,10 @@ TEST(Wiring, RecordServicesAnswerFromTheOpenBase)
     editing::ItemRows rows;
     ASSERT_TRUE(records->QueryItems(records->SQLModuleSelect(QStringLiteral("Individus")), 10, rows));
     ASSERT_EQ(rows.size(), 2);
-    // Without the module-and-field tree, the display expression selects the key alone.
-    EXPECT_EQ(rows.first(), QVariantList{QStringLiteral("_ID Individus")});
-    EXPECT_EQ(rows.at(1), QVariantList{7});
+    // The module's display expression names the record itself: through the main window's
+    // module-and-field tree, its key column, then the key as "_ID Individus".
+    EXPECT_EQ(rows.first(), (QVariantList{QStringLiteral("ID Individus"), QStringLiteral("_ID Individus")}));
+    EXPECT_EQ(rows.at(1), (QVariantList{7, 7}));
     EXPECT_EQ(records->RecordLabel(QStringLiteral("Individus"), 7), QStringLiteral("ID7"));
     EXPECT_FALSE(records->QueryItems(QStringLiteral("SELECT * FROM [Absente]"), 10, rows));
     EXPECT_TRUE(rows.isEmpty());

@@ -15,6 +15,7 @@
 #include "registry/record_lookups.h"
 #include "session/base_context.h"
 #include "support/scoped_environment.h"
+#include "support/statement_rows.h"
 
 namespace registrytest {
 namespace {
@@ -77,20 +78,6 @@ public:
         paths.reset();
         LoadingTest::TearDown();
         config.reset();
-    }
-
-    // The rows of a statement run through the layer, each as its values in order.
-    QList<QVariantList> rowsOf(const QString& sql)
-    {
-        QList<QVariantList> rows;
-        const db::RecordsetPtr rs = MainDB()->OpenRecordset(sql, db::dbOpenDynaset);
-        for (; !rs->IsEOF(); rs->MoveNext()) {
-            QVariantList row;
-            for (int i = 0; i < rs->FieldCount(); ++i)
-                row.append(rs->Fields(i).Value());
-            rows.append(row);
-        }
-        return rows;
     }
 
     FakeFieldPaths tree;
@@ -226,8 +213,9 @@ TEST_F(FieldExpressionTest, TheSelectNamesEachColumnOnceAndRunsOnTheBase)
                                   "LEFT JOIN [Individus] ON [Mes Relevés].[ID Individus]=[Individus].[ID Individus])\r"));
     EXPECT_EQ(tree.root, QStringLiteral("Individus"));
     // The field model's own condition follows the text.
-    const QList<QVariantList> rows = rowsOf(sql + QStringLiteral(" WHERE [Mes Relevés].[ID Individus]=") + QString::number(individu)
-                                            + QStringLiteral(" ORDER BY [Mes Relevés].[ID Mes Relevés]"));
+    const QList<QVariantList> rows =
+        support::StatementRows(sql + QStringLiteral(" WHERE [Mes Relevés].[ID Individus]=") + QString::number(individu)
+                               + QStringLiteral(" ORDER BY [Mes Relevés].[ID Mes Relevés]"));
     const QString plante = QStringLiteral("Phanérophyte");
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0], QVariantList({QStringLiteral("Lisière"), QStringLiteral("Vercors"), plante, complet}));
@@ -239,11 +227,11 @@ TEST_F(FieldExpressionTest, WithoutAReferenceTheSelectIsTheKeyAlone)
 {
     const QString sql = SQLModuleSelect(releves, QStringLiteral("{[Inconnu]}"));
     EXPECT_EQ(sql, QStringLiteral("SELECT [Mes Relevés].[ID Mes Relevés] AS [_ID Mes Relevés] FROM [Mes Relevés]\r"));
-    EXPECT_EQ(rowsOf(sql).size(), 3);
+    EXPECT_EQ(support::StatementRows(sql).size(), 3);
     // A module without an expression names itself: its key is its one column.
     const QString sites = SQLModuleSelect(QStringLiteral("Sites"));
     EXPECT_EQ(sites, QStringLiteral("SELECT [Sites].[ID Sites], [Sites].[ID Sites] AS [_ID Sites]  FROM [Sites]\r"));
-    EXPECT_EQ(rowsOf(sites), QList<QVariantList>({{vercors, vercors}}));
+    EXPECT_EQ(support::StatementRows(sites), QList<QVariantList>({{vercors, vercors}}));
     // A name the layer refuses gives no statement at all.
     EXPECT_EQ(SQLModuleSelect(QStringLiteral("Mes [Relevés]"), QStringLiteral("x")), QString());
 }
@@ -272,7 +260,7 @@ TEST_F(FieldExpressionTest, WithoutATreeNoReferenceResolves)
     EXPECT_EQ(ResolveFieldExpression(releves, complet), QStringLiteral("[Mes Relevés.Remarque] à [Mes Relevés.ID Stations.Nom]"));
     const QString sql = SQLModuleSelect(releves);
     EXPECT_EQ(sql, QStringLiteral("SELECT [Mes Relevés].[ID Mes Relevés] AS [_ID Mes Relevés] FROM [Mes Relevés]\r"));
-    EXPECT_EQ(rowsOf(sql).size(), 3);
+    EXPECT_EQ(support::StatementRows(sql).size(), 3);
     EXPECT_EQ(SQLFieldPath(releves, QStringLiteral("[Mes Relevés.Remarque/2]"), true), QStringLiteral("[Mes Relevés.Remarque/2]"));
 }
 

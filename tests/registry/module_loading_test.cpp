@@ -248,7 +248,7 @@ TEST_F(ConnectModulesTest, ModulesGetTheirTabsTablesAndSelections)
     EXPECT_FALSE(herbiers.Lockable);
     EXPECT_TRUE(herbiers.BaseSQL.startsWith(QStringLiteral("Numéro\t\tHerbiers.Numéro"))) << herbiers.BaseSQL.toStdString();
     EXPECT_EQ(slotNamed(QStringLiteral("Déterminations")).BaseSQL, QStringLiteral("Taxon\t\tDéterminations.Taxon"));
-    EXPECT_EQ(resolver.loads, QStringList({QStringLiteral("Individus base"), QStringLiteral("Individus base")}));
+    EXPECT_EQ(resolver.loads, QStringList({QStringLiteral("Individus registry"), QStringLiteral("Individus registry")}));
 }
 
 TEST_F(ConnectModulesTest, EveryModuleHasAPictureUnderItsName)
