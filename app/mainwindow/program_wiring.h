@@ -2,7 +2,7 @@
 
 // The program's start-up wiring: what the libraries under the main window implement and
 // the program installs for the whole run (the Qt message and file dialogs, the editor
-// controls of fields, Qt's own French texts for its standard buttons and dialogs, the
+// controls of fields, the bulk-replace dialog, Qt's own French texts for its standard buttons and dialogs, the
 // base context with its record services). The main window installs its own services as
 // it is made. main() and the wiring test both start the program through it; what it
 // installs goes back to what was there when it ends.
@@ -10,6 +10,7 @@
 #include <QTranslator>
 
 #include "platform/desktop/message_dialogs.h"
+#include "query/components/bulk_replace.h"
 #include "widgets/editor_controls.h"
 #include "widgets/file_dialogs.h"
 
@@ -23,15 +24,21 @@ public:
     ProgramWiring(const ProgramWiring&) = delete;
     ProgramWiring& operator=(const ProgramWiring&) = delete;
 
-    // The window that owns file dialogs that name no owner.
-    void setDialogOwner(QWidget* owner) { m_files.setOwner(owner); }
+    // The window that owns file dialogs that name no owner, and the bulk-replace dialog.
+    void setDialogOwner(QWidget* owner)
+    {
+        m_files.setOwner(owner);
+        m_bulkReplace.setOwner(owner);
+    }
 
 private:
     QTranslator m_qtTexts;
     desktop::DialogPresenter m_messages;
     QtFileDialogPresenter m_files;
     EditorControlFactory m_controls;
+    BulkReplaceService m_bulkReplace;
     services::Installed<desktop::MessagePresenter> m_messagesInstalled{&m_messages};
     services::Installed<FileDialogPresenter> m_filesInstalled{&m_files};
     services::Installed<editing::ControlFactory> m_controlsInstalled{&m_controls};
+    services::Installed<windows::BulkReplace> m_bulkReplaceInstalled{&m_bulkReplace};
 };
