@@ -2,14 +2,15 @@
 
 // The program's start-up wiring: what the libraries under the main window implement and
 // the program installs for the whole run (the Qt message and file dialogs, the editor
-// controls of fields, the entry wizard, Qt's own French texts for its standard buttons
-// and dialogs, the base context with its record services). The main window installs its own services as
-// it is made. main() and the wiring test both start the program through it; what it
-// installs goes back to what was there when it ends.
+// controls of fields, the entry wizard, the bulk-replace dialog, Qt's own French texts for
+// its standard buttons and dialogs, the base context with its record services). The main
+// window installs its own services as it is made. main() and the wiring test both start
+// the program through it; what it installs goes back to what was there when it ends.
 
 #include <QTranslator>
 
 #include "platform/desktop/message_dialogs.h"
+#include "query/components/bulk_replace.h"
 #include "widgets/editor_controls.h"
 #include "widgets/entry_wizard.h"
 #include "widgets/file_dialogs.h"
@@ -24,8 +25,12 @@ public:
     ProgramWiring(const ProgramWiring&) = delete;
     ProgramWiring& operator=(const ProgramWiring&) = delete;
 
-    // The window that owns file dialogs that name no owner.
-    void setDialogOwner(QWidget* owner) { m_files.setOwner(owner); }
+    // The window that owns file dialogs that name no owner, and the bulk-replace dialog.
+    void setDialogOwner(QWidget* owner)
+    {
+        m_files.setOwner(owner);
+        m_bulkReplace.setOwner(owner);
+    }
 
 private:
     QTranslator m_qtTexts;
@@ -33,8 +38,10 @@ private:
     QtFileDialogPresenter m_files;
     EditorControlFactory m_controls;
     EntryWizardService m_wizard;
+    BulkReplaceService m_bulkReplace;
     services::Installed<desktop::MessagePresenter> m_messagesInstalled{&m_messages};
     services::Installed<FileDialogPresenter> m_filesInstalled{&m_files};
     services::Installed<editing::ControlFactory> m_controlsInstalled{&m_controls};
     services::Installed<models::EntryWizard> m_wizardInstalled{&m_wizard};
+    services::Installed<windows::BulkReplace> m_bulkReplaceInstalled{&m_bulkReplace};
 };

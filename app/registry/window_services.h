@@ -14,6 +14,7 @@
 #include "platform/services/service_registry.h"
 
 class QWidget;
+class Requete;
 
 namespace windows {
 
@@ -39,6 +40,8 @@ public:
     virtual void setTextSQLWhere(const QString& text) = 0;
     virtual QString key() const = 0;
     virtual void setKey(const QString& key) = 0;
+    // The window's result grid; the bulk-replace dialog reads its module and selection.
+    virtual Requete* Requete1() = 0;
 };
 
 // Makes query windows.

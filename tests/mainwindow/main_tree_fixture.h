@@ -64,6 +64,7 @@ public:
     void setTextSQLWhere(const QString& text) override { m_log << QStringLiteral("Where ") + text; }
     QString key() const override { return m_key; }
     void setKey(const QString& key) override { m_key = key; }
+    Requete* Requete1() override { return nullptr; }
 
 private:
     void showLoaded()

@@ -1,0 +1,204 @@
+// Speed of the result grid on a base of 100,000 individuals, each with a taxon whose
+// genus is a taxon too: the query window's statement with its two LEFT JOINs, sorted on
+// the taxon's full name, run by the grid in a shown window (offscreen). Measured: the
+// first block of 500 rows on screen, the whole first page (10,000 rows, the count and the
+// timing), the last page with the record of its first row made current (row 90,000 of
+// the result), and selecting a whole page while one column merges its equal cells.
+
+#include "bench_support.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include <memory>
+
+#include "platform/db/database.h"
+#include "query/components/result_grid.h"
+#include "registry/host_services.h"
+#include "registry/structure_table.h"
+
+namespace {
+
+constexpr int kIndividuals = 100000;
+constexpr int kTaxa = 2000;
+constexpr int kGenera = 150;
+
+const QString kStatement = QStringLiteral(
+    "SELECT DISTINCTROW [Individus].[ID Individus] AS [Individu],[Individus].[ID Individus] AS [ID Individus],"
+    "[Taxons12].[Nom Complet] AS [Taxon],[Taxons13].[Taxon] AS [Genre],[Individus].[Remarque] AS [Remarque]\r\n"
+    "FROM ([Individus] LEFT JOIN [Taxons] AS [Taxons12] ON [Individus].[Taxon Terrain]=[Taxons12].[ID Taxons]) "
+    "LEFT JOIN [Taxons] AS [Taxons13] ON [Taxons12].[ID Genre]=[Taxons13].[ID Taxons]\r\n"
+    "ORDER BY [Taxons12].[Nom Complet]");
+
+void addField(db::Recordset& rows, int index, const QString& column, TypeChamp type)
+{
+    benchsupport::addStructureRow(rows, {QStringLiteral("TabEdit"), index, column, QStringLiteral("Individus"), column,
+                                         QString::number(type), 0, QStringLiteral("User")});
+}
+
+void fillBase(db::Database& base)
+{
+    base.BeginTrans();
+    db::RecordsetPtr taxa = base.OpenRecordset(QStringLiteral("Taxons"), db::dbOpenTable);
+    for (int i = 1; i <= kTaxa; ++i) {
+        const int genus = (i - 1) % kGenera + 1;
+        taxa->AddNew();
+        taxa->Fields(QStringLiteral("Taxon")).setValue(i <= kGenera ? QStringLiteral("Génus%1").arg(i)
+                                                                   : QStringLiteral("épithète%1").arg(i));
+        taxa->Fields(QStringLiteral("Nom Complet"))
+            .setValue(i <= kGenera ? QStringLiteral("Génus%1").arg(i)
+                                   : QStringLiteral("Génus%1 épithète%2").arg(genus).arg(i * 7 % kTaxa));
+        taxa->Fields(QStringLiteral("ID Genre")).setValue(genus);
+        taxa->Update();
+    }
+    db::RecordsetPtr records = base.OpenRecordset(QStringLiteral("Individus"), db::dbOpenTable);
+    db::Field& type = records->Fields(QStringLiteral("Type Biologique"));
+    db::Field& dominance = records->Fields(QStringLiteral("Dominance"));
+    db::Field& remark = records->Fields(QStringLiteral("Remarque"));
+    db::Field& taxon = records->Fields(QStringLiteral("Taxon Terrain"));
+    for (int i = 0; i < kIndividuals; ++i) {
+        records->AddNew();
+        type.setValue(QStringLiteral("Phanérophyte"));
+        dominance.setValue(QString::number(i % 5 + 1));
+        remark.setValue(QStringLiteral("Relevé %1").arg(i % 97));
+        if (i % 50 != 0) // a few without taxon
+            taxon.setValue((i * 7919) % kTaxa + 1);
+        records->Update();
+    }
+    base.CommitTrans();
+}
+
+// The base and a shown window holding the grid, made at the first measure.
+struct Bench
+{
+    benchsupport::BenchFolder folder;
+    QString path = folder.file(QStringLiteral("individus.obx"));
+    QWidget window;
+    Requete* grid = nullptr;
+
+    Bench()
+    {
+        {
+            const db::DatabasePtr base = db::CreateDatabase(path);
+            registry::OpenStructure(*base);
+            db::RecordsetPtr rows = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
+            addField(*rows, 6, QStringLiteral("Remarque"), ct_texte);
+            addField(*rows, 7, QStringLiteral("Taxon Terrain"), ct_lstaxons);
+            base->Close();
+        }
+        BaseContext::current().open(path);
+        fillBase(*MainDB());
+        MainDB()->UpdateStatistics();
+        window.resize(1000, 700);
+        grid = new Requete(&window);
+        grid->setGeometry(0, 0, 1000, 700);
+        grid->setNomModule(QStringLiteral("Individus"));
+        window.show();
+        QApplication::processEvents();
+    }
+};
+
+std::unique_ptr<Bench> theBench;
+
+Bench& bench()
+{
+    if (!theBench)
+        theBench = std::make_unique<Bench>();
+    return *theBench;
+}
+
+bool pageIsRight(Requete& grid, int page)
+{
+    return grid.CountRow() == kIndividuals && grid.PageIndex() == page && grid.Rows() == Requete::kPageRows + 1;
+}
+
+// From Refresh to the first 500 rows on screen.
+void BM_RefreshFirstBlock(benchmark::State& state)
+{
+    Bench& b = bench();
+    QElapsedTimer timer;
+    qint64 firstBlock = -1;
+    QObject::connect(b.grid->Model(), &QAbstractItemModel::dataChanged, b.grid, [&] {
+        if (firstBlock < 0)
+            firstBlock = timer.nsecsElapsed();
+    });
+    for (auto _ : state) {
+        firstBlock = -1;
+        b.grid->setSQLHeader(kStatement);
+        timer.start();
+        b.grid->Refresh();
+        state.SetIterationTime(double(firstBlock) / 1e9);
+    }
+    QObject::disconnect(b.grid->Model(), &QAbstractItemModel::dataChanged, b.grid, nullptr);
+    if (!pageIsRight(*b.grid, 0) || firstBlock < 0)
+        state.SkipWithError("the first page is not complete");
+}
+BENCHMARK(BM_RefreshFirstBlock)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The whole of page 0: the statement, the count, 10,000 rows and the timing panel.
+void BM_RefreshFirstPage(benchmark::State& state)
+{
+    Bench& b = bench();
+    for (auto _ : state) {
+        b.grid->setSQLHeader(kStatement);
+        b.grid->Refresh();
+    }
+    if (!pageIsRight(*b.grid, 0) || !b.grid->Panel(QStringLiteral("temps"))->text().endsWith(QLatin1Char('s')))
+        state.SkipWithError("the first page is not complete");
+}
+BENCHMARK(BM_RefreshFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// "last" from page 0: page 9 filled, then its first row (row 90,000 of the result, from 0)
+// made current, which moves the recordset there.
+void BM_LastPageAndCurrentRow(benchmark::State& state)
+{
+    Bench& b = bench();
+    b.grid->setSQLHeader(kStatement);
+    b.grid->Refresh();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.grid->ButtonClick(QStringLiteral("first"));
+        state.ResumeTiming();
+        b.grid->ButtonClick(QStringLiteral("last"));
+        b.grid->setRow(1);
+    }
+    if (!pageIsRight(*b.grid, 9) || b.grid->RecordSet()->AbsolutePosition() != 90000)
+        state.SkipWithError("not on the first record of the last page");
+}
+BENCHMARK(BM_LastPageAndCurrentRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Every row of a full page selected while the taxon column merges equal cells.
+void BM_SelectAllWithMergedColumn(benchmark::State& state)
+{
+    Bench& b = bench();
+    b.grid->setSQLHeader(kStatement);
+    b.grid->Refresh();
+    b.grid->setMergeCols(1, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.grid->setRow(5000);
+        state.ResumeTiming();
+        b.grid->SelectAll();
+        QApplication::processEvents();
+    }
+    if (b.grid->CountSel() != Requete::kPageRows)
+        state.SkipWithError("not every row is selected");
+}
+BENCHMARK(BM_SelectAllWithMergedColumn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theBench.reset();
+    CloseBase();
+    return 0;
+}
