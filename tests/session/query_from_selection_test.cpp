@@ -64,6 +64,7 @@ public:
     void setTextSQLWhere(const QString& text) override { m_log << QStringLiteral("Where ") + text; }
     QString key() const override { return QString(); }
     void setKey(const QString&) override {}
+    Requete* Requete1() override { return nullptr; }
 
 private:
     QStringList& m_log;
