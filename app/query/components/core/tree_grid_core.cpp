@@ -21,7 +21,10 @@ bool allDigits(const QString& text)
 } // namespace
 
 TreeGridCore::TreeGridCore(int pictureWidth, int separatorWidth)
-    : m_widths(std::size_t(ColCaption + 2), 0), m_picture(pictureWidth), m_separator(separatorWidth)
+    : m_widths(std::size_t(ColCaption + 2), 0),
+      m_alignments(std::size_t(ColCaption + 2), 0),
+      m_colData(std::size_t(ColCaption + 2), 0),
+      m_picture(pictureWidth), m_separator(separatorWidth)
 {
     // The rows a form designer sees until the first Clear or AddRow.
     m_widths[0] = m_picture;
@@ -236,6 +239,7 @@ void TreeGridCore::setCurrent(int row, int column)
 {
     m_row = row;
     m_col = column;
+    m_colSel = column;
 }
 
 // ---- adding, removing, clearing ----
@@ -454,7 +458,7 @@ void TreeGridCore::CopyFromItem(const QString& FromKeyRowItem, const QString& To
     }
     const int row = RowOfKey(m_nodes.value(FromKeyRowItem).tag);
     if (row >= 0)
-        m_row = row;
+        setCurrent(row, m_col);
     selectionChange();
 }
 
@@ -506,7 +510,7 @@ std::optional<Refusal> TreeGridCore::MoveItem(const QString& KeyRowItem, const Q
     }
     const int moved = RowOfKey(KeyRowItem);
     if (moved >= 0)
-        m_row = moved;
+        setCurrent(moved, m_col);
     selectionChange();
     return std::nullopt;
 }
@@ -562,13 +566,13 @@ int TreeGridCore::Rows() const
 void TreeGridCore::setRow(int row)
 {
     if (row >= 0)
-        m_row = row;
+        setCurrent(row, m_col);
 }
 
 void TreeGridCore::setGridCol(int col)
 {
     if (col >= 0 && col < m_gridCols)
-        m_col = col;
+        setCurrent(m_row, col);
 }
 
 int TreeGridCore::col() const
@@ -585,7 +589,7 @@ void TreeGridCore::setSelectedItem(const QString& key)
 {
     const int row = RowOfKey(key);
     if (row >= 0)
-        m_row = row;
+        setCurrent(row, m_col);
     selectionChange();
 }
 
@@ -686,6 +690,8 @@ void TreeGridCore::setCols(int nbCols)
         return;
     m_gridCols = ColCaption + nbCols;
     m_widths.resize(std::size_t(std::max(m_gridCols, ColCaption + 1)), 0);
+    m_alignments.resize(m_widths.size(), 0);
+    m_colData.resize(m_widths.size(), 0);
     for (GridRow& row : m_rows) {
         while (row.cells.size() < qsizetype(m_widths.size()))
             row.cells.append(QString());
@@ -697,6 +703,89 @@ void TreeGridCore::setCols(int nbCols)
     for (int i = 0; i < nbCols; ++i)
         setColWidth(i, m_labels[std::size_t(i)].width);
     layoutLabels(0);
+}
+
+// ---- cell formats ----
+
+void TreeGridCore::SelectCaptionSpan()
+{
+    m_col = m_colSel;
+    if (m_col <= ColCaption) {
+        m_col = LevelOfRow(m_row) + ColFirstCaption;
+        m_colSel = ColCaption;
+    }
+}
+
+CellFormat TreeGridCore::Format(int row, int column) const
+{
+    if (row < 0 || row >= GridRows())
+        return CellFormat{};
+    return m_rows[std::size_t(row)].formats.value(column, CellFormat{});
+}
+
+CellFormat TreeGridCore::ReadCellFormat()
+{
+    SelectCaptionSpan();
+    const CellFormat format = Format(m_row, m_col);
+    m_col = m_colSel;
+    return format;
+}
+
+void TreeGridCore::WriteCellFormat(const std::function<void(CellFormat&)>& change)
+{
+    SelectCaptionSpan();
+    if (m_row >= 0 && m_row < GridRows()) {
+        for (int c = std::min(m_col, m_colSel); c <= std::max(m_col, m_colSel); ++c) {
+            CellFormat format = Format(m_row, c);
+            change(format);
+            m_rows[std::size_t(m_row)].formats.insert(c, format);
+        }
+    }
+    m_col = m_colSel;
+}
+
+QString TreeGridCore::CellText()
+{
+    setCurrent(m_row, std::max(m_col, int(ColCaption)));
+    return Cell(m_row, m_col);
+}
+
+void TreeGridCore::setCellText(const QString& text)
+{
+    setCurrent(m_row, std::max(m_col, int(ColCaption)));
+    setCell(m_row, m_col, text);
+}
+
+int TreeGridCore::ColAlignment(int c) const
+{
+    const int column = ColCaption + c;
+    return column >= 0 && column < m_gridCols ? m_alignments[std::size_t(column)] : 0;
+}
+
+void TreeGridCore::setColAlignment(int c, int alignment)
+{
+    if (c != 0) {
+        const int column = ColCaption + c;
+        if (column >= 0 && column < m_gridCols)
+            m_alignments[std::size_t(column)] = alignment;
+        return;
+    }
+    // Every column over which a caption can span.
+    for (int column = ColFirstCaption; column <= ColCaption; ++column)
+        m_alignments[std::size_t(column)] = alignment;
+}
+
+qint32 TreeGridCore::ColData(int c) const
+{
+    const int column = ColCaption + c;
+    return column >= 0 && column < m_gridCols ? m_colData[std::size_t(column)] : 0;
+}
+
+void TreeGridCore::setColData(int c, qint32 value)
+{
+    const int column = ColCaption + c;
+    if (column >= 0 && column < m_gridCols)
+        m_colData[std::size_t(column)] = value;
 }
 
 // ---- per item ----

@@ -26,6 +26,17 @@ namespace treegrid {
 // What a cell shows besides its text.
 enum class Picture { None, Plus, Minus, Checked };
 
+// Font and alignment of one cell; alignment uses the grid codes 0 to 9, -1 for the column's.
+struct CellFormat
+{
+    bool bold = false;
+    bool italic = false;
+    bool strikeThrough = false;
+    bool underline = false;
+    double fontSize = 0; // 0: the grid's font size
+    int alignment = -1;
+};
+
 // A refused move: the number and the description the caller gets.
 struct Refusal
 {
@@ -91,7 +102,11 @@ public:
     int Row() const { return m_row; }
     void setRow(int row);
     int GridCol() const { return m_col; }
+    // Makes a cell current; the selection shrinks to it.
     void setGridCol(int col);
+    // The far column of the selection along the current row.
+    int ColSel() const { return m_colSel; }
+    void setColSel(int col) { m_colSel = col; }
     // The user column of the current cell; a tree-part cell reads 0.
     int col() const;
     void setCol(int value);
@@ -99,6 +114,21 @@ public:
     void setSelectedItem(const QString& key);
     // Runs the view's selection-change handling.
     void selectionChange();
+
+    // The current cell's format. Each read and write first stretches the selection over
+    // the caption span when the current cell lies in the tree part, so that a change
+    // there reaches the whole merged caption; the far column then becomes current.
+    CellFormat ReadCellFormat();
+    void WriteCellFormat(const std::function<void(CellFormat&)>& change);
+    CellFormat Format(int row, int column) const;
+    // The current cell's text, the current column raised to the caption column at least.
+    QString CellText();
+    void setCellText(const QString& text);
+    // Column alignment by user column; 0 sets every column a caption can span.
+    int ColAlignment(int c) const;
+    void setColAlignment(int c, int alignment);
+    qint32 ColData(int c) const;
+    void setColData(int c, qint32 value);
 
     // Widths in twips: a user column's grid width includes the separator S.
     int ColWidth(int c) const;
@@ -158,6 +188,7 @@ private:
     {
         QStringList cells;
         QHash<int, Picture> pictures;
+        QHash<int, CellFormat> formats;
         int height = -1;
         bool merge = false;
         qint32 data = 0;
@@ -175,11 +206,15 @@ private:
     int itemColumns() const { return ColCaption + 1; }
     int shownHeight() const { return m_rowHeightMin > 0 ? m_rowHeightMin : -1; }
     void layoutLabels(int from);
+    void SelectCaptionSpan();
 
     QHash<QString, Node> m_nodes;
     std::vector<GridRow> m_rows;
     int m_gridCols = ColCaption + 2;
     std::vector<int> m_widths;
+    std::vector<int> m_alignments;
+    std::vector<qint32> m_colData;
+    int m_colSel = 0;
     struct Label
     {
         QString text;
