@@ -2,8 +2,10 @@
 // the mouse (plus/minus cells, double clicks, dragging an item, resizing columns).
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -182,6 +184,57 @@ TEST_F(TreeGridWidget, DraggingReportsTheLastRowOverflown)
     // A press and release on one row is no drag.
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, captionCell(QStringLiteral("d")));
     EXPECT_EQ(drops.size(), 2);
+}
+
+// The key events pass their arguments by reference: a handler that takes the key keeps it
+// from the grid.
+TEST_F(TreeGridWidget, AKeyDownHandlerCanTakeTheKey)
+{
+    QStringList seen;
+    bool take = false;
+    QObject::connect(&grid, &FlexGridH::KeyDown, [&](int& code, int& shift) {
+        seen << QStringLiteral("down %1/%2").arg(code).arg(shift);
+        if (take)
+            code = 0;
+    });
+    QObject::connect(&grid, &FlexGridH::KeyPress, [&](int& ascii) { seen << QStringLiteral("press %1").arg(ascii); });
+    QObject::connect(&grid, &FlexGridH::KeyUp, [&](int& code, int&) { seen << QStringLiteral("up %1").arg(code); });
+    grid.MSFlexGrid1()->setFocus();
+    QTest::keyClick(grid.MSFlexGrid1(), Qt::Key_A);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("down %1/0").arg(int(Qt::Key_A)), QStringLiteral("press 97"),
+                                 QStringLiteral("up %1").arg(int(Qt::Key_A))}));
+    seen.clear();
+    take = true;
+    QTest::keyClick(grid.MSFlexGrid1(), Qt::Key_A);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("down %1/0").arg(int(Qt::Key_A)),
+                                 QStringLiteral("up %1").arg(int(Qt::Key_A))}));
+}
+
+// The tree part stays in place while the grid scrolls sideways, and answers the mouse.
+TEST_F(TreeGridWidget, TheTreeColumnsDoNotScrollSideways)
+{
+    grid.setCols(5);
+    for (int c = 1; c < 5; ++c)
+        grid.setColWidth(c, 3000);
+    QTableView* frozen = grid.FrozenColumns();
+    ASSERT_TRUE(frozen->isVisible());
+    EXPECT_TRUE(frozen->isColumnHidden(kCaption + 1));
+    EXPECT_FALSE(frozen->isColumnHidden(kCaption));
+    int width = 0;
+    for (int c = 0; c <= kCaption; ++c)
+        width += grid.MSFlexGrid1()->isColumnHidden(c) ? 0 : grid.MSFlexGrid1()->columnWidth(c);
+    EXPECT_EQ(frozen->width(), width);
+    const QPoint place = frozen->pos();
+    QCoreApplication::processEvents(); // the grid lays itself out
+    grid.MSFlexGrid1()->horizontalScrollBar()->setValue(grid.MSFlexGrid1()->horizontalScrollBar()->maximum());
+    ASSERT_GT(grid.MSFlexGrid1()->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(frozen->pos(), place);
+
+    const QPoint plus = frozen->visualRect(frozen->model()->index(0, 2)).center();
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, plus);
+    EXPECT_FALSE(grid.Expanded(QStringLiteral("a")));
+    EXPECT_TRUE(frozen->isRowHidden(1));
+    EXPECT_TRUE(grid.MSFlexGrid1()->isRowHidden(1));
 }
 
 TEST_F(TreeGridWidget, SeparatorDragsResizeColumnsWithinTheirLimits)

@@ -168,23 +168,36 @@ FlexGridH::FlexGridH(QWidget* parent)
       m_core(PixelsToTwipsX(treegrid::kPicturePixels), treegrid::kSeparatorTwips),
       m_model(new treegrid::TreeGridModel(*this, this)),
       m_grid(new QTableView(this)),
+      m_frozen(new QTableView(m_grid)),
       m_header(new QWidget(this)),
       m_resizeBar(new QFrame(this))
 {
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_header->setObjectName(QStringLiteral("Picture1"));
     m_resizeBar->setObjectName(QStringLiteral("Picture2"));
-    m_grid->setModel(m_model);
-    m_grid->horizontalHeader()->hide();
-    m_grid->verticalHeader()->hide();
-    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setShowGrid(false);
-    m_grid->setWordWrap(false);
-    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_grid->viewport()->installEventFilter(this);
+    m_frozen->setObjectName(QStringLiteral("FrozenColumns"));
+    for (QTableView* view : {m_grid, m_frozen}) {
+        view->setModel(m_model);
+        view->horizontalHeader()->hide();
+        view->verticalHeader()->hide();
+        view->setSelectionMode(QAbstractItemView::NoSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setShowGrid(false);
+        view->setWordWrap(false);
+        view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view->viewport()->installEventFilter(this);
+        view->viewport()->setMouseTracking(true);
+    }
     m_grid->installEventFilter(this);
-    m_grid->viewport()->setMouseTracking(true);
+    m_frozen->setFocusPolicy(Qt::NoFocus);
+    m_frozen->setFrameShape(QFrame::NoFrame);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, m_grid->verticalScrollBar(),
+            &QScrollBar::setValue);
     connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit Scroll(); });
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit Scroll(); });
 
@@ -220,25 +233,41 @@ FlexGridH::~FlexGridH()
 void FlexGridH::sync()
 {
     m_model->reset();
-    m_grid->clearSpans();
-    for (int r = 0; r < m_core.GridRows(); ++r) {
-        const int height = m_core.GridRowHeight(r);
-        m_grid->setRowHidden(r, height == 0);
-        if (height > 0)
-            m_grid->setRowHeight(r, TwipsToPixelsY(height));
-        // The caption shows as one cell from the item's first caption column.
-        if (m_core.MergeRow(r) && !m_core.KeyRow(r).isEmpty()) {
-            const int first = m_core.LevelOfRow(r) + TreeGridCore::ColFirstCaption;
-            if (first < TreeGridCore::ColCaption)
-                m_grid->setSpan(r, first, 1, TreeGridCore::ColCaption - first + 1);
+    for (QTableView* view : {m_grid, m_frozen}) {
+        view->clearSpans();
+        for (int r = 0; r < m_core.GridRows(); ++r) {
+            const int height = m_core.GridRowHeight(r);
+            view->setRowHidden(r, height == 0);
+            if (height > 0)
+                view->setRowHeight(r, TwipsToPixelsY(height));
+            // The caption shows as one cell from the item's first caption column.
+            if (m_core.MergeRow(r) && !m_core.KeyRow(r).isEmpty()) {
+                const int first = m_core.LevelOfRow(r) + TreeGridCore::ColFirstCaption;
+                if (first < TreeGridCore::ColCaption)
+                    view->setSpan(r, first, 1, TreeGridCore::ColCaption - first + 1);
+            }
+        }
+        for (int c = 0; c < m_core.GridCols(); ++c) {
+            const int width = m_core.GridColWidth(c);
+            view->setColumnHidden(c, width == 0 || (view == m_frozen && c > TreeGridCore::ColCaption));
+            if (width > 0)
+                view->setColumnWidth(c, TwipsToPixelsX(width));
         }
     }
-    for (int c = 0; c < m_core.GridCols(); ++c) {
-        const int width = m_core.GridColWidth(c);
-        m_grid->setColumnHidden(c, width == 0);
-        if (width > 0)
-            m_grid->setColumnWidth(c, TwipsToPixelsX(width));
+    placeFrozen();
+}
+
+void FlexGridH::placeFrozen()
+{
+    int width = 0;
+    for (int c = 0; c <= TreeGridCore::ColCaption && c < m_core.GridCols(); ++c) {
+        if (!m_grid->isColumnHidden(c))
+            width += m_grid->columnWidth(c);
     }
+    const QRect viewport = m_grid->viewport()->geometry();
+    m_frozen->setGeometry(viewport.left(), viewport.top(), std::min(width, viewport.width()), viewport.height());
+    m_frozen->verticalScrollBar()->setValue(m_grid->verticalScrollBar()->value());
+    m_frozen->raise();
 }
 
 bool FlexGridH::CellPainted(int row, int column) const
@@ -297,6 +326,7 @@ void FlexGridH::resizeEvent(QResizeEvent* event)
     m_header->setGeometry(0, 0, inner.width(), m_header->height());
     m_grid->setGeometry(0, m_header->height(), inner.width(), inner.height() - m_header->height());
     m_resizeBar->setGeometry(m_resizeBar->x(), 0, 2, inner.height());
+    placeFrozen();
 }
 
 // ---- members that change the items ----
@@ -378,12 +408,14 @@ bool FlexGridH::GridLines() const
 void FlexGridH::setGridLines(bool lines)
 {
     m_grid->setShowGrid(lines);
+    m_frozen->setShowGrid(lines);
 }
 
 void FlexGridH::setRowHeightMin(int twips)
 {
     m_core.setRowHeightMin(twips);
     m_grid->verticalHeader()->setMinimumSectionSize(TwipsToPixelsY(twips));
+    m_frozen->verticalHeader()->setMinimumSectionSize(TwipsToPixelsY(twips));
 }
 
 void FlexGridH::setCheckboxes(bool shown)
@@ -586,6 +618,7 @@ void FlexGridH::selectionChange()
         m_core.setCol(c);
     }
     m_grid->viewport()->update();
+    m_frozen->viewport()->update();
 }
 
 int FlexGridH::PaintDropTarget(int row)
@@ -595,6 +628,7 @@ int FlexGridH::PaintDropTarget(int row)
     m_paintFrom = TreeGridCore::ColFirstLevel;
     m_core.setGridCol(TreeGridCore::ColCaption);
     m_grid->viewport()->update();
+    m_frozen->viewport()->update();
     m_busy = false;
     return row;
 }
@@ -603,12 +637,12 @@ int FlexGridH::PaintDropTarget(int row)
 
 int FlexGridH::mouseRow(const QPoint& pos) const
 {
-    return m_grid->rowAt(pos.y());
+    return (m_eventView ? m_eventView : m_grid)->rowAt(pos.y());
 }
 
 int FlexGridH::mouseCol(const QPoint& pos) const
 {
-    return m_grid->columnAt(pos.x());
+    return (m_eventView ? m_eventView : m_grid)->columnAt(pos.x());
 }
 
 void FlexGridH::gridPressed(QMouseEvent* event)
@@ -660,7 +694,7 @@ void FlexGridH::gridMoved(QMouseEvent* event)
     }
     const int row = mouseRow(pos);
     if (m_dragRow >= 0 && row >= 0 && row != m_core.Row()) {
-        m_grid->viewport()->setCursor(shift != 0 ? Qt::DragCopyCursor : Qt::DragMoveCursor);
+        m_eventView->viewport()->setCursor(shift != 0 ? Qt::DragCopyCursor : Qt::DragMoveCursor);
         m_dragRow = PaintDropTarget(row);
     }
 }
@@ -674,6 +708,7 @@ void FlexGridH::gridReleased(QMouseEvent* event)
     double y = PixelsToTwipsY(pos.y());
     emit MouseUp(button, shift, x, y);
     m_grid->viewport()->unsetCursor();
+    m_frozen->viewport()->unsetCursor();
     if (m_dragRow != m_core.Row() && button == 1 && m_dragRow != -1) {
         if (y < 0)
             m_dragRow = -1;
@@ -753,7 +788,8 @@ bool FlexGridH::separatorEvent(int index, QEvent* event)
 
 bool FlexGridH::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_grid->viewport()) {
+    if (watched == m_grid->viewport() || watched == m_frozen->viewport()) {
+        m_eventView = watched == m_grid->viewport() ? m_grid : m_frozen;
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);

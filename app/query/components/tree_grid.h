@@ -117,6 +117,9 @@ public:
 
     // For the host and the tests: the parts of the control.
     QTableView* MSFlexGrid1() const { return m_grid; }
+    // The check, key, level and caption columns again, over the grid's left edge, so that
+    // they stay in place when the grid scrolls sideways.
+    QTableView* FrozenColumns() const { return m_frozen; }
     QWidget* Picture1() const { return m_header; }
     QFrame* Picture2() const { return m_resizeBar; }
     // The leftmost box (0) and the separators (1 to Cols) of the header bar.
@@ -149,6 +152,7 @@ protected:
 private:
     void sync();
     void layoutHeader();
+    void placeFrozen();
     void selectionChange();
     int PaintDropTarget(int row);
     void gridPressed(QMouseEvent* event);
@@ -163,6 +167,9 @@ private:
     treegrid::TreeGridCore m_core;
     treegrid::TreeGridModel* m_model;
     QTableView* m_grid;
+    QTableView* m_frozen;
+    // The view that received the mouse event being handled.
+    QTableView* m_eventView = nullptr;
     QWidget* m_header;
     QFrame* m_resizeBar;
     std::vector<QFrame*> m_boxes; // leftmost box, then the separators
