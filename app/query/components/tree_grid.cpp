@@ -743,9 +743,12 @@ void FlexGridH::gridDoubleClicked(QMouseEvent* event)
 
 bool FlexGridH::separatorEvent(int index, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     const auto* mouse = static_cast<const QMouseEvent*>(event);
     const int s = m_core.SeparatorWidth();
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton || index < 1)
             return false;
