@@ -10,26 +10,6 @@ qsizetype lastSeparator(const QString& path)
     return qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
 }
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isText(const QVariant& v)
 {
     return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QChar;
@@ -48,8 +28,8 @@ std::optional<int> compareValues(const Variant& a, const Variant& b)
         return std::nullopt;
     if (a.isEmpty() && b.isEmpty())
         return 0;
-    const bool aNumber = a.isEmpty() ? !isText(b.value()) : isNumber(a.value());
-    const bool bNumber = b.isEmpty() ? !isText(a.value()) : isNumber(b.value());
+    const bool aNumber = a.isEmpty() ? !isText(b.value()) : IsNumberValue(a.value());
+    const bool bNumber = b.isEmpty() ? !isText(a.value()) : IsNumberValue(b.value());
     const bool aText = a.isEmpty() ? !aNumber : isText(a.value());
     const bool bText = b.isEmpty() ? !bNumber : isText(b.value());
     if (aNumber && bNumber)
@@ -75,6 +55,27 @@ std::optional<int> compareValues(const Variant& a, const Variant& b)
 }
 
 } // namespace
+
+bool IsNumberValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
 
 QString PathFileName(const QString& path)
 {

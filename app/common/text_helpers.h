@@ -5,6 +5,7 @@
 // None of them reports an error: each gives back what it could make.
 
 #include <QString>
+#include <QVariant>
 
 #include "contract/variant.h"
 
@@ -17,6 +18,9 @@ QString PathExtension(const QString& path); // extension of the file name, witho
 QString LocalPath(const QString& path);
 
 QString StripBrackets(const QString& text);
+
+// Whether the value is held as a number (Yes/No values included), not as text.
+bool IsNumberValue(const QVariant& v);
 
 // The number a key or tag starts with (12 for the record key "12-Individus", the
 // "ID Prop" of a stored query's node); 0 when it does not start with one or the

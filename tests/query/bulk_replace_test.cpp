@@ -4,12 +4,15 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "editing/fields.h"
 #include "query/components/bulk_replace.h"
+#include "widgets/user_text.h"
 #include "query_base_fixture.h"
 #include "support/scripted_messages.h"
 
@@ -262,6 +265,34 @@ TEST_F(BulkReplace, WithoutSelectionEveryUnlockedRecordOfTheModuleChanges)
     EXPECT_EQ(valueOf(1, QStringLiteral("Remarque")).toString(), QStringLiteral("tout"));
     EXPECT_EQ(valueOf(2, QStringLiteral("Remarque")).toString(), QStringLiteral("Note 2"));
     EXPECT_EQ(valueOf(4, QStringLiteral("Remarque")).toString(), QStringLiteral("tout"));
+}
+
+TEST_F(BulkReplace, TheMouseOffersTheTypesOperatorsAndEditsTheValueInPlace)
+{
+    addIndividus(1);
+    Form4& form = link(individualsStatement());
+    form.show();
+    QTableWidget* table = form.MSFlexGrid1();
+    const int row = rowOf(QStringLiteral("Remarque"));
+    const QRect caption = table->visualRect(table->model()->index(row - 1, 0));
+    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, caption.center());
+    EXPECT_EQ(form.Query()->Caption(), QStringLiteral("Remarque"));
+    EXPECT_TRUE(form.MenuOrdre()->isVisible());
+    QList<bool> offered;
+    for (int k = 0; k < 10; ++k)
+        offered << form.mnuordre(k)->isVisible();
+    EXPECT_EQ(offered, (QList<bool>{true, true, true, false, false, false, false, false, false, false}));
+    EXPECT_TRUE(form.mnuordre(0)->isChecked());
+    form.mnuordre(2)->trigger();
+    form.MenuOrdre()->hide();
+    EXPECT_EQ(form.RowData(row), 2);
+
+    const QRect value = table->visualRect(table->model()->index(row - 1, 1));
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, value.center());
+    ASSERT_TRUE(form.UserText1()->isVisible());
+    EXPECT_EQ(form.UserText1()->ClParent(), form.Query());
+    QTest::keyClicks(form.UserText1()->Text1(), QStringLiteral("vu"));
+    EXPECT_EQ(form.TextMatrix(row, 1), QStringLiteral("< Remarque > & vu"));
 }
 
 TEST_F(BulkReplace, TheServiceMakesOneHiddenDialog)

@@ -413,6 +413,23 @@ TEST_F(ResultGrid, RefreshingTheSelectionDropsTheRowsOfDeletedRecords)
     EXPECT_EQ(requete.TextMatrix(3, 1), QStringLiteral("Note 5"));
 }
 
+TEST_F(ResultGrid, ADoubleClickOnARowIsReportedAndOnAHeaderFitsTheColumn)
+{
+    addIndividu({{QStringLiteral("Remarque"), QStringLiteral("Une remarque bien plus longue que son en-tête de colonne")}});
+    Requete& requete = makeGrid();
+    run(individualsStatement());
+    int doubleClicks = 0;
+    QObject::connect(&requete, &Requete::DblClick, [&] { ++doubleClicks; });
+    requete.setColWidth(1, 0);
+    const qint32 narrow = requete.ColWidth(1);
+
+    send(headers(), QEvent::MouseButtonDblClick, headerPoint(1), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(doubleClicks, 0);
+    EXPECT_GT(requete.ColWidth(1), narrow);
+    send(cells(), QEvent::MouseButtonDblClick, cellCentre(1, 1), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(doubleClicks, 1);
+}
+
 TEST_F(ResultGrid, KeysReachTheHostWhichMayEatThem)
 {
     addIndividus(3);

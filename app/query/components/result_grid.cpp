@@ -21,6 +21,7 @@
 #include "common/busy_cursor.h"
 #include "common/colours_units.h"
 #include "common/dates.h"
+#include "common/text_helpers.h"
 #include "editing/field_services.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
@@ -91,25 +92,6 @@ qint16 keyCodeOf(int key)
     case Qt::Key_Insert: return 45;
     case Qt::Key_Delete: return 46;
     default: return 0;
-    }
-}
-
-// Numbers and Yes/No values go into SQL as numbers; everything else as quoted text.
-bool isNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return !value.isNull();
-    default:
-        return false;
     }
 }
 
@@ -886,7 +868,8 @@ QString Requete::SelectedItems(qint32 ColIndex) const
             continue;
         const QVariantList& values = m_model->row(r - 1).values;
         const QVariant value = item < values.size() ? values.at(item) : QVariant();
-        list << (!text && isNumber(value) ? query::SqlNumberText(value) : db::quoteJetText(cell));
+        // Numbers and Yes/No values go in as numbers, everything else as quoted text.
+        list << (!text && !value.isNull() && IsNumberValue(value) ? query::SqlNumberText(value) : db::quoteJetText(cell));
     }
     return list.join(u',');
 }

@@ -88,13 +88,6 @@ QString ResultCellText(const QVariant& value, const QLocale& settings)
             return french ? QStringLiteral("Vrai") : QStringLiteral("True");
         return french ? QStringLiteral("Faux") : QStringLiteral("False");
     }
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return value.toString();
     case QMetaType::Double:
     case QMetaType::Float: {
         QLocale plain = settings;
@@ -111,7 +104,8 @@ QString ResultCellText(const QVariant& value, const QLocale& settings)
     case QMetaType::QDate:
         return settings.toString(value.toDate(), QLocale::ShortFormat);
     default:
-        return value.toString();
+        // Whole numbers are written without grouping, whatever the settings.
+        return IsNumberValue(value) ? QString::number(value.toLongLong()) : value.toString();
     }
 }
 
