@@ -28,6 +28,7 @@
 #include "platform/db/database.h"
 #include "models/model_table.h"
 
+class Cl_Editions;
 class QAbstractItemModel;
 
 class Cl_Localite : public QObject, public editing::LocalityNames
@@ -83,12 +84,35 @@ public:
     // prefix. The item data is "ID Localités".
     void SearchLocalites(QAbstractItemModel& Combo, const QString& sTextSearch);
 
+    // Entry (locality_entry.cpp). A locality is entered as a tab of nine fields: its name,
+    // its longitude and latitude, altitude, GPS reference, X and Y origin, width and length.
+
+    // Lets the user enter a new locality under FromIDLocalite (0: at the top) in the entry
+    // wizard; its identifier, 0 when nothing was saved.
+    qint32 Add(qint32 FromIDLocalite);
+    // Lets the user change a locality in the entry wizard; its identifier when the change
+    // was saved, else 0.
+    qint32 Edit(qint32 IDlocalite);
+    // Fills the tab whose ModeEdit (1 new, 0 existing) and IDItem (the parent of a new
+    // locality, else the locality) the caller set. A new locality starts at its parent's
+    // coordinates (the world's north-west corner at the top).
+    void FillTabEdit(Cl_Editions& tbedit);
+    // Writes the tab: a new row under the parent IDItem, whose path, depth and full name
+    // come from the parent, or the row IDItem, whose direct children take its new name in
+    // their full names. Afterwards the tab describes the saved row (ModeEdit 0, IDItem its
+    // identifier) and Change is raised. True when written or when nothing changed; false
+    // for an empty tab, a tab without a name, a locality that no longer exists or a row
+    // the engine refused. WithAlertMsg is not asked by any caller: nothing is asked.
+    bool Save(Cl_Editions& tbedit, bool WithAlertMsg = false);
+
 signals:
     void Change(qint32 ID);
     void Delete(qint32 ID);
     void Refresh(bool Done);
 
 private:
+    // The full names of the direct children of a locality whose name changed.
+    void RenameChildren(qint32 id);
     bool seek(qint32 id);
     QVariant current(const QString& column) const;
     QString statementLocalites(qint32 IDlocalite, const QString& sSearchText);

@@ -140,7 +140,6 @@ TEST_F(ToolbarsTest, CommandsOnEachKindOfNode)
         const char* log; // the entry points reached, joined by " / "
     };
     const Case cases[] = {
-        {"Localités", "add", "new locality 0"},
         {"Taxons", "add", "new taxon 0"},
         {"Modèle", "add", "editor Individus|0|0"},
         {"%model", "add", "editor Individus|0|0"},
@@ -183,6 +182,15 @@ TEST_F(ToolbarsTest, AddingABotanistGoesThroughTheEntryWizard)
     run(q("Botanistes"), "add");
     EXPECT_EQ(wizard.captions.size(), 1);
     EXPECT_EQ(window().SharedObjects()->RefrsColl()->RecordCount(), 0);
+}
+
+TEST_F(ToolbarsTest, AddingALocalityGoesThroughTheEntryWizard)
+{
+    UnfinishedWizard wizard;
+    run(q("Localités"), "add");
+    EXPECT_EQ(wizard.captions, QStringList{q(" (Nouvelle Localité)")});
+    EXPECT_EQ(window().SharedObjects()->RefrsLocs()->RecordCount(), 0);
+    EXPECT_TRUE(later.log.isEmpty());
 }
 
 TEST_F(ToolbarsTest, EverySavedQueryOpensANewWindowAndAModuleOneAtMost)
