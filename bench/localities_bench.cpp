@@ -1,7 +1,8 @@
 // Speed of the localities on a base of 100,000 of them: 20 countries, 400 regions, 8,000
-// sites and 91,580 plots, each with its path, depth and full name. The save of a new
-// locality is measured with its path and full name taken from its parent, and the
-// rename of a region with the full names of its 20 sites rewritten.
+// sites and 86,580 plots, each with its path, depth and full name, and a large region of
+// 5,000 localities (250 sites of 19 plots each). Measured: the save of a new locality,
+// its path and full name taken from its parent; the rename of a region with the full
+// names of its 20 sites rewritten; the deletion and the move of the large region.
 
 #include "bench_support.h"
 
@@ -12,20 +13,25 @@
 namespace {
 
 constexpr int kLocalities = 100000;
+constexpr int kLargeRegion = 5000;
 
 struct BenchBase
 {
     benchsupport::BenchFolder folder;
     db::DatabasePtr base = db::CreateDatabase(folder.file(QStringLiteral("localites.obx")));
     std::unique_ptr<Cl_Localite> model = std::make_unique<Cl_Localite>(base);
-    qint32 region = 0; // a region holding sites
+    qint32 region = 0;  // a region holding sites, which new localities are saved under
+    qint32 renamed = 0; // another one, renamed
+    qint32 first = 0;  // the first country
+    qint32 second = 0; // the second country
+    qint32 largeRegion = 0;
 
     BenchBase()
     {
         db::Recordset& rows = *model->RefrsLocs();
         // Each level under the previous one: parents' paths and short names kept by level.
         QList<QPair<QString, QString>> parents;
-        const int counts[] = {20, 400, 8000, kLocalities - 20 - 400 - 8000};
+        const int counts[] = {20, 400, 8000, kLocalities - 20 - 400 - 8000 - kLargeRegion};
         base->BeginTrans();
         for (int level = 0; level < 4; ++level) {
             QList<QPair<QString, QString>> made;
@@ -43,12 +49,44 @@ struct BenchBase
                 rows.Fields(QStringLiteral("ID Type")).setValue(level);
                 rows.Update();
                 made.append({path, name});
-                if (level == 1 && i == 0)
-                    region = id.toInt();
+                if (level == 1 && i < 2)
+                    (i == 0 ? region : renamed) = id.toInt();
+                if (level == 0 && i < 2)
+                    (i == 0 ? first : second) = id.toInt();
             }
             parents = made;
         }
         base->CommitTrans();
+        largeRegion = addLargeRegion(first);
+    }
+
+    // Adds a region of kLargeRegion localities under the country `country`; its identifier.
+    qint32 addLargeRegion(qint32 country)
+    {
+        db::Recordset& rows = *model->RefrsLocs();
+        const QString countryPath = QString::number(country);
+        const auto add = [&](const QString& parentPath, int depth, const QString& name) {
+            rows.AddNew();
+            const QString id = rows.Fields(QStringLiteral("ID Localités")).Value().toString();
+            const QString path = parentPath + u'/' + id;
+            rows.Fields(QString::fromUtf8("Localité")).setValue(name);
+            rows.Fields(QStringLiteral("Nom Entier")).setValue(name);
+            rows.Fields(QStringLiteral("LongDD")).setValue(2.5);
+            rows.Fields(QStringLiteral("LatDD")).setValue(46.5);
+            rows.Fields(QStringLiteral("CodeRegion")).setValue(path);
+            rows.Fields(QStringLiteral("ID Type")).setValue(depth);
+            rows.Update();
+            return path;
+        };
+        base->BeginTrans();
+        const QString region = add(countryPath, 1, QStringLiteral("Grande région"));
+        for (int site = 0; site < 250; ++site) {
+            const QString sitePath = add(region, 2, QStringLiteral("Site %1").arg(site));
+            for (int plot = 0; plot < 19; ++plot)
+                add(sitePath, 3, QStringLiteral("Placette %1").arg(plot));
+        }
+        base->CommitTrans();
+        return region.section(u'/', -1).toInt();
     }
 };
 
@@ -86,7 +124,7 @@ void BM_RenameRegion(benchmark::State& state)
     int renamed = 0;
     for (auto _ : state) {
         Cl_Editions tab;
-        tab.IDItem = bench.region;
+        tab.IDItem = bench.renamed;
         bench.model->FillTabEdit(tab);
         tab.Item(0)->setValue(Variant(QStringLiteral("Région %1").arg(++renamed)));
         if (!bench.model->Save(tab, false))
@@ -94,6 +132,31 @@ void BM_RenameRegion(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RenameRegion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DeleteRegionOf5000(benchmark::State& state)
+{
+    BenchBase& bench = benchBase();
+    for (auto _ : state) {
+        if (bench.model->Delete(QString::number(bench.largeRegion), true) != 1)
+            state.SkipWithError("the region was not deleted");
+        state.PauseTiming();
+        bench.largeRegion = bench.addLargeRegion(bench.first);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteRegionOf5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_MoveRegionOf5000(benchmark::State& state)
+{
+    BenchBase& bench = benchBase();
+    bool there = false;
+    for (auto _ : state) {
+        there = !there;
+        if (!bench.model->Move(QString::number(bench.largeRegion), there ? bench.second : bench.first, true))
+            state.SkipWithError("the region was not moved");
+    }
+}
+BENCHMARK(BM_MoveRegionOf5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 } // namespace
 

@@ -16,6 +16,8 @@
 //
 // Signals: Change(ID) after a locality was added, changed or moved, Delete(ID) for each
 // deleted locality, Refresh(Done) with false before and true after a change of several.
+// The signal Delete shares its name with the member that deletes: connect it as
+// qOverload<qint32>(&Cl_Localite::Delete).
 
 #include <QObject>
 #include <QString>
@@ -104,6 +106,25 @@ public:
     // for an empty tab, a tab without a name, a locality that no longer exists or a row
     // the engine refused. WithAlertMsg is not asked by any caller: nothing is asked.
     bool Save(Cl_Editions& tbedit, bool WithAlertMsg = false);
+
+    // Deletion and moves (locality_moves.cpp). Lists hold decimal identifiers joined by Sep;
+    // an element that is not one, or that names no row, is skipped.
+
+    // Deletes each listed locality with its whole sub-tree (a map, or a locality without a
+    // path, alone), after the user's confirmation unless WithOutAlert. Raises Refresh
+    // around the deletions and Delete for each listed element deleted; the number of
+    // elements deleted, 0 when the list is empty or the user declines.
+    int Delete(const QString& sIDLocalites, bool WithOutAlert = false, const QString& Sep = QStringLiteral(","));
+    // Moves each listed locality with its sub-tree under NewIDParent (0, or a locality that
+    // does not exist: to the top), after the user's confirmation unless WithOutAlert: the
+    // paths and depths of the sub-tree are rewritten and the full name of the moved
+    // locality follows its new parent. An element is skipped when it is the target or
+    // holds it in its sub-tree, and when it has no path (a map). The rows of one element
+    // are rewritten together or not at all; a refusal is shown ("Numéro d'erreur : ").
+    // Raises Refresh around the moves and Change for each element moved; true when at
+    // least one was.
+    bool Move(const QString& sIDLocalites, qint32 NewIDParent, bool WithOutAlert = false,
+              const QString& Sep = QStringLiteral(","));
 
 signals:
     void Change(qint32 ID);
