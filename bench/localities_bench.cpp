@@ -2,9 +2,13 @@
 // sites and 86,580 plots, each with its path, depth and full name, and a large region of
 // 5,000 localities (250 sites of 19 plots each). Measured: the save of a new locality,
 // its path and full name taken from its parent; the rename of a region with the full
-// names of its 20 sites rewritten; the deletion and the move of the large region.
+// names of its 20 sites rewritten; the deletion and the move of the large region; a
+// second request for the picture of a map (2,000 by 2,000 pixels) ready to draw.
 
 #include "bench_support.h"
+
+#include <QFile>
+#include <QImage>
 
 #include "editing/fields.h"
 #include "localities/locality_model.h"
@@ -157,6 +161,40 @@ void BM_MoveRegionOf5000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MoveRegionOf5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+void BM_SecondPictureDC(benchmark::State& state)
+{
+    BenchBase& bench = benchBase();
+    // The map, made once for every run of this benchmark.
+    static const qint32 map = [&] {
+        const QString file = bench.folder.file(QStringLiteral("carte.png"));
+        QImage image(2000, 2000, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        image.save(file, "PNG");
+        db::Recordset& rows = *bench.model->RefrsLocs();
+        rows.AddNew();
+        const qint32 made = rows.Fields(QStringLiteral("ID Localités")).Value().toInt();
+        rows.Fields(QString::fromUtf8("Localité")).setValue(QStringLiteral("carte"));
+        for (const char* edge : {"LongDD", "LatDD", "SizeLongDD", "SizeLatDD"})
+            rows.Fields(QString::fromUtf8(edge)).setValue(1.0);
+        rows.Fields(QStringLiteral("ID Type")).setValue(-1);
+        rows.Fields(QStringLiteral("ImageRegion")).setValue(file);
+        rows.Update();
+        qint32 id = made;
+        bench.model->PictureDC(id);
+        // Later requests are served from what was kept: the file is gone.
+        QFile::remove(file);
+        return made;
+    }();
+    qint32 id = map;
+    for (auto _ : state) {
+        id = map;
+        benchmark::DoNotOptimize(bench.model->PictureDC(id));
+        if (id != map)
+            state.SkipWithError("the map's picture was not kept");
+    }
+}
+BENCHMARK(BM_SecondPictureDC)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

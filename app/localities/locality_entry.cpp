@@ -102,9 +102,9 @@ bool Cl_Localite::Save(Cl_Editions& tbedit, bool)
     if (!m_localites)
         return false;
     // A locality is named: a tab whose name has no acceptable value is refused, and the
-    // name field keeps its error text.
+    // name field keeps its error text. (A map's calibration writes its edges alone.)
     const Cl_Editions::Field name = tbedit.Item(kFullName);
-    if (!name || !name->valid() || name->value().isNull())
+    if (name && (!name->valid() || name->value().isNull()))
         return false;
 
     const bool adding = tbedit.ModeEdit == 1;
@@ -138,7 +138,7 @@ bool Cl_Localite::Save(Cl_Editions& tbedit, bool)
             } else {
                 const QVariant stored = table.Fields(kName).Value();
                 table.Edit();
-                renamed = stored.isValid() && !stored.isNull() && stored.toString() != name->value().toString();
+                renamed = name && stored.isValid() && !stored.isNull() && stored.toString() != name->value().toString();
             }
             id = table.Fields(kId).Value().toInt();
         });

@@ -19,7 +19,10 @@
 // The signal Delete shares its name with the member that deletes: connect it as
 // qOverload<qint32>(&Cl_Localite::Delete).
 
+#include <QHash>
+#include <QImage>
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 
 #include <array>
@@ -126,6 +129,28 @@ public:
     bool Move(const QString& sIDLocalites, qint32 NewIDParent, bool WithOutAlert = false,
               const QString& Sep = QStringLiteral(","));
 
+    // Maps (map_localities.cpp): rows of ID Type -1 whose ImageRegion names an image file,
+    // placed by their four edges (LongDD west, LatDD north, SizeLongDD east, SizeLatDD
+    // south). The world, identifier 0, is the image "Globe.gif" in the program's folder
+    // over the whole globe.
+
+    // A new map of an image file that the user picks, covering the whole globe until it is
+    // calibrated; its identifier, -1 when none was added (cancelled, or an image that
+    // another map already uses).
+    qint32 AddCarte();
+    // Lets the user type the true coordinates of two places of the map, shown at X1, Y1
+    // and X2, Y2 in the map's current degrees, and stores the map's edges fitted through
+    // them. Two places on one line of longitude or latitude (in degrees typed or shown)
+    // are refused with the calibration message. True when the new edges were saved.
+    bool Calibrate(qint32 IDCarte, double X1, double X2, double Y1, double Y2);
+    // The map's image file; the world's for 0, a missing row or a row without image.
+    QString NomCarte(qint32 IDCarte);
+    // The map's picture, loaded once and kept; a picture that cannot be loaded gives the
+    // world's, and IDCarte becomes 0.
+    QImage PictureCarte(qint32& IDCarte);
+    // The map's picture ready to draw, made once from PictureCarte and kept.
+    QPixmap PictureDC(qint32& IDCarte);
+
 signals:
     void Change(qint32 ID);
     void Delete(qint32 ID);
@@ -140,4 +165,7 @@ private:
 
     db::DatabasePtr m_base;
     db::RecordsetPtr m_localites;
+    // Map pictures by identifier and "-C".
+    QHash<QString, QImage> m_pictures;
+    QHash<QString, QPixmap> m_pixmaps;
 };
