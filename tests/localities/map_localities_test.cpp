@@ -145,6 +145,13 @@ TEST_F(MapTest, CalibrationRefusesWhatCannotBeFitted)
 TEST_F(MapTest, PicturesAreLoadedOnceAndFallBackOnTheWorld)
 {
     EXPECT_EQ(model->NomCarte(0), QCoreApplication::applicationDirPath() + QStringLiteral("/Globe.gif"));
+    // The world map beside the program: the whole globe, a pixel per degree.
+    const QImage globe(model->NomCarte(0));
+    EXPECT_EQ(globe.size(), QSize(360, 180));
+    // The prime meridian and the equator are marked, the sea between the lines.
+    EXPECT_EQ(globe.pixelColor(180, 37), QColor(200, 60, 60));
+    EXPECT_EQ(globe.pixelColor(37, 90), QColor(200, 60, 60));
+    EXPECT_EQ(globe.pixelColor(37, 37), QColor(198, 224, 240));
     file.path = picture("massif.png", 40);
     qint32 map = model->AddCarte();
     const qint32 stored = map;
@@ -166,6 +173,7 @@ TEST_F(MapTest, PicturesAreLoadedOnceAndFallBackOnTheWorld)
     const QImage world = model->PictureCarte(lost);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(world, QImage(model->NomCarte(0)));
+    EXPECT_EQ(world.size(), QSize(360, 180));
     lost = lostId;
     EXPECT_EQ(model->PictureDC(lost).size(), world.size());
     EXPECT_EQ(lost, 0);
