@@ -135,17 +135,7 @@ qint32 Cl_Collecteur::Edit(qint32 IDBotaniste)
 
 qint32 Cl_Collecteur::EditCollecteur(qint32 IDBotaniste, int mode)
 {
-    if (IDBotaniste < 0)
-        return 0;
-    Cl_Editions tab;
-    tab.ModeEdit = qint16(mode);
-    tab.IDItem = IDBotaniste;
-    FillTabEdit(tab);
-    if (models::CreateWizard(tab, 0, nullptr) != models::kWizardFinished)
-        return 0;
-    if (!tab.Changed() || !Save(tab, false))
-        return 0;
-    return tab.IDItem;
+    return IDBotaniste < 0 ? 0 : models::EnterTab(*this, IDBotaniste, mode);
 }
 
 bool Cl_Collecteur::confirmDelete(const QStringList& items)

@@ -12,6 +12,7 @@
 #include "common/text_helpers.h"
 #include "widgets/tree_helpers.h"
 #include "collectors/collector_model.h"
+#include "localities/locality_model.h"
 #include "registry/selections.h"
 #include "registry/window_services.h"
 #include "mainwindow/main_tree.h"
@@ -70,6 +71,12 @@ void addCollecteur(const NodeCommand& node)
         shared->SharedCollecteur().Add();
 }
 
+void addLocalite(const NodeCommand& node)
+{
+    if (SharedModels* shared = node.window.SharedObjects())
+        shared->SharedLocalite().Add(0);
+}
+
 struct FamilyCommands
 {
     const char* key; // UTF-8
@@ -78,7 +85,7 @@ struct FamilyCommands
 };
 
 const FamilyCommands kFamilies[] = {
-    {"Localités", [](const NodeCommand&) { windows::AddLocalite(0); }, windows::ShowLocalityBrowser},
+    {"Localités", addLocalite, windows::ShowLocalityBrowser},
     {"Taxons", [](const NodeCommand&) { windows::AddTaxon(0); }, windows::ShowTaxonBrowser},
     {"Botanistes", addCollecteur, windows::ShowBotanistBrowser},
 };

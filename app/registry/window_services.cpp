@@ -5,7 +5,6 @@ OMBREL_DEFINE_SERVICE(windows::TaxonBrowser, "windows.TaxonBrowser")
 OMBREL_DEFINE_SERVICE(windows::LocalityBrowser, "windows.LocalityBrowser")
 OMBREL_DEFINE_SERVICE(windows::BotanistBrowser, "windows.BotanistBrowser")
 OMBREL_DEFINE_SERVICE(windows::TaxonEntry, "windows.TaxonEntry")
-OMBREL_DEFINE_SERVICE(windows::LocalityEntry, "windows.LocalityEntry")
 OMBREL_DEFINE_SERVICE(windows::RecordEditorOpener, "windows.RecordEditorOpener")
 OMBREL_DEFINE_SERVICE(windows::BulkReplace, "windows.BulkReplace")
 OMBREL_DEFINE_SERVICE(windows::StructureEditor, "windows.StructureEditor")
@@ -19,7 +18,6 @@ TaxonBrowser::~TaxonBrowser() = default;
 LocalityBrowser::~LocalityBrowser() = default;
 BotanistBrowser::~BotanistBrowser() = default;
 TaxonEntry::~TaxonEntry() = default;
-LocalityEntry::~LocalityEntry() = default;
 RecordEditorOpener::~RecordEditorOpener() = default;
 BulkReplace::~BulkReplace() = default;
 StructureEditor::~StructureEditor() = default;
@@ -53,12 +51,6 @@ qint32 AddTaxon(qint32 ID)
 {
     TaxonEntry* entry = services::get<TaxonEntry>();
     return entry ? entry->AddTaxon(ID) : 0;
-}
-
-qint32 AddLocalite(qint32 ID)
-{
-    LocalityEntry* entry = services::get<LocalityEntry>();
-    return entry ? entry->AddLocalite(ID) : 0;
 }
 
 bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID)

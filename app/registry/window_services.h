@@ -78,19 +78,12 @@ public:
     virtual void ShowBotanistBrowser(const QString& caption) = 0;
 };
 
-// The entry of a new taxon or locality under ID; the new identifier, 0 when none was made.
+// The entry of a new taxon under ID; the new identifier, 0 when none was made.
 class TaxonEntry
 {
 public:
     virtual ~TaxonEntry();
     virtual qint32 AddTaxon(qint32 ID) = 0;
-};
-
-class LocalityEntry
-{
-public:
-    virtual ~LocalityEntry();
-    virtual qint32 AddLocalite(qint32 ID) = 0;
 };
 
 // The record editor as the program opens it: on records of a module (identifiers joined
@@ -135,7 +128,6 @@ void ShowTaxonBrowser(const QString& caption);
 void ShowLocalityBrowser(const QString& caption);
 void ShowBotanistBrowser(const QString& caption);
 qint32 AddTaxon(qint32 ID);
-qint32 AddLocalite(qint32 ID);
 bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID);
 void HideBulkReplace();
 void ShowStructureEditor(QWidget* owner);
@@ -151,7 +143,6 @@ OMBREL_DECLARE_SERVICE(windows::TaxonBrowser, )
 OMBREL_DECLARE_SERVICE(windows::LocalityBrowser, )
 OMBREL_DECLARE_SERVICE(windows::BotanistBrowser, )
 OMBREL_DECLARE_SERVICE(windows::TaxonEntry, )
-OMBREL_DECLARE_SERVICE(windows::LocalityEntry, )
 OMBREL_DECLARE_SERVICE(windows::RecordEditorOpener, )
 OMBREL_DECLARE_SERVICE(windows::BulkReplace, )
 OMBREL_DECLARE_SERVICE(windows::StructureEditor, )

@@ -49,9 +49,9 @@ bool SharedModels::SaveCollecteur(Cl_Editions& tab, bool confirm)
     return m_collecteur->Save(tab, confirm);
 }
 
-bool SharedModels::SaveLocalite(Cl_Editions&, bool)
+bool SharedModels::SaveLocalite(Cl_Editions& tab, bool confirm)
 {
-    return false;
+    return m_localite->Save(tab, confirm);
 }
 
 bool SharedModels::SaveTaxon(Cl_Editions&, bool)

@@ -32,35 +32,6 @@ const QStringList kDocumentedIndexes = {
     QStringLiteral("Unique: Collecteur unique"),
 };
 
-// The entry wizard as a test drives it: it fills the tab and leaves with a chosen button.
-class FakeWizard : public models::EntryWizard
-{
-public:
-    FakeWizard() { m_previous = services::install<models::EntryWizard>(this); }
-    ~FakeWizard() override { services::install<models::EntryWizard>(m_previous); }
-
-    int CreateWizard(Cl_Editions& tab, int index, QWidget* parent) override
-    {
-        ++shown;
-        startPage = index;
-        hadParent = parent != nullptr;
-        caption = tab.Caption;
-        if (fill)
-            fill(tab);
-        return exitButton;
-    }
-
-    std::function<void(Cl_Editions&)> fill;
-    int exitButton = models::kWizardFinished;
-    int shown = 0;
-    int startPage = -1;
-    bool hadParent = true;
-    QString caption;
-
-private:
-    models::EntryWizard* m_previous = nullptr;
-};
-
 // The main tree as far as the table counts go: it holds the nodes of the collectors and
 // keeps the texts written on them.
 class FakeTree : public registry::MainTree
@@ -434,7 +405,7 @@ TEST_F(CollectorFixture, SaveWithConfirmationAsksFirst)
 
 TEST_F(CollectorFixture, AddThroughTheWizard)
 {
-    FakeWizard wizard;
+    modeltest::FakeWizard wizard;
     wizard.fill = [](Cl_Editions& tab) {
         tab.Item(QStringLiteral("Nom"))->setValue(Variant("Anne Martin"));
         tab.Item(QStringLiteral("Initiales"))->setValue(Variant("AM"));
@@ -455,7 +426,7 @@ TEST_F(CollectorFixture, AddThroughTheWizard)
 
 TEST_F(CollectorFixture, AddOrEditLeftWithoutFinishingChangesNothing)
 {
-    FakeWizard wizard;
+    modeltest::FakeWizard wizard;
     wizard.fill = [](Cl_Editions& tab) { tab.Item(QStringLiteral("Nom"))->setValue(Variant("Anne")); };
     wizard.exitButton = 1;
     EXPECT_EQ(model->Add(), 0);
@@ -475,7 +446,7 @@ TEST_F(CollectorFixture, AddOrEditLeftWithoutFinishingChangesNothing)
 
 TEST_F(CollectorFixture, EditThroughTheWizard)
 {
-    FakeWizard wizard;
+    modeltest::FakeWizard wizard;
     wizard.fill = [](Cl_Editions& tab) { tab.Item(QStringLiteral("Organisme"))->setValue(Variant("CNRS")); };
     EXPECT_EQ(model->Edit(durand), durand);
     EXPECT_EQ(wizard.caption, QStringLiteral("Paul Durand"));

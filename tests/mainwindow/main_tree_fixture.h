@@ -86,7 +86,6 @@ class RecordingLaterWindows : public windows::QueryWindowFactory,
                               public windows::LocalityBrowser,
                               public windows::BotanistBrowser,
                               public windows::TaxonEntry,
-                              public windows::LocalityEntry,
                               public windows::RecordEditorOpener,
                               public windows::BulkReplace
 {
@@ -108,11 +107,6 @@ public:
         log << QStringLiteral("new taxon %1").arg(ID);
         return 0;
     }
-    qint32 AddLocalite(qint32 ID) override
-    {
-        log << QStringLiteral("new locality %1").arg(ID);
-        return 0;
-    }
     bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID) override
     {
         log << QStringLiteral("editor %1|%2|%3").arg(module, IDs).arg(templateID);
@@ -129,7 +123,6 @@ private:
     services::Installed<windows::LocalityBrowser> m_localities{this};
     services::Installed<windows::BotanistBrowser> m_botanists{this};
     services::Installed<windows::TaxonEntry> m_taxonEntry{this};
-    services::Installed<windows::LocalityEntry> m_localityEntry{this};
     services::Installed<windows::BulkReplace> m_bulkReplace{this};
 };
 

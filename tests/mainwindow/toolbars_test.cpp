@@ -149,7 +149,6 @@ TEST_F(ToolbarsTest, CommandsOnEachKindOfNode)
         const char* log; // the entry points reached, joined by " / "
     };
     const Case cases[] = {
-        {"Localités", "add", "new locality 0"},
         {"Taxons", "add", "new taxon 0"},
         {"Modèle", "add", "editor Individus|0|0"},
         {"%model", "add", "editor Individus|0|0"},
@@ -221,6 +220,15 @@ TEST_F(ToolbarsTest, AFinishedBotanistEntryIsSaved)
     ASSERT_EQ(collectors->RecordCount(), 1);
     collectors->MoveFirst();
     EXPECT_EQ(collectors->Fields(QStringLiteral("Collecteur")).Value().toString(), q("Jeanne Baret"));
+}
+
+TEST_F(ToolbarsTest, AddingALocalityGoesThroughTheEntryWizard)
+{
+    UnfinishedWizard wizard;
+    run(q("Localités"), "add");
+    EXPECT_EQ(wizard.captions, QStringList{q(" (Nouvelle Localité)")});
+    EXPECT_EQ(window().SharedObjects()->RefrsLocs()->RecordCount(), 0);
+    EXPECT_TRUE(later.log.isEmpty());
 }
 
 TEST_F(ToolbarsTest, EverySavedQueryOpensANewWindowAndAModuleOneAtMost)

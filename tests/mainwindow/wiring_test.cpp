@@ -24,7 +24,6 @@ const QSet<QString> kAwaited = {
     QStringLiteral("windows.LocalityBrowser"),
     QStringLiteral("windows.BotanistBrowser"),
     QStringLiteral("windows.TaxonEntry"),
-    QStringLiteral("windows.LocalityEntry"),
     QStringLiteral("windows.StructureEditor"),
     QStringLiteral("windows.OldBaseImport"),
 };

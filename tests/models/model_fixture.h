@@ -9,9 +9,12 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
+#include "editing/fields.h"
+#include "models/model_services.h"
 #include "platform/db/database.h"
 #include "support/temp_folder.h"
 
@@ -21,6 +24,35 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace modeltest {
+
+// The entry wizard as a test drives it: it fills the tab and leaves with a chosen button.
+class FakeWizard : public models::EntryWizard
+{
+public:
+    FakeWizard() { m_previous = services::install<models::EntryWizard>(this); }
+    ~FakeWizard() override { services::install<models::EntryWizard>(m_previous); }
+
+    int CreateWizard(Cl_Editions& tab, int index, QWidget* parent) override
+    {
+        ++shown;
+        startPage = index;
+        hadParent = parent != nullptr;
+        caption = tab.Caption;
+        if (fill)
+            fill(tab);
+        return exitButton;
+    }
+
+    std::function<void(Cl_Editions&)> fill;
+    int exitButton = models::kWizardFinished;
+    int shown = 0;
+    int startPage = -1;
+    bool hadParent = true;
+    QString caption;
+
+private:
+    models::EntryWizard* m_previous = nullptr;
+};
 
 using Values = std::initializer_list<std::pair<const char*, QVariant>>;
 

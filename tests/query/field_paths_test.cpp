@@ -262,6 +262,19 @@ TEST_F(FieldPathsTest, GivesEachLinkNodeItsOwnAlias)
     EXPECT_EQ(rows.at(0).at(0).toString(), QStringLiteral("Lisière"));
 }
 
+// Below a locality field, the fields of a locality's entry tab, read under the field's alias.
+TEST_F(FieldPathsTest, ReadsTheFieldsOfALocality)
+{
+    paths.LoadStructure(QStringLiteral("Herbiers"), true);
+    const QString field = QStringLiteral("Herbiers.Relevé.Localité");
+    const QString alias = QStringLiteral("[Localités%1]").arg(keyNumber(paths.KeyFromPath(field)));
+    EXPECT_EQ(paths.PermanentFieldName(field + QStringLiteral(".Nom de la Localité")),
+              QStringLiteral("Herbiers.ID Relevés de terrain.ID Localités.Nom Entier"));
+    EXPECT_EQ(paths.ChampsFromPath(field + QStringLiteral(".Altitude")), alias + QStringLiteral(".[Altitude]"));
+    EXPECT_EQ(paths.ChampsFromPath(field, true), alias + QStringLiteral(".[ID Localités]"));
+    EXPECT_EQ(paths.LsChampsType(ct_lslocalites), field);
+}
+
 // A module whose name is not a plain word is bracketed where a statement names it bare.
 TEST_F(FieldPathsTest, BracketsAModuleNameWithABlank)
 {

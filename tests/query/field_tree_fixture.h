@@ -3,7 +3,7 @@
 // A base opened through the program's opening sequence with the modules "Individus",
 // "Déterminations" (its field "Taxon" a taxon field) and two user modules that link to
 // each other: "Herbiers", linked from the individuals ("Herbier"), and "Relevés de
-// terrain", a name that is not a plain word. A module-and-field tree is installed as the
+// terrain", a name that is not a plain word, with a locality field "Localité". A module-and-field tree is installed as the
 // registry's resolver before the opening, so that the module loading fills it.
 //
 // The taxa's entry tab comes from the taxon model once it makes one; until then the
@@ -83,6 +83,8 @@ protected:
                            QStringLiteral("3"), 0, QStringLiteral("User")});
             addRow(*rows, {QStringLiteral("TabEdit"), 1, QStringLiteral("ID Herbiers"), kReleves,
                            QStringLiteral("Herbier"), QStringLiteral("17"), 0, herbiers});
+            addRow(*rows, {QStringLiteral("TabEdit"), 2, QStringLiteral("ID Localités"), kReleves,
+                           QStringLiteral("Localité"), QStringLiteral("14"), 0, QStringLiteral("User")});
             addRow(*rows, {QStringLiteral("TabEdit"), 6, QStringLiteral("ID Herbiers"), QStringLiteral("Individus"),
                            QStringLiteral("Herbier"), QStringLiteral("17"), 0, herbiers});
             base->Close();

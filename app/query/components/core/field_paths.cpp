@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "collectors/collector_model.h"
+#include "localities/locality_model.h"
 #include "common/list_helpers.h"
 #include "common/pass_over.h"
 #include "common/text_helpers.h"
@@ -94,15 +95,18 @@ std::shared_ptr<Cl_Editions> moduleDefinitions(const QString& module)
     return tab;
 }
 
-std::shared_ptr<Cl_Editions> collectorDefinitions()
+// The entry tab of a shared table (collectors, localities) as a list of definitions.
+template <typename Model>
+std::shared_ptr<Cl_Editions> entryDefinitions(Model& (SharedModels::*model)() const)
 {
     SharedModels* models = BaseContext::current().sharedModels();
     if (!models)
         return nullptr;
+    Model& shared = (models->*model)();
     auto tab = std::make_shared<Cl_Editions>();
     tab->ModeEdit = 2;
-    models->SharedCollecteur().FillTabEdit(*tab);
-    tab->NomModule = models->SharedCollecteur().TableName();
+    shared.FillTabEdit(*tab);
+    tab->NomModule = shared.TableName();
     for (const Cl_Editions::Field& field : tab->items())
         field->setNomModule(tab->NomModule);
     return tab->Count() > 0 ? tab : nullptr;
@@ -116,8 +120,9 @@ std::shared_ptr<Cl_Editions> RegistryDefinitionTab(Cl_Edition& field)
     case ct_lsliens:
         return moduleDefinitions(field.NomModule());
     case ct_lsbotanistes:
-        return collectorDefinitions();
+        return entryDefinitions(&SharedModels::SharedCollecteur);
     case ct_lslocalites:
+        return entryDefinitions(&SharedModels::SharedLocalite);
     case ct_lstaxons:
         return nullptr;
     default:

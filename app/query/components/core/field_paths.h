@@ -49,9 +49,10 @@ namespace query {
 // has nothing below it.
 using DefinitionTabSource = std::function<std::shared_ptr<Cl_Editions>(Cl_Edition& field)>;
 
-// The program's own source: the registry's definitions for links and roots, the shared
-// collectors' entry tab for botanist fields. Taxon and locality fields get the entry tab
-// of their model once the model makes one; until then they stay leaves.
+// The program's own source: the registry's definitions for links and roots, the entry
+// tabs of the shared collectors and localities for botanist and locality fields. Taxon
+// fields get the entry tab of the taxa once their model makes one; until then they stay
+// leaves.
 std::shared_ptr<Cl_Editions> RegistryDefinitionTab(Cl_Edition& field);
 
 // The bit that marks a definition loaded by the tree.
