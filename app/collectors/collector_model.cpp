@@ -141,9 +141,7 @@ qint32 Cl_Collecteur::EditCollecteur(qint32 IDBotaniste, int mode)
     tab.ModeEdit = qint16(mode);
     tab.IDItem = IDBotaniste;
     FillTabEdit(tab);
-    if (models::CreateWizard(tab, 0, nullptr) != models::kWizardFinished)
-        return 0;
-    if (!tab.Changed() || !Save(tab, false))
+    if (!models::EnterTab(tab, [this](Cl_Editions& entered) { return Save(entered, false); }))
         return 0;
     return tab.IDItem;
 }

@@ -20,6 +20,7 @@
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
 #include "session/shared_models.h"
+#include "taxonomy/taxon_model.h"
 
 namespace {
 
@@ -70,6 +71,13 @@ void addCollecteur(const NodeCommand& node)
         shared->SharedCollecteur().Add();
 }
 
+// A new family.
+void addTaxon(const NodeCommand& node)
+{
+    if (SharedModels* shared = node.window.SharedObjects())
+        shared->SharedTaxon().Add(0);
+}
+
 struct FamilyCommands
 {
     const char* key; // UTF-8
@@ -79,7 +87,7 @@ struct FamilyCommands
 
 const FamilyCommands kFamilies[] = {
     {"Localités", [](const NodeCommand&) { windows::AddLocalite(0); }, windows::ShowLocalityBrowser},
-    {"Taxons", [](const NodeCommand&) { windows::AddTaxon(0); }, windows::ShowTaxonBrowser},
+    {"Taxons", addTaxon, windows::ShowTaxonBrowser},
     {"Botanistes", addCollecteur, windows::ShowBotanistBrowser},
 };
 

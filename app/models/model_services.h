@@ -5,6 +5,8 @@
 // the service registry. Until one is installed an entry is never finished, so nothing is
 // added or changed through it.
 
+#include <functional>
+
 #include "platform/services/service_registry.h"
 
 class Cl_Editions;
@@ -26,6 +28,10 @@ inline constexpr int kWizardFinished = 2;
 
 // Through the installed wizard; 0 (not finished) when there is none.
 int CreateWizard(Cl_Editions& tab, int index, QWidget* parent);
+
+// The entry of a model's record: shows the tab from its first page and, when the user
+// finished it after changing some field, writes it with save. True when it was written.
+bool EnterTab(Cl_Editions& tab, const std::function<bool(Cl_Editions&)>& save);
 
 } // namespace models
 

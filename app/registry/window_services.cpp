@@ -4,7 +4,6 @@ OMBREL_DEFINE_SERVICE(windows::QueryWindowFactory, "windows.QueryWindowFactory")
 OMBREL_DEFINE_SERVICE(windows::TaxonBrowser, "windows.TaxonBrowser")
 OMBREL_DEFINE_SERVICE(windows::LocalityBrowser, "windows.LocalityBrowser")
 OMBREL_DEFINE_SERVICE(windows::BotanistBrowser, "windows.BotanistBrowser")
-OMBREL_DEFINE_SERVICE(windows::TaxonEntry, "windows.TaxonEntry")
 OMBREL_DEFINE_SERVICE(windows::LocalityEntry, "windows.LocalityEntry")
 OMBREL_DEFINE_SERVICE(windows::RecordEditorOpener, "windows.RecordEditorOpener")
 OMBREL_DEFINE_SERVICE(windows::BulkReplace, "windows.BulkReplace")
@@ -18,7 +17,6 @@ QueryWindowFactory::~QueryWindowFactory() = default;
 TaxonBrowser::~TaxonBrowser() = default;
 LocalityBrowser::~LocalityBrowser() = default;
 BotanistBrowser::~BotanistBrowser() = default;
-TaxonEntry::~TaxonEntry() = default;
 LocalityEntry::~LocalityEntry() = default;
 RecordEditorOpener::~RecordEditorOpener() = default;
 BulkReplace::~BulkReplace() = default;
@@ -47,12 +45,6 @@ void ShowBotanistBrowser(const QString& caption)
 {
     if (BotanistBrowser* browser = services::get<BotanistBrowser>())
         browser->ShowBotanistBrowser(caption);
-}
-
-qint32 AddTaxon(qint32 ID)
-{
-    TaxonEntry* entry = services::get<TaxonEntry>();
-    return entry ? entry->AddTaxon(ID) : 0;
 }
 
 qint32 AddLocalite(qint32 ID)

@@ -84,7 +84,6 @@ class RecordingLaterWindows : public windows::QueryWindowFactory,
                               public windows::TaxonBrowser,
                               public windows::LocalityBrowser,
                               public windows::BotanistBrowser,
-                              public windows::TaxonEntry,
                               public windows::LocalityEntry,
                               public windows::RecordEditorOpener,
                               public windows::BulkReplace
@@ -102,11 +101,6 @@ public:
     void ShowTaxonBrowser(const QString& caption) override { log << QStringLiteral("taxa: ") + caption; }
     void ShowLocalityBrowser(const QString& caption) override { log << QStringLiteral("localities: ") + caption; }
     void ShowBotanistBrowser(const QString& caption) override { log << QStringLiteral("botanists: ") + caption; }
-    qint32 AddTaxon(qint32 ID) override
-    {
-        log << QStringLiteral("new taxon %1").arg(ID);
-        return 0;
-    }
     qint32 AddLocalite(qint32 ID) override
     {
         log << QStringLiteral("new locality %1").arg(ID);
@@ -127,7 +121,6 @@ private:
     services::Installed<windows::TaxonBrowser> m_taxa{this};
     services::Installed<windows::LocalityBrowser> m_localities{this};
     services::Installed<windows::BotanistBrowser> m_botanists{this};
-    services::Installed<windows::TaxonEntry> m_taxonEntry{this};
     services::Installed<windows::LocalityEntry> m_localityEntry{this};
     services::Installed<windows::BulkReplace> m_bulkReplace{this};
 };

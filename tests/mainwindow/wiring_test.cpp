@@ -24,7 +24,6 @@ const QSet<QString> kAwaited = {
     QStringLiteral("windows.TaxonBrowser"),
     QStringLiteral("windows.LocalityBrowser"),
     QStringLiteral("windows.BotanistBrowser"),
-    QStringLiteral("windows.TaxonEntry"),
     QStringLiteral("windows.LocalityEntry"),
     QStringLiteral("windows.BulkReplace"),
     QStringLiteral("windows.StructureEditor"),
