@@ -1,7 +1,10 @@
 // Speed of the taxon entry on a base of 50,000 taxa: 400 families, 4,000 genera, 40,000
 // species and 5,600 infraspecific taxa. Each save adds a new species under a genus
 // through the whole rule: the two duplicate queries, the row with its final full name
-// and the rebuild of the full names below it.
+// and the rebuild of the full names below it. Each deletion removes a family of 1,000
+// taxa (10 genera of 99 species) made for it, with the synonyms of the sub-tree. Each
+// move puts a genus of 200 species under another family, the rebuild of their names
+// included.
 
 #include <memory>
 
@@ -23,6 +26,53 @@ struct TaxonBase
     db::DatabasePtr base = db::CreateDatabase(folder.file(QStringLiteral("taxa.obx")));
     std::unique_ptr<Cl_Taxon> model;
     QList<qint32> genera;
+    QList<qint32> families;
+
+    qint32 add(db::Recordset& rows, const QString& taxon, const QString& full, const QList<qint32>& above)
+    {
+        rows.AddNew();
+        const qint32 id = rows.Fields(QStringLiteral("ID Taxons")).Value().toInt();
+        static const char* columns[] = {"ID Famille", "ID Genre", "ID Espèce", "ID Infra"};
+        for (qsizetype r = 0; r < above.size(); ++r)
+            rows.Fields(QString::fromUtf8(columns[r])).setValue(above.at(r));
+        rows.Fields(QString::fromUtf8(columns[above.size()])).setValue(id);
+        rows.Fields(QStringLiteral("Taxon")).setValue(taxon);
+        rows.Fields(QStringLiteral("Nom Complet")).setValue(full);
+        rows.Fields(QStringLiteral("Auteurs")).setValue(QStringLiteral("L."));
+        rows.Update();
+        return id;
+    }
+
+    // A family of 1,000 taxa; the identifier of the family.
+    qint32 addLargeFamily(int n)
+    {
+        base->BeginTrans();
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Taxons"), db::dbOpenTable);
+        const QString family = QStringLiteral("Magnaceae%1").arg(n);
+        const qint32 fid = add(*rows, family, family, {});
+        for (int g = 0; g < 10; ++g) {
+            const QString genus = QStringLiteral("Magnus%1x%2").arg(n).arg(g);
+            const qint32 gid = add(*rows, genus, genus, {fid});
+            for (int s = 0; s < 99; ++s)
+                add(*rows, QStringLiteral("species%1").arg(s), genus + QStringLiteral(" species%1").arg(s), {fid, gid});
+        }
+        base->CommitTrans();
+        return fid;
+    }
+
+    // A genus of 200 species in the first family; the identifier of the genus.
+    qint32 addGenusOf200(int n)
+    {
+        base->BeginTrans();
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Taxons"), db::dbOpenTable);
+        const QString genus = QStringLiteral("Movens%1").arg(n);
+        const qint32 gid = add(*rows, genus, genus, {families.first()});
+        for (int s = 0; s < 200; ++s)
+            add(*rows, QStringLiteral("species%1").arg(s), genus + QStringLiteral(" species%1").arg(s),
+                {families.first(), gid});
+        base->CommitTrans();
+        return gid;
+    }
 
     TaxonBase()
     {
@@ -30,22 +80,13 @@ struct TaxonBase
         base->BeginTrans();
         db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Taxons"), db::dbOpenTable);
         const auto add = [&](const QString& taxon, const QString& full, const QList<qint32>& above) {
-            rows->AddNew();
-            const qint32 id = rows->Fields(QStringLiteral("ID Taxons")).Value().toInt();
-            static const char* columns[] = {"ID Famille", "ID Genre", "ID Espèce", "ID Infra"};
-            for (qsizetype r = 0; r < above.size(); ++r)
-                rows->Fields(QString::fromUtf8(columns[r])).setValue(above.at(r));
-            rows->Fields(QString::fromUtf8(columns[above.size()])).setValue(id);
-            rows->Fields(QStringLiteral("Taxon")).setValue(taxon);
-            rows->Fields(QStringLiteral("Nom Complet")).setValue(full);
-            rows->Fields(QStringLiteral("Auteurs")).setValue(QStringLiteral("L."));
-            rows->Update();
-            return id;
+            return this->add(*rows, taxon, full, above);
         };
         int infra = 0;
         for (int f = 0; f < kFamilies; ++f) {
             const QString family = QStringLiteral("Familia%1aceae").arg(f);
             const qint32 fid = add(family, family, {});
+            families << fid;
             for (int g = 0; g < kGeneraPerFamily; ++g) {
                 const QString genus = QStringLiteral("Genus%1x%2").arg(f).arg(g);
                 const qint32 gid = add(genus, genus, {fid});
@@ -94,6 +135,38 @@ void BM_SaveNewSpecies(benchmark::State& state)
     state.counters["taxa"] = double(t.model->RefrsTaxon()->RecordCount());
 }
 BENCHMARK(BM_SaveNewSpecies)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_DeleteFamilyOf1000(benchmark::State& state)
+{
+    TaxonBase& t = taxa();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint32 family = t.addLargeFamily(n++);
+        state.ResumeTiming();
+        if (t.model->Delete(QString::number(family), true) != 1)
+            state.SkipWithError("the family was not deleted");
+    }
+}
+BENCHMARK(BM_DeleteFamilyOf1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MoveGenusOf200(benchmark::State& state)
+{
+    TaxonBase& t = taxa();
+    benchsupport::CountingMessages messages(desktop::vbYes);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint32 genus = t.addGenusOf200(n++);
+        state.ResumeTiming();
+        if (!t.model->Move(QString::number(genus), t.families.last()))
+            state.SkipWithError("the genus was not moved");
+    }
+    // The one expected message per move is its confirmation.
+    if (messages.shown != int(state.iterations()))
+        state.SkipWithError("another message was shown");
+}
+BENCHMARK(BM_MoveGenusOf200)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

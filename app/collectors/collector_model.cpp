@@ -137,13 +137,9 @@ qint32 Cl_Collecteur::EditCollecteur(qint32 IDBotaniste, int mode)
 {
     if (IDBotaniste < 0)
         return 0;
-    Cl_Editions tab;
-    tab.ModeEdit = qint16(mode);
-    tab.IDItem = IDBotaniste;
-    FillTabEdit(tab);
-    if (!models::EnterTab(tab, [this](Cl_Editions& entered) { return Save(entered, false); }))
-        return 0;
-    return tab.IDItem;
+    return models::EnterRecord(
+        IDBotaniste, mode, [this](Cl_Editions& tab) { FillTabEdit(tab); },
+        [this](Cl_Editions& tab) { return Save(tab, false); });
 }
 
 bool Cl_Collecteur::confirmDelete(const QStringList& items)

@@ -15,9 +15,16 @@ int CreateWizard(Cl_Editions& tab, int index, QWidget* parent)
     return 0;
 }
 
-bool EnterTab(Cl_Editions& tab, const std::function<bool(Cl_Editions&)>& save)
+qint32 EnterRecord(qint32 id, int mode, const std::function<void(Cl_Editions&)>& fill,
+                   const std::function<bool(Cl_Editions&)>& save)
 {
-    return CreateWizard(tab, 0, nullptr) == kWizardFinished && tab.Changed() && save(tab);
+    Cl_Editions tab;
+    tab.ModeEdit = qint16(mode);
+    tab.IDItem = id;
+    fill(tab);
+    if (CreateWizard(tab, 0, nullptr) != kWizardFinished || !tab.Changed() || !save(tab))
+        return 0;
+    return tab.IDItem;
 }
 
 } // namespace models

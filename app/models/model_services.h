@@ -29,9 +29,11 @@ inline constexpr int kWizardFinished = 2;
 // Through the installed wizard; 0 (not finished) when there is none.
 int CreateWizard(Cl_Editions& tab, int index, QWidget* parent);
 
-// The entry of a model's record: shows the tab from its first page and, when the user
-// finished it after changing some field, writes it with save. True when it was written.
-bool EnterTab(Cl_Editions& tab, const std::function<bool(Cl_Editions&)>& save);
+// The entry of a model's record: a tab of the edit mode for the record id, filled by fill,
+// shown from its first page and, when the user finished it after changing some field,
+// written by save. The tab's record after the write, 0 when nothing was written.
+qint32 EnterRecord(qint32 id, int mode, const std::function<void(Cl_Editions&)>& fill,
+                   const std::function<bool(Cl_Editions&)>& save);
 
 } // namespace models
 

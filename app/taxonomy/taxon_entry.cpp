@@ -134,13 +134,10 @@ qint32 Cl_Taxon::EditTaxon(qint32 ID, int mode)
 {
     if (ID < 0)
         return 0;
-    Cl_Editions tab;
-    tab.ModeEdit = qint16(mode);
-    tab.IDItem = ID;
-    FillTabEdit(tab);
-    if (!models::EnterTab(tab, [this](Cl_Editions& entered) { return Save(entered, false); }))
+    const qint32 id = models::EnterRecord(
+        ID, mode, [this](Cl_Editions& tab) { FillTabEdit(tab); }, [this](Cl_Editions& tab) { return Save(tab, false); });
+    if (id == 0)
         return 0;
-    const qint32 id = tab.IDItem;
     emit Refresh(false);
     emit Change(id);
     emit Refresh(true);

@@ -14,7 +14,9 @@
 // each answers its neutral value (0, -1, "", "< Indéfini >", "Indetermineae").
 //
 // Signals: Change(ID) after a taxon was added or changed, Delete(ID) for each deleted
-// taxon, Refresh(Done) with false before and true after a change of several taxa.
+// taxon, Refresh(Done) with false before and true after a change of several taxa. The
+// signal Delete shares its name with the member that deletes: connect it as
+// qOverload<qint32>(&Cl_Taxon::Delete).
 
 #include <QObject>
 #include <QPointer>
@@ -110,6 +112,19 @@ public:
     // Taxa and Auteurs (letter case ignored), or with Auteurs "-1" whose name alone is
     // Taxa; 0 when there is none.
     qint32 isNewTaxon(const QString& Taxa, qint32 IDparent, const QString& Auteurs);
+    // Deletes each listed taxon (identifiers joined by Sep) with its whole sub-tree, after
+    // the user's confirmation unless WithOutAlert, and unlinks the synonyms of every taxon
+    // removed. An element that is not a whole number is skipped. The number of listed
+    // taxa whose sub-tree was deleted.
+    int Delete(const QString& sIDTaxons, bool WithOutAlert = false, const QString& Sep = QStringLiteral(","));
+    // Puts each listed taxon (identifiers joined by Sep) with its sub-tree under IDTo, a
+    // taxon exactly one rank above it, after one confirmation per call; the moved rows take
+    // the target's ancestors too, and the full names are rebuilt. A taxon under the rule's
+    // refusal, already under the target, or of any other rank pair is skipped; the pairs
+    // that make a synonymy instead (same rank, a species and an infraspecific taxon; an
+    // infraspecific taxon on its own species or with ForceSynonymie) are left to the
+    // synonymy entry and skipped here. True when the last taxon handled was moved.
+    bool Move(const QString& sIDFrom, qint32 IDTo, bool ForceSynonymie = false, const QString& Sep = QStringLiteral(","));
     // The synonym list of the last taxon tab built in mode 0; null when it had none.
     Cl_Edition* clSynonyme() const;
 
