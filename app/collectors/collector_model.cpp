@@ -135,7 +135,11 @@ qint32 Cl_Collecteur::Edit(qint32 IDBotaniste)
 
 qint32 Cl_Collecteur::EditCollecteur(qint32 IDBotaniste, int mode)
 {
-    return IDBotaniste < 0 ? 0 : models::EnterTab(*this, IDBotaniste, mode);
+    if (IDBotaniste < 0)
+        return 0;
+    return models::EnterRecord(
+        IDBotaniste, mode, [this](Cl_Editions& tab) { FillTabEdit(tab); },
+        [this](Cl_Editions& tab) { return Save(tab, false); });
 }
 
 bool Cl_Collecteur::confirmDelete(const QStringList& items)

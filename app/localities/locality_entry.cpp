@@ -53,12 +53,19 @@ const QString kPath = QStringLiteral("CodeRegion");
 
 qint32 Cl_Localite::Add(qint32 FromIDLocalite)
 {
-    return models::EnterTab(*this, FromIDLocalite, 1);
+    return enter(FromIDLocalite, 1);
 }
 
 qint32 Cl_Localite::Edit(qint32 IDlocalite)
 {
-    return models::EnterTab(*this, IDlocalite, 0);
+    return enter(IDlocalite, 0);
+}
+
+qint32 Cl_Localite::enter(qint32 id, int mode)
+{
+    return models::EnterRecord(
+        id, mode, [this](Cl_Editions& tab) { FillTabEdit(tab); },
+        [this](Cl_Editions& tab) { return Save(tab, false); });
 }
 
 void Cl_Localite::FillTabEdit(Cl_Editions& tbedit)

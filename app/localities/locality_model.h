@@ -159,6 +159,8 @@ signals:
 private:
     // The full names of the direct children of a locality whose name changed.
     void RenameChildren(qint32 id);
+    // The entry of a locality through the wizard (mode 1: new under id; 0: the record id).
+    qint32 enter(qint32 id, int mode);
     bool seek(qint32 id);
     QVariant current(const QString& column) const;
     QString statementLocalites(qint32 IDlocalite, const QString& sSearchText);

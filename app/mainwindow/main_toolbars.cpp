@@ -21,6 +21,7 @@
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
 #include "session/shared_models.h"
+#include "taxonomy/taxon_model.h"
 
 namespace {
 
@@ -77,6 +78,13 @@ void addLocalite(const NodeCommand& node)
         shared->SharedLocalite().Add(0);
 }
 
+// A new family.
+void addTaxon(const NodeCommand& node)
+{
+    if (SharedModels* shared = node.window.SharedObjects())
+        shared->SharedTaxon().Add(0);
+}
+
 struct FamilyCommands
 {
     const char* key; // UTF-8
@@ -86,7 +94,7 @@ struct FamilyCommands
 
 const FamilyCommands kFamilies[] = {
     {"Localités", addLocalite, windows::ShowLocalityBrowser},
-    {"Taxons", [](const NodeCommand&) { windows::AddTaxon(0); }, windows::ShowTaxonBrowser},
+    {"Taxons", addTaxon, windows::ShowTaxonBrowser},
     {"Botanistes", addCollecteur, windows::ShowBotanistBrowser},
 };
 

@@ -5,9 +5,11 @@
 // the service registry. Until one is installed an entry is never finished, so nothing is
 // added or changed through it.
 
-#include "editing/fields.h"
+#include <functional>
+
 #include "platform/services/service_registry.h"
 
+class Cl_Editions;
 class QWidget;
 
 namespace models {
@@ -27,23 +29,11 @@ inline constexpr int kWizardFinished = 2;
 // Through the installed wizard; 0 (not finished) when there is none.
 int CreateWizard(Cl_Editions& tab, int index, QWidget* parent);
 
-// The entry of one record of a shared model (collectors, localities, taxa): its tab
-// filled for id (mode 1: a new record, id naming what it is made under; mode 0: the
-// record id), shown in the wizard from its first page without an owner, and saved when
-// the user finished it with a change. The saved record's identifier, else 0.
-template <typename Model>
-qint32 EnterTab(Model& model, qint32 id, int mode)
-{
-    Cl_Editions tab;
-    tab.ModeEdit = qint16(mode);
-    tab.IDItem = id;
-    model.FillTabEdit(tab);
-    if (CreateWizard(tab, 0, nullptr) != kWizardFinished)
-        return 0;
-    if (!tab.Changed() || !model.Save(tab, false))
-        return 0;
-    return tab.IDItem;
-}
+// The entry of a model's record: a tab of the edit mode for the record id, filled by fill,
+// shown from its first page and, when the user finished it after changing some field,
+// written by save. The tab's record after the write, 0 when nothing was written.
+qint32 EnterRecord(qint32 id, int mode, const std::function<void(Cl_Editions&)>& fill,
+                   const std::function<bool(Cl_Editions&)>& save);
 
 } // namespace models
 

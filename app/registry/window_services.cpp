@@ -4,7 +4,6 @@ OMBREL_DEFINE_SERVICE(windows::QueryWindowFactory, "windows.QueryWindowFactory")
 OMBREL_DEFINE_SERVICE(windows::TaxonBrowser, "windows.TaxonBrowser")
 OMBREL_DEFINE_SERVICE(windows::LocalityBrowser, "windows.LocalityBrowser")
 OMBREL_DEFINE_SERVICE(windows::BotanistBrowser, "windows.BotanistBrowser")
-OMBREL_DEFINE_SERVICE(windows::TaxonEntry, "windows.TaxonEntry")
 OMBREL_DEFINE_SERVICE(windows::RecordEditorOpener, "windows.RecordEditorOpener")
 OMBREL_DEFINE_SERVICE(windows::BulkReplace, "windows.BulkReplace")
 OMBREL_DEFINE_SERVICE(windows::StructureEditor, "windows.StructureEditor")
@@ -17,7 +16,6 @@ QueryWindowFactory::~QueryWindowFactory() = default;
 TaxonBrowser::~TaxonBrowser() = default;
 LocalityBrowser::~LocalityBrowser() = default;
 BotanistBrowser::~BotanistBrowser() = default;
-TaxonEntry::~TaxonEntry() = default;
 RecordEditorOpener::~RecordEditorOpener() = default;
 BulkReplace::~BulkReplace() = default;
 StructureEditor::~StructureEditor() = default;
@@ -47,10 +45,6 @@ void ShowBotanistBrowser(const QString& caption)
         browser->ShowBotanistBrowser(caption);
 }
 
-qint32 AddTaxon(qint32 ID)
-{
-    TaxonEntry* entry = services::get<TaxonEntry>();
-    return entry ? entry->AddTaxon(ID) : 0;
 }
 
 bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID)

@@ -2,7 +2,7 @@
 
 // The windows that the program opens from its tree, toolbars and fields, and that live in
 // libraries of their own: the query window, the record editor, the taxon, locality and
-// botanist browsers, the entry of a new taxon or locality, the bulk-replace dialog, the
+// botanist browsers, the entry of a new locality, the bulk-replace dialog, the
 // structure editor and the import of an older base. Each library installs its opener
 // through the service registry at start-up; the functions below call the installed one,
 // and without one they show nothing and answer the empty value of their type (the miss
@@ -78,12 +78,6 @@ public:
     virtual void ShowBotanistBrowser(const QString& caption) = 0;
 };
 
-// The entry of a new taxon under ID; the new identifier, 0 when none was made.
-class TaxonEntry
-{
-public:
-    virtual ~TaxonEntry();
-    virtual qint32 AddTaxon(qint32 ID) = 0;
 };
 
 // The record editor as the program opens it: on records of a module (identifiers joined
@@ -127,7 +121,6 @@ QueryWindow* NewQueryWindow(QWidget* parent);
 void ShowTaxonBrowser(const QString& caption);
 void ShowLocalityBrowser(const QString& caption);
 void ShowBotanistBrowser(const QString& caption);
-qint32 AddTaxon(qint32 ID);
 bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID);
 void HideBulkReplace();
 void ShowStructureEditor(QWidget* owner);
@@ -142,7 +135,6 @@ OMBREL_DECLARE_SERVICE(windows::QueryWindowFactory, )
 OMBREL_DECLARE_SERVICE(windows::TaxonBrowser, )
 OMBREL_DECLARE_SERVICE(windows::LocalityBrowser, )
 OMBREL_DECLARE_SERVICE(windows::BotanistBrowser, )
-OMBREL_DECLARE_SERVICE(windows::TaxonEntry, )
 OMBREL_DECLARE_SERVICE(windows::RecordEditorOpener, )
 OMBREL_DECLARE_SERVICE(windows::BulkReplace, )
 OMBREL_DECLARE_SERVICE(windows::StructureEditor, )

@@ -54,7 +54,7 @@ bool SharedModels::SaveLocalite(Cl_Editions& tab, bool confirm)
     return m_localite->Save(tab, confirm);
 }
 
-bool SharedModels::SaveTaxon(Cl_Editions&, bool)
+bool SharedModels::SaveTaxon(Cl_Editions& tab, bool confirm)
 {
-    return false;
+    return m_taxon->Save(tab, confirm);
 }

@@ -14,9 +14,12 @@
 // each answers its neutral value (0, -1, "", "< Indéfini >", "Indetermineae").
 //
 // Signals: Change(ID) after a taxon was added or changed, Delete(ID) for each deleted
-// taxon, Refresh(Done) with false before and true after a change of several taxa.
+// taxon, Refresh(Done) with false before and true after a change of several taxa. The
+// signal Delete shares its name with the member that deletes: connect it as
+// qOverload<qint32>(&Cl_Taxon::Delete).
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "common/table_schema.h"
@@ -24,6 +27,8 @@
 #include "platform/db/database.h"
 #include "models/model_table.h"
 
+class Cl_Edition;
+class Cl_Editions;
 class QAbstractItemModel;
 
 class Cl_Taxon : public QObject, public editing::TaxonNames
@@ -88,6 +93,41 @@ public:
     // that matches nothing is tried again as a prefix. The item data is "ID Taxons".
     void SearchTaxons(QAbstractItemModel& Combo, const QString& sTextSearch, int iOrdre);
 
+    // The entry of a new taxon under FromIdTaxon (0: a family) through the entry wizard:
+    // the saved taxon's identifier, 0 when none was saved. Under an infraspecific taxon,
+    // which can have no child, the user is told so and nothing opens.
+    qint32 Add(qint32 FromIdTaxon);
+    // The entry of an existing taxon: its identifier when it was saved, else 0.
+    qint32 Edit(qint32 IDTaxon);
+    // Fills the tab for its ModeEdit (0 modify the taxon IDItem, 1 add under it, 2 a taxon
+    // field of the module NomModule, 3 no values) with the taxon's fields, their values in
+    // mode 0, and its caption.
+    void FillTabEdit(Cl_Editions& tbedit) override;
+    // Writes a tab of mode 0 or 1 (IDItem below 1 adds a family): checks the fields and the
+    // taxonomic duplicate rule, writes the row with its hierarchy columns and its final full
+    // name, then rebuilds the full names below it. True when written or when nothing
+    // changed; the tab then holds the taxon's identifier and Change has been raised.
+    bool Save(Cl_Editions& tbedit, bool WithAlertMsg);
+    // A taxon among those a child of IDparent must differ from whose name and authors are
+    // Taxa and Auteurs (letter case ignored), or with Auteurs "-1" whose name alone is
+    // Taxa; 0 when there is none.
+    qint32 isNewTaxon(const QString& Taxa, qint32 IDparent, const QString& Auteurs);
+    // Deletes each listed taxon (identifiers joined by Sep) with its whole sub-tree, after
+    // the user's confirmation unless WithOutAlert, and unlinks the synonyms of every taxon
+    // removed. An element that is not a whole number is skipped. The number of listed
+    // taxa whose sub-tree was deleted.
+    int Delete(const QString& sIDTaxons, bool WithOutAlert = false, const QString& Sep = QStringLiteral(","));
+    // Puts each listed taxon (identifiers joined by Sep) with its sub-tree under IDTo, a
+    // taxon exactly one rank above it, after one confirmation per call; the moved rows take
+    // the target's ancestors too, and the full names are rebuilt. A taxon under the rule's
+    // refusal, already under the target, or of any other rank pair is skipped; the pairs
+    // that make a synonymy instead (same rank, a species and an infraspecific taxon; an
+    // infraspecific taxon on its own species or with ForceSynonymie) are left to the
+    // synonymy entry and skipped here. True when the last taxon handled was moved.
+    bool Move(const QString& sIDFrom, qint32 IDTo, bool ForceSynonymie = false, const QString& Sep = QStringLiteral(","));
+    // The synonym list of the last taxon tab built in mode 0; null when it had none.
+    Cl_Edition* clSynonyme() const;
+
     // Rewrites "Nom Complet" and "DateModify" of the taxon and of every taxon whose full
     // name is built on its name. The first statement that fails stops the rebuild, is
     // shown to the user, and makes the result false (the caller's error 341001).
@@ -99,6 +139,10 @@ signals:
     void Refresh(bool Done);
 
 private:
+    qint32 EditTaxon(qint32 ID, int mode);
+    // The duplicate rule for a name under IDparent, ignoring the taxon ID: refuses a
+    // duplicate, asks about a similar name. True when the name may be written.
+    bool VerifRegleTaxon(const QString& Taxa, const QString& Auteurs, qint32 IDparent, qint32 ID);
     // Rank of the current row, as OrdreTaxon gives it.
     int currentRank() const;
     bool seek(qint32 id);
@@ -108,4 +152,5 @@ private:
 
     db::DatabasePtr m_base;
     db::RecordsetPtr m_taxons;
+    QPointer<Cl_Edition> m_synonyms;
 };

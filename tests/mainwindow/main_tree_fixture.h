@@ -85,7 +85,6 @@ class RecordingLaterWindows : public windows::QueryWindowFactory,
                               public windows::TaxonBrowser,
                               public windows::LocalityBrowser,
                               public windows::BotanistBrowser,
-                              public windows::TaxonEntry,
                               public windows::RecordEditorOpener,
                               public windows::BulkReplace
 {
@@ -102,9 +101,6 @@ public:
     void ShowTaxonBrowser(const QString& caption) override { log << QStringLiteral("taxa: ") + caption; }
     void ShowLocalityBrowser(const QString& caption) override { log << QStringLiteral("localities: ") + caption; }
     void ShowBotanistBrowser(const QString& caption) override { log << QStringLiteral("botanists: ") + caption; }
-    qint32 AddTaxon(qint32 ID) override
-    {
-        log << QStringLiteral("new taxon %1").arg(ID);
         return 0;
     }
     bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID) override
@@ -122,7 +118,6 @@ private:
     services::Installed<windows::TaxonBrowser> m_taxa{this};
     services::Installed<windows::LocalityBrowser> m_localities{this};
     services::Installed<windows::BotanistBrowser> m_botanists{this};
-    services::Installed<windows::TaxonEntry> m_taxonEntry{this};
     services::Installed<windows::BulkReplace> m_bulkReplace{this};
 };
 

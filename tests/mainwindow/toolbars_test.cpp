@@ -149,7 +149,6 @@ TEST_F(ToolbarsTest, CommandsOnEachKindOfNode)
         const char* log; // the entry points reached, joined by " / "
     };
     const Case cases[] = {
-        {"Taxons", "add", "new taxon 0"},
         {"Modèle", "add", "editor Individus|0|0"},
         {"%model", "add", "editor Individus|0|0"},
         {"Individus", "add", "editor Individus|0|0"},
@@ -191,6 +190,14 @@ TEST_F(ToolbarsTest, AddingABotanistGoesThroughTheEntryWizard)
     run(q("Botanistes"), "add");
     EXPECT_EQ(wizard.captions.size(), 1);
     EXPECT_EQ(window().SharedObjects()->RefrsColl()->RecordCount(), 0);
+}
+
+TEST_F(ToolbarsTest, AddingATaxonOpensTheEntryOfAFamily)
+{
+    UnfinishedWizard wizard;
+    run(q("Taxons"), "add");
+    EXPECT_EQ(wizard.captions, QStringList{q("Nouvelle famille")});
+    EXPECT_EQ(window().SharedObjects()->RefrsTaxon()->RecordCount(), 0);
 }
 
 // The program's own wizard: the name typed on its page is saved as a new botanist.

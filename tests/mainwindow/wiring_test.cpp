@@ -23,7 +23,6 @@ const QSet<QString> kAwaited = {
     QStringLiteral("windows.TaxonBrowser"),
     QStringLiteral("windows.LocalityBrowser"),
     QStringLiteral("windows.BotanistBrowser"),
-    QStringLiteral("windows.TaxonEntry"),
     QStringLiteral("windows.StructureEditor"),
     QStringLiteral("windows.OldBaseImport"),
 };

@@ -8,6 +8,7 @@
 #include "common/text_helpers.h"
 #include "editing/fields.h"
 #include "registry/module_record_save.h"
+#include "taxonomy/taxon_model.h"
 #include "registry/properties.h"
 #include "session/shared_models.h"
 #include "collectors/collector_model.h"
@@ -236,7 +237,17 @@ TEST_F(ModuleRecordSave, SaveEditionRoutesByModuleNameAndClearsTheChangedMarks)
               QStringLiteral("Lamarck"));
     EXPECT_FALSE(collector.Changed());
 
-    // Localities and taxa are not written from a tab yet.
+    // A taxon's tab goes to the taxa's model.
+    Cl_Editions taxon;
+    taxon.ModeEdit = 1;
+    BaseContext::current().sharedModels()->SharedTaxon().FillTabEdit(taxon);
+    taxon.NomModule = QStringLiteral("Taxons");
+    taxon.Item(QStringLiteral("Nom Complet"))->setValue(QStringLiteral("fagaceae"));
+    ASSERT_TRUE(SaveEdition(taxon));
+    EXPECT_EQ(valueOf(QStringLiteral("Taxons"), taxon.IDItem, QStringLiteral("Nom Complet")).toString(),
+              QStringLiteral("Fagaceae"));
+
+    // Localities are not written from a tab yet, and a tab without a taxon's name is no taxon.
     for (const char* name : {"Localités", "Taxons"}) {
         Cl_Editions shared;
         shared.NomModule = QString::fromUtf8(name);
