@@ -45,8 +45,6 @@ void ShowBotanistBrowser(const QString& caption)
         browser->ShowBotanistBrowser(caption);
 }
 
-}
-
 bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID)
 {
     RecordEditorOpener* opener = services::get<RecordEditorOpener>();

@@ -78,8 +78,6 @@ public:
     virtual void ShowBotanistBrowser(const QString& caption) = 0;
 };
 
-};
-
 // The record editor as the program opens it: on records of a module (identifiers joined
 // by ","; "0" for a new record), or on a new individual made from an entry template
 // (empty identifiers and the template's identifier). The registry's record services

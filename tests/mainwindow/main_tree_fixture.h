@@ -101,8 +101,6 @@ public:
     void ShowTaxonBrowser(const QString& caption) override { log << QStringLiteral("taxa: ") + caption; }
     void ShowLocalityBrowser(const QString& caption) override { log << QStringLiteral("localities: ") + caption; }
     void ShowBotanistBrowser(const QString& caption) override { log << QStringLiteral("botanists: ") + caption; }
-        return 0;
-    }
     bool ShowObjectProperties(const QString& module, const QString& IDs, qint32 templateID) override
     {
         log << QStringLiteral("editor %1|%2|%3").arg(module, IDs).arg(templateID);
