@@ -232,6 +232,22 @@ TEST_F(FieldPathsTest, ListsTheFieldsOfAType)
               QStringLiteral("Individus.Taxon courant.Déterminateur;Déterminations.Déterminateur"));
 }
 
+// The program's own source gives a taxon field the taxon model's fields for a field of
+// another module: its rank and validity rows among them.
+TEST_F(FieldPathsTest, ATaxonFieldTakesTheTaxaEntryFields)
+{
+    Cl_Edition field;
+    field.setCtype(ct_lstaxons);
+    field.setNomModule(QString::fromUtf8("Déterminations"));
+    const std::shared_ptr<Cl_Editions> tab = query::RegistryDefinitionTab(field);
+    ASSERT_TRUE(tab);
+    QStringList columns;
+    for (const Cl_Editions::Field& item : tab->items())
+        columns << item->champ();
+    EXPECT_TRUE(columns.contains(QStringLiteral("@@RANGTAXON@@"))) << columns.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(columns.contains(QStringLiteral("@@TAXONVALID@@"))) << columns.join(QLatin1Char('|')).toStdString();
+}
+
 // Joins go through the node's own alias: one link node, one join; two nodes of the same
 // table, two aliases.
 TEST_F(FieldPathsTest, GivesEachLinkNodeItsOwnAlias)

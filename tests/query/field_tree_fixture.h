@@ -6,9 +6,8 @@
 // terrain", a name that is not a plain word, with a locality field "Localité". A module-and-field tree is installed as the
 // registry's resolver before the opening, so that the module loading fills it.
 //
-// The taxa's entry tab comes from the taxon model once it makes one; until then the
-// fixture gives taxon fields the fields a query reads there: "Nom" (column "Nom
-// Complet"), "Rang Taxonomique" and "Valide".
+// The fixture gives taxon fields a fixed tab of the fields its queries read: "Nom" (column
+// "Nom Complet"), "Rang Taxonomique" and "Valide".
 
 #include <optional>
 

@@ -4,6 +4,7 @@
 
 #include "collectors/collector_model.h"
 #include "localities/locality_model.h"
+#include "taxonomy/taxon_model.h"
 #include "common/list_helpers.h"
 #include "common/pass_over.h"
 #include "common/text_helpers.h"
@@ -95,9 +96,11 @@ std::shared_ptr<Cl_Editions> moduleDefinitions(const QString& module)
     return tab;
 }
 
-// The entry tab of a shared table (collectors, localities) as a list of definitions.
+// The entry tab of a shared table (collectors, localities, taxa) as a list of definitions.
+// The tab names the field's own module while it is filled: the taxa then add their rank
+// and validity rows for a field of another module.
 template <typename Model>
-std::shared_ptr<Cl_Editions> entryDefinitions(Model& (SharedModels::*model)() const)
+std::shared_ptr<Cl_Editions> entryDefinitions(Model& (SharedModels::*model)() const, const Cl_Edition& field)
 {
     SharedModels* models = BaseContext::current().sharedModels();
     if (!models)
@@ -105,6 +108,7 @@ std::shared_ptr<Cl_Editions> entryDefinitions(Model& (SharedModels::*model)() co
     Model& shared = (models->*model)();
     auto tab = std::make_shared<Cl_Editions>();
     tab->ModeEdit = 2;
+    tab->NomModule = field.NomModule();
     shared.FillTabEdit(*tab);
     tab->NomModule = shared.TableName();
     for (const Cl_Editions::Field& field : tab->items())
@@ -120,11 +124,11 @@ std::shared_ptr<Cl_Editions> RegistryDefinitionTab(Cl_Edition& field)
     case ct_lsliens:
         return moduleDefinitions(field.NomModule());
     case ct_lsbotanistes:
-        return entryDefinitions(&SharedModels::SharedCollecteur);
+        return entryDefinitions(&SharedModels::SharedCollecteur, field);
     case ct_lslocalites:
-        return entryDefinitions(&SharedModels::SharedLocalite);
+        return entryDefinitions(&SharedModels::SharedLocalite, field);
     case ct_lstaxons:
-        return nullptr;
+        return entryDefinitions(&SharedModels::SharedTaxon, field);
     default:
         // Nothing below: an empty tab.
         return std::make_shared<Cl_Editions>();
