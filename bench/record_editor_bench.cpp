@@ -49,6 +49,8 @@ struct BenchBase
         for (int i = 0; i < kIndividuals; ++i) {
             individuals->AddNew();
             ids << individuals->Fields(QStringLiteral("ID Individus")).Value().toString();
+            individuals->Fields(QStringLiteral("Type Biologique")).setValue(QStringLiteral("Phanérophyte"));
+            individuals->Fields(QStringLiteral("Dominance")).setValue(QString::number(i % 5 + 1));
             individuals->Update();
         }
         selection = ids.join(QLatin1Char(','));
