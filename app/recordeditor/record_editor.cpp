@@ -5,14 +5,15 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -29,6 +30,7 @@
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
 #include "registry/related_records.h"
+#include "widgets/splitter_bar.h"
 #include "widgets/tree_helpers.h"
 
 namespace recordeditor {
@@ -165,14 +167,13 @@ void Form7::Form_Load()
         m_grid->setColumnHidden(col, true);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setWordWrap(true);
-    m_help = new QLabel(itemPage);
+    m_help = new QLabel(this);
     m_help->setObjectName(QStringLiteral("Picture3"));
     m_help->setWordWrap(true);
     m_help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* itemLayout = new QVBoxLayout(itemPage);
     itemLayout->setContentsMargins(0, 0, 0, 0);
-    itemLayout->addWidget(m_grid, 1);
-    itemLayout->addWidget(m_help);
+    itemLayout->addWidget(m_grid);
     m_tabs->addTab(itemPage, QStringLiteral("Editer les propriétés"));
     m_tabs->tabBar()->setTabData(0, QStringLiteral("Item"));
     auto* viewerPage = new QWidget(m_tabs);
@@ -183,14 +184,22 @@ void Form7::Form_Load()
     m_tabs->addTab(viewerPage, QStringLiteral("Afficher les Images"));
     m_tabs->tabBar()->setTabData(1, QStringLiteral("Viewer"));
 
-    auto* work = new QHBoxLayout;
-    work->addWidget(m_tree, 1);
-    work->addWidget(m_tabs, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_toolbar1);
-    layout->addWidget(m_toolbar2);
-    layout->addLayout(work, 1);
+    // The panes are placed by Form_Resize, not by a layout: the bars move them only when
+    // let go, within limits of their own.
+    m_hslider = new SplitterBar(this, Qt::Horizontal);
+    m_hslider->setFixedHeight(TwipsToPixelsY(150));
+    m_vslider = new SplitterBar(this, Qt::Vertical);
+    m_vslider->setFixedWidth(TwipsToPixelsX(150));
+    connect(m_hslider, &SplitterBar::MouseDown, this, &Form7::HSlider_MouseDown);
+    connect(m_hslider, &SplitterBar::MouseMove, this, &Form7::HSlider_MouseMove);
+    connect(m_hslider, &SplitterBar::MouseUp, this, &Form7::HSlider_MouseUp);
+    connect(m_vslider, &SplitterBar::MouseDown, this, &Form7::VSlider_MouseDown);
+    connect(m_vslider, &SplitterBar::MouseMove, this, &Form7::VSlider_MouseMove);
+    connect(m_vslider, &SplitterBar::MouseUp, this, &Form7::VSlider_MouseUp);
+    m_tabs->raise();
+    m_tree->raise();
+    m_help->raise();
+    m_hslider->raise();
 
     setWindowIcon(programImage(QStringLiteral("edit")));
 
@@ -213,6 +222,12 @@ void Form7::Form_Load()
     });
     connect(m_tree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_menuEdit->popup(m_tree->viewport()->mapToGlobal(at)); });
+    connect(Button(QStringLiteral("modeverticaldisplay")), &QAction::toggled, this, [this] { Form_Resize(); });
+
+    Picture3Height = TwipsToPixelsY(435);
+    ToolbarsHeight = m_toolbar1->sizeHint().height() + m_toolbar2->sizeHint().height();
+    m_vslider->move(TwipsToPixelsX(3360), ToolbarsHeight);
+    m_hslider->move(7, TwipsToPixelsY(2640));
     resize(640, 480);
 }
 
@@ -1215,6 +1230,114 @@ void Form7::ShowHelpLine(const QString& key)
     palette.setColor(QPalette::WindowText, colour);
     m_help->setPalette(palette);
     m_help->setText(text);
+}
+
+// ---------------------------------------------------------------- layout
+
+namespace {
+
+// Sets a control's geometry in one move; a negative size leaves it where it was.
+void place(QWidget* control, int left, int top, int width, int height)
+{
+    if (width >= 0 && height >= 0)
+        control->setGeometry(left, top, width, height);
+}
+
+} // namespace
+
+void Form7::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form7::Form_Resize()
+{
+    const int SW = width();
+    const int SH = height();
+    const int TOP = ToolbarsHeight;
+    const int BOTTOM = Picture3Height;
+    SplitterBar* H = m_hslider;
+    SplitterBar* V = m_vslider;
+    const int toolbar1 = m_toolbar1->sizeHint().height();
+    place(m_toolbar1, 0, 0, SW, toolbar1);
+    place(m_toolbar2, 0, toolbar1, SW, m_toolbar2->sizeHint().height());
+    place(V, V->x(), V->y(), V->width(), SH - TOP - BOTTOM);
+    place(H, H->x(), H->y(), SW - 2 * H->x(), H->height());
+    const bool vertical = ModeVerticalDisplay();
+    V->setVisible(vertical);
+    H->setVisible(!vertical);
+    if (vertical) {
+        place(m_tree, H->x(), TOP, V->x() - H->x(), V->height());
+        place(m_tabs, V->x() + V->width(), V->y(), SW - H->x() - V->x() - V->width(), SH - V->y() - BOTTOM);
+    } else {
+        place(m_tree, H->x(), TOP, H->width(), H->y() - TOP);
+        place(m_tabs, H->x(), H->y() + H->height(), H->width(), SH - H->y() - H->height() - BOTTOM);
+    }
+    place(m_help, H->x(), SH - BOTTOM, SW - 2 * H->x(), BOTTOM);
+    if (QWidget* page = m_tabs->currentWidget(); page && page->layout())
+        page->layout()->activate();
+    // Columns and row heights are fitted again only when the grid's width changed.
+    const int gridWidth = m_grid->width();
+    if (gridWidth == LastGridWidth)
+        return;
+    LastGridWidth = gridWidth;
+    m_grid->setColumnWidth(
+        2, qMax(0, gridWidth - m_grid->columnWidth(1) - m_grid->columnWidth(0) - m_grid->columnWidth(3) - 20));
+    AdjustRowHeights(0);
+}
+
+void Form7::HSlider_MouseDown(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    m_hslider->raise();
+    m_hslider->setDragging(true);
+}
+
+void Form7::HSlider_MouseMove(Qt::MouseButtons buttons, int y)
+{
+    if (!(buttons & Qt::LeftButton))
+        return;
+    // A move beyond a limit is ignored as a whole: the bar stays where it was.
+    const int top = m_hslider->y() + y;
+    if (top < TwipsToPixelsY(1500) || top > height() - TwipsToPixelsY(2500))
+        return;
+    m_hslider->move(m_hslider->x(), top);
+}
+
+void Form7::HSlider_MouseUp(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    m_hslider->setDragging(false);
+    Form_Resize();
+}
+
+void Form7::VSlider_MouseDown(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    m_vslider->raise();
+    m_vslider->setDragging(true);
+}
+
+void Form7::VSlider_MouseMove(Qt::MouseButtons buttons, int x)
+{
+    if (!(buttons & Qt::LeftButton))
+        return;
+    const int left = m_vslider->x() + x;
+    if (left < TwipsToPixelsX(2500) || left > width() - TwipsToPixelsX(3500))
+        return;
+    m_vslider->move(left, m_vslider->y());
+}
+
+void Form7::VSlider_MouseUp(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    m_vslider->setDragging(false);
+    Form_Resize();
 }
 
 // ---------------------------------------------------------------- closing

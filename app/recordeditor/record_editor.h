@@ -26,6 +26,7 @@
 #include "registry/host_services.h"
 
 class QAction;
+class SplitterBar;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -145,8 +146,25 @@ public:
     // Column widths kept in twips, as the grid's ColData(1) keeps the widest caption.
     qint32 ColData1 = 0;
 
+    // Layout: the tree above the tabs (HSlider between them), or left of them in the
+    // vertical display (VSlider). Lengths in pixels.
+    SplitterBar* HSlider() const { return m_hslider; }
+    SplitterBar* VSlider() const { return m_vslider; }
+    bool ModeVerticalDisplay() const { return buttonChecked(QStringLiteral("modeverticaldisplay")); }
+    void Form_Resize();
+    void HSlider_MouseDown(Qt::MouseButton button);
+    void HSlider_MouseMove(Qt::MouseButtons buttons, int y);
+    void HSlider_MouseUp(Qt::MouseButton button);
+    void VSlider_MouseDown(Qt::MouseButton button);
+    void VSlider_MouseMove(Qt::MouseButtons buttons, int x);
+    void VSlider_MouseUp(Qt::MouseButton button);
+    int ToolbarsHeight = 0;
+    int Picture3Height = 0;
+    int LastGridWidth = 0;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Form_Load();
@@ -171,6 +189,8 @@ private:
     QTableWidget* m_grid = nullptr;
     QTableWidget* m_thumbnails = nullptr;
     QLabel* m_help = nullptr;
+    SplitterBar* m_hslider = nullptr;
+    SplitterBar* m_vslider = nullptr;
     QMenu* m_menuEdit = nullptr;
     QMenu* m_menuAdd = nullptr;
     QList<QAction*> m_mnuadd;
