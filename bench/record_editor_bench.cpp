@@ -2,10 +2,10 @@
 // that owns 300 records in three modules (its tree and the individual's section), and
 // opening an editor on 10,000 records of 10,000 individuals, as an opened selection does.
 
-#include <QApplication>
 #include <QTreeWidget>
 
 #include "bench_support.h"
+#include "widgets_bench_main.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "recordeditor/record_editor.h"
@@ -104,11 +104,5 @@ BENCHMARK(BM_EditItemsOfASelection)->Unit(benchmark::kMillisecond)->Iterations(3
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunWidgetBenchmarks(argc, argv);
 }

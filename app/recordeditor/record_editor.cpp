@@ -1287,12 +1287,26 @@ void Form7::Form_Resize()
     AdjustRowHeights(0);
 }
 
-void Form7::HSlider_MouseDown(Qt::MouseButton button)
+void Form7::pressBar(SplitterBar* bar, Qt::MouseButton button)
 {
     if (button != Qt::LeftButton)
         return;
-    m_hslider->raise();
-    m_hslider->setDragging(true);
+    bar->raise();
+    bar->setDragging(true);
+}
+
+// The panes follow a bar only when it is let go.
+void Form7::releaseBar(SplitterBar* bar, Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    bar->setDragging(false);
+    Form_Resize();
+}
+
+void Form7::HSlider_MouseDown(Qt::MouseButton button)
+{
+    pressBar(m_hslider, button);
 }
 
 void Form7::HSlider_MouseMove(Qt::MouseButtons buttons, int y)
@@ -1308,18 +1322,12 @@ void Form7::HSlider_MouseMove(Qt::MouseButtons buttons, int y)
 
 void Form7::HSlider_MouseUp(Qt::MouseButton button)
 {
-    if (button != Qt::LeftButton)
-        return;
-    m_hslider->setDragging(false);
-    Form_Resize();
+    releaseBar(m_hslider, button);
 }
 
 void Form7::VSlider_MouseDown(Qt::MouseButton button)
 {
-    if (button != Qt::LeftButton)
-        return;
-    m_vslider->raise();
-    m_vslider->setDragging(true);
+    pressBar(m_vslider, button);
 }
 
 void Form7::VSlider_MouseMove(Qt::MouseButtons buttons, int x)
@@ -1334,10 +1342,7 @@ void Form7::VSlider_MouseMove(Qt::MouseButtons buttons, int x)
 
 void Form7::VSlider_MouseUp(Qt::MouseButton button)
 {
-    if (button != Qt::LeftButton)
-        return;
-    m_vslider->setDragging(false);
-    Form_Resize();
+    releaseBar(m_vslider, button);
 }
 
 // ---------------------------------------------------------------- closing

@@ -181,6 +181,8 @@ private:
     QTreeWidgetItem* node(const QString& key) const;
     QTreeWidgetItem* rootNode() const;
     bool buttonChecked(const QString& key) const;
+    void pressBar(SplitterBar* bar, Qt::MouseButton button);
+    void releaseBar(SplitterBar* bar, Qt::MouseButton button);
 
     QToolBar* m_toolbar1 = nullptr;
     QToolBar* m_toolbar2 = nullptr;
