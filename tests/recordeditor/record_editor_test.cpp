@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <QToolBar>
 
 #include "editor_fixture.h"
@@ -363,6 +364,33 @@ TEST_F(EditorTest, TheAddMenuHasOneEntryPerModule)
     EXPECT_EQ(editor->mnucurrent()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
     EXPECT_EQ(editor->Button(QStringLiteral("save"))->toolTip(), QStringLiteral("Sauvegarde les propriétés en cours"));
     EXPECT_TRUE(editor->Button(QStringLiteral("modecondensed"))->isCheckable());
+}
+
+} // namespace recordeditortest
+
+namespace recordeditortest {
+
+// "Affecter à" (Ctrl+L) links the individual to the selected record, and the tree marks
+// exactly the linked records.
+TEST_F(EditorTest, AssigningARecordMarksItsNode)
+{
+    Form7* editor = open(QStringLiteral("Déterminations"), QStringLiteral("4"));
+    ASSERT_TRUE(editor);
+    QTreeWidget& tree = *editor->TreeView1();
+    QTreeWidgetItem* identification = FindNode(tree, QStringLiteral("4-Déterminations"));
+    ASSERT_TRUE(identification);
+    EXPECT_EQ(NodeOverlay(identification), 0);
+    tree.setCurrentItem(identification);
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_LT(IndividuFieldValue(12, QStringLiteral("Déterminations")), 1);
+    QTest::keyClick(&tree, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(IndividuFieldValue(12, QStringLiteral("Déterminations")), 4);
+    EXPECT_EQ(NodeOverlay(FindNode(tree, QStringLiteral("4-Déterminations"))), 1);
+    EXPECT_EQ(NodeOverlay(FindNode(tree, QStringLiteral("7-Herbiers"))), 0);
+    // The mark neither moved the selection nor changed the individual on screen.
+    EXPECT_EQ(NodeKey(tree.currentItem()), QStringLiteral("4-Déterminations"));
+    EXPECT_EQ(editor->CurrentIndividu(), 12);
 }
 
 } // namespace recordeditortest
