@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "widgets/grid_wrapper.h"
+#include "widgets_bench_main.h"
 
 namespace {
 
@@ -151,12 +152,5 @@ BENCHMARK(BM_ExportCSV)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theGrid.reset();
-    return 0;
+    return benchsupport::RunWidgetBenchmarks(argc, argv, [] { theGrid.reset(); });
 }

@@ -23,7 +23,7 @@
 #include "common/pass_over.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/mainwindow_log.h"
-#include "mainwindow/splitter_bar.h"
+#include "widgets/splitter_bar.h"
 #include "mainwindow/tree_nodes.h"
 #include "platform/db/collation.h"
 #include "platform/db/database.h"

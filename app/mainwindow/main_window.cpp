@@ -18,7 +18,7 @@
 #include "mainwindow/about_box.h"
 #include "mainwindow/program_images.h"
 #include "mainwindow/progress_area.h"
-#include "mainwindow/splitter_bar.h"
+#include "widgets/splitter_bar.h"
 #include "mainwindow/tree_nodes.h"
 #include "platform/db/database.h"
 #include "query/components/module_field_tree.h"

@@ -40,6 +40,17 @@ constexpr StandardImage kStandardImages[] = {
     {"Lsbotanistes", QStyle::SP_DirHomeIcon},
     {"Lslocalités", QStyle::SP_DriveNetIcon},
     {"Lstaxons", QStyle::SP_DirLinkIcon},
+    // The record editor: its linked-record mark, a node being drawn, and its buttons.
+    {"current", QStyle::SP_DialogApplyButton},
+    {"help", QStyle::SP_MessageBoxQuestion},
+    {"wizard", QStyle::SP_CommandLink},
+    {"refresh", QStyle::SP_BrowserReload},
+    {"modeverticaldisplay", QStyle::SP_TitleBarShadeButton},
+    {"modesinglenode", QStyle::SP_TitleBarUnshadeButton},
+    {"modecondensed", QStyle::SP_TitleBarNormalButton},
+    {"ajouter", QStyle::SP_FileDialogNewFolder},
+    {"lock", QStyle::SP_VistaShield},
+    {"placeh", QStyle::SP_TitleBarMenuButton},
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "common/text_helpers.h"
 #include "mainwindow/main_tree.h"
-#include "mainwindow/splitter_bar.h"
+#include "widgets/splitter_bar.h"
 #include "sample_base.h"
 #include "session/base_context.h"
 

@@ -16,7 +16,7 @@
 
 #include "mainwindow/main_window.h"
 #include "mainwindow/progress_area.h"
-#include "mainwindow/splitter_bar.h"
+#include "widgets/splitter_bar.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
 #include "registry/module_registry.h"

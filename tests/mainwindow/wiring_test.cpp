@@ -16,7 +16,6 @@ namespace {
 // Slots whose implementation lives in a library the program does not have yet. When one
 // comes, its slot must leave this list: a filled slot listed here fails as well.
 const QSet<QString> kAwaited = {
-    QStringLiteral("registry.RecordEditorFactory"), // the record editor
     QStringLiteral("registry.ThumbnailStore"),     // the images
     QStringLiteral("editing.ImageDates"),          // the images
     QStringLiteral("windows.QueryWindowFactory"),  // the query window
@@ -56,7 +55,7 @@ TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)
     for (const char* needed : {"desktop.MessagePresenter", "common.FileDialogPresenter", "editing.CollectorNames",
                                "editing.LocalityNames", "editing.TaxonNames", "editing.CoordinateConversions",
                                "editing.RecordServices", "registry.MainTree", "registry.ModuleImages",
-                               "registry.MainWindowHost", "registry.SharedTables", "windows.RecordEditorOpener",
+                               "registry.MainWindowHost", "registry.RecordEditorFactory", "registry.SharedTables", "windows.RecordEditorOpener",
                                "models.EntryWizard"})
         EXPECT_TRUE(names.contains(QString::fromUtf8(needed))) << needed;
 }

@@ -1,0 +1,1364 @@
+#include "recordeditor/record_editor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QLayout>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/colours_units.h"
+#include "common/list_helpers.h"
+#include "common/text_helpers.h"
+#include "registry/module_registry.h"
+#include "registry/record_editors.h"
+#include "registry/record_lookups.h"
+#include "registry/registry_accessors.h"
+#include "registry/related_records.h"
+#include "widgets/splitter_bar.h"
+#include "widgets/tree_helpers.h"
+
+namespace recordeditor {
+namespace {
+
+const QString kIndividus = QStringLiteral("Individus");
+
+// The module of a node key: its second "-"-separated item.
+QString moduleOfKey(const QString& key)
+{
+    return ListItem(key, 2, QStringLiteral("-"));
+}
+
+QString nodeText(const QString& module, qint32 id)
+{
+    return ModuleObjectName(module) + QStringLiteral(": ") + RecordLabel(module, id);
+}
+
+QIcon programImage(const QString& key)
+{
+    registry::ModuleImages* images = registry::moduleImages();
+    return images ? images->Image(key) : QIcon();
+}
+
+// Draws a node's overlay mark (the picture "current") over its own image.
+class OverlayDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const int overlay = int((index.data(NodeStateRole).toUInt() & TVIS_OVERLAYMASK) >> 8);
+        if (overlay != 1)
+            return;
+        const QIcon current = programImage(QStringLiteral("current"));
+        if (current.isNull())
+            return;
+        const int side = option.decorationSize.height();
+        current.paint(painter, QRect(option.rect.left(), option.rect.top(), side, side));
+    }
+};
+
+// The tree sends the node click and check of the window, and takes Delete and Ctrl+L.
+class RecordTree : public QTreeWidget
+{
+public:
+    explicit RecordTree(Form7* form) : QTreeWidget(form), m_form(form) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QTreeWidget::mouseReleaseEvent(event);
+        // The root cannot be unchecked.
+        if (topLevelItemCount() > 0 && !m_form->IsCondensed())
+            topLevelItem(0)->setCheckState(0, Qt::Checked);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_L && event->modifiers() == Qt::ControlModifier) {
+            m_form->mnucurrent_Click(1);
+            return;
+        }
+        QTreeWidget::keyPressEvent(event);
+    }
+
+private:
+    Form7* m_form;
+};
+
+const QHash<QString, QString>& pictureSymbols()
+{
+    static const QHash<QString, QString> symbols = {
+        {QStringLiteral("PictPlus"), QStringLiteral("+")},   {QStringLiteral("PictMoins"), QStringLiteral("−")},
+        {QStringLiteral("PictChecked"), QStringLiteral("✓")}, {QStringLiteral("PictArrows"), QStringLiteral("⇅")},
+        {QStringLiteral("PictClose"), QStringLiteral("×")},  {QStringLiteral("PictLocked"), QStringLiteral("🔒")},
+    };
+    return symbols;
+}
+
+// The pictures painted into grid cells.
+QIcon gridPicture(const QString& name)
+{
+    static QHash<QString, QIcon> made;
+    if (name.isEmpty())
+        return QIcon();
+    auto it = made.find(name);
+    if (it != made.end())
+        return *it;
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, pictureSymbols().value(name));
+    painter.end();
+    return *made.insert(name, QIcon(pixmap));
+}
+
+} // namespace
+
+Form7::Form7(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(QStringLiteral("Propriétés"));
+    Form_Load();
+}
+
+Form7::~Form7()
+{
+    registry::OpenRecordEditors().Remove(this);
+}
+
+void Form7::Form_Load()
+{
+    buildToolbars();
+
+    m_tree = new RecordTree(this);
+    m_tree->setObjectName(QStringLiteral("TreeView1"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setItemDelegate(new OverlayDelegate(m_tree));
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("TabStrip1"));
+    auto* itemPage = new QWidget(m_tabs);
+    m_grid = new QTableWidget(itemPage);
+    m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_grid->setColumnCount(8);
+    m_grid->setRowCount(0);
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->setColumnWidth(0, 14);
+    for (int col = 4; col <= 7; ++col)
+        m_grid->setColumnHidden(col, true);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setWordWrap(true);
+    m_help = new QLabel(this);
+    m_help->setObjectName(QStringLiteral("Picture3"));
+    m_help->setWordWrap(true);
+    m_help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* itemLayout = new QVBoxLayout(itemPage);
+    itemLayout->setContentsMargins(0, 0, 0, 0);
+    itemLayout->addWidget(m_grid);
+    m_tabs->addTab(itemPage, QStringLiteral("Editer les propriétés"));
+    m_tabs->tabBar()->setTabData(0, QStringLiteral("Item"));
+    auto* viewerPage = new QWidget(m_tabs);
+    m_thumbnails = new QTableWidget(viewerPage);
+    m_thumbnails->setObjectName(QStringLiteral("MSFlexGrid2"));
+    auto* viewerLayout = new QVBoxLayout(viewerPage);
+    viewerLayout->addWidget(m_thumbnails);
+    m_tabs->addTab(viewerPage, QStringLiteral("Afficher les Images"));
+    m_tabs->tabBar()->setTabData(1, QStringLiteral("Viewer"));
+
+    // The panes are placed by Form_Resize, not by a layout: the bars move them only when
+    // let go, within limits of their own.
+    m_hslider = new SplitterBar(this, Qt::Horizontal);
+    m_hslider->setFixedHeight(TwipsToPixelsY(150));
+    m_vslider = new SplitterBar(this, Qt::Vertical);
+    m_vslider->setFixedWidth(TwipsToPixelsX(150));
+    connect(m_hslider, &SplitterBar::MouseDown, this, &Form7::HSlider_MouseDown);
+    connect(m_hslider, &SplitterBar::MouseMove, this, &Form7::HSlider_MouseMove);
+    connect(m_hslider, &SplitterBar::MouseUp, this, &Form7::HSlider_MouseUp);
+    connect(m_vslider, &SplitterBar::MouseDown, this, &Form7::VSlider_MouseDown);
+    connect(m_vslider, &SplitterBar::MouseMove, this, &Form7::VSlider_MouseMove);
+    connect(m_vslider, &SplitterBar::MouseUp, this, &Form7::VSlider_MouseUp);
+    m_tabs->raise();
+    m_tree->raise();
+    m_help->raise();
+    m_hslider->raise();
+
+    setWindowIcon(programImage(QStringLiteral("edit")));
+
+    CurrentItem = std::make_shared<Cl_Edition>();
+    CurrentItem->setCtype(ct_lsliens);
+    CurrentItem->setMenuFlags(0x40000);
+    CurEditions = std::make_shared<Cl_Editions>();
+
+    buildMenu();
+
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { TreeView1_NodeClick(item); });
+    connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+        if (Busy || m_treeSignalsQuiet)
+            return;
+        const bool checked = item->checkState(0) == Qt::Checked;
+        if (checked != item->data(0, NodeCheckedRole).toBool()) {
+            item->setData(0, NodeCheckedRole, checked);
+            TreeView1_NodeCheck(item);
+        }
+    });
+    connect(m_tree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_menuEdit->popup(m_tree->viewport()->mapToGlobal(at)); });
+    connect(Button(QStringLiteral("modeverticaldisplay")), &QAction::toggled, this, [this] { Form_Resize(); });
+
+    Picture3Height = TwipsToPixelsY(435);
+    ToolbarsHeight = m_toolbar1->sizeHint().height() + m_toolbar2->sizeHint().height();
+    m_vslider->move(TwipsToPixelsX(3360), ToolbarsHeight);
+    m_hslider->move(7, TwipsToPixelsY(2640));
+    resize(640, 480);
+}
+
+void Form7::buildToolbars()
+{
+    struct ButtonSpec
+    {
+        const char* key;
+        const char* caption;
+        const char* tip;
+        enum { Plain, DropDown, Check, Separator, Placeholder } style;
+    };
+    auto make = [this](QToolBar* bar, const QList<ButtonSpec>& specs, bool captions) {
+        for (const ButtonSpec& spec : specs) {
+            const QString key = QString::fromUtf8(spec.key);
+            QAction* action = nullptr;
+            if (spec.style == ButtonSpec::Separator) {
+                action = bar->addSeparator();
+            } else {
+                action = bar->addAction(programImage(key), captions ? QString::fromUtf8(spec.caption) : QString());
+                action->setToolTip(QString::fromUtf8(spec.tip));
+                action->setCheckable(spec.style == ButtonSpec::Check);
+                if (spec.style == ButtonSpec::DropDown) {
+                    action->setMenu(new QMenu(bar));
+                    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                        button->setPopupMode(QToolButton::MenuButtonPopup);
+                }
+            }
+            action->setObjectName(key);
+        }
+    };
+    m_toolbar1 = new QToolBar(this);
+    m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    make(m_toolbar1,
+         {{"prev", "Précédent", "Individu précédent", ButtonSpec::DropDown},
+          {"suiv", "Suivant", "Individu suivant", ButtonSpec::DropDown},
+          {"place1", "", "", ButtonSpec::Separator},
+          {"add", "Nouveau", "Ajouter depuis la structure en cours", ButtonSpec::DropDown},
+          {"save", "Sauver", "Sauvegarde les propriétés en cours", ButtonSpec::Plain},
+          {"place2", "", "", ButtonSpec::Separator},
+          {"wizard", "Assistant", "Ouvre l'assistant d'édition", ButtonSpec::DropDown},
+          {"refresh", "Recharger", "Réinitialise les valeurs initiales", ButtonSpec::DropDown},
+          {"place3", "", "", ButtonSpec::Separator},
+          {"modeverticaldisplay", "Vertical", "Bascule en mode Vertical/Horizontal", ButtonSpec::Check},
+          {"modesinglenode", "Unique", "Déployer un Tableau à la fois", ButtonSpec::Check},
+          {"modecondensed", "Combiner", "Bascule en mode Combiner/Déployer", ButtonSpec::Check}},
+         true);
+    auto addEntries = [this](const QString& button, const QList<QPair<QString, QString>>& entries) {
+        QMenu* menu = Button(button)->menu();
+        for (const auto& [key, text] : entries) {
+            QAction* entry = text == QStringLiteral("-") ? menu->addSeparator() : menu->addAction(text);
+            entry->setObjectName(key);
+        }
+    };
+    addEntries(QStringLiteral("add"), {{QStringLiteral("load"), QStringLiteral("Depuis un modèle")},
+                                       {QStringLiteral("save"), QStringLiteral("Enregistrer le modèle en cours")}});
+    addEntries(QStringLiteral("wizard"), {{QStringLiteral("wzvalid"), QStringLiteral("Les champs invalides")},
+                                          {QStringLiteral("wznull"), QStringLiteral("Les champs nuls")},
+                                          {QStringLiteral("wztabs"), QStringLiteral("Tous les champs")},
+                                          {QString(), QStringLiteral("-")},
+                                          {QStringLiteral("import"), QStringLiteral("Importer")}});
+    addEntries(QStringLiteral("refresh"), {{QStringLiteral("champ"), QStringLiteral("le Champ")},
+                                           {QStringLiteral("record"), QStringLiteral("l'enregistrement")},
+                                           {QStringLiteral("indiv"), QStringLiteral("l'individu")}});
+    for (const QString& key : {QStringLiteral("prev"), QStringLiteral("suiv")})
+        connect(Button(key)->menu(), &QMenu::triggered, this, &Form7::navigationMenuTriggered);
+    connect(Button(QStringLiteral("prev")), &QAction::triggered, this, [this] { GoToHistory(HistoryIndex - 1); });
+    connect(Button(QStringLiteral("suiv")), &QAction::triggered, this, [this] { GoToHistory(HistoryIndex + 1); });
+
+    m_toolbar2 = new QToolBar(this);
+    m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    make(m_toolbar2,
+         {{"ajouter", "", "Nouvel élément au noeud sélectionné", ButtonSpec::Plain},
+          {"delete", "", "Supprimer le noeud sélectionné", ButtonSpec::Plain},
+          {"", "", "", ButtonSpec::Separator},
+          {"parent", "", "Accéder au noeud parent", ButtonSpec::Plain},
+          {"placeh", "", "", ButtonSpec::Placeholder},
+          {"lock", "", "Verrouiller/Deverrouiller le noeud sélectionné", ButtonSpec::Check}},
+         false);
+}
+
+void Form7::buildMenu()
+{
+    m_menuEdit = new QMenu(QStringLiteral("test"), this);
+    m_menuEdit->setObjectName(QStringLiteral("MenuEdit"));
+    m_menuAdd = m_menuEdit->addMenu(QStringLiteral("Ajouter"));
+    m_menuAdd->setObjectName(QStringLiteral("Menuadd"));
+    // One entry per module but the individuals; a plug-in module whose library did not
+    // connect, or a module without fields, cannot be added to.
+    for (size_t i = 1; i < TabAddins.size(); ++i) {
+        const QString module = TabAddins[i].NomModule;
+        QAction* entry = m_menuAdd->addAction(module);
+        entry->setObjectName(QStringLiteral("mnuadd"));
+        bool enabled = !ModuleLockable(module);
+        if (enabled) {
+            const std::shared_ptr<Cl_Editions> fields = ModuleTabEdition(module);
+            enabled = fields && fields->Count() > 0;
+        }
+        entry->setEnabled(enabled);
+        m_mnuadd << entry;
+    }
+    m_menuAdd->addSeparator();
+    QAction* wizard = m_menuAdd->addAction(QStringLiteral("&Ajouter via l'assistant"));
+    wizard->setObjectName(QStringLiteral("mnuwizard"));
+    wizard->setCheckable(true);
+    m_menuEdit->addSeparator();
+    m_mnudelete = m_menuEdit->addAction(QStringLiteral("&Supprimer"));
+    m_mnudelete->setObjectName(QStringLiteral("mnudelete"));
+    m_mnudelete->setShortcut(QKeySequence::Delete);
+    m_menuEdit->addSeparator();
+    m_mnucurrent = m_menuEdit->addAction(QStringLiteral("Affecter à"));
+    m_mnucurrent->setObjectName(QStringLiteral("mnucurrent"));
+    m_mnucurrent->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(m_mnucurrent, &QAction::triggered, this, [this] { mnucurrent_Click(1); });
+}
+
+QAction* Form7::Button(const QString& key) const
+{
+    for (QToolBar* bar : {m_toolbar1, m_toolbar2}) {
+        if (!bar)
+            continue;
+        for (QAction* action : bar->actions())
+            if (action->objectName() == key)
+                return action;
+    }
+    return nullptr;
+}
+
+bool Form7::buttonChecked(const QString& key) const
+{
+    QAction* button = Button(key);
+    return button && button->isChecked();
+}
+
+QTreeWidgetItem* Form7::node(const QString& key) const
+{
+    return key.isEmpty() ? nullptr : FindNode(*m_tree, key);
+}
+
+QTreeWidgetItem* Form7::rootNode() const
+{
+    return m_tree->topLevelItemCount() > 0 ? m_tree->topLevelItem(0) : nullptr;
+}
+
+// ---------------------------------------------------------------- opening and history
+
+bool Form7::EditItems(const QString& NomModule, const QString& sIDItems, qint32 IDGabarit)
+{
+    const QStringList ids = sIDItems.isEmpty() ? QStringList() : sIDItems.split(QLatin1Char(','));
+    // A template or a new record is built by the new-record list, which this window
+    // cannot build yet.
+    if (IDGabarit >= 1 || LeadingID(sIDItems.trimmed()) <= 0)
+        return false;
+    int first = -1;
+    for (int i = 0; i < ids.size() && first < 0; ++i) {
+        const qint32 id = LeadingID(ids[i].trimmed());
+        if (!RecordHasValue(NomModule, id))
+            continue;
+        bool ok = false;
+        LoadIndividu(NomModule, id, ok);
+        if (ok)
+            first = i;
+    }
+    if (first < 0)
+        return false;
+    show();
+    QList<qint32> individus;
+    for (int i = first; i < ids.size(); ++i) {
+        const qint32 individu = RecordIndividu(NomModule, LeadingID(ids[i].trimmed()));
+        if (individu > 0 && !individus.contains(individu))
+            individus << individu;
+    }
+    for (qint32 individu : individus) {
+        QCoreApplication::processEvents();
+        int index = -1;
+        AddHistory(kIndividus, individu, index);
+    }
+    HistoryIndex = 0;
+    RefreshNavigation();
+    return true;
+}
+
+qint32 Form7::CurrentIndividu()
+{
+    QTreeWidgetItem* root = rootNode();
+    if (!root)
+        return 0;
+    const QString key = NodeKey(root);
+    return key.startsWith(QLatin1Char('N')) ? 0 : LeadingID(key);
+}
+
+void Form7::Activate()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame && frame->mdiArea())
+        frame->mdiArea()->setActiveSubWindow(frame);
+    QWidget* window = frame ? static_cast<QWidget*>(frame) : this;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    setFocus();
+}
+
+bool Form7::ToSave()
+{
+    // Nothing can be changed in this window until its fields can be edited.
+    return false;
+}
+
+bool Form7::SavedItem(bool, const QString&)
+{
+    return true;
+}
+
+void Form7::LoadIndividu(const QString& module, qint32 id, bool& ok)
+{
+    Busy = true;
+    const QString key = QString::number(id) + QLatin1Char('-') + module;
+    if (!node(key)) {
+        // A record without individual leaves the individual on screen as it was, so that
+        // "Affecter à" and saving still address it.
+        const qint32 individu = RecordIndividu(module, id);
+        if (individu < 1) {
+            ok = false;
+            Busy = false;
+            return;
+        }
+        IDIndividu = individu;
+        Items.clear();
+        m_treeSignalsQuiet = true;
+        m_tree->clear();
+        auto* root = new QTreeWidgetItem(m_tree);
+        const QString rootKey = QString::number(IDIndividu) + QStringLiteral("-Individus");
+        root->setData(0, NodeKeyRole, rootKey);
+        root->setData(0, NodeImageKeyRole, kIndividus);
+        root->setText(0, ModuleObjectName(kIndividus) + QStringLiteral(": "));
+        root->setIcon(0, programImage(kIndividus));
+        if (!IsCondensed())
+            root->setCheckState(0, Qt::Unchecked);
+        m_treeSignalsQuiet = false;
+        LoadChildNodes();
+        m_treeSignalsQuiet = true;
+        if (!IsCondensed()) {
+            root->setCheckState(0, Qt::Checked);
+            root->setData(0, NodeCheckedRole, true);
+        }
+        root->setExpanded(true);
+        root->sortChildren(0, Qt::AscendingOrder);
+        m_treeSignalsQuiet = false;
+        m_grid->setRowCount(GridFixedRows());
+        m_grid->setUpdatesEnabled(false);
+        QString rootField = rootKey;
+        LoadNodeEditions(rootKey);
+        FillGrid(rootField, false);
+        m_grid->setUpdatesEnabled(true);
+        if (key != rootKey) {
+            if (QTreeWidgetItem* asked = node(key); asked && !IsCondensed()) {
+                m_treeSignalsQuiet = true;
+                asked->setCheckState(0, Qt::Checked);
+                asked->setData(0, NodeCheckedRole, true);
+                m_treeSignalsQuiet = false;
+            }
+        }
+        m_thumbnails->setRowCount(0);
+        m_thumbnails->setColumnCount(3);
+        m_thumbnails->setColumnWidth(0, TwipsToPixelsX(1500));
+        m_thumbnails->setColumnHidden(1, true);
+        m_thumbnails->setColumnHidden(2, true);
+    }
+    ok = true;
+    RefreshCurrentMarks();
+    if (QTreeWidgetItem* asked = node(key)) {
+        m_tree->setCurrentItem(asked);
+        m_tree->scrollToItem(asked);
+        asked->setExpanded(true);
+        TreeView1_NodeClick(asked);
+    }
+    Busy = false;
+}
+
+void Form7::AddHistory(const QString& module, qint32 id, int& index)
+{
+    const int n = int(History.size()) - 1;
+    if (index < 0)
+        index = n + 1;
+    if (index > n) {
+        while (History.size() <= index)
+            History.append(HistoryEntry());
+        HistoryIndex = index;
+    }
+    HistoryEntry& entry = History[index];
+    entry.ID = id;
+    entry.Module = module;
+    entry.Caption = QStringLiteral("< ") + module + QStringLiteral(" > - ") + RecordLabel(module, id);
+}
+
+void Form7::RemoveHistory(int index)
+{
+    if (index < 0 || index >= History.size())
+        return;
+    History.removeAt(index);
+}
+
+// ---------------------------------------------------------------- tree
+
+void Form7::LoadChildNodes()
+{
+    for (size_t i = 1; i < TabAddins.size(); ++i) {
+        const QString module = TabAddins[i].NomModule;
+        AddChildNodes(module, SQLChildIDs(kIndividus, QString::number(IDIndividu), module, false));
+    }
+}
+
+void Form7::AddChildNodes(const QString& module, const QString& IDs)
+{
+    if (IDs.isEmpty())
+        return;
+    const bool quiet = m_treeSignalsQuiet;
+    m_treeSignalsQuiet = true;
+    for (const QString& idText : IDs.split(QLatin1Char(','))) {
+        const QString path = RecordPath(module, LeadingID(idText.trimmed()));
+        if (path.isEmpty())
+            continue;
+        const QStringList keys = path.split(QLatin1Char('\\'));
+        QTreeWidgetItem* root = node(keys.first());
+        if (!root)
+            continue;
+        root->setText(0, nodeText(kIndividus, LeadingID(keys.first())));
+        QTreeWidgetItem* previous = root;
+        for (int k = 1; k < keys.size(); ++k) {
+            const QString key = keys[k];
+            const QString m = moduleOfKey(key);
+            const qint32 n = LeadingID(key);
+            const QString text = nodeText(m, n);
+            QTreeWidgetItem* item = node(key);
+            if (!item) {
+                item = new QTreeWidgetItem(previous);
+                item->setData(0, NodeKeyRole, key);
+                item->setText(0, text);
+                item->setData(0, NodeImageKeyRole, QStringLiteral("help"));
+                item->setIcon(0, programImage(QStringLiteral("help")));
+                if (!IsCondensed()) {
+                    item->setCheckState(0, Qt::Unchecked);
+                    item->setData(0, NodeCheckedRole, false);
+                }
+            }
+            item->setText(0, text);
+            item->setData(0, NodeImageKeyRole, m);
+            item->setIcon(0, programImage(m));
+            if (IsRecordLocked(m, n))
+                item->setForeground(0, QColor(QRgb(kLockedGrey)));
+            previous = item;
+        }
+    }
+    m_treeSignalsQuiet = quiet;
+}
+
+void Form7::RefreshCurrentMarks()
+{
+    QTreeWidgetItem* noted = m_tree->currentItem();
+    m_tree->setUpdatesEnabled(false);
+    for (int i = 2; QTreeWidgetItem* item = NodeAtIndex(*m_tree, i); ++i)
+        TVSetItemOverlay(*m_tree, item, 0);
+    QTreeWidgetItem* root = rootNode();
+    const auto found = root ? Items.find(NodeKey(root)) : Items.end();
+    if (found != Items.end() && found->second) {
+        CurEditions = found->second;
+        for (const auto& field : CurEditions->items()) {
+            if (field->ctype() != ct_lsliens || field->value().isNull())
+                continue;
+            if (QTreeWidgetItem* linked = node(field->value().toString() + QLatin1Char('-') + field->NomModule()))
+                TVSetItemOverlay(*m_tree, linked, 1);
+        }
+    }
+    if (noted)
+        m_tree->setCurrentItem(noted);
+    m_tree->setUpdatesEnabled(true);
+}
+
+void Form7::RefreshIndividuLinks()
+{
+    QTreeWidgetItem* root = rootNode();
+    if (!root)
+        return;
+    const auto found = Items.find(NodeKey(root));
+    if (found == Items.end() || !found->second)
+        return;
+    for (const auto& field : found->second->items()) {
+        if (field->ctype() != ct_lsliens)
+            continue;
+        Query = field;
+        const qint32 v = IndividuFieldValue(CurrentIndividu(), field->NomModule());
+        field->ChpEdition()->setValue(v > 0 ? Variant(v) : Variant::null());
+        field->ChpEdition()->Changed = false;
+        PaintItemRow();
+    }
+    root->setText(0, nodeText(kIndividus, CurrentIndividu()));
+    RefreshCurrentMarks();
+}
+
+void Form7::mnucurrent_Click(int)
+{
+    QTreeWidgetItem* selected = m_tree->currentItem();
+    if (!selected)
+        return;
+    const QString m = NodeImageKey(selected);
+    const QString key = NodeKey(selected);
+    // A new record has no identifier yet: the individual's link is cleared.
+    const qint32 n = key.startsWith(QLatin1Char('N')) ? 0 : LeadingID(key);
+    IndividuFieldsList(IDIndividu, m, n);
+    RefreshIndividuLinks();
+    TreeView1_NodeClick(m_tree->currentItem());
+}
+
+void Form7::TreeView1_NodeClick(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    m_tree->setFocus();
+    if (QTreeWidgetItem* root = rootNode(); root && !IsCondensed()) {
+        const bool quiet = m_treeSignalsQuiet;
+        m_treeSignalsQuiet = true;
+        root->setCheckState(0, Qt::Checked);
+        root->setData(0, NodeCheckedRole, true);
+        m_treeSignalsQuiet = quiet;
+    }
+    m_tree->setCurrentItem(item);
+    m_tree->show();
+    m_grid->setUpdatesEnabled(false);
+    QString key = NodeKey(item);
+    LoadNodeEditions(key);
+    FillGrid(key, true);
+    m_grid->setUpdatesEnabled(true);
+}
+
+void Form7::TreeView1_NodeCheck(QTreeWidgetItem* item)
+{
+    if (!item || item == rootNode())
+        return;
+    m_tree->setCurrentItem(item);
+    m_grid->setUpdatesEnabled(false);
+    QString key = NodeKey(item);
+    if (item->checkState(0) == Qt::Checked)
+        LoadNodeEditions(key);
+    else
+        CloseNode(key);
+    FillGrid(key, true);
+    m_grid->setUpdatesEnabled(true);
+}
+
+bool Form7::IsCondensed() const
+{
+    return buttonChecked(QStringLiteral("modecondensed"));
+}
+
+void Form7::RefreshNavigation()
+{
+    const int n = int(History.size()) - 1;
+    if (n < 0)
+        return;
+    QMenu* prev = Button(QStringLiteral("prev"))->menu();
+    QMenu* suiv = Button(QStringLiteral("suiv"))->menu();
+    prev->clear();
+    suiv->clear();
+    auto fill = [this](QMenu* menu, int from, int to, int step, const QString& side) {
+        int listed = 0;
+        for (int i = from; step < 0 ? i >= to : i <= to; i += step) {
+            QAction* entry = menu->addAction(History[i].Caption);
+            entry->setObjectName(QString::number(i) + QLatin1Char('-') + History[i].Module);
+            if (++listed == 10) {
+                menu->addSeparator()->setObjectName(QStringLiteral("sep") + side);
+                menu->addAction(QStringLiteral("Autres"))->setObjectName(QStringLiteral("o") + side);
+                break;
+            }
+        }
+    };
+    fill(prev, HistoryIndex - 1, 0, -1, QStringLiteral("prev"));
+    fill(suiv, HistoryIndex + 1, n, 1, QStringLiteral("suiv"));
+    Button(QStringLiteral("prev"))->setEnabled(HistoryIndex >= 1);
+    Button(QStringLiteral("suiv"))->setEnabled(HistoryIndex < n);
+}
+
+void Form7::navigationMenuTriggered(QAction* action)
+{
+    const QString key = action->objectName();
+    if (key.isEmpty() || !key.at(0).isDigit())
+        return;
+    GoToHistory(int(LeadingID(key)));
+}
+
+void Form7::GoToHistory(int index)
+{
+    if (!SavedItem(true, QStringLiteral("ALL")))
+        return;
+    if (index < 0 || index >= History.size())
+        return;
+    HistoryIndex = index;
+    bool ok = false;
+    LoadIndividu(History[index].Module, History[index].ID, ok);
+    RefreshNavigation();
+}
+
+// ---------------------------------------------------------------- field sets
+
+void Form7::LoadNodeEditions(const QString& key)
+{
+    const int found = ItemRow(key);
+    if (found > GridFixedRows() && RowTag(found) != kHeaderTag)
+        return;
+    const QString module = moduleOfKey(key);
+    const qint32 id = key.startsWith(QLatin1Char('N')) ? 0 : LeadingID(key);
+    CurrentItem->setLocked(false);
+    CurrentItem->setNomModule(module);
+    CurrentItem->setIDIndividu(IDIndividu);
+    CurrentItem->setIDItem(id);
+    const auto entry = Items.find(key);
+    if (entry != Items.end()) {
+        CurEditions = entry->second;
+    } else {
+        auto tab = std::make_shared<Cl_Editions>();
+        tab->ModeEdit = CurrentItem->IDItem() == 0 ? 1 : 0;
+        CurrentItem->GetTabEdition(tab);
+        CurEditions = tab;
+        if (!tab || tab->Count() == 0) {
+            CloseNode(key);
+            delete node(key);
+            CurEditions = std::make_shared<Cl_Editions>();
+            return;
+        }
+        Items[key] = tab;
+    }
+    CurrentItem->setLocked(IsRecordLocked(module, id));
+    QTreeWidgetItem* item = node(key);
+    placeSectionHeader(key, item);
+    if (item && !IsCondensed()) {
+        const bool quiet = m_treeSignalsQuiet;
+        m_treeSignalsQuiet = true;
+        item->setCheckState(0, Qt::Checked);
+        item->setData(0, NodeCheckedRole, true);
+        m_treeSignalsQuiet = quiet;
+    }
+    // The lock picture of the header comes with the lock commands; the state is shown now.
+    if (CurrentItem->Locked()) {
+        const int header = NodeRow(key);
+        if (header >= GridFixedRows())
+            m_grid->item(header, 1)->setData(PictureRole, QStringLiteral("PictLocked"));
+    }
+    RefreshNodeState(key);
+}
+
+void Form7::RefreshNodeState(const QString& key)
+{
+    QTreeWidgetItem* item = node(key);
+    if (!item)
+        return;
+    const auto entry = Items.find(key);
+    const bool changed = entry != Items.end() && entry->second && entry->second->Changed();
+    const bool valid = entry == Items.end() || !entry->second || entry->second->valid();
+    QFont font = item->font(0);
+    if (font.bold() != changed) {
+        font.setBold(changed);
+        item->setFont(0, font);
+    }
+    QColor colour = QApplication::palette().color(QPalette::WindowText);
+    if (valid && IsRecordLocked(NodeImageKey(item), LeadingID(key)))
+        colour = QColor(QRgb(kLockedGrey));
+    if (!valid)
+        colour = QColor(Qt::red);
+    if (item->foreground(0).color() != colour)
+        item->setForeground(0, colour);
+    const int header = ItemRow(key);
+    if (header >= GridFixedRows()) {
+        for (int col = 1; col <= 2; ++col) {
+            if (QTableWidgetItem* c = m_grid->item(header, col)) {
+                QFont f = c->font();
+                f.setBold(changed);
+                c->setFont(f);
+            }
+        }
+    }
+}
+
+void Form7::CopyMarks(const QString& fromKey, const QString& toKey)
+{
+    const auto to = Items.find(toKey);
+    const auto from = Items.find(fromKey);
+    if (to == Items.end() || from == Items.end() || !to->second || !from->second)
+        return;
+    for (const auto& field : from->second->items()) {
+        if (!(field->MenuFlags() & cf_Marked))
+            continue;
+        for (const auto& target : to->second->items()) {
+            if (target->champ().compare(field->champ(), Qt::CaseInsensitive) != 0)
+                continue;
+            Query = target;
+            target->setMenuFlags(target->MenuFlags() | cf_Marked);
+            PaintItemRow();
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- field grid
+
+void Form7::setCell(int row, int col, const QString& text)
+{
+    QTableWidgetItem* c = m_grid->item(row, col);
+    if (!c) {
+        c = new QTableWidgetItem;
+        m_grid->setItem(row, col, c);
+    }
+    c->setText(text);
+}
+
+QString Form7::cell(int row, int col) const
+{
+    const QTableWidgetItem* c = row >= 0 && row < m_grid->rowCount() ? m_grid->item(row, col) : nullptr;
+    return c ? c->text() : QString();
+}
+
+void Form7::setPicture(int row, int col, const QString& name)
+{
+    setCell(row, col, cell(row, col));
+    QTableWidgetItem* c = m_grid->item(row, col);
+    c->setData(PictureRole, name);
+    c->setIcon(gridPicture(name));
+}
+
+qint32 Form7::textWidth(const QString& text) const
+{
+    return PixelsToTwipsX(QFontMetrics(m_grid->font()).horizontalAdvance(text));
+}
+
+int Form7::RowTag(int row) const
+{
+    const QTableWidgetItem* c = row >= 0 && row < m_grid->rowCount() ? m_grid->item(row, 0) : nullptr;
+    return c ? c->data(RowTagRole).toInt() : 0;
+}
+
+QString Form7::RowItemKey(int row) const
+{
+    return row < GridFixedRows() ? QString() : cell(row, 4);
+}
+
+QString Form7::RowNodeKey(int row) const
+{
+    return row < GridFixedRows() ? QString() : cell(row, 7);
+}
+
+int Form7::ItemRow(const QString& key) const
+{
+    for (int row = 0; row < m_grid->rowCount(); ++row)
+        if (RowTag(row) >= kHeaderTag && cell(row, 4) == key)
+            return row;
+    return -1;
+}
+
+int Form7::NodeRow(const QString& key) const
+{
+    const int current = m_grid->currentRow();
+    if (current > GridFixedRows() && RowTag(current) == kHeaderTag && cell(current, 4) == key)
+        return current;
+    int row = -1;
+    for (int r = GridFixedRows(); r < m_grid->rowCount(); ++r)
+        if (cell(r, 4) == key) {
+            row = r;
+            break;
+        }
+    while (row >= GridFixedRows() && RowTag(row) != kHeaderTag)
+        --row;
+    return row >= GridFixedRows() ? row : -1;
+}
+
+int Form7::ModuleRow(const QString& key) const
+{
+    const int row = ItemRow(key);
+    if (row > GridFixedRows())
+        return row;
+    const QString suffix = QLatin1Char('-') + moduleOfKey(key);
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        if (cell(r, 4).endsWith(suffix))
+            return r;
+    return -1;
+}
+
+bool Form7::IsCollapsed(const QString& key) const
+{
+    if (key.isEmpty())
+        return true;
+    const int h = NodeRow(key);
+    if (h == -1 || h == m_grid->rowCount() - 1)
+        return true;
+    return RowTag(h + 1) < 0;
+}
+
+void Form7::placeSectionHeader(const QString& key, QTreeWidgetItem* item)
+{
+    int row = IsCondensed() ? ModuleRow(key) : NodeRow(key);
+    if (row < 0) {
+        if (moduleOfKey(key) == kIndividus) {
+            row = GridFixedRows();
+            m_grid->insertRow(row);
+        } else {
+            row = m_grid->rowCount();
+            m_grid->insertRow(row);
+        }
+    }
+    const QString text = item ? item->text(0) : key;
+    m_grid->setCurrentCell(row, 1);
+    setCell(row, 1, text);
+    setCell(row, 4, key);
+    setCell(row, 7, key);
+    setCell(row, 5, QStringLiteral("99"));
+    setCell(row, 2, text);
+    setCell(row, 6, QString::number(textWidth(text)));
+    m_grid->setSpan(row, 1, 1, 2);
+    setCell(row, 0, QString());
+    setCell(row, 3, QString());
+    m_grid->item(row, 0)->setData(RowTagRole, kHeaderTag);
+    const QBrush face = QApplication::palette().brush(QPalette::Button);
+    for (int col = 0; col <= 3; ++col) {
+        QTableWidgetItem* c = m_grid->item(row, col);
+        QFont f = c->font();
+        f.setBold(item && item->font(0).bold());
+        c->setFont(f);
+        c->setBackground(face);
+        c->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    setPicture(row, 0, IsCollapsed(key) ? QStringLiteral("PictPlus") : QStringLiteral("PictMoins"));
+    if (m_grid->currentRow() >= 0)
+        SetHeaderButtons(key);
+    AdjustRowHeights(m_grid->currentRow());
+}
+
+void Form7::FillGrid(QString& key, bool selectFirst)
+{
+    if (QAction* wizard = Button(QStringLiteral("wizard")))
+        wizard->setEnabled(false);
+    if (QAction* refresh = Button(QStringLiteral("refresh")))
+        refresh->setEnabled(false);
+    if (buttonChecked(QStringLiteral("modesinglenode")))
+        for (int i = 1; QTreeWidgetItem* item = NodeAtIndex(*m_tree, i); ++i)
+            CollapseNode(NodeKey(item));
+    SetCurrentItem(key);
+    int offset = 0;
+    if (IsCollapsed(key)) {
+        if (CurEditions && NodeRow(key) >= GridFixedRows()) {
+            const int h = NodeRow(key);
+            key = cell(h, 4);
+            const int first = h + 1;
+            qint32 widest = 0;
+            for (int i = 0; i < CurEditions->Count(); ++i) {
+                Query = CurEditions->Item(i);
+                const int row = first + i;
+                m_grid->insertRow(row);
+                setCell(row, 0, QString());
+                setCell(row, 1, Query->Caption());
+                setCell(row, 2, Query->FormatedValue().toString() + QLatin1Char(' '));
+                setCell(row, 4, Query->key());
+                setCell(row, 7, key);
+                setCell(row, 5, QString());
+                setCell(row, 3, cell(row, 2));
+                setCell(row, 6, QString::number(textWidth(cell(row, 2))));
+                widest = qMax(widest, textWidth(Query->Caption()));
+                m_grid->item(row, 0)->setData(RowTagRole, i);
+                m_grid->setSpan(row, 2, 1, 2);
+                if (Query->ctype() == ct_textRTF)
+                    setCell(row, 6, QStringLiteral("0"));
+                PaintItemRow();
+                AdjustRowHeights(row);
+            }
+            if (CurEditions->ModeEdit < 1) {
+                const QString module = CurEditions->NomModule;
+                const qint32 id = CurEditions->IDItem;
+                const int row = first + CurEditions->Count();
+                writeDateRow(row, key, QStringLiteral("Date modification"), RecordDateModify(module, id),
+                             kDateModifyTag, widest);
+                writeDateRow(row + 1, key, QStringLiteral("Date création"), RecordDateCreate(module, id),
+                             kDateCreateTag, widest);
+            }
+            ColData1 = widest;
+            m_grid->setColumnWidth(1, qMax(0, TwipsToPixelsX(widest - 200)));
+            setPicture(h, 0, QStringLiteral("PictMoins"));
+            AutoFitColumns();
+            offset = 1;
+        }
+    } else {
+        offset = 1;
+    }
+    if (selectFirst) {
+        const int row = ItemRow(key) + offset;
+        if (row >= 0 && row < m_grid->rowCount()) {
+            m_grid->setCurrentCell(row, 2);
+            ShowHelpLine(cell(row, 4));
+        }
+    }
+}
+
+void Form7::writeDateRow(int row, const QString& key, const QString& label, const QString& date, int tag,
+                         qint32& widest)
+{
+    m_grid->insertRow(row);
+    setCell(row, 0, QString());
+    setCell(row, 1, label);
+    setCell(row, 4, key);
+    setCell(row, 7, key);
+    setCell(row, 2, date + QLatin1Char(' '));
+    setCell(row, 3, cell(row, 2));
+    setCell(row, 6, QString::number(textWidth(cell(row, 2))));
+    m_grid->setSpan(row, 2, 1, 2);
+    widest = qMax(widest, textWidth(label));
+    m_grid->item(row, 0)->setData(RowTagRole, tag);
+    QFont italic = m_grid->item(row, 1)->font();
+    italic.setItalic(true);
+    m_grid->item(row, 1)->setFont(italic);
+    SetRowReadOnly(row, true);
+}
+
+void Form7::CollapseNode(const QString& key)
+{
+    if (IsCollapsed(key))
+        return;
+    const int h = NodeRow(key);
+    if (h < GridFixedRows())
+        return;
+    setPicture(h, 0, QStringLiteral("PictPlus"));
+    const int below = m_grid->rowCount() - h - 1;
+    for (int i = 0; i < below && h + 1 < m_grid->rowCount() && RowTag(h + 1) != kHeaderTag; ++i)
+        m_grid->removeRow(h + 1);
+}
+
+void Form7::CloseNode(const QString& key)
+{
+    if (NodeRow(key) < GridFixedRows())
+        return;
+    CollapseNode(key);
+    const int h = NodeRow(key);
+    if (m_grid->rowCount() > GridFixedRows() + 1)
+        m_grid->removeRow(h);
+    else
+        m_grid->setRowCount(GridFixedRows());
+    if (QTreeWidgetItem* item = node(key); item && !IsCondensed()) {
+        const bool quiet = m_treeSignalsQuiet;
+        m_treeSignalsQuiet = true;
+        item->setCheckState(0, Qt::Unchecked);
+        item->setData(0, NodeCheckedRole, false);
+        m_treeSignalsQuiet = quiet;
+    }
+}
+
+void Form7::PaintItemRow()
+{
+    if (!Query)
+        return;
+    const int row = ItemRow(Query->key());
+    if (row <= GridFixedRows() || RowTag(row) == kHeaderTag)
+        return;
+    setCell(row, 2, Query->FormatedValue().toString());
+    setCell(row, 3, cell(row, 2));
+    setCell(row, 5, QStringLiteral("0"));
+    setPicture(row, 0, (Query->MenuFlags() & cf_Marked) ? QStringLiteral("PictChecked") : QString());
+    QTableWidgetItem* caption = m_grid->item(row, 1);
+    QFont font = caption->font();
+    const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+    if (Query->ctype() == ct_lsliens) {
+        caption->setForeground(QColor(Qt::blue));
+        font.setUnderline(true);
+        font.setBold(Query->Changed());
+    } else if (!Query->Locked()) {
+        const bool fine = Query->TextError().isEmpty() && Query->valid();
+        caption->setForeground(fine ? windowText : QColor(Qt::red));
+        font.setBold(Query->Changed());
+    }
+    font.setItalic(Query->Locked());
+    caption->setFont(font);
+    setCell(row, 5, Query->ctype() == ct_lsliens ? QStringLiteral("99") : QStringLiteral("0"));
+    SetRowReadOnly(row, Query->Locked() || CurrentItem->Locked());
+}
+
+void Form7::SetRowReadOnly(int row, bool readOnly)
+{
+    if (row <= 0 || row >= m_grid->rowCount())
+        return;
+    const QColor colour = readOnly ? QColor(QRgb(kLockedGrey)) : QApplication::palette().color(QPalette::WindowText);
+    for (int col = 2; col <= 3; ++col) {
+        setCell(row, col, cell(row, col));
+        m_grid->item(row, col)->setForeground(colour);
+    }
+    if (readOnly && cell(row, 5) != QStringLiteral("99"))
+        setCell(row, 5, QStringLiteral("12"));
+}
+
+void Form7::SetHeaderButtons(const QString& key)
+{
+    const QString picture = IsCondensed() ? QStringLiteral("PictArrows") : QStringLiteral("PictClose");
+    m_grid->setColumnWidth(3, 12 + 2);
+    int from = 1;
+    int to = m_grid->rowCount() - 1;
+    if (!key.isEmpty()) {
+        from = qMax(1, NodeRow(key));
+        to = NodeRow(key);
+    }
+    for (int row = from; row <= to; ++row)
+        if (RowTag(row) == kHeaderTag)
+            setPicture(row, 3, picture);
+}
+
+void Form7::AutoFitColumns()
+{
+    for (int row = 0; row < m_grid->rowCount(); ++row)
+        if (RowTag(row) > 0)
+            ColData1 = qMax(ColData1, textWidth(cell(row, 1)));
+    m_grid->setColumnWidth(1, TwipsToPixelsX(ColData1) + 23);
+    const int rest = m_grid->viewport()->width() - m_grid->columnWidth(1) - 17 - m_grid->columnWidth(0) -
+                     m_grid->columnWidth(3);
+    m_grid->setColumnWidth(2, qMax(rest, 40));
+}
+
+void Form7::AdjustRowHeights(int row)
+{
+    const int from = row > 0 ? row : 0;
+    const int to = row > 0 ? row : m_grid->rowCount() - 1;
+    const int minimum = m_grid->verticalHeader()->minimumSectionSize();
+    const QFontMetrics metrics(m_grid->font());
+    const int valueWidth = m_grid->columnWidth(2);
+    for (int r = from; r <= to && r < m_grid->rowCount(); ++r) {
+        int height = qMax(minimum, metrics.height() + 6);
+        const int w = TwipsToPixelsX(cell(r, 6).toInt());
+        if (w > valueWidth || cell(r, 6) == QStringLiteral("0")) {
+            const bool field = RowTag(r) >= 0;
+            const QString text = cell(r, field ? 2 : 1);
+            const int box = field ? qMax(1, valueWidth - TwipsToPixelsX(90)) : valueWidth + 100;
+            const QRect measured = metrics.boundingRect(QRect(0, 0, box, 100000), Qt::TextWordWrap, text);
+            height = qMax(height, 6 + measured.height());
+        }
+        m_grid->setRowHeight(r, height);
+    }
+    Busy = false;
+}
+
+void Form7::SetCurrentItem(const QString& key)
+{
+    CurEditions.reset();
+    Query.reset();
+    const int row = ItemRow(key);
+    if (row < GridFixedRows())
+        return;
+    m_grid->setCurrentCell(row, qMax(1, m_grid->currentColumn()));
+    auto entry = Items.find(key);
+    if (entry == Items.end())
+        entry = Items.find(cell(NodeRow(key), 4));
+    if (entry == Items.end() || !entry->second)
+        return;
+    CurEditions = entry->second;
+    if (QTreeWidgetItem* item = node(cell(NodeRow(key), 4)); item && !IsCondensed()) {
+        const bool quiet = m_treeSignalsQuiet;
+        m_treeSignalsQuiet = true;
+        item->setCheckState(0, Qt::Checked);
+        item->setData(0, NodeCheckedRole, true);
+        m_treeSignalsQuiet = quiet;
+    }
+    CurrentItem->setIDIndividu(CurEditions->IDIndividu);
+    CurrentItem->setIDItem(CurEditions->IDItem);
+    CurrentItem->setNomModule(CurEditions->NomModule);
+    CurrentItem->setLocked(IsRecordLocked(CurEditions->NomModule, CurEditions->IDItem));
+    if (RowTag(row) != kHeaderTag)
+        Query = CurEditions->Item(cell(row, 4));
+}
+
+void Form7::ShowHelpLine(const QString& key)
+{
+    if (!key.isEmpty())
+        SetCurrentItem(key);
+    QString text;
+    QColor colour = QApplication::palette().color(QPalette::WindowText);
+    if (!Query) {
+        const int tag = RowTag(m_grid->currentRow());
+        if (tag == kDateCreateTag)
+            text = QStringLiteral("Date de création de l'objet < Lecture seule >");
+        else if (tag == kDateModifyTag)
+            text = QStringLiteral("Date de modification de l'objet < Lecture seule >");
+    } else if (Query->ctype() == ct_lsliens) {
+        text = Query->TextHelp();
+    } else if (Query->ctype() == ct_label) {
+        text = Query->TextHelp() + QStringLiteral(" < Lecture seule > ");
+    } else if (CurrentItem->Locked()) {
+        text = QStringLiteral("< Lecture seule > - L'enregistrement est verrouillé");
+        colour = QColor(Qt::blue);
+    } else if (Query->Locked()) {
+        text = Query->TextError() + QStringLiteral(" < Verrouillé par la base > ");
+        colour = QColor(Qt::blue);
+    } else if (!Query->TextError().isEmpty()) {
+        text = Query->TextHelp() + QStringLiteral(" : < Erreur: ") + Query->TextError() + QStringLiteral(" >");
+        colour = QColor(Qt::red);
+    } else {
+        text = Query->TextHelp();
+    }
+    QPalette palette = m_help->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    m_help->setPalette(palette);
+    m_help->setText(text);
+}
+
+// ---------------------------------------------------------------- layout
+
+namespace {
+
+// Sets a control's geometry in one move; a negative size leaves it where it was.
+void place(QWidget* control, int left, int top, int width, int height)
+{
+    if (width >= 0 && height >= 0)
+        control->setGeometry(left, top, width, height);
+}
+
+} // namespace
+
+void Form7::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form7::Form_Resize()
+{
+    const int SW = width();
+    const int SH = height();
+    const int TOP = ToolbarsHeight;
+    const int BOTTOM = Picture3Height;
+    SplitterBar* H = m_hslider;
+    SplitterBar* V = m_vslider;
+    const int toolbar1 = m_toolbar1->sizeHint().height();
+    place(m_toolbar1, 0, 0, SW, toolbar1);
+    place(m_toolbar2, 0, toolbar1, SW, m_toolbar2->sizeHint().height());
+    place(V, V->x(), V->y(), V->width(), SH - TOP - BOTTOM);
+    place(H, H->x(), H->y(), SW - 2 * H->x(), H->height());
+    const bool vertical = ModeVerticalDisplay();
+    V->setVisible(vertical);
+    H->setVisible(!vertical);
+    if (vertical) {
+        place(m_tree, H->x(), TOP, V->x() - H->x(), V->height());
+        place(m_tabs, V->x() + V->width(), V->y(), SW - H->x() - V->x() - V->width(), SH - V->y() - BOTTOM);
+    } else {
+        place(m_tree, H->x(), TOP, H->width(), H->y() - TOP);
+        place(m_tabs, H->x(), H->y() + H->height(), H->width(), SH - H->y() - H->height() - BOTTOM);
+    }
+    place(m_help, H->x(), SH - BOTTOM, SW - 2 * H->x(), BOTTOM);
+    if (QWidget* page = m_tabs->currentWidget(); page && page->layout())
+        page->layout()->activate();
+    // Columns and row heights are fitted again only when the grid's width changed.
+    const int gridWidth = m_grid->width();
+    if (gridWidth == LastGridWidth)
+        return;
+    LastGridWidth = gridWidth;
+    m_grid->setColumnWidth(
+        2, qMax(0, gridWidth - m_grid->columnWidth(1) - m_grid->columnWidth(0) - m_grid->columnWidth(3) - 20));
+    AdjustRowHeights(0);
+}
+
+void Form7::pressBar(SplitterBar* bar, Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    bar->raise();
+    bar->setDragging(true);
+}
+
+// The panes follow a bar only when it is let go.
+void Form7::releaseBar(SplitterBar* bar, Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    bar->setDragging(false);
+    Form_Resize();
+}
+
+void Form7::HSlider_MouseDown(Qt::MouseButton button)
+{
+    pressBar(m_hslider, button);
+}
+
+void Form7::HSlider_MouseMove(Qt::MouseButtons buttons, int y)
+{
+    if (!(buttons & Qt::LeftButton))
+        return;
+    // A move beyond a limit is ignored as a whole: the bar stays where it was.
+    const int top = m_hslider->y() + y;
+    if (top < TwipsToPixelsY(1500) || top > height() - TwipsToPixelsY(2500))
+        return;
+    m_hslider->move(m_hslider->x(), top);
+}
+
+void Form7::HSlider_MouseUp(Qt::MouseButton button)
+{
+    releaseBar(m_hslider, button);
+}
+
+void Form7::VSlider_MouseDown(Qt::MouseButton button)
+{
+    pressBar(m_vslider, button);
+}
+
+void Form7::VSlider_MouseMove(Qt::MouseButtons buttons, int x)
+{
+    if (!(buttons & Qt::LeftButton))
+        return;
+    const int left = m_vslider->x() + x;
+    if (left < TwipsToPixelsX(2500) || left > width() - TwipsToPixelsX(3500))
+        return;
+    m_vslider->move(left, m_vslider->y());
+}
+
+void Form7::VSlider_MouseUp(Qt::MouseButton button)
+{
+    releaseBar(m_vslider, button);
+}
+
+// ---------------------------------------------------------------- closing
+
+void Form7::closeEvent(QCloseEvent* event)
+{
+    if (!SavedItem(true, QStringLiteral("ALL"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+registry::RecordEditorWindow* RecordEditorFactory::NewRecordEditor(QWidget* parent)
+{
+    return new Form7(parent);
+}
+
+} // namespace recordeditor

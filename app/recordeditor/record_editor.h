@@ -1,0 +1,212 @@
+#pragma once
+
+// Form7: the record editor, one child window of the main window per individual. On the
+// left the tree of the individual and of every record attached to it, each under its
+// parent record; on the right a tab with the field grid, where each checked record of the
+// tree is a section (a header row, its field rows, and for a stored record its two date
+// rows), and a help line under it. The window also keeps the individuals it has shown
+// (History) and walks them with the buttons "prev" and "suiv".
+//
+// Node keys are the record's identifier, "-" and its module ("N" and a sequence number
+// for a record not stored yet). Every grid row keeps in hidden columns the key of its
+// field or node (4), its pointer code (5), the width of its value text (6) and the node
+// key of its record (7); its row tag (RowTagRole of column 0) is the field's position,
+// -1 on a header, -10000 and -20000 on the date rows.
+
+#include <map>
+#include <memory>
+
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include "editing/field.h"
+#include "editing/fields.h"
+#include "registry/host_services.h"
+
+class QAction;
+class SplitterBar;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTableWidget;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace recordeditor {
+
+// Row tags of the field grid.
+inline constexpr int kHeaderTag = -1;
+inline constexpr int kDateModifyTag = -10000;
+inline constexpr int kDateCreateTag = -20000;
+inline constexpr int RowTagRole = Qt::UserRole + 10;
+// The picture of a cell, by its name ("PictPlus", "PictMoins", ...), kept for tests and
+// for the mouse handling that tells the buttons apart.
+inline constexpr int PictureRole = Qt::UserRole + 11;
+// The check mark a node had when the window last saw it, to tell a check from other changes.
+inline constexpr int NodeCheckedRole = Qt::UserRole + 12;
+// The template mark of a field's flags.
+inline constexpr qint32 cf_Marked = 0x200000;
+// Node colours.
+inline constexpr QRgb kLockedGrey = 0xC8C8C8;
+
+struct HistoryEntry
+{
+    qint32 ID = 0;
+    QString Module;
+    QString Caption;
+};
+
+class Form7 : public QWidget, public registry::RecordEditorWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Form7(QWidget* parent = nullptr);
+    ~Form7() override;
+
+    // registry::RecordEditorWindow
+    QWidget* widget() override { return this; }
+    void setEditorKey(const QString& key) override { KeyForm = key; }
+    bool EditItems(const QString& NomModule, const QString& sIDItems, qint32 IDGabarit) override;
+    qint32 CurrentIndividu() override;
+    void Activate() override;
+    bool ToSave() override;
+    bool SavedItem(bool WithAlert, const QString& key) override;
+
+    QString KeyForm;
+
+    // Window state.
+    qint32 IDIndividu = 0;
+    std::map<QString, std::shared_ptr<Cl_Editions>> Items;
+    std::shared_ptr<Cl_Editions> CurEditions;
+    std::shared_ptr<Cl_Edition> CurrentItem;
+    std::shared_ptr<Cl_Edition> Query;
+    QList<HistoryEntry> History;
+    int HistoryIndex = 0;
+    bool Busy = false;
+
+    // Controls.
+    QTreeWidget* TreeView1() const { return m_tree; }
+    QTableWidget* MSFlexGrid1() const { return m_grid; }
+    QToolBar* Toolbar1() const { return m_toolbar1; }
+    QToolBar* Toolbar2() const { return m_toolbar2; }
+    QTabWidget* TabStrip1() const { return m_tabs; }
+    QLabel* Picture3() const { return m_help; }
+    QMenu* MenuEdit() const { return m_menuEdit; }
+    // A button of a toolbar, found by key; null when none has that key.
+    QAction* Button(const QString& key) const;
+    // The entries of the "Ajouter" menu, one per module.
+    QList<QAction*> mnuadd() const { return m_mnuadd; }
+    QAction* mnucurrent() const { return m_mnucurrent; }
+
+    // Loading and history.
+    void LoadIndividu(const QString& module, qint32 id, bool& ok);
+    void AddHistory(const QString& module, qint32 id, int& index);
+    void RemoveHistory(int index);
+    void RefreshNavigation();
+    void GoToHistory(int index);
+
+    // Tree.
+    void LoadChildNodes();
+    void AddChildNodes(const QString& module, const QString& IDs);
+    void RefreshCurrentMarks();
+    void RefreshIndividuLinks();
+    void mnucurrent_Click(int Index);
+    void TreeView1_NodeClick(QTreeWidgetItem* node);
+    void TreeView1_NodeCheck(QTreeWidgetItem* node);
+    bool IsCondensed() const;
+
+    // Field sets of the nodes.
+    void LoadNodeEditions(const QString& key);
+    void RefreshNodeState(const QString& key);
+    void CopyMarks(const QString& fromKey, const QString& toKey);
+
+    // Field grid.
+    int GridFixedRows() const { return 0; }
+    int RowTag(int row) const;
+    QString RowItemKey(int row) const;
+    QString RowNodeKey(int row) const;
+    int ItemRow(const QString& key) const;
+    int NodeRow(const QString& key) const;
+    int ModuleRow(const QString& key) const;
+    bool IsCollapsed(const QString& key) const;
+    void FillGrid(QString& key, bool selectFirst);
+    void CollapseNode(const QString& key);
+    void CloseNode(const QString& key);
+    void PaintItemRow();
+    void SetRowReadOnly(int row, bool readOnly);
+    void SetHeaderButtons(const QString& key);
+    void AutoFitColumns();
+    void AdjustRowHeights(int row);
+    void SetCurrentItem(const QString& key);
+    void ShowHelpLine(const QString& key);
+    // Column widths kept in twips, as the grid's ColData(1) keeps the widest caption.
+    qint32 ColData1 = 0;
+
+    // Layout: the tree above the tabs (HSlider between them), or left of them in the
+    // vertical display (VSlider). Lengths in pixels.
+    SplitterBar* HSlider() const { return m_hslider; }
+    SplitterBar* VSlider() const { return m_vslider; }
+    bool ModeVerticalDisplay() const { return buttonChecked(QStringLiteral("modeverticaldisplay")); }
+    void Form_Resize();
+    void HSlider_MouseDown(Qt::MouseButton button);
+    void HSlider_MouseMove(Qt::MouseButtons buttons, int y);
+    void HSlider_MouseUp(Qt::MouseButton button);
+    void VSlider_MouseDown(Qt::MouseButton button);
+    void VSlider_MouseMove(Qt::MouseButtons buttons, int x);
+    void VSlider_MouseUp(Qt::MouseButton button);
+    int ToolbarsHeight = 0;
+    int Picture3Height = 0;
+    int LastGridWidth = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Form_Load();
+    void buildToolbars();
+    void buildMenu();
+    void navigationMenuTriggered(QAction* action);
+    void placeSectionHeader(const QString& key, QTreeWidgetItem* node);
+    void writeDateRow(int row, const QString& key, const QString& label, const QString& date, int tag,
+                      qint32& widest);
+    void setCell(int row, int col, const QString& text);
+    QString cell(int row, int col) const;
+    void setPicture(int row, int col, const QString& name);
+    qint32 textWidth(const QString& text) const;
+    QTreeWidgetItem* node(const QString& key) const;
+    QTreeWidgetItem* rootNode() const;
+    bool buttonChecked(const QString& key) const;
+    void pressBar(SplitterBar* bar, Qt::MouseButton button);
+    void releaseBar(SplitterBar* bar, Qt::MouseButton button);
+
+    QToolBar* m_toolbar1 = nullptr;
+    QToolBar* m_toolbar2 = nullptr;
+    QTreeWidget* m_tree = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QTableWidget* m_grid = nullptr;
+    QTableWidget* m_thumbnails = nullptr;
+    QLabel* m_help = nullptr;
+    SplitterBar* m_hslider = nullptr;
+    SplitterBar* m_vslider = nullptr;
+    QMenu* m_menuEdit = nullptr;
+    QMenu* m_menuAdd = nullptr;
+    QList<QAction*> m_mnuadd;
+    QAction* m_mnucurrent = nullptr;
+    QAction* m_mnudelete = nullptr;
+    // Set while the window itself checks or unchecks nodes, which is no user's check.
+    bool m_treeSignalsQuiet = false;
+};
+
+// Makes the record editors of the main window; the program installs one at start-up.
+class RecordEditorFactory : public registry::RecordEditorFactory
+{
+public:
+    registry::RecordEditorWindow* NewRecordEditor(QWidget* parent) override;
+};
+
+} // namespace recordeditor

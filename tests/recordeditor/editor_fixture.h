@@ -1,0 +1,164 @@
+#pragma once
+
+// The base that the record editor's tests share, opened by the program's real opening:
+// individual 12 with identification 4 below it, a user module "Herbiers" whose record 7
+// hangs under that identification (KeyParent "4-Déterminations") and whose record 8 is
+// locked, and a required field "Numéro" in "Herbiers"; individual 13 owns identification
+// 5. Editors are made by the real factory, each in a sub-window of the main window.
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "mainwindow/main_window.h"
+#include "platform/db/database.h"
+#include "recordeditor/record_editor.h"
+#include "registry/host_services.h"
+#include "registry/module_registry.h"
+#include "registry/record_editors.h"
+#include "registry/record_lookups.h"
+#include "registry/registry_accessors.h"
+#include "registry/structure_table.h"
+#include "session/base_context.h"
+#include "support/scoped_environment.h"
+#include "support/scripted_messages.h"
+#include "support/temp_folder.h"
+#include "widgets/tree_helpers.h"
+
+namespace recordeditortest {
+
+class EditorTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        path = folder.file(QStringLiteral("base.obx"));
+        db::CreateDatabase(path)->Close();
+        window = std::make_unique<MDIForm1>();
+        window->BaseFile = path;
+        ASSERT_TRUE(window->LoadDataBase());
+        addUserModule();
+        CloseBase();
+        ASSERT_TRUE(window->LoadDataBase());
+        auto base = MainDB();
+        ASSERT_TRUE(base);
+        for (const char* sql : {
+                 "INSERT INTO [Individus] ([ID Individus], [Type Biologique], [Dominance]) VALUES (12, 'Arbre', '1')",
+                 "INSERT INTO [Individus] ([ID Individus], [Type Biologique], [Dominance]) VALUES (13, 'Arbre', '2')",
+                 "INSERT INTO [Déterminations] ([ID Déterminations], [ID Individus], [ID Taxons], [Date Détermination], "
+                 "[ID Déterminateur]) VALUES (4, 12, 0, '2020/01/01', 0)",
+                 "INSERT INTO [Déterminations] ([ID Déterminations], [ID Individus], [ID Taxons], [Date Détermination], "
+                 "[ID Déterminateur]) VALUES (5, 13, 0, '2020/01/01', 0)",
+                 "INSERT INTO [Herbiers] ([ID Herbiers], [ID Individus], [KeyParent], [Numéro]) "
+                 "VALUES (7, 12, '4-Déterminations', 'H7')",
+                 "INSERT INTO [Herbiers] ([ID Herbiers], [ID Individus], [Numéro], [Locked]) VALUES (8, 12, 'H8', 1)",
+             })
+            base->Execute(QString::fromUtf8(sql), db::dbFailOnError);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        TabAddins.clear();
+        ColAddin.Clear();
+    }
+
+    // Opens the records as the program's openers do; the editor that shows them, or null.
+    recordeditor::Form7* open(const QString& module, const QString& ids)
+    {
+        if (!ShowObjectProperties(module, ids, 0))
+            return nullptr;
+        for (int i = 0; i < registry::OpenRecordEditors().Count(); ++i) {
+            auto* editor = dynamic_cast<recordeditor::Form7*>(registry::OpenRecordEditors().Item(i));
+            if (editor && editor->CurrentIndividu() == RecordIndividu(module, ids.split(QLatin1Char(',')).last().toInt()))
+                return editor;
+        }
+        return dynamic_cast<recordeditor::Form7*>(registry::OpenRecordEditors().Item(0));
+    }
+
+    // The tree's keys in display order, children indented by one blank per level.
+    static QStringList treeKeys(const QTreeWidget& tree)
+    {
+        QStringList keys;
+        for (int i = 1; QTreeWidgetItem* node = NodeAtIndex(tree, i); ++i) {
+            int depth = 0;
+            for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+                ++depth;
+            keys << QString(depth, QLatin1Char(' ')) + NodeKey(node);
+        }
+        return keys;
+    }
+
+    static QStringList checkedKeys(const QTreeWidget& tree)
+    {
+        QStringList keys;
+        for (int i = 1; QTreeWidgetItem* node = NodeAtIndex(tree, i); ++i)
+            if (node->checkState(0) == Qt::Checked)
+                keys << NodeKey(node);
+        return keys;
+    }
+
+    // Each grid row as "tag|caption|key of column 4".
+    static QStringList gridRows(const recordeditor::Form7& editor)
+    {
+        QStringList rows;
+        const QTableWidget& grid = *editor.MSFlexGrid1();
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            auto text = [&](int col) { return grid.item(row, col) ? grid.item(row, col)->text() : QString(); };
+            rows << QStringLiteral("%1|%2|%3").arg(editor.RowTag(row)).arg(text(1), text(4));
+        }
+        return rows;
+    }
+
+    support::TempFolder folder;
+    support::ScopedEnvironment config{"OMBREL_CONFIG_DIR", folder.path()};
+    recordeditor::RecordEditorFactory factory;
+    services::Installed<registry::RecordEditorFactory> installed{&factory};
+    QString path;
+    std::unique_ptr<MDIForm1> window;
+
+private:
+    void addUserModule()
+    {
+        auto base = MainDB();
+        auto rs = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
+        auto row = [&](const QList<QPair<QString, QVariant>>& values) {
+            rs->AddNew();
+            for (const auto& [column, value] : values)
+                rs->Fields(column).setValue(value);
+            rs->Update();
+        };
+        row({{QStringLiteral("Type"), QStringLiteral("Addin")},
+             {QStringLiteral("Table"), QStringLiteral("Herbiers")},
+             {QStringLiteral("NomModule"), QStringLiteral("Herbiers")},
+             {QStringLiteral("Index"), 2},
+             {QStringLiteral("NomObjet"), QStringLiteral("Herbiers")},
+             {QStringLiteral("Version"), QStringLiteral("1.0")},
+             {QStringLiteral("Flags"), 0},
+             {QStringLiteral("ModuleConnexion"), QStringLiteral("User")}});
+        row({{QStringLiteral("Type"), QStringLiteral("TabEdit")},
+             {QStringLiteral("Table"), QStringLiteral("Numéro")},
+             {QStringLiteral("NomModule"), QStringLiteral("Herbiers")},
+             {QStringLiteral("Index"), 0},
+             {QStringLiteral("NomObjet"), QStringLiteral("Numéro")},
+             {QStringLiteral("Version"), QString::number(ct_texte)},
+             {QStringLiteral("Flags"), cf_NotNull},
+             {QStringLiteral("ModuleConnexion"), QStringLiteral("Herbiers")}});
+        row({{QStringLiteral("Type"), QStringLiteral("TabEdit")},
+             {QStringLiteral("Table"), QStringLiteral("Lieu")},
+             {QStringLiteral("NomModule"), QStringLiteral("Herbiers")},
+             {QStringLiteral("Index"), 1},
+             {QStringLiteral("NomObjet"), QStringLiteral("Lieu")},
+             {QStringLiteral("Version"), QString::number(ct_texte)},
+             {QStringLiteral("Flags"), 0},
+             {QStringLiteral("ModuleConnexion"), QStringLiteral("Herbiers")}});
+        rs->Close();
+    }
+};
+
+} // namespace recordeditortest

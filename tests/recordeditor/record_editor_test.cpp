@@ -1,0 +1,396 @@
+// The record editor opened on the shared fixture base: its tree of records, its history
+// and navigation menus, its field grid with sections, and the states the tree and the
+// help line show.
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+
+#include "editor_fixture.h"
+#include "registry/record_lookups.h"
+#include "registry/registry_accessors.h"
+
+namespace recordeditortest {
+namespace {
+
+using recordeditor::Form7;
+
+const QString kHerbiers = QStringLiteral("Herbiers");
+const QString kDeterminations = QStringLiteral("Déterminations");
+
+QStringList menuKeys(const Form7& editor, const QString& button)
+{
+    QStringList keys;
+    for (QAction* entry : editor.Button(button)->menu()->actions())
+        keys << entry->objectName();
+    return keys;
+}
+
+// The rows of one section: from its header to the next header.
+QStringList sectionRows(const Form7& editor, const QString& key)
+{
+    const QStringList rows = EditorTest::gridRows(editor);
+    QStringList section;
+    bool in = false;
+    for (const QString& row : rows) {
+        if (row.startsWith(QStringLiteral("-1|")))
+            in = row.endsWith(QLatin1Char('|') + key);
+        if (in)
+            section << row;
+    }
+    return section;
+}
+
+int fieldCount(const QString& module)
+{
+    const auto fields = ModuleTabEdition(module);
+    return fields ? fields->Count() : 0;
+}
+
+} // namespace
+
+TEST_F(EditorTest, OpeningARecordBuildsTheTreeOfItsIndividual)
+{
+    Form7* editor = open(kHerbiers, QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->IDIndividu, 12);
+    EXPECT_EQ(editor->CurrentIndividu(), 12);
+    // The identification and the unlinked herbarium record hang under the root, sorted by
+    // text; record 7 under its parent identification.
+    const QStringList keys = treeKeys(*editor->TreeView1());
+    ASSERT_EQ(keys.size(), 4);
+    EXPECT_EQ(keys.first(), QStringLiteral("12-Individus"));
+    EXPECT_TRUE(keys.contains(QStringLiteral(" 4-Déterminations")));
+    EXPECT_EQ(keys.at(keys.indexOf(QStringLiteral(" 4-Déterminations")) + 1), QStringLiteral("  7-Herbiers"));
+    EXPECT_TRUE(keys.contains(QStringLiteral(" 8-Herbiers")));
+    // The root and the asked record have their sections.
+    EXPECT_EQ(checkedKeys(*editor->TreeView1()), QStringList({QStringLiteral("12-Individus"), QStringLiteral("7-Herbiers")}));
+    EXPECT_EQ(NodeKey(editor->TreeView1()->currentItem()), QStringLiteral("7-Herbiers"));
+    // One history entry, nowhere to go.
+    ASSERT_EQ(editor->History.size(), 1);
+    EXPECT_EQ(editor->History[0].ID, 12);
+    EXPECT_EQ(editor->History[0].Module, QStringLiteral("Individus"));
+    EXPECT_EQ(editor->History[0].Caption,
+              QStringLiteral("< Individus > - ") + RecordLabel(QStringLiteral("Individus"), 12));
+    EXPECT_FALSE(editor->Button(QStringLiteral("prev"))->isEnabled());
+    EXPECT_FALSE(editor->Button(QStringLiteral("suiv"))->isEnabled());
+    // It lives in a sub-window of the main window and is filed among the open editors.
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(editor->parentWidget()));
+    EXPECT_EQ(registry::OpenRecordEditors().Count(), 1);
+}
+
+TEST_F(EditorTest, RecordsOfTwoIndividualsFillTheHistoryInOrderOfFirstAppearance)
+{
+    Form7* editor = open(kDeterminations, QStringLiteral("5,4,5"));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->IDIndividu, 13);
+    ASSERT_EQ(editor->History.size(), 2);
+    EXPECT_EQ(editor->History[0].ID, 13);
+    EXPECT_EQ(editor->History[1].ID, 12);
+    EXPECT_EQ(editor->HistoryIndex, 0);
+    EXPECT_EQ(menuKeys(*editor, QStringLiteral("suiv")), QStringList({QStringLiteral("1-Individus")}));
+    EXPECT_TRUE(menuKeys(*editor, QStringLiteral("prev")).isEmpty());
+    EXPECT_TRUE(editor->Button(QStringLiteral("suiv"))->isEnabled());
+    EXPECT_FALSE(editor->Button(QStringLiteral("prev"))->isEnabled());
+
+    // Walking to the next individual rebuilds the tree on it.
+    editor->GoToHistory(1);
+    EXPECT_EQ(editor->CurrentIndividu(), 12);
+    EXPECT_EQ(editor->HistoryIndex, 1);
+    EXPECT_EQ(menuKeys(*editor, QStringLiteral("prev")), QStringList({QStringLiteral("0-Individus")}));
+    EXPECT_FALSE(editor->Button(QStringLiteral("suiv"))->isEnabled());
+    // An index outside the history keeps the individual on screen.
+    editor->GoToHistory(5);
+    EXPECT_EQ(editor->CurrentIndividu(), 12);
+}
+
+TEST_F(EditorTest, NavigationMenusListTenEntriesAtMostThenOthers)
+{
+    Form7* editor = open(kHerbiers, QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    struct Case
+    {
+        int size;
+        int index;
+        QStringList prev;
+        QStringList suiv;
+    };
+    auto keys = [](int from, int to) {
+        QStringList list;
+        for (int i = from; from > to ? i >= to : i <= to; i += from > to ? -1 : 1)
+            list << QString::number(i) + QStringLiteral("-Individus");
+        return list;
+    };
+    const QList<Case> cases = {
+        {12, 11, keys(10, 1) << QStringLiteral("sepprev") << QStringLiteral("oprev"), {}},
+        // Exactly ten earlier entries: "Autres" is listed all the same.
+        {11, 10, keys(9, 0) << QStringLiteral("sepprev") << QStringLiteral("oprev"), {}},
+        {3, 1, keys(0, 0), keys(2, 2)},
+        {13, 0, {}, keys(1, 10) << QStringLiteral("sepsuiv") << QStringLiteral("osuiv")},
+    };
+    for (const Case& c : cases) {
+        editor->History.clear();
+        for (int i = 0; i < c.size; ++i) {
+            int index = -1;
+            editor->AddHistory(QStringLiteral("Individus"), 12, index);
+        }
+        editor->HistoryIndex = c.index;
+        editor->RefreshNavigation();
+        EXPECT_EQ(menuKeys(*editor, QStringLiteral("prev")), c.prev) << c.size << "/" << c.index;
+        EXPECT_EQ(menuKeys(*editor, QStringLiteral("suiv")), c.suiv) << c.size << "/" << c.index;
+        EXPECT_EQ(editor->Button(QStringLiteral("prev"))->isEnabled(), c.index >= 1);
+        EXPECT_EQ(editor->Button(QStringLiteral("suiv"))->isEnabled(), c.index < c.size - 1);
+    }
+    // The entry's text is its caption; "Autres" closes a full list.
+    const QList<QAction*> entries = editor->Button(QStringLiteral("suiv"))->menu()->actions();
+    EXPECT_EQ(entries.first()->text(), editor->History[1].Caption);
+    EXPECT_EQ(entries.last()->text(), QStringLiteral("Autres"));
+}
+
+TEST_F(EditorTest, UnknownIdentifiersArePassedOverAndAllUnknownIsRefused)
+{
+    Form7* editor = open(kDeterminations, QStringLiteral("99,4"));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->CurrentIndividu(), 12);
+    EXPECT_EQ(editor->History.size(), 1);
+
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbOK);
+    EXPECT_FALSE(ShowObjectProperties(kDeterminations, QStringLiteral("98,99"), 0));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().front().prompt,
+              QStringLiteral("Impossible d'ouvrir les propriétés de l'objet. Vérifier qu'il n'est pas supprimer"));
+    EXPECT_EQ(messages.messages().front().style, desktop::vbOKOnly + desktop::vbCritical);
+    EXPECT_EQ(registry::OpenRecordEditors().Count(), 1);
+    EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(EditorTest, AnOpenIndividualReusesItsEditor)
+{
+    Form7* first = open(kHerbiers, QStringLiteral("7"));
+    ASSERT_TRUE(first);
+    Form7* again = open(kDeterminations, QStringLiteral("4"));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(registry::OpenRecordEditors().Count(), 1);
+    // It is not moved to the asked record.
+    EXPECT_EQ(NodeKey(first->TreeView1()->currentItem()), QStringLiteral("7-Herbiers"));
+    Form7* other = open(kDeterminations, QStringLiteral("5"));
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(registry::OpenRecordEditors().Count(), 2);
+}
+
+TEST_F(EditorTest, AFailedLoadKeepsTheIndividualOnScreen)
+{
+    Form7* editor = open(kHerbiers, QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    bool ok = true;
+    editor->LoadIndividu(kDeterminations, 999, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(editor->IDIndividu, 12);
+    EXPECT_EQ(editor->CurrentIndividu(), 12);
+}
+
+TEST_F(EditorTest, SectionsOfAStoredAndOfANewRecord)
+{
+    Form7* editor = open(kHerbiers, QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    // The individual's section is the first; the clicked record's follows.
+    EXPECT_EQ(gridRows(*editor).first(), QStringLiteral("-1|%1|12-Individus").arg(editor->TreeView1()->topLevelItem(0)->text(0)));
+    const QStringList stored = sectionRows(*editor, QStringLiteral("7-Herbiers"));
+    ASSERT_EQ(stored.size(), 5);
+    EXPECT_TRUE(stored[0].startsWith(QStringLiteral("-1|")));
+    EXPECT_TRUE(stored[1].startsWith(QStringLiteral("0|Numéro|")));
+    EXPECT_TRUE(stored[2].startsWith(QStringLiteral("1|Lieu|")));
+    EXPECT_EQ(stored[3], QStringLiteral("-10000|Date modification|7-Herbiers"));
+    EXPECT_EQ(stored[4], QStringLiteral("-20000|Date création|7-Herbiers"));
+    // Hidden columns: pointer codes and the record's node key on every row.
+    QTableWidget& grid = *editor->MSFlexGrid1();
+    const int header = editor->ItemRow(QStringLiteral("7-Herbiers"));
+    EXPECT_EQ(grid.item(header, 5)->text(), QStringLiteral("99"));
+    EXPECT_EQ(grid.item(header + 1, 5)->text(), QStringLiteral("0"));
+    EXPECT_EQ(grid.item(header + 3, 5)->text(), QStringLiteral("12"));
+    for (int row = header; row <= header + 4; ++row)
+        EXPECT_EQ(grid.item(row, 7)->text(), QStringLiteral("7-Herbiers"));
+    for (int col = 4; col <= 7; ++col)
+        EXPECT_TRUE(grid.isColumnHidden(col));
+    EXPECT_EQ(grid.item(header, 0)->data(recordeditor::PictureRole).toString(), QStringLiteral("PictMoins"));
+    EXPECT_EQ(grid.item(header, 3)->data(recordeditor::PictureRole).toString(), QStringLiteral("PictClose"));
+    EXPECT_NE(grid.item(0, 3) ? grid.item(0, 3)->data(recordeditor::PictureRole).toString() : QString(),
+              QStringLiteral("PictClose"));
+    EXPECT_EQ(grid.columnSpan(header, 1), 2);
+
+    // A record not stored yet: a field set in adding mode, and no date rows.
+    auto* added = new QTreeWidgetItem(editor->TreeView1()->topLevelItem(0));
+    added->setData(0, NodeKeyRole, QStringLiteral("N1-Herbiers"));
+    added->setText(0, QStringLiteral("Herbier: Ajout"));
+    QString key = QStringLiteral("N1-Herbiers");
+    editor->LoadNodeEditions(key);
+    editor->FillGrid(key, true);
+    ASSERT_TRUE(editor->Items.count(key));
+    EXPECT_EQ(editor->Items[key]->ModeEdit, 1);
+    EXPECT_EQ(editor->Items[key]->IDItem, 0);
+    const QStringList fresh = sectionRows(*editor, key);
+    ASSERT_EQ(fresh.size(), 1 + fieldCount(kHerbiers));
+    EXPECT_TRUE(fresh[1].startsWith(QStringLiteral("0|Numéro|")));
+    // The first field of the section is made current.
+    ASSERT_TRUE(editor->Query);
+    EXPECT_EQ(editor->Query->Caption(), QStringLiteral("Numéro"));
+}
+
+TEST_F(EditorTest, CollapsingClosingAndSingleSectionMode)
+{
+    Form7* editor = open(kHerbiers, QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    const QString key = QStringLiteral("7-Herbiers");
+    EXPECT_FALSE(editor->IsCollapsed(key));
+    editor->CollapseNode(key);
+    EXPECT_TRUE(editor->IsCollapsed(key));
+    EXPECT_EQ(sectionRows(*editor, key).size(), 1);
+    const int header = editor->ItemRow(key);
+    EXPECT_EQ(editor->MSFlexGrid1()->item(header, 0)->data(recordeditor::PictureRole).toString(),
+              QStringLiteral("PictPlus"));
+    // Expanding again writes the rows anew; loading the node twice keeps its field set.
+    const auto set = editor->Items[key];
+    QString expand = key;
+    editor->LoadNodeEditions(expand);
+    editor->FillGrid(expand, false);
+    EXPECT_EQ(editor->Items[key], set);
+    EXPECT_EQ(sectionRows(*editor, key).size(), 5);
+
+    editor->CloseNode(key);
+    EXPECT_EQ(editor->ItemRow(key), -1);
+    EXPECT_FALSE(checkedKeys(*editor->TreeView1()).contains(key));
+
+    // One section expanded at a time: opening the identification collapses the others.
+    editor->Button(QStringLiteral("modesinglenode"))->setChecked(true);
+    editor->TreeView1_NodeClick(FindNode(*editor->TreeView1(), QStringLiteral("4-Déterminations")));
+    EXPECT_TRUE(editor->IsCollapsed(QStringLiteral("12-Individus")));
+    EXPECT_FALSE(editor->IsCollapsed(QStringLiteral("4-Déterminations")));
+    EXPECT_EQ(editor->ItemRow(QStringLiteral("12-Individus")), 0);
+
+    // Closing the last sections leaves an empty grid.
+    editor->CloseNode(QStringLiteral("4-Déterminations"));
+    editor->CloseNode(QStringLiteral("12-Individus"));
+    EXPECT_EQ(editor->MSFlexGrid1()->rowCount(), 0);
+}
+
+TEST_F(EditorTest, NodesShowChangedInvalidAndLockedRecords)
+{
+    Form7* editor = open(kHerbiers, QStringLiteral("7,8"));
+    ASSERT_TRUE(editor);
+    QTreeWidget& tree = *editor->TreeView1();
+    const QColor grey = QColor(QRgb(recordeditor::kLockedGrey));
+    // A locked record is grey when placed.
+    EXPECT_EQ(FindNode(tree, QStringLiteral("8-Herbiers"))->foreground(0).color(), grey);
+    EXPECT_NE(FindNode(tree, QStringLiteral("7-Herbiers"))->foreground(0).color(), grey);
+
+    struct Case
+    {
+        QString key;
+        bool clearRequired;
+        QColor colour;
+        bool bold;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("8-Herbiers"), false, grey, false},
+        // Invalid wins over locked, and a changed record is bold.
+        {QStringLiteral("8-Herbiers"), true, QColor(Qt::red), true},
+        {QStringLiteral("7-Herbiers"), true, QColor(Qt::red), true},
+    };
+    for (const Case& c : cases) {
+        editor->LoadNodeEditions(c.key);
+        auto set = editor->Items[c.key];
+        ASSERT_TRUE(set);
+        if (c.clearRequired)
+            set->Item(QStringLiteral("Numéro"))->setValue(Variant::null());
+        editor->RefreshNodeState(c.key);
+        QTreeWidgetItem* node = FindNode(tree, c.key);
+        EXPECT_EQ(node->foreground(0).color(), c.colour) << c.key.toStdString();
+        EXPECT_EQ(node->font(0).bold(), c.bold) << c.key.toStdString();
+        const int header = editor->ItemRow(c.key);
+        EXPECT_EQ(editor->MSFlexGrid1()->item(header, 1)->font().bold(), c.bold);
+    }
+}
+
+TEST_F(EditorTest, HelpLineTexts)
+{
+    Form7* editor = open(kHerbiers, QStringLiteral("7,8"));
+    ASSERT_TRUE(editor);
+    QString key = QStringLiteral("7-Herbiers");
+    const int header = editor->ItemRow(key);
+    QTableWidget& grid = *editor->MSFlexGrid1();
+    // Dates.
+    grid.setCurrentCell(header + 3, 1);
+    editor->Query.reset();
+    editor->ShowHelpLine(QString());
+    EXPECT_EQ(editor->Picture3()->text(), QStringLiteral("Date de modification de l'objet < Lecture seule >"));
+    grid.setCurrentCell(header + 4, 1);
+    editor->ShowHelpLine(QString());
+    EXPECT_EQ(editor->Picture3()->text(), QStringLiteral("Date de création de l'objet < Lecture seule >"));
+    // A required field left empty.
+    auto numero = editor->Items[key]->Item(QStringLiteral("Numéro"));
+    numero->setValue(Variant::null());
+    editor->ShowHelpLine(numero->key());
+    EXPECT_EQ(editor->Picture3()->text(),
+              numero->TextHelp() + QStringLiteral(" : < Erreur: ") + numero->TextError() + QStringLiteral(" >"));
+    EXPECT_EQ(editor->Picture3()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    // A field of a locked record.
+    QString locked = QStringLiteral("8-Herbiers");
+    editor->LoadNodeEditions(locked);
+    editor->FillGrid(locked, false);
+    editor->ShowHelpLine(editor->Items[locked]->Item(QStringLiteral("Lieu"))->key());
+    EXPECT_EQ(editor->Picture3()->text(), QStringLiteral("< Lecture seule > - L'enregistrement est verrouillé"));
+    EXPECT_EQ(editor->Picture3()->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    // Its value cells are grey and its rows cannot be entered.
+    const int lieu = editor->ItemRow(editor->Items[locked]->Item(QStringLiteral("Lieu"))->key());
+    EXPECT_EQ(grid.item(lieu, 2)->foreground().color(), QColor(QRgb(recordeditor::kLockedGrey)));
+    EXPECT_EQ(grid.item(lieu, 5)->text(), QStringLiteral("12"));
+}
+
+TEST_F(EditorTest, TheAddMenuHasOneEntryPerModule)
+{
+    Form7* editor = open(kHerbiers, QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    QStringList captions;
+    for (QAction* entry : editor->mnuadd()) {
+        captions << entry->text();
+        EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+    }
+    EXPECT_EQ(captions, QStringList({kDeterminations, kHerbiers}));
+    EXPECT_EQ(editor->mnucurrent()->text(), QStringLiteral("Affecter à"));
+    EXPECT_EQ(editor->mnucurrent()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_EQ(editor->Button(QStringLiteral("save"))->toolTip(), QStringLiteral("Sauvegarde les propriétés en cours"));
+    EXPECT_TRUE(editor->Button(QStringLiteral("modecondensed"))->isCheckable());
+}
+
+} // namespace recordeditortest
+
+namespace recordeditortest {
+
+// "Affecter à" (Ctrl+L) links the individual to the selected record, and the tree marks
+// exactly the linked records.
+TEST_F(EditorTest, AssigningARecordMarksItsNode)
+{
+    Form7* editor = open(QStringLiteral("Déterminations"), QStringLiteral("4"));
+    ASSERT_TRUE(editor);
+    QTreeWidget& tree = *editor->TreeView1();
+    QTreeWidgetItem* identification = FindNode(tree, QStringLiteral("4-Déterminations"));
+    ASSERT_TRUE(identification);
+    EXPECT_EQ(NodeOverlay(identification), 0);
+    tree.setCurrentItem(identification);
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_LT(IndividuFieldValue(12, QStringLiteral("Déterminations")), 1);
+    QTest::keyClick(&tree, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(IndividuFieldValue(12, QStringLiteral("Déterminations")), 4);
+    EXPECT_EQ(NodeOverlay(FindNode(tree, QStringLiteral("4-Déterminations"))), 1);
+    EXPECT_EQ(NodeOverlay(FindNode(tree, QStringLiteral("7-Herbiers"))), 0);
+    // The mark neither moved the selection nor changed the individual on screen.
+    EXPECT_EQ(NodeKey(tree.currentItem()), QStringLiteral("4-Déterminations"));
+    EXPECT_EQ(editor->CurrentIndividu(), 12);
+}
+
+} // namespace recordeditortest
