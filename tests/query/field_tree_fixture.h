@@ -85,6 +85,7 @@ protected:
                            QStringLiteral("Herbier"), QStringLiteral("17"), 0, herbiers});
             addRow(*rows, {QStringLiteral("TabEdit"), 6, QStringLiteral("ID Herbiers"), QStringLiteral("Individus"),
                            QStringLiteral("Herbier"), QStringLiteral("17"), 0, herbiers});
+            addStructure(*rows);
             base->Close();
         }
         tree.emplace();
@@ -101,6 +102,9 @@ protected:
         resolver.reset();
         tree.reset();
     }
+
+    // More structure rows, written before the base is opened.
+    virtual void addStructure(db::Recordset&) {}
 
     // A structure row: Type, Index, Table, NomModule, NomObjet, Version, Flags, ModuleConnexion.
     static void addRow(db::Recordset& rows, const QVariantList& values)
