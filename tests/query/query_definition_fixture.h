@@ -10,6 +10,7 @@
 
 #include "query/window/core/query_definition.h"
 #include "field_tree_fixture.h"
+#include "query_base_fixture.h"
 
 namespace querytest {
 
@@ -46,19 +47,7 @@ protected:
         }
     }
 
-    // Adds an individual with the values given (column → value); answers its key.
-    static qint32 addIndividu(const QVariantMap& values = {})
-    {
-        db::RecordsetPtr rows = MainDB()->OpenRecordset(QStringLiteral("Individus"), db::dbOpenTable);
-        rows->AddNew();
-        rows->Fields(QStringLiteral("Type Biologique")).setValue(QStringLiteral("Phanérophyte"));
-        rows->Fields(QStringLiteral("Dominance")).setValue(QStringLiteral("1"));
-        for (auto it = values.begin(); it != values.end(); ++it)
-            rows->Fields(it.key()).setValue(it.value());
-        const qint32 id = rows->Fields(QStringLiteral("ID Individus")).Value().toInt();
-        rows->Update();
-        return id;
-    }
+    static qint32 addIndividu(const QVariantMap& values = {}) { return addIndividual(values); }
 
     // The values of a column of the statement's rows, as numbers.
     static QList<qint32> idsOf(const QString& sql, int column = 1)

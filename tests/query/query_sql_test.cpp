@@ -205,6 +205,35 @@ TEST_F(QuerySqlTest, CountAndIdentifierSortOrders)
     EXPECT_EQ(query->SelectedItems(view).split(QLatin1Char(',')).size(), 2);
 }
 
+TEST_F(QuerySqlTest, SelectedItemsFollowTheView)
+{
+    const qint32 first = addIndividu({{QStringLiteral("Remarque"), QStringLiteral("r")}});
+    for (const char* number : {"A", "B"})
+        execute(QStringLiteral("INSERT INTO [Herbiers] ([ID Individus], [Numéro]) VALUES (%1, '%2')")
+                    .arg(first)
+                    .arg(QLatin1String(number)));
+    execute(QStringLiteral("UPDATE [Individus] SET [ID Herbiers]=1 WHERE [ID Individus]=%1").arg(first));
+    addIndividu({{QStringLiteral("ID Herbiers"), 2}});
+    addIndividu({{QStringLiteral("ID Herbiers"), 1}});
+    query->AddCondition(QString(), QStringLiteral("ET"), QStringLiteral("Individus.Remarque"), QStringLiteral("="),
+                        QStringLiteral("r"));
+
+    query::ViewSelection view;
+    view.thumbnails = QStringLiteral("4;5");
+    view.gridItems = QStringLiteral("7,8");
+    view.mapItems = QStringLiteral("1;x) OR (1=1");
+    view.tab = QStringLiteral("picture");
+    EXPECT_EQ(query->SelectedItems(view), QStringLiteral("4;5"));
+    view.tab = QStringLiteral("data");
+    EXPECT_EQ(query->SelectedItems(view), QStringLiteral("7,8"));
+    view.tab = QStringLiteral("map");
+    EXPECT_EQ(query->SelectedItems(view), QString()); // no map field ticked
+    query->MapFieldPath = QStringLiteral("Individus.Herbier");
+    EXPECT_EQ(query->SelectedItems(view), QString::number(first));
+    view.tab = QStringLiteral("fields");
+    EXPECT_EQ(query->SelectedItems(view), QString());
+}
+
 TEST(QuerySqlText, ConcatenatedWhereClauses)
 {
     using query::QueryDefinition;
