@@ -23,29 +23,39 @@ constexpr int kHerbiers = 30000;
 void fillBase(db::Database& base)
 {
     base.BeginTrans();
-    db::RecordsetPtr herbiers = base.OpenRecordset(QStringLiteral("Herbiers"), db::dbOpenTable);
-    for (int i = 1; i <= kHerbiers; ++i) {
-        herbiers->AddNew();
-        herbiers->Fields(QStringLiteral("Numéro")).setValue(QString::number(i));
-        herbiers->Fields(QStringLiteral("Lieu")).setValue(QStringLiteral("Salle %1").arg(i % 40));
-        herbiers->Update();
-    }
+    db::RecordsetPtr taxa = base.OpenRecordset(QStringLiteral("Taxons"), db::dbOpenTable);
+    taxa->AddNew();
+    taxa->Fields(QStringLiteral("Taxon")).setValue(QStringLiteral("Quercus"));
+    taxa->Fields(QStringLiteral("Nom Complet")).setValue(QStringLiteral("Quercus"));
+    const qint32 taxon = taxa->Fields(QStringLiteral("ID Taxons")).Value().toInt();
+    taxa->Update();
     db::RecordsetPtr records = base.OpenRecordset(QStringLiteral("Individus"), db::dbOpenTable);
-    db::RecordsetPtr identifications = base.OpenRecordset(QStringLiteral("Déterminations"), db::dbOpenTable);
     for (int i = 1; i <= kIndividuals; ++i) {
-        identifications->AddNew();
-        identifications->Fields(QStringLiteral("ID Individus")).setValue(i);
-        identifications->Fields(QStringLiteral("Date Détermination")).setValue(QStringLiteral("2005/03/%1").arg(i % 28 + 1));
-        identifications->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("Note %1").arg(i % 300));
-        const qint32 identification = identifications->Fields(QStringLiteral("ID Déterminations")).Value().toInt();
-        identifications->Update();
         records->AddNew();
         records->Fields(QStringLiteral("Type Biologique")).setValue(QStringLiteral("Phanérophyte"));
         records->Fields(QStringLiteral("Dominance")).setValue(QString::number(i % 5 + 1));
         records->Fields(QStringLiteral("Remarque")).setValue(QStringLiteral("Relevé %1").arg(i % 97));
-        records->Fields(QStringLiteral("ID Déterminations")).setValue(identification);
+        records->Fields(QStringLiteral("ID Déterminations")).setValue(i); // the identification added below under the same number
         records->Fields(QStringLiteral("ID Herbiers")).setValue(i % kHerbiers + 1);
         records->Update();
+    }
+    db::RecordsetPtr identifications = base.OpenRecordset(QStringLiteral("Déterminations"), db::dbOpenTable);
+    for (int i = 1; i <= kIndividuals; ++i) {
+        identifications->AddNew();
+        identifications->Fields(QStringLiteral("ID Individus")).setValue(i);
+        identifications->Fields(QStringLiteral("ID Taxons")).setValue(taxon);
+        identifications->Fields(QStringLiteral("ID Déterminateur")).setValue(1);
+        identifications->Fields(QStringLiteral("Date Détermination")).setValue(QStringLiteral("2005/03/%1").arg(i % 28 + 1));
+        identifications->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("Note %1").arg(i % 300));
+        identifications->Update();
+    }
+    db::RecordsetPtr herbiers = base.OpenRecordset(QStringLiteral("Herbiers"), db::dbOpenTable);
+    for (int i = 1; i <= kHerbiers; ++i) {
+        herbiers->AddNew();
+        herbiers->Fields(QStringLiteral("ID Individus")).setValue(i);
+        herbiers->Fields(QStringLiteral("Numéro")).setValue(QString::number(i));
+        herbiers->Fields(QStringLiteral("Lieu")).setValue(QStringLiteral("Salle %1").arg(i % 40));
+        herbiers->Update();
     }
     base.CommitTrans();
 }
