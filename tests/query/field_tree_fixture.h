@@ -86,6 +86,7 @@ protected:
                            QStringLiteral("Localité"), QStringLiteral("14"), 0, QStringLiteral("User")});
             addRow(*rows, {QStringLiteral("TabEdit"), 6, QStringLiteral("ID Herbiers"), QStringLiteral("Individus"),
                            QStringLiteral("Herbier"), QStringLiteral("17"), 0, herbiers});
+            addStructure(*rows);
             base->Close();
         }
         tree.emplace();
@@ -102,6 +103,9 @@ protected:
         resolver.reset();
         tree.reset();
     }
+
+    // More structure rows, written before the base is opened.
+    virtual void addStructure(db::Recordset&) {}
 
     // A structure row: Type, Index, Table, NomModule, NomObjet, Version, Flags, ModuleConnexion.
     static void addRow(db::Recordset& rows, const QVariantList& values)

@@ -1,0 +1,165 @@
+#pragma once
+
+// The query of a query window without the window: its result columns (caption, sort
+// cell, field node number), its tree of conditions (a tree grid's items: "Liaison",
+// "Champ", "Opérateur", "Valeur" and a hidden fifth column), the value of each condition
+// row, and the settings that shape the statement (base mode, counted row, sort of the
+// record identifier and of the count). It writes and reads the stored query text and
+// builds the Jet SQL that the result views run.
+//
+// Stored query text: the column lines (caption, sort, permanent field name, width in
+// twips, separated by Tab), then U+2013 CR LF glued to the last column line, then the
+// condition lines (one Tab per level of depth, link word, permanent field name,
+// operator, value; "NULL" for no value).
+//
+// Every value that reaches SQL goes through db::quoteJetText, every alias through
+// db::bracketJetName; identifier lists are read item by item as whole numbers.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QHash>
+#include <QString>
+
+#include "query/components/core/tree_grid_core.h"
+
+class Cl_Edition;
+
+namespace query {
+
+class FieldPaths;
+
+// One row of the column list.
+struct ColumnRow
+{
+    QString caption; // the alias of the column
+    QString sort;    // empty, "Croissant" or "Décroissant"
+    qint32 node = 0; // the number of the field's node key
+};
+
+// The two parts of a stored query text.
+struct QueryTextParts
+{
+    QString select;
+    QString where;
+};
+
+// What the current result view has selected, as the window's views report it.
+struct ViewSelection
+{
+    QString tab;             // "data", "picture", "map" or another key
+    QString thumbnails;      // the thumbnail view's selected identifiers, ";"-separated
+    QString gridItems;       // the result grid's selected identifiers
+    QString gridHeader1;     // the caption of the result grid's column 1
+    std::function<QString(int column)> gridColumnValues; // the grid's SelectedItems(column)
+    QString mapItems;        // the map's selected identifiers
+};
+
+class QueryDefinition
+{
+public:
+    // Condition tree columns.
+    static constexpr int ColLink = 0;
+    static constexpr int ColField = 1;
+    static constexpr int ColOperator = 2;
+    static constexpr int ColValue = 3;
+    static constexpr int ColHidden = 4;
+    // The condition tree may hold this many rows; one more and no statement is built.
+    static constexpr int kMaxConditionRows = 41;
+
+    explicit QueryDefinition(FieldPaths& paths);
+    ~QueryDefinition();
+
+    // The module the query is built on.
+    QString QueryModule;
+    // The window shows a module's base view: the stored text holds the columns alone.
+    bool BaseMode = false;
+    // The row (from 1) of the counted column, -1 when none.
+    int CountedRow = -1;
+    // 0 none, 1 ascending, 2 descending.
+    int IDSortOrder = 0;
+    int CountSortOrder = 0;
+    // The field paths of the thumbnail and map views (the first ticked entry of their menus).
+    QString PictureFieldPath;
+    QString MapFieldPath;
+
+    // The window ticks the fields of the column list in its field tree.
+    std::function<void()> onClearChecked;
+    std::function<void(const QString& nodeKey)> onColumnAdded;
+
+    FieldPaths& Paths() { return m_paths; }
+
+    // Column list: row r of the list is Columns()[r - 1].
+    std::vector<ColumnRow>& Columns() { return m_columns; }
+    const std::vector<ColumnRow>& Columns() const { return m_columns; }
+    // The row (from 1) carrying the node number; 0 when none.
+    int ColumnRowFromID(qint32 node) const;
+    static QString NodeKey(qint32 node);
+
+    // Condition tree and values.
+    treegrid::TreeGridCore& Conditions() { return m_conditions; }
+    const treegrid::TreeGridCore& Conditions() const { return m_conditions; }
+    // Adds a condition row under parentKey (empty: top level) and stores its operator and
+    // value (a null text for no value); answers the row's key.
+    QString AddCondition(const QString& parentKey, const QString& link, const QString& fieldPath, const QString& op,
+                         const QString& value);
+    // The stored value of a row: the text, "NULL" for none, empty when nothing is stored.
+    QString ConditionValue(const QString& key) const { return m_values.value(key); }
+    void setConditionValue(const QString& key, const QString& value);
+    // The operator stored for a row, as the field editor keeps it.
+    QString ConditionOperator(const QString& key) const { return m_operators.value(key); }
+
+    // The field editor of the last condition row loaded (null when that row has no field).
+    std::shared_ptr<Cl_Edition> Query() const { return m_query; }
+    std::shared_ptr<Cl_Edition> LoadConditionEdition(const QString& key);
+
+    // Stored query text.
+    QString TextSQLSelect() const;
+    void setTextSQLSelect(const QString& lsChampsQuery);
+    QString TextSQLWhere();
+    void setTextSQLWhere(const QString& NewSQLWhere);
+    QString TextSQLStatement();
+    static QueryTextParts SplitQueryText(const QString& text);
+    static QString separator();
+
+    // SQL.
+    // Empty when the condition tree holds too many rows (after the message).
+    QString SQLStatement();
+    QString SQLSelectList() const;
+    QString SQLFrom(bool conditionsOnly, const QString& joins) const;
+    QString SQLWhere(const QString& key = QString());
+    QString SQLLink(const QString& key) const;
+    QString SQLOrderBy(int row) const;
+    QString SQLCountStatement(const QString& nodeKey);
+    static QString SQLConcatWHERE(const QString& sWhere1, const QString& sWhere2);
+    // The identifiers of the records chosen in the current view.
+    QString SelectedItems(const ViewSelection& view);
+
+    // The Part's number reading: "." as the decimal point whatever the settings.
+    static QString ReadNumber(const QString& text);
+    // An identifier list cleaned to whole numbers joined by ",".
+    static QString CleanIdList(const QString& text);
+
+private:
+    struct WherePart
+    {
+        QString text;
+        QString firstKey; // the first row that gave a condition
+    };
+    WherePart where(const QString& key);
+    QString renderCondition(const QString& key);
+    bool tooManyConditions();
+    QString moduleId() const;
+    QString joinLines(const QStringList& parts) const;
+
+    FieldPaths& m_paths;
+    std::vector<ColumnRow> m_columns;
+    treegrid::TreeGridCore m_conditions;
+    QHash<QString, QString> m_values;
+    QHash<QString, QString> m_operators;
+    std::shared_ptr<Cl_Edition> m_query;
+    bool m_refused = false;
+};
+
+} // namespace query

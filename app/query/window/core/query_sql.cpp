@@ -1,0 +1,434 @@
+// The Jet SQL of the query.
+
+#include "query/window/core/query_definition.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+#include "common/column_values.h"
+#include "common/dates.h"
+#include "common/list_helpers.h"
+#include "editing/field.h"
+#include "editing/query_operators.h"
+#include "localities/locality_model.h"
+#include "platform/db/error.h"
+#include "platform/db/jet_quote.h"
+#include "platform/desktop/message_service.h"
+#include "query/components/core/field_paths.h"
+#include "registry/host_services.h"
+#include "session/base_context.h"
+#include "session/shared_models.h"
+
+namespace query {
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+const QString kNull = QStringLiteral("NULL");
+const QString kJoin = QStringLiteral(" LEFT JOIN ");
+
+QString bracket(const QString& name)
+{
+    try {
+        return db::bracketJetName(name);
+    } catch (const db::Error&) {
+        return QString();
+    }
+}
+
+// Items of a ";" list, trimmed, each kept once (letter case ignored), joined by ",".
+QString distinctItems(const QStringList& items)
+{
+    QStringList kept;
+    QSet<QString> seen;
+    for (const QString& item : items) {
+        const QString trimmed = item.trimmed();
+        if (trimmed.isEmpty() || seen.contains(trimmed.toCaseFolded()))
+            continue;
+        seen.insert(trimmed.toCaseFolded());
+        kept.append(trimmed);
+    }
+    return kept.join(QLatin1Char(','));
+}
+
+bool endsWith(const QString& op, const char* tail)
+{
+    return op.endsWith(QLatin1String(tail));
+}
+
+} // namespace
+
+QString QueryDefinition::moduleId() const
+{
+    return bracket(QueryModule) + QStringLiteral(".") + bracket(QStringLiteral("ID ") + QueryModule);
+}
+
+QString QueryDefinition::joinLines(const QStringList& parts) const
+{
+    QStringList kept;
+    for (const QString& part : parts) {
+        if (!part.trimmed().isEmpty())
+            kept.append(part.trimmed());
+    }
+    return kept.join(kLineEnd);
+}
+
+// ---- the whole statement ----
+
+QString QueryDefinition::SQLStatement()
+{
+    m_refused = false;
+    if (CountedRow >= 1 && CountedRow <= int(m_columns.size()))
+        return SQLCountStatement(NodeKey(m_columns[std::size_t(CountedRow - 1)].node));
+    const QString conditions = SQLWhere();
+    if (m_refused)
+        return QString();
+    return joinLines({SQLSelectList(), SQLFrom(false, QString()),
+                      conditions.isEmpty() ? QString() : QStringLiteral("WHERE ") + conditions, SQLOrderBy(-1)});
+}
+
+QString QueryDefinition::SQLSelectList() const
+{
+    QStringList items{bracket(QueryModule) + QStringLiteral(".[ID Individus] AS [Individu]"),
+                      moduleId() + QStringLiteral(" AS ") + bracket(QStringLiteral("ID ") + QueryModule)};
+    for (const ColumnRow& row : m_columns) {
+        const QString expression = m_paths.ChampsFromPath(NodeKey(row.node));
+        if (expression.isEmpty())
+            continue;
+        const QString alias = bracket(row.caption.trimmed());
+        items.append(alias.isEmpty() ? expression : expression + QStringLiteral(" AS ") + alias);
+    }
+    return QStringLiteral("SELECT DISTINCTROW ") + distinctItems(items);
+}
+
+QString QueryDefinition::SQLFrom(bool conditionsOnly, const QString& joins) const
+{
+    QString text = QStringLiteral(" ");
+    if (!conditionsOnly) {
+        if (joins.isEmpty()) {
+            for (const ColumnRow& row : m_columns)
+                text += m_paths.TablesJoin(NodeKey(row.node)) + QLatin1Char(' ');
+        } else {
+            text = QLatin1Char(' ') + joins;
+        }
+    }
+    for (int i = 0; i < m_conditions.GridRows(); ++i) {
+        const QString key = m_conditions.KeyRow(i);
+        const QString path = m_conditions.TextMatrix(key, ColField);
+        // A region condition reads the linked locality's code: its table must be joined.
+        const std::shared_ptr<Cl_Edition> field = m_paths.ClasseFromPath(m_paths.PathFromKey(path));
+        const bool region = field && field->ctype() == ct_lslocalites && m_operators.value(key) == QLatin1String("<");
+        text += QLatin1Char(' ') + m_paths.TablesJoin(path, region) + QLatin1Char(' ');
+    }
+    QStringList kept;
+    QSet<QString> seen;
+    for (const QString& item : text.split(kJoin, Qt::SkipEmptyParts, Qt::CaseInsensitive)) {
+        const QString trimmed = item.trimmed();
+        if (trimmed.isEmpty() || seen.contains(trimmed.toCaseFolded()))
+            continue;
+        seen.insert(trimmed.toCaseFolded());
+        kept.append(trimmed);
+    }
+    QString from = QStringLiteral("FROM ") + QString(kept.size(), QLatin1Char('(')) + bracket(QueryModule);
+    for (const QString& item : kept)
+        from += kJoin + item;
+    return from;
+}
+
+// ---- conditions ----
+
+bool QueryDefinition::tooManyConditions()
+{
+    if (m_conditions.Rows() <= kMaxConditionRows)
+        return false;
+    if (!m_refused) {
+        desktop::MsgBox(QStringLiteral("Limitation Access: La requête que vous tentez d'exécuter comporte plus de 40 "
+                                       "instructions ET/OU dans le statement WHERE\r\n"
+                                       "Une base Microsoft Access ne peut supporter plus de 40 instructions de ce type.\r\n"
+                                       "Réduisez le nombre de ligne dans votre requête"),
+                        desktop::vbCritical | desktop::vbOKOnly, QStringLiteral("Limitation Access"));
+    }
+    m_refused = true;
+    return true;
+}
+
+QString QueryDefinition::SQLWhere(const QString& key)
+{
+    if (key.isEmpty())
+        m_refused = false;
+    return where(key).text;
+}
+
+QueryDefinition::WherePart QueryDefinition::where(const QString& key)
+{
+    if (tooManyConditions())
+        return {};
+    // Rows without a condition are left out with their link words.
+    QStringList pieces;
+    QString firstKey;
+    for (QString row = m_conditions.KeyFirstChild(key); !row.isEmpty(); row = m_conditions.KeyNext(row)) {
+        const QString condition = renderCondition(row).trimmed();
+        const WherePart sub = where(row);
+        if (m_refused)
+            return {};
+        if (condition.isEmpty())
+            continue;
+        QString piece = sub.text.isEmpty() ? QStringLiteral("(") + condition + QLatin1Char(')')
+                                           : QStringLiteral("((") + condition + QStringLiteral(") ")
+                + SQLLink(sub.firstKey) + QLatin1Char(' ') + sub.text + QLatin1Char(')');
+        if (pieces.isEmpty())
+            firstKey = row;
+        else
+            piece = SQLLink(row) + QLatin1Char(' ') + piece;
+        pieces.append(piece);
+    }
+    if (pieces.isEmpty())
+        return {};
+    const QString text = pieces.join(QLatin1Char(' '));
+    return {pieces.size() > 1 ? QStringLiteral("(") + text + QLatin1Char(')') : text, firstKey};
+}
+
+QString QueryDefinition::SQLLink(const QString& key) const
+{
+    QString link = m_conditions.TextMatrix(key, ColLink).trimmed();
+    link.replace(QStringLiteral("OU"), QStringLiteral("OR")).replace(QStringLiteral("ET"), QStringLiteral("AND"));
+    // The word comes from a stored text: only the two link words reach the statement.
+    return link == QLatin1String("OR") ? link : QStringLiteral("AND");
+}
+
+QString QueryDefinition::ReadNumber(const QString& text)
+{
+    QString compact = text;
+    compact.remove(QLatin1Char(' ')).remove(QLatin1Char('\t')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    const QRegularExpressionMatch match = number.match(compact);
+    double value = 0;
+    if (match.hasMatch()) {
+        // An exponent that stands alone ("1e") is not part of the number.
+        bool ok = false;
+        value = QLocale::c().toDouble(match.captured(0), &ok);
+        if (!ok)
+            value = QLocale::c().toDouble(match.captured(1), &ok);
+        if (!ok)
+            value = 0;
+    }
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString QueryDefinition::CleanIdList(const QString& text)
+{
+    static const QRegularExpression separators(QStringLiteral("[,;\\r\\n]"));
+    QStringList kept;
+    for (const QString& item : text.split(separators)) {
+        bool ok = false;
+        const qlonglong id = item.trimmed().toLongLong(&ok);
+        if (ok)
+            kept.append(QString::number(id));
+    }
+    return kept.join(QLatin1Char(','));
+}
+
+QString QueryDefinition::renderCondition(const QString& key)
+{
+    const std::shared_ptr<Cl_Edition> field = LoadConditionEdition(key);
+    if (!field)
+        return QString();
+    const QString path = m_conditions.TextMatrix(key, ColField);
+    QString E = m_paths.ChampsFromPath(path);
+    if (E.isEmpty())
+        return QString();
+    const TypeChamp type = field->ctype();
+    QString stored = m_values.value(key);
+    const bool isNull = stored.isEmpty() || stored == kNull;
+    QString O = editing::ReadOperator(m_operators.value(key, QStringLiteral("=")), isNull);
+    QString V = isNull ? QString() : stored;
+
+    if (type == ct_boolean) {
+        V = V.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ? QStringLiteral("TRUE")
+                                                                                  : QStringLiteral("FALSE");
+    } else if (type == ct_date && isNull) {
+        O = (O == QLatin1String("LIKE") || O == QLatin1String("=") || O == QLatin1String("IS")) ? QStringLiteral("IS")
+                                                                                              : QStringLiteral("IS NOT");
+    } else if (type == ct_date) {
+        if (endsWith(O, "LIKE"))
+            V += QLatin1Char('*');
+        else if (O == QLatin1String("<"))
+            V = NormaliseDate(V.trimmed(), true);
+        else if (O == QLatin1String(">"))
+            V = NormaliseDate(V.trimmed(), false);
+    } else if (type == ct_lslocalites && O == QLatin1String("<")) {
+        QString code;
+        if (!isNull) {
+            E = m_paths.ChampsFromPath(path, true);
+            E.replace(QStringLiteral("[ID Localités]"), QStringLiteral("[CodeRegion] &\"/\""));
+            bool ok = false;
+            const qint32 id = V.trimmed().toInt(&ok);
+            SharedModels* shared = BaseContext::current().sharedModels();
+            if (ok && shared)
+                code = shared->SharedLocalite().CodeLocalite(id);
+        }
+        O = QStringLiteral("LIKE");
+        V = code + QStringLiteral("/*");
+    }
+
+    if (type == ct_lscheck && !isNull) {
+        QString J = QStringLiteral("AND");
+        QString W = QStringLiteral("True");
+        if (O == QLatin1String("LIKE") || O == QLatin1String("NOT LIKE"))
+            J = QStringLiteral("OR");
+        if (O == QLatin1String("NOT LIKE") || O == QLatin1String("<>"))
+            W = QStringLiteral("False");
+        QStringList patterns;
+        for (const QString& item : V.split(QLatin1Char(';'))) {
+            if (!item.trimmed().isEmpty())
+                patterns.append(QStringLiteral("';' &") + E + QStringLiteral(" &';' LIKE ")
+                                + db::quoteJetText(QStringLiteral("*;") + item + QStringLiteral(";*")));
+        }
+        if (!patterns.isEmpty())
+            return QStringLiteral("(") + patterns.join(QLatin1Char(' ') + J + QLatin1Char(' ')) + QStringLiteral(")=")
+                + W;
+    }
+
+    if (isNull) {
+        const bool is = O == QLatin1String("=") || O == QLatin1String("IS") || O == QLatin1String("<")
+            || O == QLatin1String("IN") || O == QLatin1String("LIKE");
+        return E + (is ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
+    }
+
+    // Blanks and double quotes around the typed value are dropped.
+    qsizetype first = 0;
+    qsizetype last = V.size();
+    auto edge = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('"'); };
+    while (first < last && edge(V[first]))
+        ++first;
+    while (last > first && edge(V[last - 1]))
+        --last;
+    V = V.mid(first, last - first);
+
+    if (endsWith(O, "LIKE")) {
+        if (!V.contains(QLatin1Char('*')))
+            V = QLatin1Char('*') + V + QLatin1Char('*');
+        V = db::quoteJetText(V);
+    } else if (endsWith(O, "IN")) {
+        const QString clean = CleanIdList(V);
+        if (clean != stored)
+            setConditionValue(key, clean.isEmpty() ? kNull : clean);
+        // An empty list: no record is in it, every record is out of it.
+        if (clean.isEmpty())
+            return O == QLatin1String("IN") ? QStringLiteral("1=0") : QStringLiteral("1=1");
+        V = QLatin1Char('(') + clean + QLatin1Char(')');
+    } else if (field->IsNombre()) {
+        V = ReadNumber(V);
+    } else if (type != ct_boolean) {
+        V = db::quoteJetText(V);
+    }
+    return E + QLatin1Char(' ') + O + QLatin1Char(' ') + V;
+}
+
+// ---- order, count and selections ----
+
+QString QueryDefinition::SQLOrderBy(int row) const
+{
+    QStringList items;
+    if (IDSortOrder == 1)
+        items.append(moduleId());
+    else if (IDSortOrder == 2)
+        items.append(moduleId() + QStringLiteral(" DESC"));
+    for (int r = 1; r <= int(m_columns.size()); ++r) {
+        if (row > 0 && r != row)
+            continue;
+        const ColumnRow& column = m_columns[std::size_t(r - 1)];
+        const QString expression = m_paths.ChampsFromPath(NodeKey(column.node));
+        if (column.sort.trimmed().isEmpty() || expression.isEmpty())
+            continue;
+        items.append(expression + (column.sort == QLatin1String("Croissant") ? QString() : QStringLiteral(" DESC")));
+    }
+    const QString list = distinctItems(items);
+    return list.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + list;
+}
+
+QString QueryDefinition::SQLCountStatement(const QString& nodeKey)
+{
+    const QString E = m_paths.ChampsFromPath(nodeKey);
+    if (E.isEmpty())
+        return QString();
+    QString caption;
+    if (CountedRow >= 1 && CountedRow <= int(m_columns.size()))
+        caption = m_columns[std::size_t(CountedRow - 1)].caption.trimmed();
+    const QString M = bracket(QueryModule);
+    const QString alias = bracket(caption);
+    const QString select = QStringLiteral("SELECT First(") + M + QStringLiteral(".[ID Individus]) AS [Individu],First(")
+        + moduleId() + QStringLiteral(") AS ") + bracket(QStringLiteral("ID ") + QueryModule) + QLatin1Char(',') + E
+        + (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + alias) + QStringLiteral(",Count(") + moduleId()
+        + QStringLiteral(") AS [N]");
+    const QString conditions = SQLWhere();
+    if (m_refused)
+        return QString();
+    IDSortOrder = 0;
+    QString order = SQLOrderBy(CountedRow);
+    if (CountSortOrder == 1)
+        order = QStringLiteral("ORDER BY Count(") + moduleId() + QLatin1Char(')');
+    else if (CountSortOrder == 2)
+        order = QStringLiteral("ORDER BY Count(") + moduleId() + QStringLiteral(") DESC");
+    return joinLines({select, SQLFrom(false, m_paths.TablesJoin(nodeKey)),
+                      conditions.isEmpty() ? QString() : QStringLiteral("WHERE ") + conditions,
+                      QStringLiteral("GROUP BY ") + E, order});
+}
+
+QString QueryDefinition::SQLConcatWHERE(const QString& sWhere1, const QString& sWhere2)
+{
+    if (sWhere1.isEmpty())
+        return sWhere2;
+    if (sWhere2.isEmpty())
+        return sWhere1;
+    return sWhere1 + QStringLiteral(" AND (") + sWhere2 + QLatin1Char(')');
+}
+
+QString QueryDefinition::SelectedItems(const ViewSelection& view)
+{
+    const QString idOnly = QStringLiteral("SELECT ") + moduleId();
+    if (view.tab == QLatin1String("picture"))
+        return view.thumbnails;
+    if (view.tab == QLatin1String("data") && CountedRow < 1)
+        return view.gridItems;
+    if (view.tab == QLatin1String("data")) {
+        if (CountedRow > int(m_columns.size()))
+            return QString();
+        const ColumnRow& counted = m_columns[std::size_t(CountedRow - 1)];
+        const QString key = NodeKey(counted.node);
+        const QString E = m_paths.ChampsFromPath(key);
+        if (E.isEmpty())
+            return QString();
+        const int column = view.gridHeader1 == counted.caption ? 1 : 2;
+        // The grid gives its values in SQL form: texts quoted, numbers with ".".
+        const QString values = view.gridColumnValues ? view.gridColumnValues(column) : QString();
+        const QString restriction = values.trimmed().isEmpty() ? E + QStringLiteral(" IS NULL")
+                                                               : E + QStringLiteral(" IN (") + values + QLatin1Char(')');
+        const QString conditions = SQLWhere();
+        if (m_refused)
+            return QString();
+        const QString sql = joinLines({idOnly, SQLFrom(false, m_paths.TablesJoin(key)),
+                                       QStringLiteral("WHERE ") + SQLConcatWHERE(conditions, restriction)});
+        return JoinColumnValues(MainDB().get(), sql, 0, QStringLiteral(","));
+    }
+    if (view.tab == QLatin1String("map")) {
+        if (MapFieldPath.trimmed().isEmpty())
+            return QString();
+        const QString ids = CleanIdList(view.mapItems);
+        const QString restriction = ids.isEmpty() ? QString()
+                                                  : m_paths.ChampsFromPath(MapFieldPath, true) + QStringLiteral(" IN (")
+                + ids + QLatin1Char(')');
+        const QString conditions = SQLWhere();
+        if (m_refused)
+            return QString();
+        const QString both = SQLConcatWHERE(restriction, conditions);
+        const QString sql = joinLines({idOnly, SQLFrom(false, m_paths.TablesJoin(MapFieldPath, true)),
+                                       both.isEmpty() ? QString() : QStringLiteral("WHERE ") + both});
+        return JoinColumnValues(MainDB().get(), sql, 0, QStringLiteral(","));
+    }
+    return QString();
+}
+
+} // namespace query

@@ -1,0 +1,214 @@
+// The query's model and its stored text.
+
+#include "query/window/core/query_definition.h"
+
+#include <QStringList>
+
+#include "common/list_helpers.h"
+#include "common/messages.h"
+#include "editing/field.h"
+#include "editing/query_operators.h"
+#include "query/components/core/field_paths.h"
+
+namespace query {
+
+namespace {
+
+const QString kTab = QStringLiteral("\t");
+const QString kLineEnd = QStringLiteral("\r\n");
+const QString kNull = QStringLiteral("NULL");
+
+// A stored line never gains a line or an item: Tabs and line breaks become blanks.
+QString oneLine(QString text, const QString& breakAs = QStringLiteral(" "))
+{
+    text.replace(kLineEnd, breakAs).replace(QLatin1Char('\r'), breakAs).replace(QLatin1Char('\n'), breakAs);
+    return text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+QString withoutBrackets(QString text)
+{
+    return text.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+}
+
+} // namespace
+
+QueryDefinition::QueryDefinition(FieldPaths& paths) : m_paths(paths)
+{
+    m_conditions.setCols(5);
+    m_conditions.setColText(ColLink, QStringLiteral("Liaison"));
+    m_conditions.setColText(ColField, QStringLiteral("Champ"));
+    m_conditions.setColText(ColOperator, QStringLiteral("Opérateur"));
+    m_conditions.setColText(ColValue, QStringLiteral("Valeur"));
+    m_conditions.setColWidth(ColHidden, 0);
+}
+
+QueryDefinition::~QueryDefinition() = default;
+
+QString QueryDefinition::NodeKey(qint32 node)
+{
+    return QString::number(node) + QStringLiteral("-key");
+}
+
+int QueryDefinition::ColumnRowFromID(qint32 node) const
+{
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].node == node)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+QString QueryDefinition::AddCondition(const QString& parentKey, const QString& link, const QString& fieldPath,
+                                      const QString& op, const QString& value)
+{
+    const QString key = QString::number(NextSequence()) + QStringLiteral("-key");
+    const QString display = m_paths.PathFromKey(fieldPath);
+    m_conditions.AddRow(parentKey, true, oneLine(link) + kTab + oneLine(display.isEmpty() ? fieldPath : display), key);
+    if (!m_conditions.HasItem(key))
+        return QString();
+    const std::shared_ptr<Cl_Edition> field = m_paths.ClasseFromPath(display);
+    const qint32 type = field ? field->ctype() : ct_texte;
+    m_operators.insert(key, editing::StoredOperator(type, op));
+    setConditionValue(key, value.isNull() ? kNull : value);
+    m_conditions.setTextMatrix(key, ColOperator,
+                               editing::LabelOfOperator(type, editing::ReadOperator(m_operators.value(key),
+                                                                                    value.isNull())));
+    return key;
+}
+
+void QueryDefinition::setConditionValue(const QString& key, const QString& value)
+{
+    m_values.insert(key, value);
+    m_conditions.setTextMatrix(key, ColValue, value == kNull ? QString() : value);
+}
+
+std::shared_ptr<Cl_Edition> QueryDefinition::LoadConditionEdition(const QString& key)
+{
+    const QString path = m_conditions.TextMatrix(key, ColField);
+    m_query = path.trimmed().isEmpty() ? nullptr : m_paths.ClasseFromPath(m_paths.PathFromKey(path));
+    return m_query;
+}
+
+// ---- column part ----
+
+QString QueryDefinition::TextSQLSelect() const
+{
+    QString text;
+    for (const ColumnRow& row : m_columns) {
+        const QString key = NodeKey(row.node);
+        const std::shared_ptr<Cl_Edition> field = m_paths.ClasseFromPath(key);
+        text += oneLine(row.caption) + kTab + oneLine(row.sort) + kTab + m_paths.PermanentFieldName(key) + kTab
+            + QString::number(field ? field->WidthCol : 0);
+        text = TrimRightChar(text.trimmed(), kTab) + kLineEnd;
+    }
+    return TrimChar(text, kLineEnd);
+}
+
+void QueryDefinition::setTextSQLSelect(const QString& lsChampsQuery)
+{
+    if (lsChampsQuery.isEmpty())
+        return;
+    m_columns.clear();
+    if (onClearChecked)
+        onClearChecked();
+    for (const QString& line : lsChampsQuery.split(kLineEnd)) {
+        const QStringList items = line.split(kTab);
+        const QString key = items.size() < 3 ? QString() : m_paths.KeyFromPath(items[2]);
+        if (key.isEmpty())
+            continue;
+        const qint32 node = key.section(QLatin1Char('-'), 0, 0).toInt();
+        if (ColumnRowFromID(node) > 0)
+            continue;
+        m_columns.push_back({withoutBrackets(items[0]), items[1], node});
+        if (onColumnAdded)
+            onColumnAdded(key);
+        const std::shared_ptr<Cl_Edition> field = m_paths.ClasseFromPath(key);
+        if (field && field->WidthCol == 0 && items.size() >= 4)
+            field->WidthCol = items[3].trimmed().toInt();
+    }
+}
+
+// ---- condition part ----
+
+QString QueryDefinition::TextSQLWhere()
+{
+    QString text;
+    for (int i = 0; i < m_conditions.GridRows(); ++i) {
+        const QString key = m_conditions.KeyRow(i);
+        if (!LoadConditionEdition(key))
+            continue;
+        QString value = m_values.value(key, kNull);
+        const bool isNull = value == kNull || value.isEmpty();
+        if (isNull)
+            value = kNull;
+        // A link list's line breaks separate its items.
+        value = oneLine(value, m_query->ctype() == ct_lsliens ? QStringLiteral(",") : QStringLiteral(" "));
+        text += QString(m_conditions.RowLevel(key), QLatin1Char('\t')) + oneLine(m_conditions.TextMatrix(key, ColLink))
+            + kTab + m_paths.PermanentFieldName(m_conditions.TextMatrix(key, ColField)) + kTab
+            + editing::ReadOperator(m_operators.value(key, QStringLiteral("=")), isNull) + kTab + value + kLineEnd;
+    }
+    return TrimChar(text, kLineEnd);
+}
+
+void QueryDefinition::setTextSQLWhere(const QString& NewSQLWhere)
+{
+    if (NewSQLWhere.isEmpty())
+        return;
+    QStringList kept;
+    for (const QString& line : NewSQLWhere.split(kLineEnd)) {
+        QStringList items = line.split(kTab);
+        if (items.size() < 4)
+            continue;
+        const qsizetype field = items.size() - 3;
+        if (m_paths.ChampsFromPath(items[field]).isEmpty())
+            continue;
+        items[field] = m_paths.PathFromKey(items[field]);
+        items.insert(items.size() - 1, QString());
+        kept.append(items.join(kTab));
+    }
+    m_conditions.Clear();
+    m_values.clear();
+    m_operators.clear();
+    m_conditions.setText(kept.join(kLineEnd));
+    m_conditions.setColWidth(ColHidden, 0);
+    for (int i = 0; i < m_conditions.GridRows(); ++i) {
+        const QString key = m_conditions.KeyRow(i);
+        m_conditions.setSelectedItem(key);
+        const std::shared_ptr<Cl_Edition> edition = LoadConditionEdition(key);
+        const QString value = m_conditions.TextMatrix(key, ColHidden);
+        m_conditions.setTextMatrix(key, ColHidden, QString());
+        const bool isNull = value.isEmpty() || value == kNull;
+        const qint32 type = edition ? edition->ctype() : ct_texte;
+        m_operators.insert(key, editing::StoredOperator(type, m_conditions.TextMatrix(key, ColOperator)));
+        m_conditions.setTextMatrix(key, ColOperator,
+                                   editing::LabelOfOperator(type, editing::ReadOperator(m_operators.value(key), isNull)));
+        setConditionValue(key, isNull ? kNull : value);
+    }
+    m_conditions.setSelectedItem(m_conditions.KeyRow(1));
+}
+
+// ---- whole text ----
+
+QString QueryDefinition::separator()
+{
+    return QString(QChar(0x2013)) + kLineEnd;
+}
+
+QString QueryDefinition::TextSQLStatement()
+{
+    const QString columns = TextSQLSelect().trimmed();
+    if (BaseMode)
+        return columns;
+    const QString conditions = TextSQLWhere().trimmed();
+    if (conditions.isEmpty())
+        return columns;
+    return columns + separator() + conditions;
+}
+
+QueryTextParts QueryDefinition::SplitQueryText(const QString& text)
+{
+    const QStringList parts = text.split(separator());
+    return {parts.value(0), parts.value(1)};
+}
+
+} // namespace query

@@ -1,0 +1,246 @@
+// The statement of a query, built on the real field tree of a base and run on it.
+
+#include "query_definition_fixture.h"
+
+#include "common/dates.h"
+#include "editing/field.h"
+#include "support/scripted_messages.h"
+
+namespace querytest {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+class QuerySqlTest : public QueryDefinitionTest
+{
+protected:
+    void SetUp() override
+    {
+        QueryDefinitionTest::SetUp();
+        previous = SetRegionalSettings(QLocale(QLocale::French, QLocale::France));
+    }
+    void TearDown() override
+    {
+        SetRegionalSettings(previous);
+        QueryDefinitionTest::TearDown();
+    }
+
+    qint32 node(const QString& path)
+    {
+        const std::shared_ptr<Cl_Edition> field = tree->ClasseFromPath(keyOf(path));
+        return field ? field->Idclasse() : 0;
+    }
+
+    QLocale previous;
+};
+
+TEST_F(QuerySqlTest, AnEmptyQueryListsTheIdentifiersOfItsModule)
+{
+    EXPECT_EQ(query->SQLStatement(),
+              QStringLiteral("SELECT DISTINCTROW [Individus].[ID Individus] AS [Individu],[Individus].[ID Individus] "
+                             "AS [ID Individus]")
+                  + kCrLf + QStringLiteral("FROM [Individus]"));
+    // Two equal items (letter case aside) are listed once; a linked field brings one join.
+    query->Columns().push_back({QStringLiteral("Remarque"), QString(), node(QStringLiteral("Individus.Remarque"))});
+    query->Columns().push_back({QStringLiteral(" remarque"), QString(), node(QStringLiteral("Individus.Remarque"))});
+    query->Columns().push_back({QStringLiteral("Numéro"), QString(), node(QStringLiteral("Individus.Herbier.Numéro"))});
+    const QString sql = query->SQLStatement();
+    EXPECT_EQ(sql.count(QStringLiteral("[Individus].[Remarque] AS [Remarque]"), Qt::CaseInsensitive), 1);
+    EXPECT_TRUE(sql.contains(QStringLiteral("FROM ([Individus] LEFT JOIN "))) << sql.toStdString();
+    addIndividu();
+    EXPECT_EQ(idsOf(sql).size(), 1);
+}
+
+struct ConditionCase
+{
+    const char* field;
+    const char* op;
+    const char* value; // null: no value
+    const char* where; // null: not compared
+    QList<int> found;  // positions (from 0) of the fixture's individuals
+};
+
+TEST_F(QuerySqlTest, EachConditionRendersByTypeAndFindsItsRecords)
+{
+    const QList<qint32> ids = {
+        addIndividu({{QStringLiteral("Remarque"), QStringLiteral("Dupont")}, {QStringLiteral("Hauteur"), 1.5},
+                     {QStringLiteral("Vu"), true}, {QStringLiteral("Observation"), QStringLiteral("2004/12/31 10:00:00")},
+                     {QStringLiteral("Usages"), QStringLiteral("a;b")}, {QStringLiteral("ID Herbiers"), 1}}),
+        addIndividu({{QStringLiteral("Remarque"), QStringLiteral("Du\"pont")}, {QStringLiteral("Hauteur"), 12},
+                     {QStringLiteral("Vu"), false}, {QStringLiteral("Observation"), QStringLiteral("2005/03/31 12:00:00")},
+                     {QStringLiteral("Usages"), QStringLiteral("a")}, {QStringLiteral("ID Herbiers"), 2}}),
+        addIndividu({{QStringLiteral("Remarque"), QStringLiteral("l'herbier ]; -- x")},
+                     {QStringLiteral("Observation"), QStringLiteral("2005/04/01 00:00:00")},
+                     {QStringLiteral("Usages"), QStringLiteral("b;c")}, {QStringLiteral("ID Herbiers"), 3}}),
+        addIndividu({{QStringLiteral("ID Herbiers"), 5}}),
+    };
+    const ConditionCase cases[] = {
+        {"Individus.Remarque", "=", "Dupont", "[Individus].[Remarque] = \"Dupont\"", {0}},
+        {"Individus.Remarque", "=", " \"Dupont\" ", "[Individus].[Remarque] = \"Dupont\"", {0}},
+        {"Individus.Remarque", "LIKE", "Dup", "[Individus].[Remarque] LIKE \"*Dup*\"", {0}},
+        {"Individus.Remarque", "LIKE", "Du*", "[Individus].[Remarque] LIKE \"Du*\"", {0, 1}},
+        {"Individus.Remarque", "=", "Du\"pont", "[Individus].[Remarque] = \"Du\"\"pont\"", {1}},
+        {"Individus.Remarque", "=", "l'herbier ]; -- x", nullptr, {2}},
+        {"Individus.Remarque", "LIKE", "]; --", nullptr, {2}},
+        {"Individus.Remarque", "=", nullptr, "[Individus].[Remarque] IS NULL", {3}},
+        {"Individus.Remarque", "<>", nullptr, "[Individus].[Remarque] IS NOT NULL", {0, 1, 2}},
+        {"Individus.Remarque", "LIKE", nullptr, "[Individus].[Remarque] IS NULL", {3}},
+        {"Individus.Hauteur", "=", "12abc", "[Individus].[Hauteur] = 12", {1}},
+        {"Individus.Hauteur", "=", "1.5", "[Individus].[Hauteur] = 1.5", {0}},
+        {"Individus.Hauteur", "=", "1,5", "[Individus].[Hauteur] = 1", {}},
+        {"Individus.Hauteur", ">", "-1e1", "[Individus].[Hauteur] > -10", {0, 1}},
+        {"Individus.Hauteur", "<", nullptr, "[Individus].[Hauteur] IS NULL", {2, 3}},
+        {"Individus.Vu", "=", "True", "[Individus].[Vu] = TRUE", {0}},
+        {"Individus.Observation", "<", "2005", "[Individus].[Observation] < \"2005/01/01 00:00:00.0000009\"", {0}},
+        {"Individus.Observation", ">", "2005/03", "[Individus].[Observation] > \"2005/03/31 24:59:59.9999991\"", {2}},
+        {"Individus.Observation", "LIKE", "2005/03", "[Individus].[Observation] LIKE \"2005/03*\"", {1}},
+        {"Individus.Observation", "<", nullptr, "[Individus].[Observation] IS NOT NULL", {0, 1, 2}},
+        {"Individus.Observation", "=", nullptr, "[Individus].[Observation] IS NULL", {3}},
+        {"Individus.Usages", "=", "a;b",
+         "(';' &[Individus].[Usages] &';' LIKE \"*;a;*\" AND ';' &[Individus].[Usages] &';' LIKE \"*;b;*\")=True", {0}},
+        {"Individus.Usages", "<>", "a;b", nullptr, {1, 2, 3}},
+        {"Individus.Usages", "LIKE", "c;b", nullptr, {0, 2}},
+        {"Individus.Usages", "NOT LIKE", "a;b", nullptr, {3}},
+        {"Individus.Usages", "=", "a';x", nullptr, {}},
+        {"Individus.Herbier", "IN", "1,,2\r\n3", "[Individus].[ID Herbiers] IN (1,2,3)", {0, 1, 2}},
+        {"Individus.Herbier", "NOT IN", "1;2", "[Individus].[ID Herbiers] NOT IN (1,2)", {2, 3}},
+        {"Individus.Herbier", "IN", "5) OR (1=1", "1=0", {}},
+        {"Individus.Herbier", "IN", "5,6) OR (1=1", "[Individus].[ID Herbiers] IN (5)", {3}},
+        {"Individus.Herbier", "NOT IN", "x", "1=1", {0, 1, 2, 3}},
+    };
+    for (const ConditionCase& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.op + " " + (c.value ? c.value : "<null>"));
+        query.emplace(tree->Paths());
+        query->QueryModule = QStringLiteral("Individus");
+        const QString key = query->AddCondition(QString(), QStringLiteral("ET"), QString::fromUtf8(c.field),
+                                                QString::fromUtf8(c.op), c.value ? QString::fromUtf8(c.value) : QString());
+        ASSERT_FALSE(key.isEmpty());
+        if (c.where) {
+            EXPECT_EQ(query->SQLWhere(), QLatin1Char('(') + QString::fromUtf8(c.where) + QLatin1Char(')'));
+        }
+        QList<qint32> expected;
+        for (int position : c.found)
+            expected.append(ids[position]);
+        EXPECT_EQ(idsOf(query->SQLStatement()), expected) << query->SQLStatement().toStdString();
+    }
+}
+
+TEST_F(QuerySqlTest, ALinkListIsCleanedAndStoredBack)
+{
+    const QString key = query->AddCondition(QString(), QStringLiteral("ET"), QStringLiteral("Individus.Herbier"),
+                                            QStringLiteral("IN"), QStringLiteral("1,,2\r\n3,x"));
+    query->SQLStatement();
+    EXPECT_EQ(query->ConditionValue(key), QStringLiteral("1,2,3"));
+}
+
+TEST_F(QuerySqlTest, SiblingsAndSubConditionsNestWithTheirLinkWords)
+{
+    const QString a = query->AddCondition(QString(), QStringLiteral("ET"), QStringLiteral("Individus.Remarque"),
+                                          QStringLiteral("="), QStringLiteral("a"));
+    query->AddCondition(a, QStringLiteral("OU"), QStringLiteral("Individus.Vu"), QStringLiteral("="),
+                        QStringLiteral("True"));
+    query->AddCondition(a, QStringLiteral("ET"), QStringLiteral("Individus.Hauteur"), QStringLiteral(">"),
+                        QStringLiteral("2"));
+    // A row without a field adds nothing, nor its link word.
+    const QString empty = query->AddCondition(QString(), QStringLiteral("OU"), QStringLiteral("Individus.Inconnu"),
+                                              QStringLiteral("="), QStringLiteral("z"));
+    EXPECT_FALSE(empty.isEmpty());
+    query->AddCondition(QString(), QStringLiteral("OU OR 1=1 OR"), QStringLiteral("Individus.Remarque"),
+                        QStringLiteral("="), QStringLiteral("b"));
+    EXPECT_EQ(query->SQLWhere(), QStringLiteral("((([Individus].[Remarque] = \"a\") OR (([Individus].[Vu] = TRUE) AND "
+                                                "([Individus].[Hauteur] > 2))) AND ([Individus].[Remarque] = \"b\"))"));
+    addIndividu({{QStringLiteral("Remarque"), QStringLiteral("a")}, {QStringLiteral("Vu"), true}});
+    EXPECT_EQ(idsOf(query->SQLStatement()).size(), 0);
+}
+
+TEST_F(QuerySqlTest, OverFortyConditionsTheBuildGivesNoStatement)
+{
+    for (int i = 0; i < 41; ++i)
+        query->AddCondition(QString(), QStringLiteral("OU"), QStringLiteral("Individus.Remarque"), QStringLiteral("="),
+                            QString::number(i));
+    EXPECT_TRUE(query->SQLStatement().contains(QStringLiteral("\r\nWHERE (([Individus].[Remarque] = \"0\") OR ")));
+
+    const QString parent = query->Conditions().KeyRow(0);
+    query->AddCondition(parent, QStringLiteral("ET"), QStringLiteral("Individus.Vu"), QStringLiteral("="),
+                        QStringLiteral("True"));
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbOK);
+    EXPECT_EQ(query->SQLStatement(), QString());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Limitation Access"));
+    EXPECT_EQ(messages.messages()[0].icon(), int(desktop::vbCritical));
+    EXPECT_TRUE(messages.messages()[0].prompt.startsWith(QStringLiteral("Limitation Access: La requête")));
+}
+
+TEST_F(QuerySqlTest, CountAndIdentifierSortOrders)
+{
+    addIndividu({{QStringLiteral("Remarque"), QStringLiteral("a")}, {QStringLiteral("Hauteur"), 2}});
+    addIndividu({{QStringLiteral("Remarque"), QStringLiteral("b")}, {QStringLiteral("Hauteur"), 1}});
+    addIndividu({{QStringLiteral("Remarque"), QStringLiteral("b")}, {QStringLiteral("Hauteur"), 1}});
+    query->Columns().push_back({QStringLiteral("Remarque"), QString(), node(QStringLiteral("Individus.Remarque"))});
+    query->Columns().push_back({QStringLiteral("Hauteur"), QStringLiteral("Croissant"),
+                                node(QStringLiteral("Individus.Hauteur"))});
+    query->IDSortOrder = 2;
+    EXPECT_TRUE(query->SQLStatement().endsWith(
+        QStringLiteral("\r\nORDER BY [Individus].[ID Individus] DESC,[Individus].[Hauteur]")));
+
+    query->CountedRow = 1;
+    query->CountSortOrder = 2;
+    const QString sql = query->SQLStatement();
+    EXPECT_EQ(sql, QStringLiteral("SELECT First([Individus].[ID Individus]) AS [Individu],First([Individus].[ID "
+                                  "Individus]) AS [ID Individus],[Individus].[Remarque] AS [Remarque],"
+                                  "Count([Individus].[ID Individus]) AS [N]\r\nFROM [Individus]\r\n"
+                                  "GROUP BY [Individus].[Remarque]\r\nORDER BY Count([Individus].[ID Individus]) DESC"));
+    EXPECT_EQ(query->IDSortOrder, 0);
+    db::RecordsetPtr rows = MainDB()->OpenRecordset(sql, db::dbOpenDynaset);
+    ASSERT_FALSE(rows->IsEOF());
+    EXPECT_EQ(rows->Fields(2).Value().toString(), QStringLiteral("b"));
+    EXPECT_EQ(rows->Fields(3).Value().toInt(), 2);
+
+    // The records of the selected count groups, from the grid's values in SQL form.
+    query::ViewSelection view;
+    view.tab = QStringLiteral("data");
+    view.gridHeader1 = QStringLiteral("Individu");
+    view.gridColumnValues = [](int column) { return column == 2 ? QStringLiteral("\"b\"") : QString(); };
+    EXPECT_EQ(query->SelectedItems(view).split(QLatin1Char(',')).size(), 2);
+}
+
+TEST_F(QuerySqlTest, SelectedItemsFollowTheView)
+{
+    const qint32 first = addIndividu({{QStringLiteral("Remarque"), QStringLiteral("r")}});
+    for (const char* number : {"A", "B"})
+        execute(QStringLiteral("INSERT INTO [Herbiers] ([ID Individus], [Numéro]) VALUES (%1, '%2')")
+                    .arg(first)
+                    .arg(QLatin1String(number)));
+    execute(QStringLiteral("UPDATE [Individus] SET [ID Herbiers]=1 WHERE [ID Individus]=%1").arg(first));
+    addIndividu({{QStringLiteral("ID Herbiers"), 2}});
+    addIndividu({{QStringLiteral("ID Herbiers"), 1}});
+    query->AddCondition(QString(), QStringLiteral("ET"), QStringLiteral("Individus.Remarque"), QStringLiteral("="),
+                        QStringLiteral("r"));
+
+    query::ViewSelection view;
+    view.thumbnails = QStringLiteral("4;5");
+    view.gridItems = QStringLiteral("7,8");
+    view.mapItems = QStringLiteral("1;x) OR (1=1");
+    view.tab = QStringLiteral("picture");
+    EXPECT_EQ(query->SelectedItems(view), QStringLiteral("4;5"));
+    view.tab = QStringLiteral("data");
+    EXPECT_EQ(query->SelectedItems(view), QStringLiteral("7,8"));
+    view.tab = QStringLiteral("map");
+    EXPECT_EQ(query->SelectedItems(view), QString()); // no map field ticked
+    query->MapFieldPath = QStringLiteral("Individus.Herbier");
+    EXPECT_EQ(query->SelectedItems(view), QString::number(first));
+    view.tab = QStringLiteral("fields");
+    EXPECT_EQ(query->SelectedItems(view), QString());
+}
+
+TEST(QuerySqlText, ConcatenatedWhereClauses)
+{
+    using query::QueryDefinition;
+    EXPECT_EQ(QueryDefinition::SQLConcatWHERE(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("a AND (b)"));
+    EXPECT_EQ(QueryDefinition::SQLConcatWHERE(QString(), QStringLiteral("b")), QStringLiteral("b"));
+    EXPECT_EQ(QueryDefinition::SQLConcatWHERE(QStringLiteral("a"), QString()), QStringLiteral("a"));
+}
+
+} // namespace
+} // namespace querytest

@@ -1,0 +1,121 @@
+// The stored query text: written from the query's columns and conditions and read back
+// on the real field tree of a base.
+
+#include "query_definition_fixture.h"
+
+#include "editing/field.h"
+
+namespace querytest {
+namespace {
+
+const QString kDash = QString(QChar(0x2013)) + QStringLiteral("\r\n");
+
+class QueryTextTest : public QueryDefinitionTest
+{
+protected:
+    // Reads a whole text into a fresh query and answers what that query writes.
+    QString roundTrip(const QString& text)
+    {
+        const query::QueryTextParts parts = query::QueryDefinition::SplitQueryText(text);
+        query->setTextSQLSelect(parts.select);
+        query->setTextSQLWhere(parts.where);
+        return query->TextSQLStatement();
+    }
+};
+
+TEST_F(QueryTextTest, StoredTextsReadBackAlike)
+{
+    const QString columns = QStringLiteral("Remarque\t\tIndividus.Remarque\t0\r\n"
+                                           "Hauteur\tCroissant\tIndividus.Hauteur\t1200");
+    const QString conditions = QStringLiteral("ET\tIndividus.Remarque\t=\tDupont\r\n"
+                                              "\tOU\tIndividus.Hauteur\t>\t2\r\n"
+                                              "\t\tET\tIndividus.Vu\t=\tTrue\r\n"
+                                              "OU\tIndividus.ID Herbiers\tIN\t1,2");
+    const QString cases[] = {
+        columns,                      // columns only: no separator
+        columns + kDash + conditions, // the dash glued to the last column line
+        kDash + conditions,           // conditions only
+        QStringLiteral("ET\tIndividus.Remarque\tIS\tNULL\r\nOU\tIndividus.Hauteur\tIS NOT\tNULL").prepend(kDash),
+    };
+    for (const QString& text : cases) {
+        query.emplace(tree->Paths());
+        query->QueryModule = QStringLiteral("Individus");
+        EXPECT_EQ(roundTrip(text), text) << text.toStdString();
+    }
+    EXPECT_EQ(tree->ClasseFromPath(QStringLiteral("Individus.Hauteur"))->WidthCol, 1200);
+}
+
+TEST_F(QueryTextTest, ThreeLevelsOfConditionsKeepTheirDepth)
+{
+    query->setTextSQLWhere(QStringLiteral("ET\tIndividus.Remarque\t=\tA\r\n\tOU\tIndividus.Hauteur\t<\t3\r\n"
+                                          "\t\tET\tIndividus.Vu\t=\tFalse\r\nET\tIndividus.Remarque\t=\tB"));
+    const treegrid::TreeGridCore& tree = query->Conditions();
+    ASSERT_EQ(tree.Rows(), 4);
+    EXPECT_EQ(tree.RowLevel(tree.KeyRow(2)), 2);
+    EXPECT_EQ(tree.KeyParent(tree.KeyRow(2)), tree.KeyRow(1));
+    EXPECT_EQ(tree.TextMatrix(tree.KeyRow(1), 1), QStringLiteral("Individus.Hauteur"));
+    EXPECT_EQ(tree.TextMatrix(tree.KeyRow(0), 3), QStringLiteral("A"));
+    EXPECT_EQ(query->ConditionValue(tree.KeyRow(2)), QStringLiteral("False"));
+    // The second row is the selected one.
+    EXPECT_EQ(tree.SelectedItem(), tree.KeyRow(1));
+}
+
+TEST_F(QueryTextTest, LinesThatCannotBeReadAreDropped)
+{
+    tree->ClasseFromPath(QStringLiteral("Individus.Vu"))->WidthCol = 900;
+    query->setTextSQLSelect(QStringLiteral("Inconnu\t\tIndividus.Inconnu\t10\r\n"
+                                           "   [Re]marque\t\tIndividus.Remarque\t20\r\n"
+                                           "Encore\t\tIndividus.Remarque\t30\r\n"
+                                           "Deux\tIndividus.Hauteur\r\n"
+                                           "Trois\t\tIndividus.Hauteur\r\n"
+                                           "Vu\t\tIndividus.Vu\t300"));
+    ASSERT_EQ(query->Columns().size(), 3u);
+    EXPECT_EQ(query->Columns()[0].caption, QStringLiteral("   Remarque"));
+    EXPECT_EQ(query->Columns()[1].caption, QStringLiteral("Trois"));
+    EXPECT_EQ(tree->ClasseFromPath(QStringLiteral("Individus.Remarque"))->WidthCol, 20);
+    EXPECT_EQ(tree->ClasseFromPath(QStringLiteral("Individus.Hauteur"))->WidthCol, 0);
+    EXPECT_EQ(tree->ClasseFromPath(QStringLiteral("Individus.Vu"))->WidthCol, 900);
+    // The first caption loses its leading blanks when written.
+    EXPECT_TRUE(query->TextSQLSelect().startsWith(QStringLiteral("Remarque\t\tIndividus.Remarque\t20\r\n")));
+
+    query->setTextSQLWhere(QStringLiteral("ET\tIndividus.Remarque\t=\r\n"
+                                          "ET\tIndividus.Inconnu\t=\tx\r\n"
+                                          "\tOU\tIndividus.Vu\t=\tTrue"));
+    EXPECT_EQ(query->TextSQLWhere(), QStringLiteral("OU\tIndividus.Vu\t=\tTrue"));
+
+    // The empty text changes nothing.
+    query->setTextSQLSelect(QString());
+    query->setTextSQLWhere(QString());
+    EXPECT_EQ(query->Columns().size(), 3u);
+    EXPECT_EQ(query->Conditions().Rows(), 1);
+}
+
+TEST_F(QueryTextTest, BaseModeWritesTheColumnsAlone)
+{
+    query->setTextSQLSelect(QStringLiteral("Remarque\t\tIndividus.Remarque\t0"));
+    query->AddCondition(QString(), QStringLiteral("ET"), QStringLiteral("Individus.Vu"), QStringLiteral("="),
+                        QStringLiteral("True"));
+    EXPECT_EQ(query->TextSQLStatement(),
+              QStringLiteral("Remarque\t\tIndividus.Remarque\t0") + kDash + QStringLiteral("ET\tIndividus.Vu\t=\tTrue"));
+    query->BaseMode = true;
+    EXPECT_EQ(query->TextSQLStatement(), QStringLiteral("Remarque\t\tIndividus.Remarque\t0"));
+}
+
+TEST_F(QueryTextTest, TabsAndLineBreaksNeverGiveAStoredTextANewLine)
+{
+    query->Columns().push_back({QStringLiteral("Nom\tcourt\r\nici"), QString(),
+                                tree->ClasseFromPath(QStringLiteral("Individus.Remarque"))->Idclasse()});
+    query->AddCondition(QString(), QStringLiteral("ET"), QStringLiteral("Individus.Remarque"), QStringLiteral("="),
+                        QStringLiteral("a\tb"));
+    query->AddCondition(QString(), QStringLiteral("OU"), QStringLiteral("Individus.Herbier"), QStringLiteral("IN"),
+                        QStringLiteral("1\r\n2"));
+    query->AddCondition(QString(), QStringLiteral("OU"), QStringLiteral("Individus.Hauteur"), QStringLiteral("="),
+                        QString());
+    EXPECT_EQ(query->TextSQLStatement(),
+              QStringLiteral("Nom court ici\t\tIndividus.Remarque\t0") + kDash
+                  + QStringLiteral("ET\tIndividus.Remarque\t=\ta b\r\nOU\tIndividus.ID Herbiers\tIN\t1,2\r\n"
+                                   "OU\tIndividus.Hauteur\tIS\tNULL"));
+}
+
+} // namespace
+} // namespace querytest
