@@ -6,11 +6,19 @@ namespace models {
 
 EntryWizard::~EntryWizard() = default;
 
+void EntryWizard::CloseWizard() {}
+
 int CreateWizard(Cl_Editions& tab, int index, QWidget* parent)
 {
     if (EntryWizard* wizard = services::get<EntryWizard>())
         return wizard->CreateWizard(tab, index, parent);
     return 0;
+}
+
+void CloseWizard()
+{
+    if (EntryWizard* wizard = services::get<EntryWizard>())
+        wizard->CloseWizard();
 }
 
 } // namespace models
