@@ -30,6 +30,7 @@ const QString kSemicolon = QStringLiteral(";");
 const QString kDeleteTitle = QStringLiteral("Suppression d'un descripteur");
 const QString kAskSure = QStringLiteral("Etes-vous sûr de vouloir supprimer définitivement ce descripteur ?");
 const QString kNotStored = QStringLiteral("La liste des descripteurs n'a pu être enregistrée.");
+const QString kNotCounted = QStringLiteral("Les références du descripteur n'ont pu être comptées.");
 const QLatin1Char kQ('"');
 
 QString quotedName(const QString& text)
@@ -73,11 +74,11 @@ bool CanDeleteDescripteur(Cl_Edition& field, const QString& item)
     const QString plain = QStringLiteral("Suppression du descripteur ") + quotedName(item) + QLatin1Char('\r') + kAskSure;
     const int ask = desktop::vbYesNo | desktop::vbExclamation;
     const bool nullable = field.AllowNull();
-    const auto count = registry::CountSQLRecords(module, column, item,
-                                                 nullable ? registry::ReferenceKind::Element
-                                                          : registry::ReferenceKind::Whole);
+    QString error;
+    const auto count = registry::CountSQLRecords(
+        module, column, item, nullable ? registry::ReferenceKind::Element : registry::ReferenceKind::Whole, &error);
     if (!count) {
-        showError(QString());
+        showError(error.isEmpty() ? kNotCounted : error);
         return false;
     }
     const QString n = QString::number(*count);
@@ -142,12 +143,16 @@ QString ReplaceDescriptorItem(const QString& list, const QString& item, const QS
 }
 
 std::optional<qint64> CountSQLRecords(const QString& module, const QString& column, const QString& item,
-                                      ReferenceKind kind)
+                                      ReferenceKind kind, QString* error)
 {
     const auto base = MainDB();
     if (!base)
         return std::nullopt;
     std::optional<qint64> count;
+    const auto refused = [&](const db::Error& e) {
+        if (error)
+            *error = e.description();
+    };
     passOver(lcRegistry, QStringLiteral("counting the references of a descriptor"), [&] {
         const QString target = columnOf(module, column);
         if (kind == ReferenceKind::Whole) {
@@ -173,7 +178,7 @@ std::optional<qint64> CountSQLRecords(const QString& module, const QString& colu
         }
         rows->Close();
         count = n;
-    });
+    }, refused);
     return count;
 }
 

@@ -23,10 +23,11 @@ bool DescriptorListHolds(const QString& list, const QString& item);
 QString ReplaceDescriptorItem(const QString& list, const QString& item, const QString& replacement);
 
 // The number of records of module whose column holds item: as one element of a check
-// list (anywhere), or as the whole value (exact). Nullopt when they cannot be counted.
+// list (anywhere), or as the whole value (exact). Nullopt when they cannot be counted;
+// error then holds the engine's description, when given.
 enum class ReferenceKind { Element, Whole };
 std::optional<qint64> CountSQLRecords(const QString& module, const QString& column, const QString& item,
-                                      ReferenceKind kind);
+                                      ReferenceKind kind, QString* error = nullptr);
 
 // Writes the descriptor row (list, unless nullopt) and rewrites the stored values of old: to
 // replacement (empty: Null for a single list, the element removed for a check list),

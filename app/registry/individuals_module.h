@@ -4,7 +4,8 @@
 // per plant individual observed. It answers the module interface exactly as a plug-in
 // does, with constant answers: it keeps no record data, adds no menu entry and never
 // refuses an edit. The main window makes one per open base; the registry files it in
-// slot 0.
+// slot 0. It also carries the pickers of saved queries and online links that the query
+// window and the browsers open.
 
 #include <memory>
 

@@ -371,18 +371,26 @@ void Listes::Toolbar1_ButtonClick(QAction* button)
     }
 }
 
-void Listes::entryCommand(qint16 mode, const QString& selected)
+bool Listes::askField(qint16 mode)
 {
     // A listener may change the mode it is given; the command keeps its own.
     qint16 asked = mode;
     bool cancel = false;
     emit Edit(asked, cancel);
     if (cancel || !m_field)
-        return;
+        return false;
+    // Items that come from code: the field's listeners changed them, the control shows them.
     if (m_field->MenuFlags() & cf_NoDescripteur) {
         m_field->Refresh();
-        return;
+        return false;
     }
+    return true;
+}
+
+void Listes::entryCommand(qint16 mode, const QString& selected)
+{
+    if (!askField(mode))
+        return;
     QString text;
     if (!registry::EditDescripteur(*m_field, mode, selected, text) || !m_field)
         return;
@@ -408,15 +416,8 @@ void Listes::deleteCommand(const QString& selected)
     if (!item)
         return;
     const QString key = item->data(0, KeyRole).toString();
-    qint16 asked = -1;
-    bool cancel = false;
-    emit Edit(asked, cancel);
-    if (cancel || !m_field)
+    if (!askField(-1))
         return;
-    if (m_field->MenuFlags() & cf_NoDescripteur) {
-        m_field->Refresh();
-        return;
-    }
     if (selected.startsWith(QLatin1Char('<')) && selected.endsWith(QLatin1Char('>')))
         return;
     QString text;

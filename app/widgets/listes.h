@@ -86,6 +86,8 @@ private:
     QTreeWidgetItem* itemOfKey(const QString& key) const;
     void itemClicked(QTreeWidgetItem* item);
     QTreeWidgetItem* selectedItem() const;
+    // Raises Edit for an entry command; true when the command goes on to the descriptors.
+    bool askField(qint16 mode);
     void entryCommand(qint16 mode, const QString& selected);
     void deleteCommand(const QString& selected);
     void itemTicked(QTreeWidgetItem* item, int column);

@@ -170,4 +170,23 @@ TEST_F(DescriptorUpkeepTest, AFailureHalfWayChangesNothing)
     EXPECT_EQ(messages.messages().first().icon(), desktop::vbCritical);
 }
 
+// References that cannot be counted refuse the deletion: nothing may turn Null unseen.
+TEST_F(DescriptorUpkeepTest, ACountThatFailsRefusesTheDeletion)
+{
+    field.setCtype(ct_lsitems);
+    field.setChamp(QStringLiteral("Absente"));
+    SetProperty(kModule, QStringLiteral("Absente"), QStringLiteral("Descripteur"), QStringLiteral("Bon;Mauvais"));
+    for (const bool nullable : {false, true}) {
+        field.setAllowNull(nullable);
+        support::ScriptedMessages messages;
+        messages.answer(desktop::vbOK);
+        QString text;
+        EXPECT_FALSE(registry::EditDescripteur(field, -1, QStringLiteral("Bon"), text));
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages().first().style, desktop::vbOKOnly | desktop::vbCritical);
+        EXPECT_EQ(GetProperty(kModule, QStringLiteral("Absente"), QStringLiteral("Descripteur")),
+                  QStringLiteral("Bon;Mauvais"));
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // commands through the field's Edit event and the descriptor upkeep, and deleting.
 
 #include <QAction>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -255,6 +256,23 @@ TEST_F(ListesCommandsTest, DeletingItems)
     EXPECT_EQ(value(), QStringLiteral("Bon;Mauvais"));
     ASSERT_NE(item(QStringLiteral("Bon")), nullptr);
     EXPECT_EQ(item(QStringLiteral("Bon"))->checkState(0), Qt::Checked);
+}
+
+// The field's own menu pops up; a hidden or disabled button runs nothing.
+TEST_F(ListesCommandsTest, TheSupButtonPopsUpTheFieldsMenu)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("Options"));
+    field.setSubMenu(&menu);
+    ASSERT_NE(bind(ct_lsitems, QStringLiteral("Mauvais;Moyen")), nullptr);
+    control->Button(QStringLiteral("sup"))->setEnabled(false);
+    control->Toolbar1_ButtonClick(control->Button(QStringLiteral("sup")));
+    EXPECT_FALSE(menu.isVisible());
+    control->Button(QStringLiteral("sup"))->setEnabled(true);
+    press("sup");
+    EXPECT_TRUE(menu.isVisible());
+    menu.hide();
+    field.setSubMenu(nullptr);
 }
 
 // A field whose items come from code: the commands only rebuild the control from them.
