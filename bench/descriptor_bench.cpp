@@ -35,9 +35,14 @@ struct DescriptorBase
         db::FieldPtr key = table->CreateField(QStringLiteral("ID Etats"), db::dbLong);
         key->setAttributes(db::dbAutoIncrField);
         table->AppendField(key);
+        db::IndexPtr primary = table->CreateIndex(QStringLiteral("PrimaryKey"));
+        primary->setPrimary(true);
+        primary->setUnique(true);
+        primary->AppendField(primary->CreateField(QStringLiteral("ID Etats")));
         table->AppendField(table->CreateField(kSingle, db::dbText, 50));
         table->AppendField(table->CreateField(kChecks, db::dbText, 200));
         table->AppendField(table->CreateField(QStringLiteral("DateModify"), db::dbText, 30));
+        table->AppendIndex(primary);
         base->AppendTableDef(table);
         base->BeginTrans();
         db::RecordsetPtr rows = base->OpenRecordset(kTable, db::dbOpenTable);
@@ -61,15 +66,14 @@ struct DescriptorBase
     ~DescriptorBase() { CloseBase(); }
 };
 
-// mode 0 renames "Bon" (and back on the next run), -1 deletes it from a new base each run.
+// Renames "Bon" (and back on the next run), or deletes it.
 void change(benchmark::State& state, const QString& column, bool checkList, bool remove)
 {
     std::unique_ptr<DescriptorBase> bench;
     bool renamed = false;
     for (auto _ : state) {
-        if (remove || !bench) {
+        if (!bench) {
             state.PauseTiming();
-            bench.reset();
             bench = std::make_unique<DescriptorBase>();
             state.ResumeTiming();
         }
@@ -95,9 +99,26 @@ void BM_RenameDescriptorCheckList100k(benchmark::State& state) { change(state, k
 BENCHMARK(BM_RenameDescriptorCheckList100k)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DeleteDescriptorSingleList100k(benchmark::State& state) { change(state, kSingle, false, true); }
-BENCHMARK(BM_DeleteDescriptorSingleList100k)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteDescriptorSingleList100k)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DeleteDescriptorCheckList100k(benchmark::State& state) { change(state, kChecks, true, true); }
-BENCHMARK(BM_DeleteDescriptorCheckList100k)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteDescriptorCheckList100k)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// The records that hold the descriptor among other items, counted.
+void BM_CountDescriptorCheckList100k(benchmark::State& state)
+{
+    DescriptorBase bench;
+    for (auto _ : state) {
+        if (registry::CountSQLRecords(kTable, kChecks, QStringLiteral("Bon"), registry::ReferenceKind::Element)
+                .value_or(0)
+            != kRows / 10)
+            state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(BM_CountDescriptorCheckList100k)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -193,14 +195,18 @@ bool ReplaceCheckDescripteur(const QString& module, const QString& column, const
         return false;
     }
     bool begun = false;
-    try {
+    // The descriptor row and the records change together.
+    const auto begin = [&] {
         base->BeginTrans();
         begun = true;
         if (list && !SetProperty(module, column, kDescripteur, *list))
             throw db::Error(0, kNotStored);
+    };
+    try {
         const QString stamp = NowStamp();
         const QString target = columnOf(module, column);
         if (!checkList) {
+            begin();
             base->Execute(QStringLiteral("UPDATE ") + db::bracketJetName(module) + QStringLiteral(" SET ") + target
                               + QStringLiteral(" = ")
                               + (replacement.isEmpty() ? QStringLiteral("Null") : db::quoteJetText(replacement))
@@ -209,28 +215,65 @@ bool ReplaceCheckDescripteur(const QString& module, const QString& column, const
                               + db::quoteJetText(old),
                           db::dbFailOnError);
         } else {
-            const db::RecordsetPtr rows = base->OpenRecordset(
-                QStringLiteral("SELECT * FROM ") + db::bracketJetName(module) + QStringLiteral(" WHERE ") + target
-                    + QStringLiteral(" Like ")
-                    + db::quoteJetText(QLatin1Char('*') + LikeLiteral(old.trimmed()) + QLatin1Char('*')),
-                db::dbOpenDynaset);
-            // The records to change are found first: a record rewritten may leave the
-            // recordset's rows.
-            QList<QPair<QByteArray, QString>> found;
-            while (!rows->IsEOF()) {
-                const QString value = rows->Fields(column).Value().toString();
-                if (DescriptorListHolds(value, old))
-                    found.append({rows->Bookmark(), ReplaceDescriptorItem(value, old, replacement)});
-                rows->MoveNext();
+            // The values that hold the item, grouped as the base compares texts. Read before
+            // the transaction, where the engine reads many rows much faster.
+            struct Group
+            {
+                QString value;
+                QSet<QString> newValues;
+            };
+            QHash<QByteArray, Group> groups;
+            const QString like = db::quoteJetText(QLatin1Char('*') + LikeLiteral(old.trimmed()) + QLatin1Char('*'));
+            {
+                const db::RecordsetPtr rows =
+                    base->OpenRecordset(QStringLiteral("SELECT ") + target + QStringLiteral(" FROM ")
+                                            + db::bracketJetName(module) + QStringLiteral(" WHERE ") + target
+                                            + QStringLiteral(" Like ") + like,
+                                        db::dbOpenDynaset);
+                while (!rows->IsEOF()) {
+                    const QString value = rows->Fields(0).Value().toString();
+                    if (DescriptorListHolds(value, old)) {
+                        Group& group = groups[db::textSortKey(value)];
+                        group.value = value;
+                        group.newValues.insert(ReplaceDescriptorItem(value, old, replacement));
+                    }
+                    rows->MoveNext();
+                }
+                rows->Close();
             }
-            for (const auto& [bookmark, now] : found) {
-                rows->setBookmark(bookmark);
-                rows->Edit();
-                rows->Fields(column).setValue(now.isEmpty() ? QVariant() : QVariant(now));
-                rows->Fields(kDateModify).setValue(stamp);
-                rows->Update();
+            begin();
+            for (const Group& group : std::as_const(groups)) {
+                const QString where = target + QStringLiteral(" = ") + db::quoteJetText(group.value);
+                // One statement for every record of the value...
+                if (group.newValues.size() == 1) {
+                    const QString now = *group.newValues.cbegin();
+                    base->Execute(QStringLiteral("UPDATE ") + db::bracketJetName(module) + QStringLiteral(" SET ")
+                                      + target + QStringLiteral(" = ")
+                                      + (now.isEmpty() ? QStringLiteral("Null") : db::quoteJetText(now))
+                                      + QStringLiteral(", ") + columnOf(module, kDateModify) + QStringLiteral(" = ")
+                                      + db::quoteJetText(stamp) + QStringLiteral(" WHERE ") + where,
+                                  db::dbFailOnError);
+                    continue;
+                }
+                // ...unless its spellings in other letter case take different new values.
+                const db::RecordsetPtr rows = base->OpenRecordset(
+                    QStringLiteral("SELECT * FROM ") + db::bracketJetName(module) + QStringLiteral(" WHERE ") + where,
+                    db::dbOpenDynaset);
+                QList<QPair<QByteArray, QString>> found;
+                while (!rows->IsEOF()) {
+                    found.append({rows->Bookmark(), ReplaceDescriptorItem(rows->Fields(column).Value().toString(),
+                                                                          old, replacement)});
+                    rows->MoveNext();
+                }
+                for (const auto& [bookmark, now] : found) {
+                    rows->setBookmark(bookmark);
+                    rows->Edit();
+                    rows->Fields(column).setValue(now.isEmpty() ? QVariant() : QVariant(now));
+                    rows->Fields(kDateModify).setValue(stamp);
+                    rows->Update();
+                }
+                rows->Close();
             }
-            rows->Close();
         }
         base->CommitTrans();
         return true;
