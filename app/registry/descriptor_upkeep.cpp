@@ -205,15 +205,18 @@ bool ReplaceCheckDescripteur(const QString& module, const QString& column, const
     try {
         const QString stamp = NowStamp();
         const QString target = columnOf(module, column);
-        if (!checkList) {
-            begin();
+        // Every record whose value is the text (letter case aside) takes the new value.
+        const auto update = [&](const QString& value, const QString& now) {
             base->Execute(QStringLiteral("UPDATE ") + db::bracketJetName(module) + QStringLiteral(" SET ") + target
-                              + QStringLiteral(" = ")
-                              + (replacement.isEmpty() ? QStringLiteral("Null") : db::quoteJetText(replacement))
+                              + QStringLiteral(" = ") + (now.isEmpty() ? QStringLiteral("Null") : db::quoteJetText(now))
                               + QStringLiteral(", ") + columnOf(module, kDateModify) + QStringLiteral(" = ")
                               + db::quoteJetText(stamp) + QStringLiteral(" WHERE ") + target + QStringLiteral(" = ")
-                              + db::quoteJetText(old),
+                              + db::quoteJetText(value),
                           db::dbFailOnError);
+        };
+        if (!checkList) {
+            begin();
+            update(old, replacement);
         } else {
             // The values that hold the item, grouped as the base compares texts. Read before
             // the transaction, where the engine reads many rows much faster.
@@ -243,21 +246,15 @@ bool ReplaceCheckDescripteur(const QString& module, const QString& column, const
             }
             begin();
             for (const Group& group : std::as_const(groups)) {
-                const QString where = target + QStringLiteral(" = ") + db::quoteJetText(group.value);
                 // One statement for every record of the value...
                 if (group.newValues.size() == 1) {
-                    const QString now = *group.newValues.cbegin();
-                    base->Execute(QStringLiteral("UPDATE ") + db::bracketJetName(module) + QStringLiteral(" SET ")
-                                      + target + QStringLiteral(" = ")
-                                      + (now.isEmpty() ? QStringLiteral("Null") : db::quoteJetText(now))
-                                      + QStringLiteral(", ") + columnOf(module, kDateModify) + QStringLiteral(" = ")
-                                      + db::quoteJetText(stamp) + QStringLiteral(" WHERE ") + where,
-                                  db::dbFailOnError);
+                    update(group.value, *group.newValues.cbegin());
                     continue;
                 }
                 // ...unless its spellings in other letter case take different new values.
                 const db::RecordsetPtr rows = base->OpenRecordset(
-                    QStringLiteral("SELECT * FROM ") + db::bracketJetName(module) + QStringLiteral(" WHERE ") + where,
+                    QStringLiteral("SELECT * FROM ") + db::bracketJetName(module) + QStringLiteral(" WHERE ") + target
+                        + QStringLiteral(" = ") + db::quoteJetText(group.value),
                     db::dbOpenDynaset);
                 QList<QPair<QByteArray, QString>> found;
                 while (!rows->IsEOF()) {
