@@ -8,6 +8,8 @@ namespace models {
 
 EntryWizard::~EntryWizard() = default;
 
+void EntryWizard::CloseWizard() {}
+
 int CreateWizard(Cl_Editions& tab, int index, QWidget* parent)
 {
     if (EntryWizard* wizard = services::get<EntryWizard>())
@@ -25,6 +27,12 @@ qint32 EnterRecord(qint32 id, int mode, const std::function<void(Cl_Editions&)>&
     if (CreateWizard(tab, 0, nullptr) != kWizardFinished || !tab.Changed() || !save(tab))
         return 0;
     return tab.IDItem;
+}
+
+void CloseWizard()
+{
+    if (EntryWizard* wizard = services::get<EntryWizard>())
+        wizard->CloseWizard();
 }
 
 } // namespace models

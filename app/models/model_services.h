@@ -21,6 +21,9 @@ public:
     // Shows the tab's fields page by page from page `index`, modal over `parent` (or none),
     // and returns how the user left it: kWizardFinished when the entry was finished.
     virtual int CreateWizard(Cl_Editions& tab, int index, QWidget* parent) = 0;
+    // Closes the wizard shown last, which ends its run unfinished; nothing when none is
+    // shown (and for a wizard that cannot be closed from outside).
+    virtual void CloseWizard();
 };
 
 // The exit button of a wizard that the user finished.
@@ -28,6 +31,7 @@ inline constexpr int kWizardFinished = 2;
 
 // Through the installed wizard; 0 (not finished) when there is none.
 int CreateWizard(Cl_Editions& tab, int index, QWidget* parent);
+void CloseWizard();
 
 // The entry of a model's record: a tab of the edit mode for the record id, filled by fill,
 // shown from its first page and, when the user finished it after changing some field,

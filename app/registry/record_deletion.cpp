@@ -7,6 +7,7 @@
 
 #include "common/dates.h"
 #include "common/list_helpers.h"
+#include "common/like_literal.h"
 #include "common/pass_over.h"
 #include "platform/db/database.h"
 #include "platform/db/jet_quote.h"
@@ -35,18 +36,6 @@ QString keyColumn(const QString& module)
     return db::bracketJetName(QStringLiteral("ID ") + module);
 }
 
-// The name as a literal part of a LIKE pattern: its wildcards match themselves.
-QString likeLiteral(const QString& text)
-{
-    QString pattern;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#'))
-            pattern += QLatin1Char('[') + c + QLatin1Char(']');
-        else
-            pattern += c;
-    }
-    return pattern;
-}
 
 // Lets the windows repaint during a long deletion; the user's input waits.
 void repaint()
@@ -93,7 +82,7 @@ QString KeyParentNamesModule(const QString& table, const QString& module)
     // Ends with "-" and the name, and no "-" stands before that one: a name that itself
     // holds "-" still matches, a key of "Foo-Herb" does not match "Herb".
     const QString column = name(table) + QStringLiteral(".[KeyParent]");
-    const QString suffix = likeLiteral(module);
+    const QString suffix = LikeLiteral(module);
     return QStringLiteral("(") + column + QStringLiteral(" Like ") + db::quoteJetText(QStringLiteral("*-") + suffix)
            + QStringLiteral(" AND NOT ") + column + QStringLiteral(" Like ")
            + db::quoteJetText(QStringLiteral("*-*-") + suffix) + QStringLiteral(")");

@@ -439,6 +439,14 @@ void Cl_Wizard::FormWizard_NavButtonClick(qint16& Index, bool&)
 int EntryWizardService::CreateWizard(Cl_Editions& tab, int index, QWidget* parent)
 {
     Cl_Wizard wizard;
+    m_shown.append(&wizard);
     wizard.CreateWizard(tab, index, parent);
+    m_shown.removeAll(&wizard);
     return wizard.ExitButton();
+}
+
+void EntryWizardService::CloseWizard()
+{
+    if (!m_shown.isEmpty() && m_shown.last())
+        m_shown.last()->CloseWizard();
 }

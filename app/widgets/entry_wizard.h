@@ -124,4 +124,9 @@ class EntryWizardService : public models::EntryWizard
 {
 public:
     int CreateWizard(Cl_Editions& tab, int index, QWidget* parent) override;
+    void CloseWizard() override;
+
+private:
+    // The wizards being shown, the last one innermost.
+    QList<QPointer<Cl_Wizard>> m_shown;
 };

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
@@ -16,6 +17,7 @@
 #include "common/list_helpers.h"
 #include "editing/list_items.h"
 #include "editing/value_text.h"
+#include "registry/descriptor_upkeep.h"
 #include "registry/host_services.h"
 #include "widgets/editor_controls.h"
 #include "widgets/search_combo.h"
@@ -88,8 +90,7 @@ Listes::Listes(QWidget* parent)
     placeHolder->setFixedSize(16, 16);
     m_toolbar->addWidget(placeHolder)->setObjectName(kPlaceHolder);
     m_toolbar->hide();
-    connect(Button(QStringLiteral("selall")), &QAction::triggered, this, [this] { mnucheck_Click(0); });
-    connect(Button(QStringLiteral("selinv")), &QAction::triggered, this, [this] { mnucheck_Click(2); });
+    connect(m_toolbar, &QToolBar::actionTriggered, this, &Listes::Toolbar1_ButtonClick);
 
     for (int i = 0; i < int(kCheckCaptions.size()); ++i) {
         QAction* action = m_menuCheck->addAction(QString::fromUtf8(kCheckCaptions[std::size_t(i)]));
@@ -335,6 +336,155 @@ void Listes::mnucheck_Click(int index)
     default:
         break;
     }
+}
+
+QTreeWidgetItem* Listes::selectedItem() const
+{
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void Listes::Toolbar1_ButtonClick(QAction* button)
+{
+    if (!button || !button->isEnabled())
+        return;
+    const QTreeWidgetItem* selected = selectedItem();
+    const QString text = selected ? selected->text(0) : QString();
+    const QString key = button->objectName().toLower();
+    if (key == QStringLiteral("up")) {
+        MoveSelected(true);
+    } else if (key == QStringLiteral("down")) {
+        MoveSelected(false);
+    } else if (key == QStringLiteral("add")) {
+        entryCommand(1, text);
+    } else if (key == QStringLiteral("edit")) {
+        entryCommand(0, text);
+    } else if (key == QStringLiteral("delete")) {
+        deleteCommand(text);
+    } else if (key == QStringLiteral("sup")) {
+        if (auto* menu = qobject_cast<QMenu*>(m_field ? m_field->SubMenu() : nullptr))
+            menu->popup(QCursor::pos());
+    } else if (key == QStringLiteral("selall")) {
+        mnucheck_Click(0);
+    } else if (key == QStringLiteral("selinv")) {
+        mnucheck_Click(2);
+    }
+}
+
+bool Listes::askField(qint16 mode)
+{
+    // A listener may change the mode it is given; the command keeps its own.
+    qint16 asked = mode;
+    bool cancel = false;
+    emit Edit(asked, cancel);
+    if (cancel || !m_field)
+        return false;
+    // Items that come from code: the field's listeners changed them, the control shows them.
+    if (m_field->MenuFlags() & cf_NoDescripteur) {
+        m_field->Refresh();
+        return false;
+    }
+    return true;
+}
+
+void Listes::entryCommand(qint16 mode, const QString& selected)
+{
+    if (!askField(mode))
+        return;
+    QString text;
+    if (!registry::EditDescripteur(*m_field, mode, selected, text) || !m_field)
+        return;
+    if (mode == 1) {
+        m_field->Refresh();
+    } else if (QTreeWidgetItem* item = selectedItem()) {
+        const QSignalBlocker blocker(m_list);
+        item->setText(0, text);
+        if (m_sorted)
+            m_list->sortItems(m_sortColumn, m_sortOrder);
+    }
+    SelectItem(text);
+    if (isCheckList())
+        m_field->ChpEdition()->setValue(Variant(CheckedText()));
+    else
+        m_field->setValue(Variant(text));
+    emit Refreshed();
+}
+
+void Listes::deleteCommand(const QString& selected)
+{
+    QTreeWidgetItem* item = selectedItem();
+    if (!item)
+        return;
+    const QString key = item->data(0, KeyRole).toString();
+    if (!askField(-1))
+        return;
+    if (selected.startsWith(QLatin1Char('<')) && selected.endsWith(QLatin1Char('>')))
+        return;
+    QString text;
+    if (!registry::EditDescripteur(*m_field, -1, selected, text) || !m_field)
+        return;
+    {
+        const QSignalBlocker blocker(m_list);
+        delete itemOfKey(key);
+    }
+    QString value;
+    if (isCheckList())
+        value = CheckedText();
+    m_field->setValue(value.isEmpty() ? Variant::null() : Variant(value));
+    emit Refreshed();
+}
+
+void Listes::SelectItem(const QString& text)
+{
+    {
+        const QSignalBlocker blocker(m_list);
+        m_list->clearSelection();
+        for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = m_list->topLevelItem(i);
+            if (item->text(0).startsWith(text, Qt::CaseInsensitive)) {
+                m_list->setCurrentItem(item);
+                item->setSelected(true);
+                m_list->scrollToItem(item);
+                break;
+            }
+        }
+    }
+    EnableButtons();
+}
+
+void Listes::MoveSelected(bool up)
+{
+    QTreeWidgetItem* moved = selectedItem();
+    if (!moved || !m_field)
+        return;
+    const int p = m_list->indexOfTopLevelItem(moved);
+    const int q = up ? p - 1 : p + 1;
+    if (p < 0 || q < 0 || q >= m_list->topLevelItemCount())
+        return;
+    QTreeWidgetItem* other = m_list->topLevelItem(q);
+    const QString movedKey = moved->data(0, KeyRole).toString();
+    const QString otherKey = other->data(0, KeyRole).toString();
+    const int movedRow = movedKey.section(QLatin1Char('-'), 0, 0).toInt();
+    const int otherRow = otherKey.section(QLatin1Char('-'), 0, 0).toInt();
+
+    editing::ItemTable items = m_field->ListeItems();
+    for (QVariantList& column : items) {
+        if (movedRow < column.size() && otherRow < column.size())
+            column.swapItemsAt(movedRow, otherRow);
+    }
+    m_field->setListeItems(editing::ToLsArray(items));
+
+    // The items take each other's place and row; their ticks and colours go with them.
+    const QSignalBlocker blocker(m_list);
+    m_list->takeTopLevelItem(p);
+    m_list->insertTopLevelItem(q, moved);
+    moved->setData(0, KeyRole, otherKey);
+    other->setData(0, KeyRole, movedKey);
+    m_list->clearSelection();
+    m_list->setCurrentItem(moved);
+    moved->setSelected(true);
+    m_list->scrollToItem(moved);
+    EnableButtons();
 }
 
 void Listes::itemClicked(QTreeWidgetItem* item)

@@ -53,6 +53,23 @@ public:
     // index does nothing.
     void mnucheck_Click(int index);
 
+    // Runs the command of a toolbar button (by its key, letter case aside); a disabled
+    // button does nothing.
+    void Toolbar1_ButtonClick(QAction* button);
+    // Selects the first item, in list order, whose text begins with text (letter case
+    // aside); none when no item does.
+    void SelectItem(const QString& text);
+    // Moves the selected item one place up or down. Its row in the field's items moves
+    // with it, and each item's key keeps naming the row that holds its text.
+    void MoveSelected(bool up);
+
+signals:
+    // An entry command asks the field first (ModeEdit 1 add, 0 edit, -1 delete); a
+    // listener that sets Cancel stops it. Connect directly.
+    void Edit(qint16& ModeEdit, bool& Cancel);
+    // An entry command changed the field's items or value.
+    void Refreshed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -68,6 +85,11 @@ private:
     QString joinedItems(Which which) const;
     QTreeWidgetItem* itemOfKey(const QString& key) const;
     void itemClicked(QTreeWidgetItem* item);
+    QTreeWidgetItem* selectedItem() const;
+    // Raises Edit for an entry command; true when the command goes on to the descriptors.
+    bool askField(qint16 mode);
+    void entryCommand(qint16 mode, const QString& selected);
+    void deleteCommand(const QString& selected);
     void itemTicked(QTreeWidgetItem* item, int column);
     void headerClicked(int column);
     void focusMoved(QWidget* old, QWidget* now);
