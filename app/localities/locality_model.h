@@ -101,7 +101,7 @@ public:
     // Fills the tab whose ModeEdit (1 new, 0 existing) and IDItem (the parent of a new
     // locality, else the locality) the caller set. A new locality starts at its parent's
     // coordinates (the world's north-west corner at the top).
-    void FillTabEdit(Cl_Editions& tbedit);
+    void FillTabEdit(Cl_Editions& tbedit) override;
     // Writes the tab: a new row under the parent IDItem, whose path, depth and full name
     // come from the parent, or the row IDItem, whose direct children take its new name in
     // their full names. Afterwards the tab describes the saved row (ModeEdit 0, IDItem its

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "editing/field.h"
+#include "editing/field_services.h"
 #include "editing/fields.h"
 #include "localities/coordinate_service.h"
 #include "localities/locality_model.h"
@@ -95,6 +97,24 @@ TEST_F(LocalityEntryTest, TheTabOfANewAndOfAnExistingLocality)
     model->FillTabEdit(top);
     EXPECT_EQ(top.Caption, QStringLiteral(" (Nouvelle Localité)"));
     EXPECT_EQ(top.Item(1)->value().toDouble(), -180);
+}
+
+// A locality field's tab is the model's own, reached through the field model's provider.
+TEST_F(LocalityEntryTest, ALocalityFieldTakesTheTabOfItsLocality)
+{
+    naming("Massif");
+    const qint32 massif = model->Add(0);
+    ASSERT_GT(massif, 0);
+    services::Installed<editing::LocalityNames> provider{model.get()};
+    Cl_Edition field;
+    field.setCtype(ct_lslocalites);
+    field.setIDItem(massif);
+    std::shared_ptr<Cl_Editions> tab;
+    field.GetTabEdition(tab);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->Count(), 9);
+    EXPECT_EQ(tab->Item(0)->value().toString(), QStringLiteral("Massif"));
+    EXPECT_EQ(tab->Item(0)->NomModule(), kLocalites);
 }
 
 // Each row: what the wizard types, and the path, depth and names of the row written.
