@@ -10,33 +10,13 @@
 #include <QTreeWidget>
 
 #include "editing/field.h"
+#include "widgets/mouse_codes.h"
 #include "widgets/tree_helpers.h"
 
 namespace {
 
 constexpr int kHeaderHeight = 20;
 constexpr int kImageSide = 16;
-
-// The mouse buttons and modifier keys as the control's MouseUp numbers them.
-int buttonNumber(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-int shiftNumber(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-           | (modifiers & Qt::AltModifier ? 4 : 0);
-}
 
 QIcon programImage(const QString& key)
 {
@@ -307,7 +287,7 @@ bool CbModule::eventFilter(QObject* watched, QEvent* event)
             emit DblClick();
         } else if (event->type() == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            emit MouseUp(buttonNumber(mouse->button()), shiftNumber(mouse->modifiers()), float(mouse->position().x()),
+            emit MouseUp(ButtonCode(mouse->button()), ShiftCode(mouse->modifiers()), float(mouse->position().x()),
                          float(mouse->position().y()));
         }
     }

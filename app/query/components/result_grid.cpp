@@ -30,6 +30,7 @@
 #include "registry/host_services.h"
 #include "registry/record_lookups.h"
 #include "widgets/grid_columns.h"
+#include "widgets/mouse_codes.h"
 #include "widgets/mouse_wheel.h"
 
 namespace {
@@ -51,18 +52,6 @@ void passOver(Step step)
         step();
     } catch (const db::Error&) {
     }
-}
-
-qint16 shiftOf(Qt::KeyboardModifiers modifiers)
-{
-    qint16 shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= 1;
-    if (modifiers & Qt::ControlModifier)
-        shift |= 2;
-    if (modifiers & Qt::AltModifier)
-        shift |= 4;
-    return shift;
 }
 
 // The key codes that hosts receive: those of the keyboard's keys, letters as capitals.
@@ -92,20 +81,6 @@ qint16 keyCodeOf(int key)
     case Qt::Key_Insert: return 45;
     case Qt::Key_Delete: return 46;
     default: return 0;
-    }
-}
-
-qint16 buttonOf(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
     }
 }
 
@@ -1015,7 +990,7 @@ bool Requete::eventFilter(QObject* watched, QEvent* event)
 bool Requete::keyEvent(QEvent* event)
 {
     auto* key = static_cast<QKeyEvent*>(event);
-    qint16 shift = shiftOf(key->modifiers());
+    qint16 shift = qint16(ShiftCode(key->modifiers()));
     const qint16 original = keyCodeOf(key->key());
     qint16 code = original;
     if (event->type() == QEvent::KeyRelease) {
@@ -1041,8 +1016,8 @@ void Requete::mousePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers
     m_grid->setFocus(Qt::MouseFocusReason);
     hookWheel();
     setMousePosition(at, inHeader);
-    qint16 shift = shiftOf(modifiers);
-    qint16 pressed = buttonOf(button);
+    qint16 shift = qint16(ShiftCode(modifiers));
+    qint16 pressed = qint16(ButtonCode(button));
     // A press with a modifier key, or on the corner cell, does nothing.
     if (shift != 0 || m_mouseRow + m_mouseCol == 0)
         return;

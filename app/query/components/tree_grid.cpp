@@ -13,6 +13,7 @@
 #include <QTableView>
 
 #include "common/colours_units.h"
+#include "widgets/mouse_codes.h"
 
 namespace treegrid {
 
@@ -134,34 +135,6 @@ private:
 } // namespace treegrid
 
 using treegrid::TreeGridCore;
-
-namespace {
-
-int shiftOf(Qt::KeyboardModifiers modifiers)
-{
-    int shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= 1;
-    if (modifiers & Qt::ControlModifier)
-        shift |= 2;
-    if (modifiers & Qt::AltModifier)
-        shift |= 4;
-    return shift;
-}
-
-int buttonOf(Qt::MouseButtons buttons)
-{
-    int button = 0;
-    if (buttons & Qt::LeftButton)
-        button |= 1;
-    if (buttons & Qt::RightButton)
-        button |= 2;
-    if (buttons & Qt::MiddleButton)
-        button |= 4;
-    return button;
-}
-
-} // namespace
 
 FlexGridH::FlexGridH(QWidget* parent)
     : QWidget(parent),
@@ -671,8 +644,8 @@ void FlexGridH::gridPressed(QMouseEvent* event)
             m_core.selectionChange();
         }
     }
-    int button = buttonOf(event->button());
-    int shift = shiftOf(event->modifiers());
+    int button = ButtonCode(event->button());
+    int shift = ShiftCode(event->modifiers());
     double x = PixelsToTwipsX(pos.x());
     double y = PixelsToTwipsY(pos.y());
     emit MouseDown(button, shift, x, y);
@@ -681,8 +654,8 @@ void FlexGridH::gridPressed(QMouseEvent* event)
 void FlexGridH::gridMoved(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    int button = buttonOf(event->buttons());
-    int shift = shiftOf(event->modifiers());
+    int button = ButtonCode(event->buttons());
+    int shift = ShiftCode(event->modifiers());
     double x = PixelsToTwipsX(pos.x());
     double y = PixelsToTwipsY(pos.y());
     emit MouseMove(button, shift, x, y);
@@ -702,8 +675,8 @@ void FlexGridH::gridMoved(QMouseEvent* event)
 void FlexGridH::gridReleased(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    int button = buttonOf(event->button());
-    int shift = shiftOf(event->modifiers());
+    int button = ButtonCode(event->button());
+    int shift = ShiftCode(event->modifiers());
     double x = PixelsToTwipsX(pos.x());
     double y = PixelsToTwipsY(pos.y());
     emit MouseUp(button, shift, x, y);
@@ -820,7 +793,7 @@ bool FlexGridH::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             int code = key->key();
-            int shift = shiftOf(key->modifiers());
+            int shift = ShiftCode(key->modifiers());
             emit KeyDown(code, shift);
             if (code == 0)
                 return true;
@@ -833,7 +806,7 @@ bool FlexGridH::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::KeyRelease) {
             auto* key = static_cast<QKeyEvent*>(event);
             int code = key->key();
-            int shift = shiftOf(key->modifiers());
+            int shift = ShiftCode(key->modifiers());
             emit KeyUp(code, shift);
         }
     } else {
