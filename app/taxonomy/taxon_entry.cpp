@@ -189,7 +189,7 @@ void Cl_Taxon::FillTabEdit(Cl_Editions& tbedit)
     if (mode != 0)
         return;
 
-    m_synonyms = nullptr;
+    listenToSynonyms(nullptr);
     if (!found)
         return;
     // The own name, not the full one: a species is typed as its epithet.
@@ -219,7 +219,7 @@ void Cl_Taxon::FillTabEdit(Cl_Editions& tbedit)
         list->ChpEdition()->SQLlsItems = synonyms;
         list->setMenuFlags(kSynonymsFlags);
         list->setIDIndividu(id);
-        m_synonyms = list.get();
+        listenToSynonyms(list.get());
     }
     for (const Cl_Editions::Field& field : tbedit.items())
         field->setNomModule(TableName());

@@ -121,9 +121,10 @@ public:
     // taxon exactly one rank above it, after one confirmation per call; the moved rows take
     // the target's ancestors too, and the full names are rebuilt. A taxon under the rule's
     // refusal, already under the target, or of any other rank pair is skipped; the pairs
-    // that make a synonymy instead (same rank, a species and an infraspecific taxon; an
-    // infraspecific taxon on its own species or with ForceSynonymie) are left to the
-    // synonymy entry and skipped here. True when the last taxon handled was moved.
+    // that make a synonymy instead (same rank, a species on an infraspecific taxon; an
+    // infraspecific taxon on its own species or with ForceSynonymie) open the synonymy
+    // entry, with no confirmation. The outcome of the last taxon moved or put into
+    // synonymy; false when none was.
     bool Move(const QString& sIDFrom, qint32 IDTo, bool ForceSynonymie = false, const QString& Sep = QStringLiteral(","));
     // The synonym list of the last taxon tab built in mode 0; null when it had none.
     Cl_Edition* clSynonyme() const;
@@ -140,6 +141,17 @@ signals:
 
 private:
     qint32 EditTaxon(qint32 ID, int mode);
+    // The synonymy entry: makes IDSynonyme a synonym of IDValide, or edits its synonymy,
+    // through the wizard. False when not finished, not saved, or when IDValide is the
+    // synonym or its chain of valid taxa reaches it (no cycle).
+    bool EditSynonymie(qint32 IDSynonyme, qint32 IDValide);
+    // The edit and removal commands of the synonym list clSynonyme.
+    void clSynonyme_Edit(bool& Cancel);
+    void clSynonyme_Delete(bool& Cancel);
+    // Makes list the synonym list whose commands this model answers.
+    void listenToSynonyms(Cl_Edition* list);
+    // True when target is from or is met following "ID Valid" from it.
+    bool reachesThroughValid(qint32 from, qint32 target);
     // The duplicate rule for a name under IDparent, ignoring the taxon ID: refuses a
     // duplicate, asks about a similar name. True when the name may be written.
     bool VerifRegleTaxon(const QString& Taxa, const QString& Auteurs, qint32 IDparent, qint32 ID);

@@ -31,6 +31,12 @@ QList<qint32> identifiersOf(const QString& list, const QString& sep)
     return ids;
 }
 
+// The error report of a move.
+void reportMoveError(const db::Error& e)
+{
+    desktop::MsgBox(QStringLiteral("Numéro d'erreur : ") + QString::number(e.number()) + QLatin1Char('\r') + e.description());
+}
+
 QString joined(const QList<qint32>& ids)
 {
     QStringList texts;
@@ -127,8 +133,17 @@ bool Cl_Taxon::Move(const QString& sIDFrom, qint32 IDTo, bool ForceSynonymie, co
             continue;
         const bool synonymyPair = (rank == 3 && targetRank == 4) || (rank == 4 && targetRank == 3 && synonymy)
                                   || rank == targetRank;
-        // Synonymies are the synonymy entry's; a move needs a target one rank above.
-        if (synonymyPair || targetRank != rank - 1)
+        if (synonymyPair) {
+            bool saved = false;
+            passOver(
+                lcTaxonomy, "entering a synonymy", [&] { saved = EditSynonymie(id, IDTo); }, reportMoveError);
+            result = saved;
+            if (saved)
+                emit Change(id);
+            continue;
+        }
+        // A move needs a target exactly one rank above.
+        if (targetRank != rank - 1)
             continue;
         if (!asked) {
             const QString what = ids.size() > 1 ? QStringLiteral("Déplacer les ") + QString::number(ids.size())
@@ -162,10 +177,7 @@ bool Cl_Taxon::Move(const QString& sIDFrom, qint32 IDTo, bool ForceSynonymie, co
                                     + QStringLiteral(" = ") + QString::number(id),
                                 db::dbFailOnError);
             },
-            [](const db::Error& e) {
-                desktop::MsgBox(QStringLiteral("Numéro d'erreur : ") + QString::number(e.number()) + QLatin1Char('\r')
-                                + e.description());
-            });
+            reportMoveError);
         RebuildNomComplet(IDTo);
         if (moved) {
             emit Change(id);
