@@ -42,6 +42,17 @@ int ItemRowCount(const ItemTable& table)
     return table.isEmpty() ? 0 : int(table.first().size());
 }
 
+qint32 ChosenItemID(Cl_Edition& field)
+{
+    const qint32 row = field.IDItem();
+    if (row <= 0)
+        return 0;
+    const ItemTable items = field.ListeItems();
+    if (items.isEmpty())
+        return 0;
+    return ItemText(items, int(items.size()) - 1, row).toInt();
+}
+
 bool CheckValueHolds(const QString& value, const QString& item)
 {
     const QStringList elements = value.split(QLatin1Char(';'));

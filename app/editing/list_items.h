@@ -11,6 +11,8 @@
 
 #include "contract/variant.h"
 
+class Cl_Edition;
+
 namespace editing {
 
 using ItemTable = QList<QVariantList>; // [column][row]
@@ -23,6 +25,9 @@ Variant ToLsArray(const ItemTable& table);
 QString ItemText(const ItemTable& table, int column, int row);
 // The number of rows of column 0, header included.
 int ItemRowCount(const ItemTable& table);
+// The identifier that the last column of the field's chosen row holds (its hidden "_ID"
+// column); 0 when nothing is chosen.
+qint32 ChosenItemID(Cl_Edition& field);
 
 // True when the item equals one of the ";"-separated elements of a check list's value,
 // without regard to case. Elements are compared as stored, blanks included, never as

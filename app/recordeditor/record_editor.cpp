@@ -233,24 +233,24 @@ void Form7::Form_Load()
 
 void Form7::buildToolbars()
 {
-    struct ButtonSpec
+    struct ButtonDef
     {
         const char* key;
         const char* caption;
         const char* tip;
         enum { Plain, DropDown, Check, Separator, Placeholder } style;
     };
-    auto make = [this](QToolBar* bar, const QList<ButtonSpec>& specs, bool captions) {
-        for (const ButtonSpec& spec : specs) {
-            const QString key = QString::fromUtf8(spec.key);
+    auto make = [this](QToolBar* bar, const QList<ButtonDef>& entries, bool captions) {
+        for (const ButtonDef& entry : entries) {
+            const QString key = QString::fromUtf8(entry.key);
             QAction* action = nullptr;
-            if (spec.style == ButtonSpec::Separator) {
+            if (entry.style == ButtonDef::Separator) {
                 action = bar->addSeparator();
             } else {
-                action = bar->addAction(programImage(key), captions ? QString::fromUtf8(spec.caption) : QString());
-                action->setToolTip(QString::fromUtf8(spec.tip));
-                action->setCheckable(spec.style == ButtonSpec::Check);
-                if (spec.style == ButtonSpec::DropDown) {
+                action = bar->addAction(programImage(key), captions ? QString::fromUtf8(entry.caption) : QString());
+                action->setToolTip(QString::fromUtf8(entry.tip));
+                action->setCheckable(entry.style == ButtonDef::Check);
+                if (entry.style == ButtonDef::DropDown) {
                     action->setMenu(new QMenu(bar));
                     if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
                         button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -263,18 +263,18 @@ void Form7::buildToolbars()
     m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     make(m_toolbar1,
-         {{"prev", "Précédent", "Individu précédent", ButtonSpec::DropDown},
-          {"suiv", "Suivant", "Individu suivant", ButtonSpec::DropDown},
-          {"place1", "", "", ButtonSpec::Separator},
-          {"add", "Nouveau", "Ajouter depuis la structure en cours", ButtonSpec::DropDown},
-          {"save", "Sauver", "Sauvegarde les propriétés en cours", ButtonSpec::Plain},
-          {"place2", "", "", ButtonSpec::Separator},
-          {"wizard", "Assistant", "Ouvre l'assistant d'édition", ButtonSpec::DropDown},
-          {"refresh", "Recharger", "Réinitialise les valeurs initiales", ButtonSpec::DropDown},
-          {"place3", "", "", ButtonSpec::Separator},
-          {"modeverticaldisplay", "Vertical", "Bascule en mode Vertical/Horizontal", ButtonSpec::Check},
-          {"modesinglenode", "Unique", "Déployer un Tableau à la fois", ButtonSpec::Check},
-          {"modecondensed", "Combiner", "Bascule en mode Combiner/Déployer", ButtonSpec::Check}},
+         {{"prev", "Précédent", "Individu précédent", ButtonDef::DropDown},
+          {"suiv", "Suivant", "Individu suivant", ButtonDef::DropDown},
+          {"place1", "", "", ButtonDef::Separator},
+          {"add", "Nouveau", "Ajouter depuis la structure en cours", ButtonDef::DropDown},
+          {"save", "Sauver", "Sauvegarde les propriétés en cours", ButtonDef::Plain},
+          {"place2", "", "", ButtonDef::Separator},
+          {"wizard", "Assistant", "Ouvre l'assistant d'édition", ButtonDef::DropDown},
+          {"refresh", "Recharger", "Réinitialise les valeurs initiales", ButtonDef::DropDown},
+          {"place3", "", "", ButtonDef::Separator},
+          {"modeverticaldisplay", "Vertical", "Bascule en mode Vertical/Horizontal", ButtonDef::Check},
+          {"modesinglenode", "Unique", "Déployer un Tableau à la fois", ButtonDef::Check},
+          {"modecondensed", "Combiner", "Bascule en mode Combiner/Déployer", ButtonDef::Check}},
          true);
     auto addEntries = [this](const QString& button, const QList<QPair<QString, QString>>& entries) {
         QMenu* menu = Button(button)->menu();
@@ -301,12 +301,12 @@ void Form7::buildToolbars()
     m_toolbar2 = new QToolBar(this);
     m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     make(m_toolbar2,
-         {{"ajouter", "", "Nouvel élément au noeud sélectionné", ButtonSpec::Plain},
-          {"delete", "", "Supprimer le noeud sélectionné", ButtonSpec::Plain},
-          {"", "", "", ButtonSpec::Separator},
-          {"parent", "", "Accéder au noeud parent", ButtonSpec::Plain},
-          {"placeh", "", "", ButtonSpec::Placeholder},
-          {"lock", "", "Verrouiller/Deverrouiller le noeud sélectionné", ButtonSpec::Check}},
+         {{"ajouter", "", "Nouvel élément au noeud sélectionné", ButtonDef::Plain},
+          {"delete", "", "Supprimer le noeud sélectionné", ButtonDef::Plain},
+          {"", "", "", ButtonDef::Separator},
+          {"parent", "", "Accéder au noeud parent", ButtonDef::Plain},
+          {"placeh", "", "", ButtonDef::Placeholder},
+          {"lock", "", "Verrouiller/Deverrouiller le noeud sélectionné", ButtonDef::Check}},
          false);
 }
 

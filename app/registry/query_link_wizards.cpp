@@ -20,19 +20,6 @@ const QString kLiens = QStringLiteral("Liens");
 const QString kIndividus = QStringLiteral("Individus");
 const QString kLinkPageTitle = QStringLiteral("Lien vers une Base online");
 
-// The properties row of the chosen item: the last column of the items ("_ID"); 0 when
-// nothing is chosen.
-qint32 chosenRow(Cl_Edition& field)
-{
-    const qint32 row = field.IDItem();
-    if (row <= 0)
-        return 0;
-    const editing::ItemTable items = field.ListeItems();
-    if (items.isEmpty())
-        return 0;
-    return editing::ItemText(items, int(items.size()) - 1, row).toInt();
-}
-
 // A list field of properties, whose add, edit and delete commands its listeners answer.
 void makePropertyList(Cl_Edition& field, const QString& objets, const QString& module)
 {
@@ -44,7 +31,7 @@ void makePropertyList(Cl_Edition& field, const QString& objets, const QString& m
 // Deletes the chosen row after asking; the list reloads when it is gone.
 void deleteChosen(Cl_Edition& field, bool& cancel)
 {
-    const qint32 row = chosenRow(field);
+    const qint32 row = editing::ChosenItemID(field);
     if (row <= 0)
         return;
     qint32 id = -row;
@@ -96,7 +83,7 @@ void Cl_Individu::WizardQueries()
         id = 0;
         module = kIndividus;
     } else if (exit == models::kWizardFinished) {
-        const qint32 row = chosenRow(*field);
+        const qint32 row = editing::ChosenItemID(*field);
         if (row > 0)
             id = row;
     }
@@ -130,7 +117,7 @@ void Cl_Individu::ClDomaine_Edit(bool& cancel)
     const QString current = field->TextValue();
     const QString answer =
         desktop::InputBox(QStringLiteral("Renommer le domaine : "), QStringLiteral("Renommer"), current).trimmed();
-    qint32 id = chosenRow(*field);
+    qint32 id = editing::ChosenItemID(*field);
     if (answer.isEmpty() || answer == current || id <= 0)
         return;
     QString objet;

@@ -20,19 +20,6 @@ const QString kAuthors = QStringLiteral("AuteurSynonymie");
 const QString kDate = QStringLiteral("DateSynonymie");
 const QString kComment = QStringLiteral("CommentSynonymie");
 
-// The synonym chosen in the list: the last column ("_IDTaxon") of the chosen row; 0 when
-// nothing is chosen.
-qint32 chosenSynonym(Cl_Edition& field)
-{
-    const qint32 row = field.IDItem();
-    if (row <= 0)
-        return 0;
-    const editing::ItemTable items = field.ListeItems();
-    if (items.isEmpty())
-        return 0;
-    return editing::ItemText(items, int(items.size()) - 1, row).toInt();
-}
-
 } // namespace
 
 void Cl_Taxon::listenToSynonyms(Cl_Edition* list)
@@ -114,7 +101,7 @@ void Cl_Taxon::clSynonyme_Delete(bool& Cancel)
                         desktop::vbYesNo + desktop::vbQuestion, QStringLiteral("Suppression d'une synonymie"))
         != desktop::vbYes)
         return;
-    const qint32 synonym = chosenSynonym(*list);
+    const qint32 synonym = editing::ChosenItemID(*list);
     if (synonym < 1 || !seek(synonym) || IDctaxon() == 0)
         return;
     bool saved = false;
@@ -140,7 +127,7 @@ void Cl_Taxon::clSynonyme_Edit(bool& Cancel)
     Cl_Edition* list = m_synonyms;
     if (!list)
         return;
-    const qint32 synonym = chosenSynonym(*list);
+    const qint32 synonym = editing::ChosenItemID(*list);
     if (synonym < 1 || !seek(synonym) || IDctaxon() == 0)
         return;
     const bool saved = EditSynonymie(synonym, IDValid(synonym, false));

@@ -27,7 +27,7 @@
 
 namespace {
 
-struct FieldSpec
+struct FieldRow
 {
     TypeChamp type;
     qint32 flags = 0;
@@ -35,14 +35,14 @@ struct FieldSpec
 };
 
 // A tab of fields named F0, F1...; "Titre" is its caption.
-void fill(Cl_Editions& tab, const std::vector<FieldSpec>& specs)
+void fill(Cl_Editions& tab, const std::vector<FieldRow>& rows)
 {
     tab.Caption = QStringLiteral("Titre");
-    for (const FieldSpec& spec : specs) {
+    for (const FieldRow& row : rows) {
         const int n = tab.Count();
-        tab.Add(QStringLiteral("F") + QString::number(n), spec.type);
-        tab.Item(n)->setMenuFlags(spec.flags);
-        tab.Item(n)->setLocked(spec.locked);
+        tab.Add(QStringLiteral("F") + QString::number(n), row.type);
+        tab.Item(n)->setMenuFlags(row.flags);
+        tab.Item(n)->setLocked(row.locked);
     }
 }
 
@@ -108,16 +108,16 @@ protected:
 
 TEST_F(WizardTest, PagesHoldNineRowsAndListsStandAlone)
 {
-    const FieldSpec text{ct_texte};
-    const FieldSpec list{ct_lsitems};
-    const FieldSpec interfaceText{ct_texte, cf_Interface};
+    const FieldRow text{ct_texte};
+    const FieldRow list{ct_lsitems};
+    const FieldRow interfaceText{ct_texte, cf_Interface};
     const struct
     {
         const char* what;
-        std::vector<FieldSpec> fields;
+        std::vector<FieldRow> fields;
         std::vector<int> pages;
     } cases[] = {
-        {"ten one-row fields", std::vector<FieldSpec>(10, text), {9, 1}},
+        {"ten one-row fields", std::vector<FieldRow>(10, text), {9, 1}},
         {"a list field", {text, list, text}, {1, 1, 1}},
         {"interface fields join the page", {list, interfaceText, interfaceText, text}, {3, 1}},
         {"link and locked fields", {text, {ct_lsliens}, {ct_texte, 0, true}, text}, {2}},
@@ -141,7 +141,7 @@ TEST_F(WizardTest, PagesHoldNineRowsAndListsStandAlone)
 TEST_F(WizardTest, TheStartFieldChoosesThePageAndAHiddenOneFallsBackToTheFirst)
 {
     Cl_Editions tab;
-    fill(tab, std::vector<FieldSpec>(11, FieldSpec{ct_texte}));
+    fill(tab, std::vector<FieldRow>(11, FieldRow{ct_texte}));
     tab.Item(3)->setCtype(ct_lsliens);
     // A hidden start field on a new wizard: the first page.
     run(tab, 3, [&](FrmPopup& form) {
@@ -310,7 +310,7 @@ TEST_F(WizardTest, OnlyAnUnrefusedFinishIsFinished)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Cl_Editions tab;
-        fill(tab, std::vector<FieldSpec>(std::size_t(c.pages), FieldSpec{ct_lsitems}));
+        fill(tab, std::vector<FieldRow>(std::size_t(c.pages), FieldRow{ct_lsitems}));
         Cl_Wizard own;
         QObject::connect(&own, &Cl_Wizard::TabSuivant, [&](qint16&, bool& cancel) { cancel = c.refuseNext; });
         QObject::connect(&own, &Cl_Wizard::TabEnregistrer, [&](qint16&, bool& cancel) { cancel = c.refuseSave; });
@@ -351,7 +351,7 @@ TEST_F(WizardTest, AWizardWithNothingToShowIsNotFinished)
 TEST_F(WizardTest, AListenerRedirectsAPageMove)
 {
     Cl_Editions tab;
-    fill(tab, std::vector<FieldSpec>(4, FieldSpec{ct_lsitems}));
+    fill(tab, std::vector<FieldRow>(4, FieldRow{ct_lsitems}));
     QObject::connect(&wizard, &Cl_Wizard::TabSuivant, [](qint16& index, bool&) { index = 2; });
     run(tab, 0, [&](FrmPopup& form) {
         release(form, 2);
