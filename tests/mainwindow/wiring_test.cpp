@@ -19,7 +19,6 @@ const QSet<QString> kAwaited = {
     QStringLiteral("registry.ThumbnailStore"),     // the images
     QStringLiteral("editing.ImageDates"),          // the images
     QStringLiteral("windows.QueryWindowFactory"),  // the query window
-    QStringLiteral("windows.TaxonBrowser"),
     QStringLiteral("windows.LocalityBrowser"),
     QStringLiteral("windows.BotanistBrowser"),
     QStringLiteral("windows.StructureEditor"),

@@ -12,37 +12,13 @@
 #include "common/browse_history.h"
 #include "common/colours_units.h"
 #include "grid_fixture.h"
+#include "support/fake_browser_host.h"
 #include "widgets/browser_pieces.h"
 #include "widgets/splitter_bar.h"
 
 namespace {
 
-// A record toolbar as the main window has it: no "insert", "add" with a drop-down list.
-class FakeHost : public widgets::BrowserHost
-{
-public:
-    FakeHost()
-    {
-        for (const char* key : {"open", "modif", "new", "add", "parent", "delete", "edit", "suiv", "prev", "print",
-                                "mode", "up", "down", "save"}) {
-            QAction* button = toolbar.addAction(QString::fromUtf8(key));
-            button->setObjectName(QString::fromUtf8(key));
-            button->setVisible(false);
-        }
-        QAction* add = ToolbarButton(&toolbar, QStringLiteral("add"));
-        add->setMenu(new QMenu(&toolbar));
-        add->menu()->addAction(QStringLiteral("entrée"));
-        qobject_cast<QToolButton*>(toolbar.widgetForAction(add))->setPopupMode(QToolButton::MenuButtonPopup);
-        toolbar.setEnabled(false);
-    }
-    QMdiArea* ChildArea() override { return area; }
-    QToolBar* RecordToolbar() override { return &toolbar; }
-    void Refreshtbform1() override { ++resets; }
-
-    QToolBar toolbar;
-    QMdiArea* area = nullptr;
-    int resets = 0;
-};
+using FakeHost = support::FakeBrowserHost;
 
 QStringList keys(const char* text)
 {
@@ -64,7 +40,6 @@ QStringList visibleKeys(const QToolBar& toolbar)
 TEST(BrowserPieces, TheActiveBrowserBorrowsTheRecordToolbarAndGivesItBack)
 {
     FakeHost host;
-    services::Installed<widgets::BrowserHost> installed(&host);
     QMdiArea area;
     area.resize(600, 400);
     QMdiSubWindow* first = area.addSubWindow(new QWidget);
@@ -107,10 +82,7 @@ TEST(BrowserPieces, TheActiveBrowserBorrowsTheRecordToolbarAndGivesItBack)
 TEST(BrowserPieces, ABrowserIsMadeOnceAndBroughtForwardAfterwards)
 {
     FakeHost host;
-    QMdiArea area;
-    host.area = &area;
-    services::Installed<widgets::BrowserHost> installed(&host);
-    area.resize(600, 400);
+    QMdiArea& area = host.area;
     area.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     QPointer<QWidget> instance;
