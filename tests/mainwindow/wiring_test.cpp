@@ -9,6 +9,7 @@
 #include "editing/list_items.h"
 #include "mainwindow/program_wiring.h"
 #include "mainwindow_fixture.h"
+#include "taxonwindows/taxon_tree.h"
 
 namespace mainwindowtest {
 namespace {
@@ -124,3 +125,17 @@ TEST(Wiring, ItemQueriesReadOneStatementOfTheOpenBase)
 
 } // namespace
 } // namespace mainwindowtest
+
+// Taxon fields, in the entry wizard and the pop-up editor alike, show the taxon tree.
+TEST(Wiring, TaxonFieldsMakeTheTaxonTree)
+{
+    ProgramWiring wiring;
+    QWidget form;
+    Cl_Edition field;
+    field.setCtype(ct_lstaxons);
+    QString name;
+    field.CreateCtrl(&form, name);
+    auto* tree = qobject_cast<Taxons*>(field.Control());
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->ClParent(), &field);
+}

@@ -326,3 +326,22 @@ TEST_F(TaxonBrowser, AnAddedSpeciesIsAppendedThenSortedAtTheEndOfTheBulkChange)
 }
 
 } // namespace
+
+namespace {
+
+// The end of a bulk change records the current taxon again; going back onto it changes
+// nothing, and the next choice must still be recorded.
+TEST_F(TaxonBrowser, BackOntoTheCurrentTaxonStillRecordsTheNextChoice)
+{
+    choose(genus);
+    emit model->Refresh(false);
+    emit model->Refresh(true);
+    EXPECT_EQ(browser->History().Entries(), (QList<qint32>{0, genus, genus}));
+    ToolbarButton(&host.toolbar, QStringLiteral("prev"))->trigger();
+    EXPECT_EQ(browser->CurrentTaxon(), genus);
+    choose(canina);
+    EXPECT_EQ(browser->History().Entries(), (QList<qint32>{0, genus, canina}));
+    EXPECT_EQ(browser->History().HistoryPos(), 2);
+}
+
+} // namespace
