@@ -47,11 +47,6 @@ constexpr int kValidColumn = 4;
 const QColor kSynonym(255, 0, 0);
 const QColor kValid(0, 0, 0);
 
-QString prefixed(const QString& prefix, const QString& text)
-{
-    return prefix + text;
-}
-
 } // namespace
 
 Form2::Form2(QWidget* parent) : QWidget(parent)
@@ -325,7 +320,7 @@ void Form2::RefreshState()
     m_panels->setText(QStringLiteral("objet"), m_lsTaxons->NomTaxon(current, 0));
     const int selected = m_wrapper->SelCount();
     m_panels->setText(QStringLiteral("count"),
-                      selected > 0 ? prefixed(QStringLiteral("Sel. "), QString::number(selected)) : QStringLiteral("NULL"));
+                      selected > 0 ? QStringLiteral("Sel. ") + QString::number(selected) : QStringLiteral("NULL"));
     const qint32 cursor = m_wrapper->IDSelected();
     const int count = m_wrapper->Count();
     if (cursor >= 1)

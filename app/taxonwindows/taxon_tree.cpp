@@ -686,11 +686,6 @@ void Taxons::LsTaxons_Refresh(bool Done)
     m_tree->setUpdatesEnabled(Done);
 }
 
-bool Taxons::eventFilter(QObject* watched, QEvent* event)
-{
-    return QFrame::eventFilter(watched, event);
-}
-
 void Taxons::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
@@ -710,11 +705,9 @@ void Taxons::focusMoved(QWidget* old, QWidget* now)
     const bool had = old && (old == this || isAncestorOf(old));
     const bool has = now && (now == this || isAncestorOf(now));
     if (has && !had) {
-        m_hasFocus = true;
         SetActiveClasse(window(), m_field);
         setFrameShape(QFrame::Box);
     } else if (had && !has) {
-        m_hasFocus = false;
         setFrameShape(QFrame::NoFrame);
     }
 }

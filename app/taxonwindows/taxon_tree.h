@@ -91,7 +91,6 @@ signals:
     void Refreshed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -129,5 +128,4 @@ private:
     QHash<qint32, QTreeWidgetItem*> m_nodes;
     bool m_imagesTaken = false;
     bool m_pressChanged = false;
-    bool m_hasFocus = false;
 };
