@@ -66,10 +66,10 @@ public:
     bool LoadDataBase();
 
     // True clears and shows the progress area (and hides "modif"); false hides it.
-    void ProgressBarInit(bool Initialise);
+    void ProgressBarInit(bool Initialise) override;
     // Draws the bar to value percent of the progress area's width, over what is drawn;
     // a non-empty Msg shows as Msg followed by "...".
-    void ProgressBar(int value, const QString& Msg);
+    void ProgressBar(int value, const QString& Msg) override;
 
     // Rebuilds the main window's state for the open base: caption, tree, the parts shown
     // only with a base.

@@ -20,12 +20,16 @@
 #include "common/pass_over.h"
 #include "editing/field_services.h"
 #include "registry/host_services.h"
+#include "session/base_context.h"
 #include "session/query_from_selection.h"
+#include "taxonomy/flora_page.h"
+#include "taxonomy/taxon_links.h"
 #include "taxonomy/taxon_model.h"
 #include "taxonomy/taxonomy_log.h"
 #include "taxonwindows/taxon_tree.h"
 #include "widgets/browser_pieces.h"
 #include "widgets/grid_wrapper.h"
+#include "widgets/links_menu.h"
 #include "widgets/mouse_codes.h"
 #include "widgets/splitter_bar.h"
 
@@ -145,8 +149,10 @@ void Form2::buildMenus()
 
     QMenu* fic = m_menuBar->addMenu(QStringLiteral("&Fichier"));
     fic->setObjectName(QStringLiteral("MenuFic"));
-    addArray(fic, QStringLiteral("mnufic"),
-             texts({"Exporter la Liste", "Importer une Liste", "-", "Générer une liste HTML", "-"}));
+    const QList<QAction*> fics = addArray(
+        fic, QStringLiteral("mnufic"), texts({"Exporter la Liste", "Importer une Liste", "-", "Générer une liste HTML", "-"}));
+    for (int i = 0; i < fics.size(); ++i)
+        connect(fics.at(i), &QAction::triggered, this, [this, i] { mnufic_Click(i); });
     m_menus.value(QStringLiteral("mnufic")).at(1)->setEnabled(false);
     const QList<QAction*> ends = addArray(fic, QStringLiteral("mnuend"), texts({"Fermer la Fenêtre", "Quitter"}));
     for (int i = 0; i < ends.size(); ++i)
@@ -169,7 +175,13 @@ void Form2::buildMenus()
         connect(edition.at(i), &QAction::triggered, this, [this, i] { mnuedition_Click(i); });
     auto* links = new QMenu(this);
     links->setObjectName(QStringLiteral("mnuliens"));
-    addArray(links, QStringLiteral("mnulien"), texts({"Organiser les Liens", "-"}));
+    m_links = new LinksMenu(links, QStringLiteral("Taxons"), TaxonLinkKeywords(),
+                            [this]() -> std::optional<QList<LinkValue>> {
+                                if (!m_lsTaxons)
+                                    return std::nullopt;
+                                return TaxonLinkValues(*m_lsTaxons, CurrentTaxonID());
+                            },
+                            this);
     edition.at(8)->setMenu(links);
 
     QMenu* vue = m_menuBar->addMenu(QStringLiteral("&Affichage"));
@@ -205,6 +217,8 @@ QAction* Form2::MenuItem(const QString& array, int index) const
 {
     if (array == QLatin1String("mnusort"))
         return m_sort->mnusort(index);
+    if (array == QLatin1String("mnulien"))
+        return m_links->mnulien(index);
     if (array == QLatin1String("mnuwin"))
         return index == 0 ? m_menuWin->menuAction() : nullptr;
     const QList<QAction*> items = m_menus.value(array);
@@ -329,6 +343,25 @@ void Form2::RefreshState()
         m_panels->setText(QStringLiteral("liste"), QString::number(count) + QStringLiteral(" sous-taxon(s)"));
     else
         m_panels->setText(QStringLiteral("liste"), QString());
+}
+
+void Form2::mnufic_Click(int index)
+{
+    if (index == 0) {
+        QString file;
+        m_wrapper->ExportCSV(file);
+        return;
+    }
+    const std::shared_ptr<db::Database> base = MainDB();
+    if (index != 3 || !m_lsTaxons || !base)
+        return;
+    FloraProgress progress;
+    if (widgets::BrowserHost* host = services::get<widgets::BrowserHost>()) {
+        progress.show = [host](bool show) { host->ProgressBarInit(show); };
+        progress.report = [host](int percent, const QString& text) { host->ProgressBar(percent, text); };
+    }
+    FloraPage flora(*m_lsTaxons, *base);
+    ExportFlora(flora, CurrentTaxonID(), CurrentFloraFacts(BaseContext::current().path()), progress);
 }
 
 void Form2::mnuedition_Click(int index)

@@ -19,6 +19,7 @@
 class BorrowedToolbar;
 class BrowserSplitter;
 class Cl_Taxon;
+class LinksMenu;
 class QAction;
 class QMdiSubWindow;
 class QMenu;
@@ -79,6 +80,9 @@ public:
 
     // The record toolbar's commands, by key.
     void tbform1_ButtonClick(const QString& key);
+    // "Exporter la Liste" (0) writes the grid as CSV; "Générer une liste HTML" (3) writes
+    // the flora of the current taxon, or of the whole base without one, and opens it.
+    void mnufic_Click(int index);
     void mnuedition_Click(int index);
     void mnureach_Click(int index);
     void mnuend_Click(int index);
@@ -137,6 +141,7 @@ private:
     SortSubmenu* m_sort = nullptr;
     WindowListMenu* m_windowList = nullptr;
     QHash<QString, QList<QAction*>> m_menus;
+    LinksMenu* m_links = nullptr;
     BorrowedToolbar* m_tbform1 = nullptr;
     BrowseHistory m_history;
     bool m_treeHasFocus = false;

@@ -27,8 +27,8 @@ class cl_MSFlexgrid;
 
 namespace widgets {
 
-// What the browsers need of the main window: the area of its child windows, and its
-// record toolbar (tbform1).
+// What the browsers need of the main window: the area of its child windows, its record
+// toolbar (tbform1), and its progress area.
 class BrowserHost
 {
 public:
@@ -38,6 +38,10 @@ public:
     virtual QToolBar* RecordToolbar() = 0;
     // Puts the toolbar back in its base state, as a browser closes.
     virtual void Refreshtbform1() = 0;
+    // Shows (true) or hides the progress area; draws its bar at percent with the text.
+    // A host without one shows nothing.
+    virtual void ProgressBarInit(bool) {}
+    virtual void ProgressBar(int, const QString&) {}
 };
 
 } // namespace widgets

@@ -1,5 +1,6 @@
 // The taxon browser: its history, the borrowed toolbar, the commands by focus, the menus,
 // the splitter, and the grid of sub-taxa kept current by the model's notifications.
+#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -7,6 +8,10 @@
 #include <QTableWidget>
 
 #include "common/colours_units.h"
+#include "support/chosen_file.h"
+#include "support/recording_opener.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
 #include "taxon_window_fixture.h"
 #include "taxonwindows/taxon_browser.h"
 #include "taxonwindows/taxon_tree.h"
@@ -342,6 +347,53 @@ TEST_F(TaxonBrowser, BackOntoTheCurrentTaxonStillRecordsTheNextChoice)
     choose(canina);
     EXPECT_EQ(browser->History().Entries(), (QList<qint32>{0, genus, canina}));
     EXPECT_EQ(browser->History().HistoryPos(), 2);
+}
+
+// The file menu writes the grid as CSV, and the flora of the current taxon (of the whole
+// base with the grid focused and no row current) into the cache folder, then opens it.
+TEST_F(TaxonBrowser, TheFileMenuExportsTheGridAndTheFlora)
+{
+    support::TempFolder folder;
+    support::ScopedEnvironment cache("XDG_CACHE_HOME", folder.path());
+    support::RecordingOpener opener;
+    support::ChosenFile dialog;
+    dialog.answer = folder.file(QStringLiteral("familles.csv"));
+    browser->MenuItem(QStringLiteral("mnufic"), 0)->trigger();
+    QFile csv(dialog.answer);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(csv.readAll().contains("Rosaceae"));
+
+    const auto exportedPage = [&] {
+        opener.opened.clear();
+        browser->MenuItem(QStringLiteral("mnufic"), 3)->trigger();
+        if (opener.opened.size() != 1)
+            return QString();
+        QFile page(opener.opened.at(0).toLocalFile());
+        return page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()) : QString();
+    };
+    choose(genus);
+    focusPanel();
+    const QString rosa = exportedPage();
+    EXPECT_TRUE(rosa.contains(QStringLiteral("<title>Genre: Rosa L.</title>")));
+    EXPECT_TRUE(rosa.contains(QStringLiteral("Rosa arvensis Huds. = Rosa canina L.<br>")));
+    EXPECT_FALSE(rosa.contains(QStringLiteral("Apiaceae")));
+
+    focusGrid();
+    wrapper().setKeySelected(QString());
+    grid().setCurrentCell(-1, -1);
+    ASSERT_LE(browser->CurrentTaxonID(), 0);
+    const QString whole = exportedPage();
+    EXPECT_TRUE(whole.contains(QStringLiteral("<title>Flore complète</title>")));
+    EXPECT_TRUE(whole.contains(QStringLiteral("Apiaceae")));
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// The links menu starts with its own command, its separator hidden while no link exists.
+TEST_F(TaxonBrowser, TheLinksMenuHoldsItsCommand)
+{
+    EXPECT_EQ(browser->MenuItem(QStringLiteral("mnulien"), 0)->text(), QStringLiteral("Organiser les Liens"));
+    EXPECT_FALSE(browser->MenuItem(QStringLiteral("mnulien"), 1)->isVisible());
+    EXPECT_EQ(browser->MenuItem(QStringLiteral("mnulien"), 2), nullptr);
 }
 
 } // namespace
