@@ -132,8 +132,13 @@ Form2::Form2(QWidget* parent) : QWidget(parent)
 
 Form2::~Form2()
 {
+    // Nothing reaches this window while its parts go.
+    disconnect(qApp, nullptr, this, nullptr);
     if (!m_closed && m_tbform1)
         m_tbform1->GiveBack();
+    // The wrapper watches the grid's events: it goes before the grid.
+    delete m_wrapper;
+    m_wrapper = nullptr;
     delete m_panels;
 }
 
@@ -315,7 +320,7 @@ void Form2::tbform1_ButtonClick(const QString& key)
 
 void Form2::RefreshState()
 {
-    if (!m_lsTaxons)
+    if (!m_lsTaxons || !m_wrapper)
         return;
     const qint32 current = CurrentTaxon();
     const bool parent = current > 0;
@@ -674,7 +679,7 @@ void Form2::Form_Resize()
 void Form2::focusMoved(QWidget* old, QWidget* now)
 {
     Q_UNUSED(old);
-    if (!now)
+    if (!now || !m_wrapper)
         return;
     if (now == m_grid || m_grid->isAncestorOf(now)) {
         m_grid->setFrameShape(QFrame::Box);

@@ -232,7 +232,11 @@ Taxons::Taxons(QWidget* parent)
     layoutParts();
 }
 
-Taxons::~Taxons() = default;
+Taxons::~Taxons()
+{
+    // Nothing reaches the control while its parts go.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 QAction* Taxons::Button(const QString& key) const
 {
@@ -390,7 +394,8 @@ void Taxons::LoadTaxonNodes(qint32 id)
     bold.setBold(rank == 0);
     passOver(lcTaxonomy, "loading the nodes of a taxon", [&] {
         const db::RecordsetPtr rows = base->OpenRecordset(sql, db::dbOpenDynaset);
-        for (const QVariantList& row : rows->GetRows(std::numeric_limits<int>::max())) {
+        for (; !rows->IsEOF(); rows->MoveNext()) {
+            const QVariantList row = {rows->Fields(0).Value(), rows->Fields(1).Value(), rows->Fields(2).Value()};
             const qint32 child = row.value(0).toInt();
             QTreeWidgetItem* node = Node(child);
             if (!node)
