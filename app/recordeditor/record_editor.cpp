@@ -11,6 +11,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QLayout>
 #include <QPainter>
 #include <QResizeEvent>
@@ -30,6 +32,7 @@
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
 #include "registry/related_records.h"
+#include "widgets/frm_popup.h"
 #include "widgets/splitter_bar.h"
 #include "widgets/tree_helpers.h"
 
@@ -131,6 +134,44 @@ QIcon gridPicture(const QString& name)
 
 } // namespace
 
+TitleStrip::TitleStrip(QWidget* parent) : QWidget(parent), m_image(new QLabel(this))
+{
+    m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->setGeometry(0, 0, 16, 16);
+}
+
+void TitleStrip::Show(const QIcon& icon, const QString& text)
+{
+    m_image->setPixmap(icon.pixmap(16, 16));
+    m_text = text;
+    update();
+}
+
+QSize TitleStrip::sizeHint() const
+{
+    return QSize(100, 18);
+}
+
+void TitleStrip::paintEvent(QPaintEvent*)
+{
+    // The text stands right of the icon, at 1.4 times its width, 3 pixels from the top.
+    QPainter painter(this);
+    const int x = int(1.4 * m_image->width());
+    painter.drawText(QRect(x, 3, qMax(0, width() - x), height() - 3), Qt::AlignLeft | Qt::AlignTop, m_text);
+}
+
+Qt::CursorShape PointerOfCode(int code)
+{
+    switch (code) {
+    case 12:
+        return Qt::ForbiddenCursor;
+    case 99:
+        return Qt::PointingHandCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
 Form7::Form7(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -141,6 +182,11 @@ Form7::Form7(QWidget* parent) : QWidget(parent)
 Form7::~Form7()
 {
     registry::OpenRecordEditors().Remove(this);
+    // Closed without its close request: the shared pop-up must not die with this window.
+    if (Popup && isAncestorOf(Popup)) {
+        Popup->hide();
+        Popup->setParent(nullptr, Popup->windowFlags());
+    }
 }
 
 void Form7::Form_Load()
@@ -167,6 +213,8 @@ void Form7::Form_Load()
         m_grid->setColumnHidden(col, true);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setWordWrap(true);
+    m_grid->viewport()->setMouseTracking(true);
+    m_grid->viewport()->installEventFilter(this);
     m_help = new QLabel(this);
     m_help->setObjectName(QStringLiteral("Picture3"));
     m_help->setWordWrap(true);
@@ -246,6 +294,10 @@ void Form7::buildToolbars()
             QAction* action = nullptr;
             if (entry.style == ButtonDef::Separator) {
                 action = bar->addSeparator();
+            } else if (entry.style == ButtonDef::Placeholder) {
+                m_title = new TitleStrip(bar);
+                m_title->setObjectName(QStringLiteral("Picture1"));
+                action = bar->addWidget(m_title);
             } else {
                 action = bar->addAction(programImage(key), captions ? QString::fromUtf8(entry.caption) : QString());
                 action->setToolTip(QString::fromUtf8(entry.tip));
@@ -300,6 +352,7 @@ void Form7::buildToolbars()
 
     m_toolbar2 = new QToolBar(this);
     m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    m_toolbar2->setMovable(false);
     make(m_toolbar2,
          {{"ajouter", "", "Nouvel élément au noeud sélectionné", ButtonDef::Plain},
           {"delete", "", "Supprimer le noeud sélectionné", ButtonDef::Plain},
@@ -395,6 +448,7 @@ bool Form7::EditItems(const QString& NomModule, const QString& sIDItems, qint32 
     if (first < 0)
         return false;
     show();
+    placeInArea();
     QList<qint32> individus;
     for (int i = first; i < ids.size(); ++i) {
         const qint32 individu = RecordIndividu(NomModule, LeadingID(ids[i].trimmed()));
@@ -1264,6 +1318,17 @@ void Form7::Form_Resize()
     place(m_toolbar2, 0, toolbar1, SW, m_toolbar2->sizeHint().height());
     place(V, V->x(), V->y(), V->width(), SH - TOP - BOTTOM);
     place(H, H->x(), H->y(), SW - 2 * H->x(), H->height());
+    // The title strip takes the room between the buttons left of it and the lock button;
+    // the "placeh" button is as wide as the strip.
+    QWidget* lock = m_toolbar2->widgetForAction(Button(QStringLiteral("lock")));
+    QWidget* before = m_toolbar2->widgetForAction(Button(QStringLiteral("parent")));
+    if (lock && before) {
+        const int spacing = qMax(0, m_toolbar2->layout()->spacing());
+        const int left = before->geometry().right() + 1 + spacing;
+        const int strip = SW - left - H->x() - lock->sizeHint().width() - spacing;
+        if (strip > 0)
+            m_title->setFixedWidth(strip);
+    }
     const bool vertical = ModeVerticalDisplay();
     V->setVisible(vertical);
     H->setVisible(!vertical);
@@ -1353,7 +1418,56 @@ void Form7::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    releasePopup();
     event->accept();
+}
+
+void Form7::releasePopup()
+{
+    if (!Popup)
+        return;
+    Popup->hide();
+    QWidget* main = window() != this ? window() : nullptr;
+    if (Popup->parentWidget() != main)
+        Popup->setParent(main, Popup->windowFlags());
+    Popup->hide();
+}
+
+void Form7::placeInArea()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || !frame->mdiArea())
+        return;
+    const QSize area = frame->mdiArea()->viewport()->size();
+    const QSize size = frame->size().boundedTo(area);
+    if (size != frame->size())
+        frame->resize(size);
+    frame->move(qBound(0, frame->x(), area.width() - size.width()), qBound(0, frame->y(), area.height() - size.height()));
+}
+
+bool Form7::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        MSFlexGrid1_MouseMove(m_grid->rowAt(at.y()), m_grid->columnAt(at.x()));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form7::MSFlexGrid1_MouseMove(int row, int col)
+{
+    int code = 0;
+    if (row >= GridFixedRows() && row < m_grid->rowCount()) {
+        if (RowTag(row) == kHeaderTag || cell(row, 5) == QStringLiteral("99"))
+            code = 99;
+        else if (col == 0 || col == 1)
+            code = 0;
+        else if (CurrentItem->Locked())
+            code = 12;
+        else
+            code = cell(row, 5).toInt();
+    }
+    m_grid->viewport()->setCursor(PointerOfCode(code));
 }
 
 registry::RecordEditorWindow* RecordEditorFactory::NewRecordEditor(QWidget* parent)

@@ -18,6 +18,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +26,7 @@
 #include "editing/fields.h"
 #include "registry/host_services.h"
 
+class FrmPopup;
 class QAction;
 class SplitterBar;
 class QLabel;
@@ -51,6 +53,29 @@ inline constexpr int NodeCheckedRole = Qt::UserRole + 12;
 inline constexpr qint32 cf_Marked = 0x200000;
 // Node colours.
 inline constexpr QRgb kLockedGrey = 0xC8C8C8;
+
+// The title strip of the current record (Picture1 with its module icon Image1), placed in
+// the tree toolbar over the button "placeh", whose room it takes.
+class TitleStrip : public QWidget
+{
+public:
+    explicit TitleStrip(QWidget* parent = nullptr);
+    QLabel* Image1() const { return m_image; }
+    QString Text() const { return m_text; }
+    // Shows a record: its module icon and its tree text.
+    void Show(const QIcon& icon, const QString& text);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* m_image;
+    QString m_text;
+};
+
+// The pointer of a grid row's code (column 5): 0 the arrow, 12 no-drop, 99 a pointing hand.
+Qt::CursorShape PointerOfCode(int code);
 
 struct HistoryEntry
 {
@@ -87,6 +112,8 @@ public:
     QList<HistoryEntry> History;
     int HistoryIndex = 0;
     bool Busy = false;
+    // The pop-up field editor this window opened, if any: the program's shared one.
+    QPointer<FrmPopup> Popup;
 
     // Controls.
     QTreeWidget* TreeView1() const { return m_tree; }
@@ -95,6 +122,7 @@ public:
     QToolBar* Toolbar2() const { return m_toolbar2; }
     QTabWidget* TabStrip1() const { return m_tabs; }
     QLabel* Picture3() const { return m_help; }
+    TitleStrip* Picture1() const { return m_title; }
     QMenu* MenuEdit() const { return m_menuEdit; }
     // A button of a toolbar, found by key; null when none has that key.
     QAction* Button(const QString& key) const;
@@ -143,6 +171,8 @@ public:
     void AdjustRowHeights(int row);
     void SetCurrentItem(const QString& key);
     void ShowHelpLine(const QString& key);
+    // The grid's pointer over a cell, by the row's pointer code.
+    void MSFlexGrid1_MouseMove(int row, int col);
     // Column widths kept in twips, as the grid's ColData(1) keeps the widest caption.
     qint32 ColData1 = 0;
 
@@ -163,6 +193,7 @@ public:
     int LastGridWidth = 0;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -183,6 +214,11 @@ private:
     bool buttonChecked(const QString& key) const;
     void pressBar(SplitterBar* bar, Qt::MouseButton button);
     void releaseBar(SplitterBar* bar, Qt::MouseButton button);
+    // Puts the window inside the main window's work area, its right and bottom edges
+    // towards the area's extent.
+    void placeInArea();
+    // Hands the shared pop-up over to the main window, hidden, so that it outlives this one.
+    void releasePopup();
 
     QToolBar* m_toolbar1 = nullptr;
     QToolBar* m_toolbar2 = nullptr;
@@ -191,6 +227,7 @@ private:
     QTableWidget* m_grid = nullptr;
     QTableWidget* m_thumbnails = nullptr;
     QLabel* m_help = nullptr;
+    TitleStrip* m_title = nullptr;
     SplitterBar* m_hslider = nullptr;
     SplitterBar* m_vslider = nullptr;
     QMenu* m_menuEdit = nullptr;
