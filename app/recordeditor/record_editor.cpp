@@ -11,6 +11,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QLayout>
@@ -28,11 +30,14 @@
 #include "common/list_helpers.h"
 #include "common/text_helpers.h"
 #include "registry/module_registry.h"
+#include "registry/properties.h"
 #include "registry/record_editors.h"
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
 #include "registry/related_records.h"
 #include "widgets/frm_popup.h"
+#include "widgets/search_combo.h"
+#include "widgets/user_text.h"
 #include "widgets/splitter_bar.h"
 #include "widgets/tree_helpers.h"
 
@@ -96,6 +101,10 @@ protected:
     {
         if (event->key() == Qt::Key_L && event->modifiers() == Qt::ControlModifier) {
             m_form->mnucurrent_Click(1);
+            return;
+        }
+        if (event->key() == Qt::Key_Delete) {
+            m_form->mnudelete_Click(1);
             return;
         }
         QTreeWidget::keyPressEvent(event);
@@ -215,6 +224,40 @@ void Form7::Form_Load()
     m_grid->setWordWrap(true);
     m_grid->viewport()->setMouseTracking(true);
     m_grid->viewport()->installEventFilter(this);
+    m_grid->installEventFilter(this);
+    // Tab leaves the grid through the tab stops around the text editor.
+    m_grid->setTabKeyNavigation(false);
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
+    // The in-place editors and the field button, over the value cell of a row.
+    m_userText = new UserText(m_grid->viewport());
+    m_userText->setObjectName(QStringLiteral("UserText1"));
+    m_userText->hide();
+    m_userText->Text1()->installEventFilter(this);
+    m_userText->setFocusProxy(m_userText->Text1());
+    m_searchCombo = new SearchCombo(m_grid->viewport());
+    m_searchCombo->setObjectName(QStringLiteral("SearchCombo1"));
+    m_searchCombo->setBorderStyle(true);
+    m_searchCombo->hide();
+    m_fieldButton = new QToolButton(m_grid->viewport());
+    m_fieldButton->setObjectName(QStringLiteral("Picture2"));
+    m_fieldButton->setText(QStringLiteral("…"));
+    m_fieldButton->setFocusPolicy(Qt::NoFocus);
+    m_fieldButton->resize(16, 16);
+    m_fieldButton->hide();
+    connect(m_fieldButton, &QToolButton::pressed, this, [this] { Picture2_MouseDown(); });
+    // The tab stops on either side of the text editor, out of the user's way.
+    m_tabPrev = new QLineEdit(this);
+    m_tabPrev->setObjectName(QStringLiteral("TextTabIndexPrev"));
+    m_tabNext = new QLineEdit(this);
+    m_tabNext->setObjectName(QStringLiteral("TextTabIndexNext"));
+    for (QLineEdit* stop : {m_tabPrev, m_tabNext}) {
+        stop->setGeometry(0, 0, 1, 1);
+        stop->setFocusPolicy(Qt::TabFocus);
+        stop->lower();
+        stop->installEventFilter(this);
+    }
+    QWidget::setTabOrder(m_tabPrev, m_userText->Text1());
+    QWidget::setTabOrder(m_userText->Text1(), m_tabNext);
     m_help = new QLabel(this);
     m_help->setObjectName(QStringLiteral("Picture3"));
     m_help->setWordWrap(true);
@@ -268,8 +311,15 @@ void Form7::Form_Load()
             TreeView1_NodeCheck(item);
         }
     });
-    connect(m_tree, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menuEdit->popup(m_tree->viewport()->mapToGlobal(at)); });
+    m_tree->viewport()->installEventFilter(this);
+    for (const QString& key : {QStringLiteral("ajouter"), QStringLiteral("delete"), QStringLiteral("parent"),
+                               QStringLiteral("lock")})
+        connect(Button(key), &QAction::triggered, this, [this, key] { Toolbar2_ButtonClick(key); });
+    connect(Button(QStringLiteral("wizard")), &QAction::triggered, this,
+            [this] { Toolbar1_ButtonClick(QStringLiteral("wizard")); });
+    for (const QString& key : {QStringLiteral("save"), QStringLiteral("refresh"), QStringLiteral("wizard"),
+                               QStringLiteral("lock")})
+        Button(key)->setEnabled(false);
     connect(Button(QStringLiteral("modeverticaldisplay")), &QAction::toggled, this, [this] { Form_Resize(); });
 
     Picture3Height = TwipsToPixelsY(435);
@@ -347,8 +397,10 @@ void Form7::buildToolbars()
                                            {QStringLiteral("indiv"), QStringLiteral("l'individu")}});
     for (const QString& key : {QStringLiteral("prev"), QStringLiteral("suiv")})
         connect(Button(key)->menu(), &QMenu::triggered, this, &Form7::navigationMenuTriggered);
-    connect(Button(QStringLiteral("prev")), &QAction::triggered, this, [this] { GoToHistory(HistoryIndex - 1); });
-    connect(Button(QStringLiteral("suiv")), &QAction::triggered, this, [this] { GoToHistory(HistoryIndex + 1); });
+    connect(Button(QStringLiteral("prev")), &QAction::triggered, this,
+            [this] { Toolbar1_ButtonClick(QStringLiteral("prev")); });
+    connect(Button(QStringLiteral("suiv")), &QAction::triggered, this,
+            [this] { Toolbar1_ButtonClick(QStringLiteral("suiv")); });
 
     m_toolbar2 = new QToolBar(this);
     m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
@@ -381,18 +433,23 @@ void Form7::buildMenu()
             enabled = fields && fields->Count() > 0;
         }
         entry->setEnabled(enabled);
+        const int index = int(m_mnuadd.size());
+        connect(entry, &QAction::triggered, this, [this, index] { mnuadd_Click(index); });
         m_mnuadd << entry;
     }
     m_menuAdd->addSeparator();
-    QAction* wizard = m_menuAdd->addAction(QStringLiteral("&Ajouter via l'assistant"));
-    wizard->setObjectName(QStringLiteral("mnuwizard"));
-    wizard->setCheckable(true);
-    m_menuEdit->addSeparator();
+    m_mnuwizard = m_menuAdd->addAction(QStringLiteral("&Ajouter via l'assistant"));
+    m_mnuwizard->setObjectName(QStringLiteral("mnuwizard"));
+    m_mnuwizard->setCheckable(true);
+    m_mnudeleteSeparator = m_menuEdit->addSeparator();
     m_mnudelete = m_menuEdit->addAction(QStringLiteral("&Supprimer"));
     m_mnudelete->setObjectName(QStringLiteral("mnudelete"));
     m_mnudelete->setShortcut(QKeySequence::Delete);
-    m_menuEdit->addSeparator();
+    connect(m_mnudelete, &QAction::triggered, this, [this] { mnudelete_Click(1); });
+    m_mnucurrentSeparator = m_menuEdit->addSeparator();
+    m_mnucurrentSeparator->setVisible(false);
     m_mnucurrent = m_menuEdit->addAction(QStringLiteral("Affecter à"));
+    m_mnucurrent->setVisible(false);
     m_mnucurrent->setObjectName(QStringLiteral("mnucurrent"));
     m_mnucurrent->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(m_mnucurrent, &QAction::triggered, this, [this] { mnucurrent_Click(1); });
@@ -431,11 +488,23 @@ QTreeWidgetItem* Form7::rootNode() const
 bool Form7::EditItems(const QString& NomModule, const QString& sIDItems, qint32 IDGabarit)
 {
     const QStringList ids = sIDItems.isEmpty() ? QStringList() : sIDItems.split(QLatin1Char(','));
-    // A template or a new record is built by the new-record list, which this window
-    // cannot build yet.
-    if (IDGabarit >= 1 || LeadingID(sIDItems.trimmed()) <= 0)
-        return false;
-    int first = -1;
+    // New records: from a stored template, or a new individual with, for another module, a
+    // new record of that module below it.
+    QString newRecords;
+    if (IDGabarit >= 1) {
+        qint32 id = IDGabarit;
+        QString objet, module, nom;
+        PropertyByID(id, objet, module, nom, newRecords, false);
+        if (newRecords.isEmpty())
+            return false;
+    } else if (LeadingID(sIDItems.trimmed()) <= 0) {
+        newRecords = NomModule == kIndividus
+                         ? QStringLiteral("1-Individus")
+                         : QStringLiteral("1-Individus;1-Individus\\2-") + NomModule;
+    }
+    int first = newRecords.isEmpty() ? -1 : 0;
+    if (!newRecords.isEmpty())
+        NewFromModele(newRecords);
     for (int i = 0; i < ids.size() && first < 0; ++i) {
         const qint32 id = LeadingID(ids[i].trimmed());
         if (!RecordHasValue(NomModule, id))
@@ -486,17 +555,6 @@ void Form7::Activate()
     setFocus();
 }
 
-bool Form7::ToSave()
-{
-    // Nothing can be changed in this window until its fields can be edited.
-    return false;
-}
-
-bool Form7::SavedItem(bool, const QString&)
-{
-    return true;
-}
-
 void Form7::LoadIndividu(const QString& module, qint32 id, bool& ok)
 {
     Busy = true;
@@ -510,7 +568,12 @@ void Form7::LoadIndividu(const QString& module, qint32 id, bool& ok)
             Busy = false;
             return;
         }
+        if (Popup)
+            Popup->hide();
         IDIndividu = individu;
+        Query.reset();
+        bindQuery();
+        CurrentKey.clear();
         Items.clear();
         m_treeSignalsQuiet = true;
         m_tree->clear();
@@ -709,6 +772,8 @@ void Form7::TreeView1_NodeClick(QTreeWidgetItem* item)
         root->setData(0, NodeCheckedRole, true);
         m_treeSignalsQuiet = quiet;
     }
+    const QString module = CurrentItem->NomModule();
+    const QString column = Query ? Query->champ() : QString();
     m_tree->setCurrentItem(item);
     m_tree->show();
     m_grid->setUpdatesEnabled(false);
@@ -716,6 +781,17 @@ void Form7::TreeView1_NodeClick(QTreeWidgetItem* item)
     LoadNodeEditions(key);
     FillGrid(key, true);
     m_grid->setUpdatesEnabled(true);
+    // The pop-up editor follows to the same field of the record now shown.
+    if (Popup && Popup->isVisible()) {
+        const std::shared_ptr<Cl_Edition> same =
+            CurrentItem->NomModule() == module && CurEditions ? CurEditions->Item(CurEditions->Index(column)) : nullptr;
+        if (!same) {
+            Popup->hide();
+        } else {
+            ShowItem(ItemRow(same->key()), false);
+            Picture2_MouseDown();
+        }
+    }
 }
 
 void Form7::TreeView1_NodeCheck(QTreeWidgetItem* item)
@@ -1026,6 +1102,7 @@ void Form7::FillGrid(QString& key, bool selectFirst)
     if (buttonChecked(QStringLiteral("modesinglenode")))
         for (int i = 1; QTreeWidgetItem* item = NodeAtIndex(*m_tree, i); ++i)
             CollapseNode(NodeKey(item));
+    HideEditors();
     SetCurrentItem(key);
     int offset = 0;
     if (IsCollapsed(key)) {
@@ -1074,10 +1151,8 @@ void Form7::FillGrid(QString& key, bool selectFirst)
     }
     if (selectFirst) {
         const int row = ItemRow(key) + offset;
-        if (row >= 0 && row < m_grid->rowCount()) {
-            m_grid->setCurrentCell(row, 2);
-            ShowHelpLine(cell(row, 4));
-        }
+        if (row >= 0 && row < m_grid->rowCount())
+            ShowItem(row, false);
     }
 }
 
@@ -1418,7 +1493,9 @@ void Form7::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    SetToSave(false);
     releasePopup();
+    registry::OpenRecordEditors().Remove(this);
     event->accept();
 }
 
@@ -1443,15 +1520,6 @@ void Form7::placeInArea()
     if (size != frame->size())
         frame->resize(size);
     frame->move(qBound(0, frame->x(), area.width() - size.width()), qBound(0, frame->y(), area.height() - size.height()));
-}
-
-bool Form7::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_grid->viewport() && event->type() == QEvent::MouseMove) {
-        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-        MSFlexGrid1_MouseMove(m_grid->rowAt(at.y()), m_grid->columnAt(at.x()));
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void Form7::MSFlexGrid1_MouseMove(int row, int col)

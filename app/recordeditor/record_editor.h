@@ -25,9 +25,14 @@
 #include "editing/field.h"
 #include "editing/fields.h"
 #include "registry/host_services.h"
+#include "widgets/entry_wizard.h"
 
 class FrmPopup;
+class SearchCombo;
+class UserText;
 class QAction;
+class QLineEdit;
+class QToolButton;
 class SplitterBar;
 class QLabel;
 class QMenu;
@@ -114,6 +119,10 @@ public:
     bool Busy = false;
     // The pop-up field editor this window opened, if any: the program's shared one.
     QPointer<FrmPopup> Popup;
+    // The header row of the record whose field is being edited, and the key of the
+    // highlighted field row.
+    int CurrentItemRow = -1;
+    QString CurrentKey;
 
     // Controls.
     QTreeWidget* TreeView1() const { return m_tree; }
@@ -129,6 +138,8 @@ public:
     // The entries of the "Ajouter" menu, one per module.
     QList<QAction*> mnuadd() const { return m_mnuadd; }
     QAction* mnucurrent() const { return m_mnucurrent; }
+    QAction* mnudelete() const { return m_mnudelete; }
+    QMenu* Menuadd() const { return m_menuAdd; }
 
     // Loading and history.
     void LoadIndividu(const QString& module, qint32 id, bool& ok);
@@ -173,6 +184,52 @@ public:
     void ShowHelpLine(const QString& key);
     // The grid's pointer over a cell, by the row's pointer code.
     void MSFlexGrid1_MouseMove(int row, int col);
+
+    // In-place editing. The editors live on the grid's viewport, over the value cell.
+    UserText* UserText1() const { return m_userText; }
+    SearchCombo* SearchCombo1() const { return m_searchCombo; }
+    QToolButton* Picture2() const { return m_fieldButton; }
+    QLineEdit* TextTabIndexPrev() const { return m_tabPrev; }
+    QLineEdit* TextTabIndexNext() const { return m_tabNext; }
+    void ShowItem(int Row, bool Activate);
+    void HideEditors();
+    int ColumnLeft(int Col) const;
+    void MSFlexGrid1_MouseDown(Qt::MouseButton button, int row, int col, int x);
+    void MSFlexGrid1_DblClick(int row, int col);
+    void MSFlexGrid1_KeyDown(int key);
+    void MSFlexGrid1_Scroll();
+    // The tab stops around the text editor act only when Tab or Shift+Tab brought the focus.
+    void TextTabIndexPrev_GotFocus(Qt::FocusReason reason);
+    void TextTabIndexNext_GotFocus(Qt::FocusReason reason);
+    void Picture2_MouseDown();
+    void Query_Change(bool& cancel);
+    void Query_Refresh();
+    void Wizard_ChampActif(qint16 Index);
+    // The lock picture of a record's header and the buttons that follow it.
+    void ShowLockState(const QString& key);
+
+    // Saving.
+    void SetToSave(bool enable);
+    void RefreshToSave();
+    void RefreshItem(const QString& key);
+    // Writes a record's parent link; true when it was written.
+    bool ChangeParent(QString parentModule, qint32 parentID, QString module, qint32 ID);
+
+    // Adding, deleting and locking records.
+    void TreeView1_MouseDown(Qt::MouseButton button, const QPoint& at);
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar2_ButtonClick(const QString& key);
+    void mnuadd_Click(int Index);
+    void mnuwizard_Click(int Index);
+    void mnudelete_Click(int Index);
+    void CloseIndividu();
+    void PurgeItems();
+    void NewFromModele(const QString& text);
+    QAction* mnuwizard() const { return m_mnuwizard; }
+    // The entry wizard while one runs over the window's fields.
+    Cl_Wizard* wizard() const { return m_wizard; }
+    // Set by an add of the last pop-up of the tree's menu.
+    bool RecordAdded() const { return m_recordAdded; }
     // Column widths kept in twips, as the grid's ColData(1) keeps the widest caption.
     qint32 ColData1 = 0;
 
@@ -217,6 +274,17 @@ private:
     // Puts the window inside the main window's work area, its right and bottom edges
     // towards the area's extent.
     void placeInArea();
+    // The module's veto on the editing of the current field (state 0 before, 1 after a
+    // change); a module without object accepts.
+    bool moduleRefuses(qint16 state);
+    // Listens to the changes of the current field.
+    void bindQuery();
+    void placeEditor(QWidget* editor, int row, int lessWidth);
+    void tabMove(bool forward);
+    // Shows a menu at a point and waits until it closes.
+    void popupMenu(QMenu* menu, const QPoint& globalAt);
+    void afterAddMenu();
+    void removeNodeAndItems(const QString& key);
     // Hands the shared pop-up over to the main window, hidden, so that it outlives this one.
     void releasePopup();
 
@@ -235,6 +303,20 @@ private:
     QList<QAction*> m_mnuadd;
     QAction* m_mnucurrent = nullptr;
     QAction* m_mnudelete = nullptr;
+    UserText* m_userText = nullptr;
+    SearchCombo* m_searchCombo = nullptr;
+    QToolButton* m_fieldButton = nullptr;
+    QLineEdit* m_tabPrev = nullptr;
+    QLineEdit* m_tabNext = nullptr;
+    QAction* m_mnuwizard = nullptr;
+    QAction* m_mnudeleteSeparator = nullptr;
+    QAction* m_mnucurrentSeparator = nullptr;
+    bool m_recordAdded = false;
+    QPointer<Cl_Wizard> m_wizard;
+    // The field whose changes this window answers.
+    std::shared_ptr<Cl_Edition> m_bound;
+    QMetaObject::Connection m_boundChange;
+    QMetaObject::Connection m_boundRefresh;
     // Set while the window itself checks or unchecks nodes, which is no user's check.
     bool m_treeSignalsQuiet = false;
 };
