@@ -265,3 +265,31 @@ TEST_F(EditorTest, TheTreeMenuOffersTheLinkOnStoredLinkableRecords)
 
 } // namespace
 } // namespace recordeditortest
+
+namespace recordeditortest {
+namespace {
+
+// A template node of the main tree opens a new individual built from the stored text; a
+// template that is not stored opens nothing.
+TEST_F(EditorTest, AStoredTemplateOpensNewRecords)
+{
+    window->show();
+    MainDB()->Execute(QStringLiteral("INSERT INTO [Propriétés] ([Objet],[Module],[Nom],[Value]) VALUES "
+                                     "('Modèle','Individus','Récolte','1-Individus;1-Individus\\2-Herbiers')"),
+                      db::dbFailOnError);
+    const qint32 id = stored(QStringLiteral("SELECT [ID Prop] FROM [Propriétés] WHERE [Nom]='Récolte'")).toInt();
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(ShowObjectProperties(QStringLiteral("Individus"), QString(), id));
+    auto* editor = dynamic_cast<recordeditor::Form7*>(registry::OpenRecordEditors().Item(0));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(treeKeys(*editor->TreeView1()), QStringList({QStringLiteral("N1-Individus"), QStringLiteral(" N2-Herbiers")}));
+    EXPECT_EQ(editor->CurrentIndividu(), 0);
+
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbOK);
+    EXPECT_FALSE(ShowObjectProperties(QStringLiteral("Individus"), QString(), id + 100));
+    EXPECT_EQ(registry::OpenRecordEditors().Count(), 1);
+}
+
+} // namespace
+} // namespace recordeditortest
