@@ -478,6 +478,17 @@ QTreeWidgetItem* Form7::node(const QString& key) const
     return key.isEmpty() ? nullptr : FindNode(*m_tree, key);
 }
 
+void Form7::setNodeChecked(QTreeWidgetItem* item, bool checked)
+{
+    if (!item || IsCondensed())
+        return;
+    const bool quiet = m_treeSignalsQuiet;
+    m_treeSignalsQuiet = true;
+    item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    item->setData(0, NodeCheckedRole, checked);
+    m_treeSignalsQuiet = quiet;
+}
+
 QTreeWidgetItem* Form7::rootNode() const
 {
     return m_tree->topLevelItemCount() > 0 ? m_tree->topLevelItem(0) : nullptr;
@@ -766,11 +777,7 @@ void Form7::TreeView1_NodeClick(QTreeWidgetItem* item)
         return;
     m_tree->setFocus();
     if (QTreeWidgetItem* root = rootNode(); root && !IsCondensed()) {
-        const bool quiet = m_treeSignalsQuiet;
-        m_treeSignalsQuiet = true;
-        root->setCheckState(0, Qt::Checked);
-        root->setData(0, NodeCheckedRole, true);
-        m_treeSignalsQuiet = quiet;
+        setNodeChecked(root, true);
     }
     const QString module = CurrentItem->NomModule();
     const QString column = Query ? Query->champ() : QString();
@@ -894,11 +901,7 @@ void Form7::LoadNodeEditions(const QString& key)
     QTreeWidgetItem* item = node(key);
     placeSectionHeader(key, item);
     if (item && !IsCondensed()) {
-        const bool quiet = m_treeSignalsQuiet;
-        m_treeSignalsQuiet = true;
-        item->setCheckState(0, Qt::Checked);
-        item->setData(0, NodeCheckedRole, true);
-        m_treeSignalsQuiet = quiet;
+        setNodeChecked(item, true);
     }
     // The lock picture of the header comes with the lock commands; the state is shown now.
     if (CurrentItem->Locked()) {
@@ -1200,11 +1203,7 @@ void Form7::CloseNode(const QString& key)
     else
         m_grid->setRowCount(GridFixedRows());
     if (QTreeWidgetItem* item = node(key); item && !IsCondensed()) {
-        const bool quiet = m_treeSignalsQuiet;
-        m_treeSignalsQuiet = true;
-        item->setCheckState(0, Qt::Unchecked);
-        item->setData(0, NodeCheckedRole, false);
-        m_treeSignalsQuiet = quiet;
+        setNodeChecked(item, false);
     }
 }
 
@@ -1313,11 +1312,7 @@ void Form7::SetCurrentItem(const QString& key)
         return;
     CurEditions = entry->second;
     if (QTreeWidgetItem* item = node(cell(NodeRow(key), 4)); item && !IsCondensed()) {
-        const bool quiet = m_treeSignalsQuiet;
-        m_treeSignalsQuiet = true;
-        item->setCheckState(0, Qt::Checked);
-        item->setData(0, NodeCheckedRole, true);
-        m_treeSignalsQuiet = quiet;
+        setNodeChecked(item, true);
     }
     CurrentItem->setIDIndividu(CurEditions->IDIndividu);
     CurrentItem->setIDItem(CurEditions->IDItem);

@@ -268,6 +268,8 @@ private:
     qint32 textWidth(const QString& text) const;
     QTreeWidgetItem* node(const QString& key) const;
     QTreeWidgetItem* rootNode() const;
+    // Checks or unchecks a node as the window does, which is no user's check.
+    void setNodeChecked(QTreeWidgetItem* item, bool checked);
     bool buttonChecked(const QString& key) const;
     void pressBar(SplitterBar* bar, Qt::MouseButton button);
     void releaseBar(SplitterBar* bar, Qt::MouseButton button);

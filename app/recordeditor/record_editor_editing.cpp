@@ -309,11 +309,7 @@ void Form7::MSFlexGrid1_MouseDown(Qt::MouseButton, int row, int col, int x)
             const QString key = Query->value().toString() + QLatin1Char('-') + Query->NomModule();
             QTreeWidgetItem* linked = LeadingID(key) > 0 ? node(key) : nullptr;
             if (linked && !IsCondensed()) {
-                const bool quiet = m_treeSignalsQuiet;
-                m_treeSignalsQuiet = true;
-                linked->setCheckState(0, Qt::Checked);
-                linked->setData(0, NodeCheckedRole, true);
-                m_treeSignalsQuiet = quiet;
+                setNodeChecked(linked, true);
                 TreeView1_NodeCheck(linked);
             }
         }
