@@ -13,6 +13,7 @@
 #include "contract/module_interface.h"
 #include "editing/field_services.h"
 #include "editor_fixture.h"
+#include "widgets/frm_popup.h"
 #include "widgets/search_combo.h"
 #include "widgets/user_text.h"
 
@@ -237,6 +238,65 @@ TEST_F(EditingTest, AnImagesShootingDateFillsEveryDateField)
     EXPECT_EQ(editor->Query->Caption(), QStringLiteral("Séchage"));
     EXPECT_EQ(editor->MSFlexGrid1()->item(photo, 2)->data(recordeditor::PictureRole).toString(), QStringLiteral("thumbnail"));
     EXPECT_TRUE(editor->ToSave());
+}
+
+} // namespace
+} // namespace recordeditortest
+
+namespace recordeditortest {
+namespace {
+
+// A double click on a header collapses and expands its section; on a field's marker
+// cell it toggles the field's template mark.
+TEST_F(EditorTest, DoubleClicksCollapseSectionsAndMarkFields)
+{
+    recordeditor::Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    QTableWidget& grid = *editor->MSFlexGrid1();
+    const QString key = QStringLiteral("7-Herbiers");
+    const int lieu = rowOf(*editor, key, QStringLiteral("Lieu"));
+    // A double click: a first click, then the second press that Qt reports as a double click.
+    auto doubleClick = [&](int row, int col) {
+        const QPoint at = grid.visualRect(grid.model()->index(row, col)).center();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    auto marked = [&] {
+        return grid.item(rowOf(*editor, key, QStringLiteral("Lieu")), 0)->data(recordeditor::PictureRole).toString();
+    };
+    doubleClick(lieu, 0);
+    EXPECT_EQ(marked(), QStringLiteral("PictChecked"));
+    EXPECT_TRUE(editor->Items[key]->Item(QStringLiteral("Lieu"))->MenuFlags() & recordeditor::cf_Marked);
+    doubleClick(lieu, 0);
+    EXPECT_EQ(marked(), QString());
+
+    const int header = editor->NodeRow(key);
+    const int rows = grid.rowCount();
+    doubleClick(header, 1);
+    EXPECT_TRUE(editor->IsCollapsed(key));
+    EXPECT_EQ(grid.rowCount(), rows - 4);
+    doubleClick(header, 1);
+    EXPECT_FALSE(editor->IsCollapsed(key));
+    EXPECT_EQ(grid.rowCount(), rows);
+}
+
+// The field button of a list opens the shared pop-up editor on the field; a press in the
+// grid hides it again.
+TEST_F(EditorTest, TheFieldButtonOpensThePopupEditor)
+{
+    recordeditor::Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    const int row = rowOf(*editor, QStringLiteral("12-Individus"), QStringLiteral("Type Biologique"));
+    press(*editor, row, 2);
+    ASSERT_TRUE(editor->Picture2()->isVisible());
+    QTest::mousePress(editor->Picture2(), Qt::LeftButton);
+    QTest::mouseRelease(editor->Picture2(), Qt::LeftButton);
+    ASSERT_TRUE(editor->Popup);
+    EXPECT_TRUE(editor->Popup->isVisible());
+    EXPECT_EQ(editor->Popup->windowTitle(), QStringLiteral("Type Biologique"));
+    press(*editor, row, 1);
+    EXPECT_FALSE(editor->Popup->isVisible());
+    FrmPopup::UnloadShared();
 }
 
 } // namespace
