@@ -218,6 +218,12 @@ TEST_F(EditorTest, ChangingTheParentOfARecord)
               QStringLiteral("4-Déterminations"));
     EXPECT_TRUE(stored(QStringLiteral("SELECT [KeyParent] FROM [Herbiers] WHERE [ID Herbiers]=8")).isNull());
 
+    // A parent key the table refuses: nothing written, and no edit left pending on the
+    // module's shared records, which the next write uses.
+    EXPECT_FALSE(editor->ChangeParent(QString(300, QLatin1Char('x')), 1, kHerbiers, 8));
+    EXPECT_TRUE(stored(QStringLiteral("SELECT [KeyParent] FROM [Herbiers] WHERE [ID Herbiers]=8")).isNull());
+    EXPECT_EQ(ModuleRecordset(kHerbiers)->EditMode(), db::dbEditNone);
+
     IndividuFieldsList(12, module, 4);
     EXPECT_TRUE(editor->ChangeParent(module, 5, module, 4));
     EXPECT_EQ(stored(QStringLiteral("SELECT [KeyParent] FROM [Déterminations] WHERE [ID Déterminations]=4")).toString(),
