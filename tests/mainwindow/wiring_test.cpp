@@ -17,7 +17,7 @@ namespace {
 // comes, its slot must leave this list: a filled slot listed here fails as well.
 const QSet<QString> kAwaited = {
     QStringLiteral("registry.ThumbnailStore"),     // the images
-    QStringLiteral("editing.ImageDates"),          // the images
+    QStringLiteral("editing.ImageProvider"),       // the images
     QStringLiteral("windows.QueryWindowFactory"),  // the query window
     QStringLiteral("windows.TaxonBrowser"),
     QStringLiteral("windows.LocalityBrowser"),
