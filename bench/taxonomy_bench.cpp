@@ -5,13 +5,25 @@
 // taxa (10 genera of 99 species) made for it, with the synonyms of the sub-tree. Each
 // move puts a genus of 200 species under another family, the rebuild of their names
 // included.
+//
+// The taxon windows on the same base, offscreen: binding a taxon tree control (the
+// families), finding a species whose family is closed, reloading the browser's grid on a
+// genus of 500 species, and deleting 100 rows of the grid, counting the tree's repaints.
 
 #include <memory>
+
+#include <QApplication>
+#include <QTableWidget>
+#include <QTreeWidget>
 
 #include "bench_support.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
+#include "registry/host_services.h"
 #include "taxonomy/taxon_model.h"
+#include "taxonwindows/taxon_browser.h"
+#include "taxonwindows/taxon_tree.h"
+#include "widgets/grid_wrapper.h"
 
 namespace {
 
@@ -60,19 +72,19 @@ struct TaxonBase
         return fid;
     }
 
-    // A genus of 200 species in the first family; the identifier of the genus.
-    qint32 addGenusOf200(int n)
+    // A genus of species in the first family; the identifier of the genus.
+    qint32 addGenus(const QString& genus, int species)
     {
         base->BeginTrans();
         db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Taxons"), db::dbOpenTable);
-        const QString genus = QStringLiteral("Movens%1").arg(n);
         const qint32 gid = add(*rows, genus, genus, {families.first()});
-        for (int s = 0; s < 200; ++s)
+        for (int s = 0; s < species; ++s)
             add(*rows, QStringLiteral("species%1").arg(s), genus + QStringLiteral(" species%1").arg(s),
                 {families.first(), gid});
         base->CommitTrans();
         return gid;
     }
+    qint32 addGenusOf200(int n) { return addGenus(QStringLiteral("Movens%1").arg(n), 200); }
 
     TaxonBase()
     {
@@ -168,9 +180,129 @@ void BM_MoveGenusOf200(benchmark::State& state)
 }
 BENCHMARK(BM_MoveGenusOf200)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The windows reach the model and its base as the program's.
+struct WindowServices
+{
+    services::Installed<editing::TaxonNames> names{taxa().model.get()};
+    WindowServices() { SetMainDB(taxa().base); }
+    ~WindowServices() { SetMainDB(nullptr); }
+};
+
+struct BoundTree
+{
+    Taxons control;
+    Cl_Edition field;
+    BoundTree()
+    {
+        field.setCtype(ct_lstaxons);
+        field.BindControl(&control);
+    }
+};
+
+void BM_TreeBindingLoadsTheFamilies(benchmark::State& state)
+{
+    WindowServices services;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<BoundTree>();
+        state.ResumeTiming();
+        tree->control.setClParent(&tree->field);
+        state.PauseTiming();
+        if (tree->control.RootNode()->childCount() != kFamilies)
+            state.SkipWithError("the families were not loaded");
+        tree.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TreeBindingLoadsTheFamilies)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_TreeFindsASpeciesOfAClosedFamily(benchmark::State& state)
+{
+    WindowServices services;
+    TaxonBase& t = taxa();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<BoundTree>();
+        tree->control.setClParent(&tree->field);
+        const qint32 genus = t.genera.at((n++ * 37) % t.genera.size());
+        const qint32 species = genus + 1; // its first species, written right after it
+        state.ResumeTiming();
+        QTreeWidgetItem* node = tree->control.FindTaxonNode(species);
+        state.PauseTiming();
+        if (!node || Taxons::NodeID(node) != species)
+            state.SkipWithError("the species was not found");
+        tree.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TreeFindsASpeciesOfAClosedFamily)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_GridReloadsAGenusOf500Species(benchmark::State& state)
+{
+    WindowServices services;
+    static const qint32 genus = taxa().addGenus(QStringLiteral("Quingenti"), 500);
+    Form2 browser;
+    browser.cled()->setValue(Variant(int(genus)));
+    for (auto _ : state)
+        browser.ReloadGrid();
+    if (browser.MSFlexGrid1()->rowCount() != 500)
+        state.SkipWithError("the grid does not list the 500 species");
+}
+BENCHMARK(BM_GridReloadsAGenusOf500Species)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Counts the paintings of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void BM_DeletingHundredGridRowsRepaintsTheTreeOnce(benchmark::State& state)
+{
+    WindowServices services;
+    benchsupport::CountingMessages messages(desktop::vbYes);
+    Form2 browser;
+    browser.resize(900, 600);
+    browser.show();
+    PaintCounter counter;
+    browser.Taxons1()->TreeView1()->viewport()->installEventFilter(&counter);
+    int n = 0;
+    int paints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint32 genus = taxa().addGenus(QStringLiteral("Centum%1").arg(n++), 100);
+        browser.cled()->setValue(Variant(int(genus)));
+        browser.Taxons1()->TreeView1()->expandAll();
+        QApplication::processEvents();
+        browser.clMsFlexGrid1()->SelectAll();
+        browser.MSFlexGrid1()->setFocus();
+        QApplication::processEvents();
+        if (browser.TreeHasFocus())
+            state.SkipWithError("the command would act on the genus");
+        counter.paints = 0;
+        state.ResumeTiming();
+        browser.tbform1_ButtonClick(QStringLiteral("delete"));
+        QApplication::processEvents();
+        state.PauseTiming();
+        paints = std::max(paints, counter.paints);
+        if (browser.MSFlexGrid1()->rowCount() != 0)
+            state.SkipWithError("the rows were not deleted");
+        state.ResumeTiming();
+    }
+    state.counters["tree paints"] = paints;
+}
+BENCHMARK(BM_DeletingHundredGridRowsRepaintsTheTreeOnce)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runBenchmarks<QApplication>(argc, argv);
 }

@@ -113,17 +113,6 @@ QAction* addButton(QToolBar* toolbar, const ButtonEntry& entry)
     return action;
 }
 
-QAction* buttonOf(const QToolBar* toolbar, const QString& key)
-{
-    if (!toolbar)
-        return nullptr;
-    for (QAction* action : toolbar->actions()) {
-        if (action->objectName() == key)
-            return action;
-    }
-    return nullptr;
-}
-
 QWidget* editorWindow(registry::RecordEditorWindow* editor)
 {
     return editor ? editor->widget() : nullptr;
@@ -158,6 +147,7 @@ MDIForm1::~MDIForm1()
     services::uninstall<registry::ModuleImages>(m_images.get());
     services::uninstall<registry::MainWindowHost>(this);
     services::uninstall<registry::FieldPathResolver>(m_fieldPaths.get());
+    services::uninstall<widgets::BrowserHost>(this);
 }
 
 void MDIForm1::installServices()
@@ -166,6 +156,7 @@ void MDIForm1::installServices()
     services::install<registry::ModuleImages>(m_images.get());
     services::install<registry::MainWindowHost>(this);
     services::install<registry::FieldPathResolver>(m_fieldPaths.get());
+    services::install<widgets::BrowserHost>(this);
 }
 
 void MDIForm1::buildMenus()
@@ -232,7 +223,7 @@ void MDIForm1::buildPanes()
         addButton(m_toolbar2, entry);
     // The pane's "save" button has no command and no tool tip: it keeps its place among
     // the buttons but is never shown, nor offered.
-    if (QAction* save = buttonOf(m_toolbar2, QStringLiteral("save"))) {
+    if (QAction* save = ToolbarButton(m_toolbar2, QStringLiteral("save"))) {
         save->setVisible(false);
         save->setEnabled(false);
     }
@@ -271,12 +262,12 @@ void MDIForm1::applyButtonImages(QToolBar* toolbar)
 
 QAction* MDIForm1::tbform1Button(const QString& key) const
 {
-    return buttonOf(m_tbform1, key);
+    return ToolbarButton(m_tbform1, key);
 }
 
 QAction* MDIForm1::Toolbar2Button(const QString& key) const
 {
-    return buttonOf(m_toolbar2, key);
+    return ToolbarButton(m_toolbar2, key);
 }
 
 QAction* MDIForm1::mnubase(int index) const

@@ -40,6 +40,11 @@ constexpr StandardImage kStandardImages[] = {
     {"Lsbotanistes", QStyle::SP_DirHomeIcon},
     {"Lslocalités", QStyle::SP_DriveNetIcon},
     {"Lstaxons", QStyle::SP_DirLinkIcon},
+    // The taxa by rank.
+    {"Famille", QStyle::SP_DirClosedIcon},
+    {"Genre", QStyle::SP_DirOpenIcon},
+    {"Espèce", QStyle::SP_FileIcon},
+    {"Taxon infraspécifique", QStyle::SP_FileLinkIcon},
     // The record editor: its linked-record mark, a node being drawn, and its buttons.
     {"current", QStyle::SP_DialogApplyButton},
     {"help", QStyle::SP_MessageBoxQuestion},

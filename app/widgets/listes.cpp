@@ -19,6 +19,7 @@
 #include "editing/value_text.h"
 #include "registry/descriptor_upkeep.h"
 #include "registry/host_services.h"
+#include "widgets/browser_pieces.h"
 #include "widgets/editor_controls.h"
 #include "widgets/search_combo.h"
 
@@ -125,11 +126,7 @@ Listes::~Listes() = default;
 
 QAction* Listes::Button(const QString& key) const
 {
-    for (QAction* action : m_toolbar->actions()) {
-        if (action->objectName() == key)
-            return action;
-    }
-    return nullptr;
+    return ToolbarButton(m_toolbar, key);
 }
 
 QAction* Listes::mnucheck(int index) const

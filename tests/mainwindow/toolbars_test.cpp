@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +16,8 @@
 #include "mainwindow/main_tree.h"
 #include "models/model_services.h"
 #include "session/shared_models.h"
+#include "taxonwindows/taxon_browser.h"
+#include "taxonwindows/taxon_windows.h"
 #include "widgets/editor_controls.h"
 #include "widgets/entry_wizard.h"
 #include "widgets/frm_popup.h"
@@ -449,4 +452,28 @@ TEST_F(ToolbarsTest, RecordToolbarReturnsToItsBaseState)
     EXPECT_EQ(later.log, QStringList{q("bulk replace hidden")});
     QWidget* newButton = window().tbform1()->widgetForAction(window().tbform1Button(q("new")));
     EXPECT_GE(newButton->width(), TwipsToPixelsX(1500));
+}
+
+// The real taxon browser: "open" on "Taxons" twice shows one browser, which borrows the
+// record toolbar until it closes.
+TEST_F(ToolbarsTest, OpeningTaxonsTwiceShowsOneBrowser)
+{
+    TaxonWindows taxa;
+    services::Installed<windows::TaxonBrowser> installed{&taxa};
+    run(q("Taxons"), "open");
+    QWidget* first = taxa.Browser();
+    ASSERT_NE(first, nullptr);
+    run(q("Taxons"), "open");
+    EXPECT_EQ(taxa.Browser(), first);
+    EXPECT_EQ(window().MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(first->windowTitle(), q("Base < Taxons >"));
+    EXPECT_TRUE(window().tbform1Button(q("parent"))->isVisible());
+    EXPECT_FALSE(window().tbform1Button(q("open"))->isVisible());
+
+    window().MdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(taxa.Browser(), nullptr);
+    for (const char* key : {"open", "modif", "new"})
+        EXPECT_TRUE(window().tbform1Button(q(key))->isVisible()) << key;
+    EXPECT_FALSE(window().tbform1Button(q("parent"))->isVisible());
 }

@@ -9,6 +9,7 @@
 #include "editing/list_items.h"
 #include "mainwindow/program_wiring.h"
 #include "mainwindow_fixture.h"
+#include "taxonwindows/taxon_tree.h"
 
 namespace mainwindowtest {
 namespace {
@@ -19,7 +20,6 @@ const QSet<QString> kAwaited = {
     QStringLiteral("registry.ThumbnailStore"),     // the images
     QStringLiteral("editing.ImageProvider"),       // the images
     QStringLiteral("windows.QueryWindowFactory"),  // the query window
-    QStringLiteral("windows.TaxonBrowser"),
     QStringLiteral("windows.LocalityBrowser"),
     QStringLiteral("windows.BotanistBrowser"),
     QStringLiteral("windows.StructureEditor"),
@@ -125,3 +125,17 @@ TEST(Wiring, ItemQueriesReadOneStatementOfTheOpenBase)
 
 } // namespace
 } // namespace mainwindowtest
+
+// Taxon fields, in the entry wizard and the pop-up editor alike, show the taxon tree.
+TEST(Wiring, TaxonFieldsMakeTheTaxonTree)
+{
+    ProgramWiring wiring;
+    QWidget form;
+    Cl_Edition field;
+    field.setCtype(ct_lstaxons);
+    QString name;
+    field.CreateCtrl(&form, name);
+    auto* tree = qobject_cast<Taxons*>(field.Control());
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->ClParent(), &field);
+}
