@@ -4,6 +4,7 @@
 
 #include "editing/editor_control.h"
 #include "editing/field.h"
+#include "widgets/botanist_list.h"
 #include "widgets/listes.h"
 #include "widgets/links_control.h"
 #include "widgets/search_combo.h"
@@ -15,6 +16,7 @@ EditorControlFactory::EditorControlFactory()
     Register(QStringLiteral("Phyllar.SearchCombo"), [](QWidget* parent) { return new SearchCombo(parent); });
     Register(QStringLiteral("Phyllar.Listes"), [](QWidget* parent) { return new Listes(parent); });
     Register(QStringLiteral("Phyllar.Liens"), [](QWidget* parent) { return new Liens(parent); });
+    Register(QStringLiteral("Phyllar.Botaniste"), [](QWidget* parent) { return new Botaniste(parent); });
 }
 
 void EditorControlFactory::Register(const QString& classId, Maker maker)

@@ -1,0 +1,65 @@
+#include "widgets/control_toolbar.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QRect>
+#include <QToolBar>
+
+#include "registry/host_services.h"
+
+namespace {
+
+const QString kPlaceHolder = QStringLiteral("ct");
+
+} // namespace
+
+void AddToolButtons(QToolBar& toolbar, std::span<const ToolButtonDef> defs)
+{
+    toolbar.setObjectName(QStringLiteral("Toolbar1"));
+    toolbar.setIconSize(QSize(16, 16));
+    toolbar.setMovable(false);
+    toolbar.setFloatable(false);
+    for (const ToolButtonDef& def : defs) {
+        QAction* action = toolbar.addAction(QString());
+        action->setObjectName(QString::fromUtf8(def.key));
+        action->setToolTip(QString::fromUtf8(def.tip));
+    }
+    auto* placeHolder = new QWidget(&toolbar);
+    placeHolder->setFixedSize(16, 16);
+    toolbar.addWidget(placeHolder)->setObjectName(kPlaceHolder);
+}
+
+QAction* ToolButton(const QToolBar& toolbar, const QString& key)
+{
+    for (QAction* action : toolbar.actions()) {
+        if (action->objectName() == key)
+            return action;
+    }
+    return nullptr;
+}
+
+bool TakeToolImages(QToolBar& toolbar)
+{
+    registry::ModuleImages* images = registry::moduleImages();
+    if (!images)
+        return false;
+    for (QAction* action : toolbar.actions()) {
+        if (action->objectName() != kPlaceHolder)
+            action->setIcon(images->Image(action->objectName()));
+    }
+    return true;
+}
+
+void PlaceSearchBox(QToolBar& toolbar, QWidget& search, const QRect& inner)
+{
+    if (QLayout* layout = toolbar.layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    QAction* holder = ToolButton(toolbar, kPlaceHolder);
+    const QWidget* placeHolder = holder ? toolbar.widgetForAction(holder) : nullptr;
+    const int left = inner.left() + (placeHolder ? placeHolder->x() : 0) + 10;
+    const int height = qMax(16, toolbar.height() - 4);
+    search.setGeometry(left, inner.top() + 2, qMax(0, inner.width() - left - 13), height);
+    search.raise();
+}

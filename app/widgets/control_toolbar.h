@@ -1,0 +1,32 @@
+#pragma once
+
+// The toolbar row that the list editor controls share: keyed buttons with their tips, the
+// place holder "ct" after them, the program's pictures by key, and the search box laid
+// over the row from the place holder on.
+
+#include <span>
+
+#include <QString>
+
+class QAction;
+class QRect;
+class QToolBar;
+class QWidget;
+
+struct ToolButtonDef
+{
+    const char* key;
+    const char* tip; // UTF-8; empty for none
+};
+
+// Sets the toolbar up, adds one button per definition (its object name is its key), then
+// the place holder.
+void AddToolButtons(QToolBar& toolbar, std::span<const ToolButtonDef> defs);
+// The button of a key, the place holder included; null for another key.
+QAction* ToolButton(const QToolBar& toolbar, const QString& key);
+// Gives each button the program's picture of its key; false when the program has no
+// image list yet, so that a later binding tries again.
+bool TakeToolImages(QToolBar& toolbar);
+// Puts the search box on the toolbar row of the inner rectangle, from 10 pixels after the
+// place holder to 13 pixels before the right edge.
+void PlaceSearchBox(QToolBar& toolbar, QWidget& search, const QRect& inner);
