@@ -40,6 +40,8 @@ constexpr StandardImage kStandardImages[] = {
     {"Lsbotanistes", QStyle::SP_DirHomeIcon},
     {"Lslocalités", QStyle::SP_DriveNetIcon},
     {"Lstaxons", QStyle::SP_DirLinkIcon},
+    // The nodes of the localities' tree.
+    {"Carte", QStyle::SP_DriveNetIcon},
     // The record editor: its linked-record mark, a node being drawn, and its buttons.
     {"current", QStyle::SP_DialogApplyButton},
     {"help", QStyle::SP_MessageBoxQuestion},
