@@ -158,6 +158,7 @@ MDIForm1::~MDIForm1()
     services::uninstall<registry::ModuleImages>(m_images.get());
     services::uninstall<registry::MainWindowHost>(this);
     services::uninstall<registry::FieldPathResolver>(m_fieldPaths.get());
+    services::uninstall<widgets::BrowserHost>(this);
 }
 
 void MDIForm1::installServices()
@@ -166,6 +167,7 @@ void MDIForm1::installServices()
     services::install<registry::ModuleImages>(m_images.get());
     services::install<registry::MainWindowHost>(this);
     services::install<registry::FieldPathResolver>(m_fieldPaths.get());
+    services::install<widgets::BrowserHost>(this);
 }
 
 void MDIForm1::buildMenus()

@@ -23,6 +23,7 @@
 #include "mainwindow/child_windows.h"
 #include "registry/host_services.h"
 #include "registry/window_services.h"
+#include "widgets/browser_pieces.h"
 
 class CbModule;
 class CL_Identification;
@@ -43,7 +44,8 @@ class QTreeWidgetItem;
 
 class MDIForm1 : public QMainWindow,
                 public Base,
-                public registry::MainWindowHost
+                public registry::MainWindowHost,
+                public widgets::BrowserHost
 {
     Q_OBJECT
 
@@ -89,7 +91,9 @@ public:
     // 4; the child windows answer the other buttons.
     void tbform1_ButtonClick(QAction* Button);
     // Puts the record toolbar back to its base state, as a child window closes.
-    void Refreshtbform1();
+    void Refreshtbform1() override;
+    QToolBar* RecordToolbar() override { return m_tbform1; }
+    QMdiArea* ChildArea() override { return m_mdiArea; }
 
     // A move over the splitter bar; X in twips from the bar's left edge.
     void VSlider_MouseMove(Qt::MouseButtons Button, int X);

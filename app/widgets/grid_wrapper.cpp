@@ -675,7 +675,8 @@ void cl_MSFlexgrid::mouseMove(QMouseEvent* event)
     m_dragPending = false;
     auto* drag = new QDrag(m_grid);
     drag->setMimeData(data);
-    drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    const Qt::DropAction effect = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    emit OLECompleteDrag(effect);
 }
 
 void cl_MSFlexgrid::mouseUp(Qt::MouseButton button)

@@ -111,6 +111,8 @@ signals:
     void SelectionChange();
     // When the right mouse button is released over the grid.
     void RightClick();
+    // After a drag of the grid ended, with what the drop did (Qt::IgnoreAction: nothing).
+    void OLECompleteDrag(Qt::DropAction effect);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
