@@ -261,6 +261,20 @@ bool Cl_Collecteur::ListRows(const QString& query, std::vector<CollectorRow>& ro
     return read;
 }
 
+QList<QVariant> Cl_Collecteur::Organismes()
+{
+    QList<QVariant> values;
+    if (!m_base)
+        return values;
+    passOver(lcCollectors, "organisations of the collectors", [&] {
+        db::RecordsetPtr rows = m_base->OpenRecordset(
+            QStringLiteral("SELECT Collecteurs.Organisme From Collecteurs GROUP BY Collecteurs.Organisme"), db::dbOpenDynaset);
+        for (; !rows->IsEOF(); rows->MoveNext())
+            values.append(rows->Fields(0).Value());
+    });
+    return values;
+}
+
 bool Cl_Collecteur::RowOf(qint32 IDBotaniste, CollectorRow& row)
 {
     if (!seek(IDBotaniste))

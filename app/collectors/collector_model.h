@@ -78,6 +78,9 @@ public:
     // "Initiales", "Bot" and "Organisme" and runs as one read-only SELECT. False, with no
     // rows, when the query is refused.
     bool ListRows(const QString& query, std::vector<CollectorRow>& rows);
+    // The organisations of the collectors, one per distinct stored value (Null among them),
+    // in the engine's order; empty when the table cannot be read.
+    QList<QVariant> Organismes();
     // The row of one collector; false when there is none.
     bool RowOf(qint32 IDBotaniste, CollectorRow& row);
 

@@ -40,8 +40,11 @@ constexpr StandardImage kStandardImages[] = {
     {"Lsbotanistes", QStyle::SP_DirHomeIcon},
     {"Lslocalités", QStyle::SP_DriveNetIcon},
     {"Lstaxons", QStyle::SP_DirLinkIcon},
-    // The nodes of the localities' tree.
+    // The nodes of the localities' tree and of the botanists' browser.
     {"Carte", QStyle::SP_DriveNetIcon},
+    {"Botanistes", QStyle::SP_DirHomeIcon},
+    {"Organismes", QStyle::SP_DirClosedIcon},
+    {"Organisme", QStyle::SP_DirIcon},
     // The record editor: its linked-record mark, a node being drawn, and its buttons.
     {"current", QStyle::SP_DialogApplyButton},
     {"help", QStyle::SP_MessageBoxQuestion},

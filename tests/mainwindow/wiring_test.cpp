@@ -21,7 +21,6 @@ const QSet<QString> kAwaited = {
     QStringLiteral("windows.QueryWindowFactory"),  // the query window
     QStringLiteral("windows.TaxonBrowser"),
     QStringLiteral("windows.LocalityBrowser"),
-    QStringLiteral("windows.BotanistBrowser"),
     QStringLiteral("windows.StructureEditor"),
     QStringLiteral("windows.OldBaseImport"),
 };
