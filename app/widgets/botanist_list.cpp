@@ -132,11 +132,7 @@ void Botaniste::setClParent(Cl_Edition* field)
 
     LoadList();
 
-    const qint32 flags = field->MenuFlags();
-    Button(QStringLiteral("add"))->setVisible(!(flags & cf_NoAdd));
-    Button(QStringLiteral("edit"))->setVisible(!(flags & cf_NoEdit));
-    Button(QStringLiteral("delete"))->setVisible(!(flags & cf_NoDelete));
-    Button(QStringLiteral("sup"))->setVisible(field->SubMenu() != nullptr);
+    ShowFieldButtons(*m_toolbar, *field);
     layoutParts();
     Refresh();
 }
@@ -370,14 +366,8 @@ void Botaniste::hideRename()
 
 void Botaniste::focusMoved(QWidget* old, QWidget* now)
 {
-    const bool wasIn = old && (old == this || isAncestorOf(old));
-    const bool isIn = now && (now == this || isAncestorOf(now));
-    if (isIn == wasIn)
-        return;
-    if (isIn)
-        SetActiveClasse(window(), m_field);
-    setFrameShape(isIn ? QFrame::Box : QFrame::NoFrame);
-    layoutParts();
+    if (FollowFocus(*this, m_field, old, now))
+        layoutParts();
 }
 
 bool Botaniste::eventFilter(QObject* watched, QEvent* event)

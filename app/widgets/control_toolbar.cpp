@@ -1,11 +1,15 @@
 #include "widgets/control_toolbar.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QLayout>
 #include <QRect>
 #include <QToolBar>
 
+#include "contract/enumerations.h"
+#include "editing/field.h"
 #include "registry/host_services.h"
+#include "widgets/editor_controls.h"
 
 namespace {
 
@@ -62,4 +66,29 @@ void PlaceSearchBox(QToolBar& toolbar, QWidget& search, const QRect& inner)
     const int height = qMax(16, toolbar.height() - 4);
     search.setGeometry(left, inner.top() + 2, qMax(0, inner.width() - left - 13), height);
     search.raise();
+}
+
+void ShowFieldButtons(QToolBar& toolbar, const Cl_Edition& field)
+{
+    const qint32 flags = field.MenuFlags();
+    const auto show = [&](const char* key, bool shown) {
+        if (QAction* button = ToolButton(toolbar, QString::fromUtf8(key)))
+            button->setVisible(shown);
+    };
+    show("sup", field.SubMenu() != nullptr);
+    show("add", !(flags & cf_NoAdd));
+    show("edit", !(flags & cf_NoEdit));
+    show("delete", !(flags & cf_NoDelete));
+}
+
+bool FollowFocus(QFrame& control, Cl_Edition* field, QWidget* old, QWidget* now)
+{
+    const bool wasIn = old && (old == &control || control.isAncestorOf(old));
+    const bool isIn = now && (now == &control || control.isAncestorOf(now));
+    if (isIn == wasIn)
+        return false;
+    if (isIn)
+        SetActiveClasse(control.window(), field);
+    control.setFrameShape(isIn ? QFrame::Box : QFrame::NoFrame);
+    return true;
 }

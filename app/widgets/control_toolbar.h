@@ -1,14 +1,17 @@
 #pragma once
 
 // The toolbar row that the list editor controls share: keyed buttons with their tips, the
-// place holder "ct" after them, the program's pictures by key, and the search box laid
-// over the row from the place holder on.
+// place holder "ct" after them, the program's pictures by key, the buttons a field's flags
+// show, and the search box laid over the row from the place holder on; and the focus
+// border of those controls.
 
 #include <span>
 
 #include <QString>
 
+class Cl_Edition;
 class QAction;
+class QFrame;
 class QRect;
 class QToolBar;
 class QWidget;
@@ -30,3 +33,10 @@ bool TakeToolImages(QToolBar& toolbar);
 // Puts the search box on the toolbar row of the inner rectangle, from 10 pixels after the
 // place holder to 13 pixels before the right edge.
 void PlaceSearchBox(QToolBar& toolbar, QWidget& search, const QRect& inner);
+// Shows "add", "edit" and "delete" unless the field's flags hide them, and "sup" when the
+// field has a sub-menu.
+void ShowFieldButtons(QToolBar& toolbar, const Cl_Edition& field);
+// Follows the focus into and out of an editor control: entering tells the control's
+// window which field took the focus, and a border marks the focus inside. True when the
+// focus came in or went out, so that the control lays itself out again.
+bool FollowFocus(QFrame& control, Cl_Edition* field, QWidget* old, QWidget* now);

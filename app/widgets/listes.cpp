@@ -157,10 +157,7 @@ void Listes::setClParent(Cl_Edition* field)
 
     m_toolbar->show();
     const qint32 flags = field->MenuFlags();
-    Button(QStringLiteral("sup"))->setVisible(field->SubMenu() != nullptr);
-    Button(QStringLiteral("add"))->setVisible(!(flags & cf_NoAdd));
-    Button(QStringLiteral("edit"))->setVisible(!(flags & cf_NoEdit));
-    Button(QStringLiteral("delete"))->setVisible(!(flags & cf_NoDelete));
+    ShowFieldButtons(*m_toolbar, *field);
     Button(QStringLiteral("up"))->setVisible((flags & cf_Reorder) != 0);
     Button(QStringLiteral("down"))->setVisible((flags & cf_Reorder) != 0);
     Button(QStringLiteral("selall"))->setVisible(checks && (flags & cf_SelectAll) != 0);
@@ -496,14 +493,8 @@ void Listes::headerClicked(int column)
 
 void Listes::focusMoved(QWidget* old, QWidget* now)
 {
-    const bool wasIn = old && (old == this || isAncestorOf(old));
-    const bool isIn = now && (now == this || isAncestorOf(now));
-    if (isIn == wasIn)
-        return;
-    if (isIn)
-        SetActiveClasse(window(), m_field);
-    setFrameShape(isIn ? QFrame::Box : QFrame::NoFrame);
-    layoutParts();
+    if (FollowFocus(*this, m_field, old, now))
+        layoutParts();
 }
 
 bool Listes::eventFilter(QObject* watched, QEvent* event)

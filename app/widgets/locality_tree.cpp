@@ -271,11 +271,7 @@ void Localites::setClParent(Cl_Edition* field)
     m_search->setQuery(field);
     LoadLocalityNodes(-1);
 
-    const qint32 flags = field->MenuFlags();
-    Button(QStringLiteral("add"))->setVisible(!(flags & cf_NoAdd));
-    Button(QStringLiteral("edit"))->setVisible(!(flags & cf_NoEdit));
-    Button(QStringLiteral("delete"))->setVisible(!(flags & cf_NoDelete));
-    Button(QStringLiteral("sup"))->setVisible(field->SubMenu() != nullptr);
+    ShowFieldButtons(*m_toolbar, *field);
     layoutParts();
     Refresh();
 }
@@ -589,14 +585,8 @@ void Localites::LsLocalites_Refresh(bool Done)
 
 void Localites::focusMoved(QWidget* old, QWidget* now)
 {
-    const bool wasIn = old && (old == this || isAncestorOf(old));
-    const bool isIn = now && (now == this || isAncestorOf(now));
-    if (isIn == wasIn)
-        return;
-    if (isIn)
-        SetActiveClasse(window(), m_field);
-    setFrameShape(isIn ? QFrame::Box : QFrame::NoFrame);
-    layoutParts();
+    if (FollowFocus(*this, m_field, old, now))
+        layoutParts();
 }
 
 bool Localites::eventFilter(QObject* watched, QEvent* event)

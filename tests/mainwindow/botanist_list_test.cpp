@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "collectors/collector_model.h"
+#include "control_host.h"
 #include "editing/field.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
@@ -30,19 +31,9 @@ namespace {
 const QString kListQuery =
     QStringLiteral("SELECT [ID Collecteurs],[Collecteur],[Initiales],[Bot],[Organisme] FROM [Collecteurs]");
 
-class BotanistListTest : public ::testing::Test
+class BotanistListTest : public controltest::ControlHost
 {
 protected:
-    BotanistListTest()
-    {
-        EXPECT_TRUE(base.opened());
-        host.resize(640, 420);
-        other = new QLineEdit(&host);
-        other->setGeometry(0, 390, 200, 22);
-        host.show();
-        host.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
-    }
 
     Cl_Collecteur& model() const { return BaseContext::current().sharedModels()->SharedCollecteur(); }
 
@@ -63,18 +54,8 @@ protected:
 
     Botaniste* bind(qint32 flags = 0, const QString& query = QString())
     {
-        field.setCtype(ct_lsbotanistes);
-        field.setMenuFlags(flags);
         field.ChpEdition()->SQLlsItems = query;
-        QString name = QStringLiteral("Botaniste1");
-        field.CreateCtrl(&host, name);
-        auto* control = qobject_cast<Botaniste*>(field.Control());
-        EXPECT_NE(control, nullptr);
-        if (control) {
-            control->setGeometry(0, 0, 600, 380);
-            control->show();
-        }
-        return control;
+        return bindControl<Botaniste>(ct_lsbotanistes, flags, QStringLiteral("Botaniste1"));
     }
 
     QStringList names(const Botaniste& control) const
@@ -85,12 +66,9 @@ protected:
         return texts;
     }
 
-    QString nameInBase(qint32 id) const
+    static QString nameInBase(qint32 id)
     {
-        return MainDB()
-            ->OpenRecordset(QStringLiteral("SELECT Collecteur FROM Collecteurs WHERE [ID Collecteurs]=") + QString::number(id))
-            ->Fields(0)
-            .Value()
+        return columnOf(QStringLiteral("Collecteurs"), QStringLiteral("Collecteur"), QStringLiteral("ID Collecteurs"), id)
             .toString();
     }
 
@@ -98,13 +76,6 @@ protected:
     {
         return control.Button(QString::fromUtf8(key))->isEnabled();
     }
-
-    support::OpenBase base;
-    EditorControlFactory controls;
-    services::Installed<editing::ControlFactory> installed{&controls};
-    QWidget host;
-    QLineEdit* other = nullptr;
-    Cl_Edition field;
 };
 
 TEST_F(BotanistListTest, TheFlagsAndTheSubMenuChooseTheButtons)

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "control_host.h"
 #include "editing/field.h"
 #include "editing/fields.h"
 #include "localities/locality_model.h"
@@ -26,23 +27,16 @@
 
 namespace {
 
-class LocalityTreeTest : public ::testing::Test
+class LocalityTreeTest : public controltest::ControlHost
 {
 protected:
     LocalityTreeTest()
     {
-        EXPECT_TRUE(base.opened());
         massif = addLocality("Massif nord", 0);
         vallee = addLocality("Vallée", massif);
         placette = addLocality("Placette 3", vallee);
         bois = addLocality("Bois", 0);
         carte = addLocality("Carte IGN", -1);
-        host.resize(400, 420);
-        other = new QLineEdit(&host);
-        other->setGeometry(0, 390, 200, 22);
-        host.show();
-        host.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
     }
 
     Cl_Localite& model() const { return BaseContext::current().sharedModels()->SharedLocalite(); }
@@ -74,41 +68,16 @@ protected:
 
     Localites* bind(qint32 flags = 0)
     {
-        field.setCtype(ct_lslocalites);
-        field.setMenuFlags(flags);
-        QString name = QStringLiteral("Localités1");
-        field.CreateCtrl(&host, name);
-        auto* control = qobject_cast<Localites*>(field.Control());
-        EXPECT_NE(control, nullptr);
-        if (control) {
-            control->setGeometry(0, 0, 380, 380);
-            control->show();
-        }
-        return control;
+        return bindControl<Localites>(ct_lslocalites, flags, QStringLiteral("Localités1"));
     }
 
-    QString nameInBase(qint32 id) const
+    static QVariant column(const char* name, qint32 id)
     {
-        return MainDB()
-            ->OpenRecordset(QStringLiteral("SELECT Localité FROM Localités WHERE [ID Localités]=") + QString::number(id))
-            ->Fields(0)
-            .Value()
-            .toString();
+        return columnOf(QStringLiteral("Localités"), QString::fromUtf8(name), QStringLiteral("ID Localités"), id);
     }
-
-    bool exists(qint32 id) const
-    {
-        return !MainDB()->OpenRecordset(QStringLiteral("SELECT * FROM Localités WHERE [ID Localités]=") + QString::number(id))->IsEOF();
-    }
-
-    QString parentPath(qint32 id) const
-    {
-        return MainDB()
-            ->OpenRecordset(QStringLiteral("SELECT CodeRegion FROM Localités WHERE [ID Localités]=") + QString::number(id))
-            ->Fields(0)
-            .Value()
-            .toString();
-    }
+    static QString nameInBase(qint32 id) { return column("Localité", id).toString(); }
+    static bool exists(qint32 id) { return column("ID Localités", id).isValid(); }
+    static QString parentPath(qint32 id) { return column("CodeRegion", id).toString(); }
 
     void click(Localites& control, QTreeWidgetItem* node, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -119,12 +88,6 @@ protected:
 
     qint32 valueOf() { return field.value().isNull() ? -999 : field.value().value().toInt(); }
 
-    support::OpenBase base;
-    EditorControlFactory controls;
-    services::Installed<editing::ControlFactory> installed{&controls};
-    QWidget host;
-    QLineEdit* other = nullptr;
-    Cl_Edition field;
     QHash<qint32, QString> paths;
     QHash<qint32, QString> names;
     qint32 massif = 0, vallee = 0, placette = 0, bois = 0, carte = 0;
