@@ -4,13 +4,14 @@
 // and the rebuild of the full names below it. Each deletion removes a family of 1,000
 // taxa (10 genera of 99 species) made for it, with the synonyms of the sub-tree. Each
 // move puts a genus of 200 species under another family, the rebuild of their names
-// included.
+// included. The HTML flora lists the whole base, read at once, and writes its page.
 
 #include <memory>
 
 #include "bench_support.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
+#include "taxonomy/flora_page.h"
 #include "taxonomy/taxon_model.h"
 
 namespace {
@@ -167,6 +168,23 @@ void BM_MoveGenusOf200(benchmark::State& state)
         state.SkipWithError("another message was shown");
 }
 BENCHMARK(BM_MoveGenusOf200)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FloraOfTheWholeBase(benchmark::State& state)
+{
+    TaxonBase& t = taxa();
+    const FloraFacts facts = CurrentFloraFacts(t.folder.file(QStringLiteral("taxa.obx")));
+    qsizetype size = 0;
+    for (auto _ : state) {
+        FloraPage flora(*t.model, *t.base);
+        const QString page = flora.PageFlore(0, facts);
+        size = page.size();
+        if (WriteFloraPage(page, t.folder.file(QStringLiteral("cache"))).isEmpty())
+            state.SkipWithError("the page was not written");
+    }
+    state.counters["taxa"] = double(t.model->RefrsTaxon()->RecordCount());
+    state.counters["characters"] = double(size);
+}
+BENCHMARK(BM_FloraOfTheWholeBase)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
