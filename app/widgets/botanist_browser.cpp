@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+#include "collectors/collector_links.h"
 #include "collectors/collector_model.h"
 #include "common/colours_units.h"
 #include "common/file_dialog.h"
@@ -19,6 +20,7 @@
 #include "widgets/botanist_list.h"
 #include "widgets/browser_pieces.h"
 #include "widgets/grid_wrapper.h"
+#include "widgets/links_menu.h"
 #include "widgets/splitter_bar.h"
 
 namespace {
@@ -186,9 +188,11 @@ void Form10::buildMenus()
         connect(m_edition.at(i), &QAction::triggered, this, [this, i] { mnuedition_Click(i); });
     auto* links = new QMenu(QStringLiteral("Liens Web"), this);
     m_edition.at(8)->setMenu(links);
-    m_lien = AddMenuArray(links, {QStringLiteral("Organiser les Liens"), QStringLiteral("-")});
-    // No stored link is listed yet: the separator stays hidden.
-    m_lien.at(1)->setVisible(false);
+    m_links = new LinksMenu(links, QStringLiteral("Botanistes"), CollectorLinkKeywords(), [this] {
+        Cl_Collecteur* collectors = model();
+        return collectors && m_grid ? CollectorLinkValues(*collectors, m_grid->IDSelected())
+                                    : std::optional<QList<LinkValue>>();
+    }, this);
 
     QMenu* view = m_menuBar->addMenu(QStringLiteral("&Affichage"));
     m_menuSort = view->addMenu(QStringLiteral("Trier par..."));
@@ -221,7 +225,7 @@ QAction* Form10::mnuedition(int index) const
 
 QAction* Form10::mnulien(int index) const
 {
-    return entry(m_lien, index);
+    return m_links ? m_links->mnulien(index) : nullptr;
 }
 
 QString Form10::Panel(const QString& key) const

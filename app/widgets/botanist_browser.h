@@ -6,10 +6,8 @@
 // list is the collectors' list control, driven through a field of its own whose list
 // query the tree sets. While its window is active the browser borrows the main window's
 // record toolbar for adding, editing and deleting collectors; its own menus sort, copy
-// and export the list and make a query of the selected collectors.
-//
-// The online links menu holds only "Organiser les Liens" until the program's link
-// routine is there: it then has nothing to open.
+// and export the list, make a query of the selected collectors and open the botanists'
+// online links for the current collector.
 
 #include <QPointer>
 #include <QWidget>
@@ -22,6 +20,7 @@ class Botaniste;
 class BorrowedToolbar;
 class Cl_Collecteur;
 class Cl_Edition;
+class LinksMenu;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -96,7 +95,7 @@ private:
     QList<QAction*> m_fic;
     QList<QAction*> m_end;
     QList<QAction*> m_edition;
-    QList<QAction*> m_lien;
+    LinksMenu* m_links = nullptr;
 };
 
 // The program's botanist browser: one window, made on first use in the main window's

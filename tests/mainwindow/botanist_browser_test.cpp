@@ -19,7 +19,9 @@
 #include "models/model_fixture.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
+#include "registry/properties.h"
 #include "support/open_base.h"
+#include "support/recording_opener.h"
 #include "support/scripted_messages.h"
 #include "widgets/botanist_browser.h"
 #include "widgets/botanist_list.h"
@@ -197,6 +199,22 @@ TEST_F(BotanistBrowserTest, StatusAndToolbarFollowTheSelectionAndTheMenuRunsTheT
     browser->clMsFlexGrid1()->SelectAll();
     del->trigger();
     EXPECT_EQ(messages.messages().size(), 2);
+}
+
+TEST_F(BotanistBrowserTest, ALinkTakesTheCollectorsNamesAndLeavesNoCoordinate)
+{
+    const qint32 alpha = add(QStringLiteral("Jean & Marie"), QStringLiteral("MNHN"));
+    ASSERT_TRUE(SetProperty(QStringLiteral("Botanistes"), QStringLiteral("Herbier"), QStringLiteral("Liens"),
+                            QStringLiteral("https://herbier.example/?q=@NOM@&i=@INITIALE@&o=@ORGANISME@&lat=@LATITUDE@")));
+    support::RecordingOpener opener;
+    Form10* browser = open();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->mnulien(1)->isVisible());
+    ASSERT_EQ(browser->mnulien(2)->text(), QStringLiteral("Herbier"));
+    browser->clMsFlexGrid1()->setKeySelected(QString::number(alpha));
+    browser->mnulien(2)->trigger();
+    EXPECT_EQ(opener.opened,
+              QList<QUrl>{QUrl(QStringLiteral("https://herbier.example/?q=Jean%20%26%20Marie&i=Je&o=MNHN&lat="))});
 }
 
 TEST_F(BotanistBrowserTest, SortingTwiceReversesAndAnotherColumnSortsAscending)
