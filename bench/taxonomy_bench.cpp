@@ -9,6 +9,7 @@
 // The taxon windows on the same base, offscreen: binding a taxon tree control (the
 // families), finding a species whose family is closed, reloading the browser's grid on a
 // genus of 500 species, and deleting 100 rows of the grid, counting the tree's repaints.
+// The HTML flora lists the whole base, read at once, and writes its page.
 
 #include <memory>
 
@@ -20,6 +21,7 @@
 #include "editing/fields.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
+#include "taxonomy/flora_page.h"
 #include "taxonomy/taxon_model.h"
 #include "taxonwindows/taxon_browser.h"
 #include "taxonwindows/taxon_tree.h"
@@ -299,6 +301,23 @@ void BM_DeletingHundredGridRowsRepaintsTheTreeOnce(benchmark::State& state)
     state.counters["tree paints"] = paints;
 }
 BENCHMARK(BM_DeletingHundredGridRowsRepaintsTheTreeOnce)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FloraOfTheWholeBase(benchmark::State& state)
+{
+    TaxonBase& t = taxa();
+    const FloraFacts facts = CurrentFloraFacts(t.folder.file(QStringLiteral("taxa.obx")));
+    qsizetype size = 0;
+    for (auto _ : state) {
+        FloraPage flora(*t.model, *t.base);
+        const QString page = flora.PageFlore(0, facts);
+        size = page.size();
+        if (WriteFloraPage(page, t.folder.file(QStringLiteral("cache"))).isEmpty())
+            state.SkipWithError("the page was not written");
+    }
+    state.counters["taxa"] = double(t.model->RefrsTaxon()->RecordCount());
+    state.counters["characters"] = double(size);
+}
+BENCHMARK(BM_FloraOfTheWholeBase)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

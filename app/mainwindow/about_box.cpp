@@ -1,6 +1,5 @@
 #include "mainwindow/about_box.h"
 
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLinearGradient>
 #include <QKeyEvent>
@@ -9,8 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTableWidget>
-#include <QUrl>
 
+#include "common/online_links.h"
 #include "registry/builtin_module_support.h"
 #include "registry/module_registry.h"
 
@@ -120,10 +119,7 @@ QRegion frmSplash::RECTANGLE_ARRONDI(const QSize& size)
 
 void frmSplash::OpenWebPage(const QString& address)
 {
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-        QDesktopServices::openUrl(url);
+    OpenWebAddress(address);
 }
 
 // Each notice as high as its text needs at its width, one under the other: the licence

@@ -2,7 +2,6 @@
 // the program with record editors open.
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -15,6 +14,7 @@
 #include "common/colours_units.h"
 #include "mainwindow/about_box.h"
 #include "mainwindow_fixture.h"
+#include "support/recording_opener.h"
 #include "widgets/frm_popup.h"
 #include "registry/builtin_module_support.h"
 
@@ -24,29 +24,6 @@ namespace {
 using desktop::vbCancel;
 using desktop::vbNo;
 using desktop::vbYes;
-
-// Keeps the addresses the program asks the browser to open.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlCatcher()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-    }
-    ~UrlCatcher() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
-
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 // A record editor that asks its question as the real one does and remembers its saves.
 class FakeEditor : public QWidget, public registry::RecordEditorWindow
@@ -321,7 +298,7 @@ TEST_F(Frame, ClicksOnTheAboutBox)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        UrlCatcher browser;
+        support::RecordingOpener browser;
         window->mnuhelp(2)->trigger();
         QPointer<frmSplash> box = window->findChild<frmSplash*>();
         ASSERT_TRUE(box);
@@ -431,4 +408,3 @@ TEST_F(Frame, OpeningAnotherBaseAsksTheEditorsFirst)
 } // namespace
 } // namespace mainwindowtest
 
-#include "frame_test.moc"

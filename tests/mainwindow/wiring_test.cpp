@@ -21,7 +21,6 @@ const QSet<QString> kAwaited = {
     QStringLiteral("editing.ImageProvider"),       // the images
     QStringLiteral("windows.QueryWindowFactory"),  // the query window
     QStringLiteral("windows.LocalityBrowser"),
-    QStringLiteral("windows.BotanistBrowser"),
     QStringLiteral("windows.StructureEditor"),
     QStringLiteral("windows.OldBaseImport"),
 };
@@ -56,7 +55,7 @@ TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)
                                "editing.LocalityNames", "editing.TaxonNames", "editing.CoordinateConversions",
                                "editing.RecordServices", "registry.MainTree", "registry.ModuleImages",
                                "registry.MainWindowHost", "registry.RecordEditorFactory", "registry.SharedTables", "windows.RecordEditorOpener",
-                               "models.EntryWizard"})
+                               "models.EntryWizard", "shell.UrlOpener"})
         EXPECT_TRUE(names.contains(QString::fromUtf8(needed))) << needed;
 }
 

@@ -16,6 +16,7 @@
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "editing/value_text.h"
+#include "support/chosen_file.h"
 #include "widgets/user_text.h"
 
 namespace {
@@ -41,18 +42,6 @@ private:
         const double dd = m.captured(2).toDouble() + (m.captured(3).toDouble() + m.captured(4).toDouble() / 60) / 60;
         return m.captured(1) == QChar(negative) ? -dd : dd;
     }
-};
-
-class FileDialog : public FileDialogPresenter
-{
-public:
-    QString choose(const FileDialogRequest& request) override
-    {
-        requests << request;
-        return answer;
-    }
-    QString answer;
-    QList<FileDialogRequest> requests;
 };
 
 class ImageDates : public editing::ImageProvider
@@ -269,8 +258,7 @@ TEST_F(UserTextTest, ADateFieldWithASubMenuOpensItOnTheLeftButtonAndTheDatesOnTh
 
 TEST_F(UserTextTest, TheBrowseButtonTakesTheChosenImageAndItsDate)
 {
-    FileDialog dialogs;
-    services::Installed<FileDialogPresenter> dialogsInstalled(&dialogs);
+    support::ChosenFile dialogs;
     editing::setLastImageDate(QStringLiteral("before"));
     bind(ct_image, Variant(QStringLiteral("/photos/a.jpg")));
     QSignalSpy clicks(control, &UserText::Click);
