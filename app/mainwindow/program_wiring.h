@@ -2,7 +2,7 @@
 
 // The program's start-up wiring: what the libraries under the main window implement and
 // the program installs for the whole run (the Qt message and file dialogs, the editor
-// controls of fields, the entry wizard, the bulk-replace dialog, the record editors, Qt's
+// controls of fields, the entry wizard, the bulk-replace dialog, the record editors, the query windows, Qt's
 // own French texts for its standard buttons and dialogs, the base context with its record
 // services). The main
 // window installs its own services as it is made. main() and the wiring test both start
@@ -12,6 +12,7 @@
 
 #include "platform/desktop/message_dialogs.h"
 #include "query/components/bulk_replace.h"
+#include "query/window/query_window.h"
 #include "recordeditor/record_editor.h"
 #include "widgets/editor_controls.h"
 #include "widgets/entry_wizard.h"
@@ -42,10 +43,12 @@ private:
     EntryWizardService m_wizard;
     BulkReplaceService m_bulkReplace;
     recordeditor::RecordEditorFactory m_recordEditors;
+    QueryWindowFactory m_queryWindows;
     services::Installed<desktop::MessagePresenter> m_messagesInstalled{&m_messages};
     services::Installed<FileDialogPresenter> m_filesInstalled{&m_files};
     services::Installed<editing::ControlFactory> m_controlsInstalled{&m_controls};
     services::Installed<models::EntryWizard> m_wizardInstalled{&m_wizard};
     services::Installed<windows::BulkReplace> m_bulkReplaceInstalled{&m_bulkReplace};
     services::Installed<registry::RecordEditorFactory> m_recordEditorsInstalled{&m_recordEditors};
+    services::Installed<windows::QueryWindowFactory> m_queryWindowsInstalled{&m_queryWindows};
 };

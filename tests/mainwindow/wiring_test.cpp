@@ -18,7 +18,8 @@ namespace {
 const QSet<QString> kAwaited = {
     QStringLiteral("registry.ThumbnailStore"),     // the images
     QStringLiteral("editing.ImageDates"),          // the images
-    QStringLiteral("windows.QueryWindowFactory"),  // the query window
+    QStringLiteral("querywindow.ThumbnailViewFactory"), // the images
+    QStringLiteral("querywindow.MapViewFactory"),       // the map view
     QStringLiteral("windows.TaxonBrowser"),
     QStringLiteral("windows.LocalityBrowser"),
     QStringLiteral("windows.BotanistBrowser"),
@@ -56,6 +57,7 @@ TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)
                                "editing.LocalityNames", "editing.TaxonNames", "editing.CoordinateConversions",
                                "editing.RecordServices", "registry.MainTree", "registry.ModuleImages",
                                "registry.MainWindowHost", "registry.RecordEditorFactory", "registry.SharedTables", "windows.RecordEditorOpener",
+                               "windows.QueryWindowFactory", "querywindow.QueryWindowHost",
                                "models.EntryWizard"})
         EXPECT_TRUE(names.contains(QString::fromUtf8(needed))) << needed;
 }

@@ -26,9 +26,28 @@
 
 class Cl_Edition;
 
+namespace db {
+class Recordset;
+}
+
 namespace query {
 
 class FieldPaths;
+
+// One point of the map view: a locality of the result with the number of result rows there.
+struct MapPoint
+{
+    qint32 id = 0;
+    QString name;
+    double longitude = 0;
+    double latitude = 0;
+    qint32 count = 0;
+};
+
+// Groups the map statement's rows by locality, in the order in which each first appears;
+// a locality's name and coordinates are those of its first row. A row without a locality
+// or without both coordinates makes no point.
+std::vector<MapPoint> GroupMapPoints(db::Recordset& rows);
 
 // One row of the column list.
 struct ColumnRow
@@ -135,6 +154,17 @@ public:
     static QString SQLConcatWHERE(const QString& sWhere1, const QString& sWhere2);
     // The identifiers of the records chosen in the current view.
     QString SelectedItems(const ViewSelection& view);
+
+    // The result views' statements. The thumbnails' lists each record holding a picture
+    // of PictureFieldPath ("ChpID", "Chp1"), sorted on the module's key, or on the field of
+    // the module whose caption is sortCaption. The map's lists each row's locality of
+    // MapFieldPath with its full name and coordinates ("Chp1" to "Chp4"). Empty without a
+    // field path, or when the conditions are refused.
+    QString PictureStatement(const QString& sortCaption, bool descending);
+    QString MapStatement();
+    // The captions the thumbnails can be sorted on: "ID " and the module, then the
+    // module's fields that hold one sortable value.
+    QStringList PictureSortCaptions() const;
 
     // The Part's number reading: "." as the decimal point whatever the settings.
     static QString ReadNumber(const QString& text);
