@@ -7,12 +7,16 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
@@ -161,6 +165,21 @@ void Form1::buildParts()
     m_columnList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_conditionTree = new FlexGridH(m_frame);
     m_conditionTree->setObjectName(QStringLiteral("FlexGridH1"));
+    m_columnList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_columnList->viewport()->installEventFilter(this);
+    connect(m_columnList, &QTableWidget::currentCellChanged, this, [this] { MSFlexGrid1_SelChange(); });
+    connect(m_columnList, &QTableWidget::cellDoubleClicked, this, [this] { MSFlexGrid1_DblClick(); });
+    m_picture1 = new QFrame(m_frame);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_picture1->hide();
+    m_text2 = new QLineEdit(m_picture1);
+    m_text2->setObjectName(QStringLiteral("Text2"));
+    m_text2->installEventFilter(this);
+    connect(m_cbModule, &CbModule::ChampCheck, this, [this](QString& path) { CbModule1_ChampCheck(path); });
+    connect(m_cbModule, &CbModule::ChampClick, this, [this] { CbModule1_ChampClick(); });
+    connect(m_combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(m_combo2, &QComboBox::activated, this, [this] { LoadPictureView(); });
+    connect(m_combo3, &QComboBox::activated, this, [this] { LoadPictureView(); });
 
     m_definition.onClearChecked = [this] { m_cbModule->ClearChecked(); };
     m_definition.onColumnAdded = [this](const QString& nodeKey) { m_cbModule->setChecked(nodeKey, true); };
@@ -512,9 +531,180 @@ void Form1::fillBuilder()
         m_columnList->setItem(r, 1, new QTableWidgetItem(column.caption));
         m_columnList->setItem(r, 2, new QTableWidgetItem(column.sort));
     }
+    const int counted = m_definition.CountedRow;
+    if (counted >= 1 && counted < m_columnList->rowCount())
+        m_columnList->item(counted, 0)->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     m_conditionTree->Clear();
     m_conditionTree->setText(m_definition.Conditions().Text());
     m_conditionTree->setColWidth(4, 0);
+}
+
+// ---- the column list ----
+
+void Form1::MSFlexGrid1_SelChange()
+{
+    SetToolbarStates();
+    const int row = m_columnList->currentRow();
+    if (row < 1 || row > int(m_definition.Columns().size()))
+        return;
+    const query::ColumnRow& column = m_definition.Columns()[std::size_t(row - 1)];
+    m_cbModule->setChampSelected(query::QueryDefinition::NodeKey(column.node));
+    tickOnly(QStringLiteral("mnusort"), column.sort.isEmpty()                   ? 0
+                                        : column.sort == QLatin1String("Croissant") ? 1
+                                                                                    : 2);
+}
+
+void Form1::MSFlexGrid1_MouseDown(Qt::MouseButton Button, int row, int col)
+{
+    m_columnList->raise();
+    if (row < 1 || row >= m_columnList->rowCount())
+        return;
+    m_columnList->setCurrentCell(row, col);
+    MSFlexGrid1_SelChange();
+    if (col == 1 && Button == Qt::RightButton) {
+        const QRect cell = m_columnList->visualRect(m_columnList->model()->index(row, col));
+        m_picture1->setGeometry(QRect(m_columnList->viewport()->mapTo(m_frame, cell.topLeft()), cell.size()));
+        m_text2->setGeometry(0, 0, cell.width(), cell.height());
+        m_text2->setText(m_columnList->item(row, 1)->text());
+        m_text2->show();
+        m_picture1->show();
+        m_picture1->raise();
+        m_text2->setFocus();
+        m_text2->selectAll();
+    } else if (col == 2) {
+        m_menus.value(QStringLiteral("MenuSort"))->popup(QCursor::pos());
+    }
+}
+
+void Form1::MSFlexGrid1_DblClick()
+{
+    const int row = m_columnList->currentRow();
+    const bool marked = row >= 1 && row == m_definition.CountedRow;
+    m_definition.CountedRow = -1;
+    for (int r = 0; r < m_columnList->rowCount(); ++r) {
+        if (QTableWidgetItem* fixed = m_columnList->item(r, 0))
+            fixed->setIcon(QIcon());
+    }
+    if (row < 1 || marked)
+        return;
+    m_definition.CountedRow = row;
+    m_columnList->item(row, 0)->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+}
+
+void Form1::CbModule1_ChampClick()
+{
+    const qint32 node = m_cbModule->KeySelected().section(QLatin1Char('-'), 0, 0).toInt();
+    const int row = m_definition.ColumnRowFromID(node);
+    const QSignalBlocker quiet(m_columnList);
+    m_columnList->setCurrentCell(row > 0 ? row : 0, 1);
+    MSFlexGrid1_SelChange();
+}
+
+void Form1::CbModule1_ChampCheck(const QString& Path)
+{
+    const std::shared_ptr<Cl_Edition> field = m_cbModule->ClasseFromPath(Path);
+    if (!field)
+        return;
+    const qint32 node = field->key().section(QLatin1Char('-'), 0, 0).toInt();
+    const int row = m_definition.ColumnRowFromID(node);
+    std::vector<query::ColumnRow>& columns = m_definition.Columns();
+    if (m_cbModule->checked(Path) && row < 1) {
+        m_definition.AddColumn(Path, -1);
+        fillBuilder();
+        m_columnList->setCurrentCell(m_columnList->rowCount() - 1, 1);
+    } else if (!m_cbModule->checked(Path) && row >= 1) {
+        columns.erase(columns.begin() + (row - 1));
+        if (m_definition.CountedRow == row)
+            m_definition.CountedRow = -1;
+        else if (m_definition.CountedRow > row)
+            --m_definition.CountedRow;
+        fillBuilder();
+    }
+}
+
+bool Form1::Text2_Validate()
+{
+    if (!m_picture1->isVisible())
+        return false;
+    const int row = m_columnList->currentRow();
+    const QString caption = m_text2->text();
+    switch (m_definition.CheckAlias(row, caption)) {
+    case query::QueryDefinition::AliasCheck::Accepted:
+        if (row >= 1 && row <= int(m_definition.Columns().size())) {
+            m_definition.Columns()[std::size_t(row - 1)].caption = caption;
+            m_columnList->item(row, 1)->setText(caption);
+        }
+        break;
+    case query::QueryDefinition::AliasCheck::Unchanged:
+        break;
+    case query::QueryDefinition::AliasCheck::NotUnique:
+        desktop::MsgBox(QStringLiteral("Erreur: Le nom n'est pas unique dans la collection des alias de champs.\r\n"
+                                       "Modifier le nom de l'alias ou appuyer sur ESC pour annuler les modifications"),
+                        desktop::vbCritical + desktop::vbOKOnly);
+        return true;
+    case query::QueryDefinition::AliasCheck::NotAName:
+        // Every alias reaches the statement between brackets: it can neither be empty
+        // nor hold one.
+        desktop::MsgBox(QStringLiteral("Erreur: Le nom de l'alias ne peut être vide ni contenir de crochet.\r\n"
+                                       "Modifier le nom de l'alias ou appuyer sur ESC pour annuler les modifications"),
+                        desktop::vbCritical + desktop::vbOKOnly);
+        return true;
+    }
+    m_picture1->hide();
+    return false;
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_columnList->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            const QModelIndex at = m_columnList->indexAt(press->position().toPoint());
+            MSFlexGrid1_MouseDown(press->button(), at.isValid() ? at.row() : -1, at.isValid() ? at.column() : -1);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            MSFlexGrid1_DblClick();
+            return true;
+        }
+    } else if (watched == m_text2) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape) {
+                const int row = m_columnList->currentRow();
+                if (QTableWidgetItem* caption = m_columnList->item(row, 1))
+                    m_text2->setText(caption->text());
+                m_picture1->hide();
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (Text2_Validate())
+                    m_text2->setFocus();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && m_picture1->isVisible()) {
+            if (Text2_Validate())
+                QMetaObject::invokeMethod(m_text2, [this] { m_text2->setFocus(); }, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::Combo1_Click()
+{
+    SaveColumnWidths();
+    m_definition.QueryModule = m_combo1->currentText();
+    Entry(QStringLiteral("mnulsChampsModule"), 1)->setText(QStringLiteral("La Base ") + m_definition.QueryModule);
+    if (!m_combo1->isEnabled())
+        return;
+    if (!m_check1->isChecked()) {
+        m_definition.setTextSQLSelect(ModuleDisplaySQL(m_definition.QueryModule));
+        m_definition.CountedRow = -1;
+    }
+    setModeRun(m_modeRun);
+    if (Form4* dialog = BulkReplaceDialog())
+        dialog->LinkForm1(this);
+    m_requete->setFocus();
 }
 
 // ---- the toolbar and the activation ----
@@ -700,6 +890,7 @@ QWidget* Form1::currentView() const
 
 void Form1::Form_Resize()
 {
+    m_picture1->hide();
     const int top = m_menuBar->isVisible() ? m_menuBar->height() : 0;
     const int W = width();
     const int H = height() - top;
@@ -735,6 +926,7 @@ void Form1::Form_Resize()
 
 void Form1::TabStrip1_Click()
 {
+    m_picture1->hide();
     if (tabKey(m_tabStrip1, m_tabStrip1->currentIndex()) == QLatin1String("query"))
         m_conditionTree->raise();
     else

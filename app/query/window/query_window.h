@@ -35,6 +35,8 @@ class FlexGridH;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QLineEdit;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -97,6 +99,20 @@ public:
     // The button states the window's mode and page call for.
     void SetToolbarStates();
 
+    // The column list and the field tree.
+    void MSFlexGrid1_SelChange();
+    // A press on a cell (row and column of the grid): a right press on a caption opens the
+    // caption editor over it, a press on a sort cell offers the sort orders.
+    void MSFlexGrid1_MouseDown(Qt::MouseButton Button, int row, int col);
+    // Puts the count mark on the current row, or takes it away.
+    void MSFlexGrid1_DblClick();
+    void CbModule1_ChampClick();
+    void CbModule1_ChampCheck(const QString& Path);
+    // Leaving the caption editor: true (cancel) keeps it open on a caption refused.
+    bool Text2_Validate();
+    // Another module for the data view.
+    void Combo1_Click();
+
     // The menus of the view submenus.
     void mnulsChamps_Click(int Index);
     void mnulsChampsModule_Click(int Index);
@@ -131,6 +147,9 @@ public:
     QComboBox* Combo2() const { return m_combo2; }
     QComboBox* Combo3() const { return m_combo3; }
     QCheckBox* Check1() const { return m_check1; }
+    QFrame* Picture1() const { return m_picture1; }
+    QLineEdit* Text2() const { return m_text2; }
+    int CountedRow() const { return m_definition.CountedRow; }
     QMenuBar* MenuBar() const { return m_menuBar; }
     querywindow::ThumbnailView* Thumbnails1() const { return m_thumbnails.get(); }
     querywindow::MapView* Cartographie1() const { return m_map.get(); }
@@ -148,6 +167,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
@@ -195,6 +215,8 @@ private:
     SplitterBar* m_vslider = nullptr;
     QTabBar* m_tabStrip1 = nullptr;
     QTableWidget* m_columnList = nullptr;
+    QFrame* m_picture1 = nullptr;
+    QLineEdit* m_text2 = nullptr;
     FlexGridH* m_conditionTree = nullptr;
     QTabBar* m_tabStrip2 = nullptr;
     Requete* m_requete = nullptr;

@@ -115,6 +115,21 @@ public:
     // The row (from 1) carrying the node number; 0 when none.
     int ColumnRowFromID(qint32 node) const;
     static QString NodeKey(qint32 node);
+    // The first row (from 1) whose caption is the text, letter case ignored; 0 when none.
+    int ColumnRowFromText(const QString& text) const;
+    // The node key of the column whose caption is the text, letter case ignored; empty
+    // when none.
+    QString KeyFromCaption(const QString& caption) const;
+    // Lists the field of a path as a column inserted at position (1 the first row; -1 and
+    // positions past the end give the end). Its caption is the path's last element,
+    // lengthened by " de " and the element above while another column has it. A field
+    // already listed is not added again. Answers the field's row, 0 when the path names no
+    // field; added tells whether the row is new.
+    int AddColumn(const QString& path, int position, bool* added = nullptr);
+    // Whether a column row may take the caption as its alias: one that is empty, holds a
+    // bracket or is another row's caption (letter case ignored) cannot reach SQL as a name.
+    enum class AliasCheck { Accepted, Unchanged, NotUnique, NotAName };
+    AliasCheck CheckAlias(int row, const QString& caption) const;
 
     // Condition tree and values.
     treegrid::TreeGridCore& Conditions() { return m_conditions; }
