@@ -19,7 +19,8 @@ namespace {
 const QSet<QString> kAwaited = {
     QStringLiteral("registry.ThumbnailStore"),     // the images
     QStringLiteral("editing.ImageProvider"),       // the images
-    QStringLiteral("windows.QueryWindowFactory"),  // the query window
+    QStringLiteral("querywindow.ThumbnailViewFactory"), // the images
+    QStringLiteral("querywindow.MapViewFactory"),       // the map view
     QStringLiteral("windows.LocalityBrowser"),
     QStringLiteral("windows.StructureEditor"),
     QStringLiteral("windows.OldBaseImport"),
@@ -55,6 +56,7 @@ TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)
                                "editing.LocalityNames", "editing.TaxonNames", "editing.CoordinateConversions",
                                "editing.RecordServices", "registry.MainTree", "registry.ModuleImages",
                                "registry.MainWindowHost", "registry.RecordEditorFactory", "registry.SharedTables", "windows.RecordEditorOpener",
+                               "windows.QueryWindowFactory", "querywindow.QueryWindowHost",
                                "models.EntryWizard", "shell.UrlOpener"})
         EXPECT_TRUE(names.contains(QString::fromUtf8(needed))) << needed;
 }
