@@ -3,16 +3,24 @@
 // 5,000 localities (250 sites of 19 plots each). Measured: the save of a new locality,
 // its path and full name taken from its parent; the rename of a region with the full
 // names of its 20 sites rewritten; the deletion and the move of the large region; a
-// second request for the picture of a map (2,000 by 2,000 pixels) ready to draw.
+// second request for the picture of a map (2,000 by 2,000 pixels) ready to draw; and the
+// localities' tree control, offscreen: binding it (the top level) and opening the path
+// of a plot four levels down.
 
 #include "bench_support.h"
 
 #include <QFile>
 #include <QImage>
 
+#include <QApplication>
+#include <QTreeWidget>
+
+#include "editing/field.h"
+#include "editing/field_services.h"
 #include "editing/fields.h"
 #include "localities/locality_model.h"
 #include "platform/db/database.h"
+#include "widgets/locality_tree.h"
 
 namespace {
 
@@ -196,9 +204,75 @@ void BM_SecondPictureDC(benchmark::State& state)
 }
 BENCHMARK(BM_SecondPictureDC)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A tree control on a shown form, bound to a locality field of the bench's model.
+struct TreeHost
+{
+    explicit TreeHost(BenchBase& bench) : installed(bench.model.get())
+    {
+        field.setCtype(ct_lslocalites);
+        form.resize(400, 600);
+        form.show();
+    }
+    Localites* newControl()
+    {
+        auto* control = new Localites(&form);
+        control->setGeometry(0, 0, 380, 580);
+        control->show();
+        return control;
+    }
+
+    services::Installed<editing::LocalityNames> installed;
+    QWidget form;
+    Cl_Edition field;
+};
+
+void BM_TreeBinding(benchmark::State& state)
+{
+    BenchBase& bench = benchBase();
+    TreeHost host(bench);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Localites* control = host.newControl();
+        state.ResumeTiming();
+        control->setClParent(&host.field);
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (control->Node(0)->childCount() != 20)
+            state.SkipWithError("the top level was not loaded");
+        delete control;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TreeBinding)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TreeFindFourDeep(benchmark::State& state)
+{
+    BenchBase& bench = benchBase();
+    TreeHost host(bench);
+    const qint32 plot =
+        bench.base->OpenRecordset(QStringLiteral("SELECT [ID Localités] FROM Localités WHERE [ID Type]=3 ORDER BY [ID Localités] DESC"))
+            ->Fields(0)
+            .Value()
+            .toInt();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Localites* control = host.newControl();
+        control->setClParent(&host.field);
+        state.ResumeTiming();
+        control->FindLocalityNode(plot);
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (!control->Node(plot) || control->TreeView1()->currentItem() != control->Node(plot))
+            state.SkipWithError("the plot was not found");
+        delete control;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TreeFindFourDeep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runBenchmarks<QApplication>(argc, argv);
 }

@@ -3,7 +3,9 @@
 // the taxon's full name, run by the grid in a shown window (offscreen). Measured: the
 // first block of 500 rows on screen, the whole first page (10,000 rows, the count and the
 // timing), the last page with the record of its first row made current (row 90,000 of
-// the result), and selecting a whole page while one column merges its equal cells.
+// the result), and selecting a whole page while one column merges its equal cells; then
+// a query window on the same base, from its run mode to the first 500 rows and to its
+// whole first page.
 
 #include "bench_support.h"
 
@@ -15,6 +17,7 @@
 
 #include "platform/db/database.h"
 #include "query/components/result_grid.h"
+#include "query/window/query_window.h"
 #include "registry/host_services.h"
 #include "registry/structure_table.h"
 
@@ -186,6 +189,66 @@ void BM_SelectAllWithMergedColumn(benchmark::State& state)
         state.SkipWithError("not every row is selected");
 }
 BENCHMARK(BM_SelectAllWithMergedColumn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A query window over the individuals, its columns a remark sorted and the taxon.
+Form1& queryWindow()
+{
+    static Form1* window = [] {
+        bench();
+        auto* made = new Form1;
+        made->resize(1000, 700);
+        qint32 id = 0;
+        QString module = QStringLiteral("Individus");
+        made->LoadRequete(id, module);
+        made->setTextSQLSelect(QStringLiteral("Remarque\tCroissant\tIndividus.Remarque\t0\r\n"
+                                              "Taxon\t\tIndividus.Taxon Terrain\t0"));
+        made->setModeRun(false);
+        QApplication::processEvents();
+        return made;
+    }();
+    return *window;
+}
+
+// From run mode asked to the first 500 rows on screen.
+void BM_QueryWindowFirstBlock(benchmark::State& state)
+{
+    Form1& window = queryWindow();
+    Requete& grid = *window.Requete1();
+    QElapsedTimer timer;
+    qint64 firstBlock = -1;
+    QObject::connect(grid.Model(), &QAbstractItemModel::dataChanged, &grid, [&] {
+        if (firstBlock < 0)
+            firstBlock = timer.nsecsElapsed();
+    });
+    for (auto _ : state) {
+        window.setModeRun(false);
+        window.clearResultStamp();
+        firstBlock = -1;
+        timer.start();
+        window.setModeRun(true);
+        state.SetIterationTime(double(firstBlock) / 1e9);
+    }
+    QObject::disconnect(grid.Model(), &QAbstractItemModel::dataChanged, &grid, nullptr);
+    if (!pageIsRight(grid, 0) || firstBlock < 0)
+        state.SkipWithError("the first page is not complete");
+}
+BENCHMARK(BM_QueryWindowFirstBlock)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// From run mode asked to the whole first page of 10,000 rows.
+void BM_QueryWindowFirstPage(benchmark::State& state)
+{
+    Form1& window = queryWindow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.setModeRun(false);
+        window.clearResultStamp();
+        state.ResumeTiming();
+        window.setModeRun(true);
+    }
+    if (!pageIsRight(*window.Requete1(), 0))
+        state.SkipWithError("the first page is not complete");
+}
+BENCHMARK(BM_QueryWindowFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

@@ -182,23 +182,6 @@ void BM_MoveGenusOf200(benchmark::State& state)
 }
 BENCHMARK(BM_MoveGenusOf200)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_FloraOfTheWholeBase(benchmark::State& state)
-{
-    TaxonBase& t = taxa();
-    const FloraFacts facts = CurrentFloraFacts(t.folder.file(QStringLiteral("taxa.obx")));
-    qsizetype size = 0;
-    for (auto _ : state) {
-        FloraPage flora(*t.model, *t.base);
-        const QString page = flora.PageFlore(0, facts);
-        size = page.size();
-        if (WriteFloraPage(page, t.folder.file(QStringLiteral("cache"))).isEmpty())
-            state.SkipWithError("the page was not written");
-    }
-    state.counters["taxa"] = double(t.model->RefrsTaxon()->RecordCount());
-    state.counters["characters"] = double(size);
-}
-BENCHMARK(BM_FloraOfTheWholeBase)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 // The windows reach the model and its base as the program's.
 struct WindowServices
 {
@@ -318,6 +301,23 @@ void BM_DeletingHundredGridRowsRepaintsTheTreeOnce(benchmark::State& state)
     state.counters["tree paints"] = paints;
 }
 BENCHMARK(BM_DeletingHundredGridRowsRepaintsTheTreeOnce)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FloraOfTheWholeBase(benchmark::State& state)
+{
+    TaxonBase& t = taxa();
+    const FloraFacts facts = CurrentFloraFacts(t.folder.file(QStringLiteral("taxa.obx")));
+    qsizetype size = 0;
+    for (auto _ : state) {
+        FloraPage flora(*t.model, *t.base);
+        const QString page = flora.PageFlore(0, facts);
+        size = page.size();
+        if (WriteFloraPage(page, t.folder.file(QStringLiteral("cache"))).isEmpty())
+            state.SkipWithError("the page was not written");
+    }
+    state.counters["taxa"] = double(t.model->RefrsTaxon()->RecordCount());
+    state.counters["characters"] = double(size);
+}
+BENCHMARK(BM_FloraOfTheWholeBase)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -206,6 +206,82 @@ int Cl_Collecteur::Delete(QString& sIDBotanistes, bool WithOutAlert, const QStri
     return deleted;
 }
 
+int Cl_Collecteur::Count() const
+{
+    return passOverValue(lcCollectors, "counting collectors",
+                         [&]() -> int { return m_collecteurs ? m_collecteurs->RecordCount() : 0; })
+        .value_or(0);
+}
+
+namespace {
+
+// The positions of a list's columns in a recordset, found once per list.
+struct ListColumns
+{
+    explicit ListColumns(const db::Recordset& records)
+        : id(records.Fields(kIdColumn)),
+          name(records.Fields(QStringLiteral("Collecteur"))),
+          initials(records.Fields(QStringLiteral("Initiales"))),
+          bot(records.Fields(QStringLiteral("Bot"))),
+          organisme(records.Fields(QStringLiteral("Organisme")))
+    {
+    }
+    CollectorRow read() const
+    {
+        return CollectorRow{id.Value().toInt(), name.Value(), initials.Value(), bot.Value(), organisme.Value()};
+    }
+
+    db::Field& id;
+    db::Field& name;
+    db::Field& initials;
+    db::Field& bot;
+    db::Field& organisme;
+};
+
+} // namespace
+
+bool Cl_Collecteur::ListRows(const QString& query, std::vector<CollectorRow>& rows)
+{
+    rows.clear();
+    if (query.isEmpty() && Count() == 0)
+        return true;
+    const bool read = passOver(lcCollectors, QStringLiteral("botanist list ") + query, [&] {
+        db::RecordsetPtr records = m_collecteurs;
+        if (!query.isEmpty() && m_base)
+            records = m_base->OpenRecordset(query, db::dbOpenDynaset);
+        if (!records || (records->IsBOF() && records->IsEOF()))
+            return;
+        records->MoveFirst();
+        const ListColumns columns(*records);
+        for (; !records->IsEOF(); records->MoveNext())
+            rows.push_back(columns.read());
+    });
+    if (!read)
+        rows.clear();
+    return read;
+}
+
+QList<QVariant> Cl_Collecteur::Organismes()
+{
+    QList<QVariant> values;
+    if (!m_base)
+        return values;
+    passOver(lcCollectors, "organisations of the collectors", [&] {
+        db::RecordsetPtr rows = m_base->OpenRecordset(
+            QStringLiteral("SELECT Collecteurs.Organisme From Collecteurs GROUP BY Collecteurs.Organisme"), db::dbOpenDynaset);
+        for (; !rows->IsEOF(); rows->MoveNext())
+            values.append(rows->Fields(0).Value());
+    });
+    return values;
+}
+
+bool Cl_Collecteur::RowOf(qint32 IDBotaniste, CollectorRow& row)
+{
+    if (!seek(IDBotaniste))
+        return false;
+    return passOver(lcCollectors, "reading a collector", [&] { row = ListColumns(*m_collecteurs).read(); });
+}
+
 void Cl_Collecteur::SearchBotanistes(QAbstractItemModel& Combo, const QString& sTextSearch)
 {
     QList<models::ListItem> items;

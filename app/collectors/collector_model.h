@@ -15,6 +15,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
+
+#include <vector>
 
 #include "common/table_schema.h"
 #include "editing/field_services.h"
@@ -23,6 +26,17 @@
 
 class Cl_Editions;
 class QAbstractItemModel;
+
+// One row of a botanist list: the identifier and the shown columns, Null where the base
+// holds nothing.
+struct CollectorRow
+{
+    qint32 id = 0;
+    QVariant name;
+    QVariant initials;
+    QVariant bot;
+    QVariant organisme;
+};
 
 class Cl_Collecteur : public QObject, public editing::CollectorNames
 {
@@ -56,6 +70,19 @@ public:
     qint32 IDcBotaniste() const;
     // Positions the recordset on a collector; when there is none, no row is current.
     void setIDcBotaniste(qint32 IDBotaniste);
+
+    // The number of collectors in the table.
+    int Count() const;
+    // The rows of a botanist list: every collector, in table order, when query is empty;
+    // else the rows of the query, which names the columns "ID Collecteurs", "Collecteur",
+    // "Initiales", "Bot" and "Organisme" and runs as one read-only SELECT. False, with no
+    // rows, when the query is refused.
+    bool ListRows(const QString& query, std::vector<CollectorRow>& rows);
+    // The organisations of the collectors, one per distinct stored value (Null among them),
+    // in the engine's order; empty when the table cannot be read.
+    QList<QVariant> Organismes();
+    // The row of one collector; false when there is none.
+    bool RowOf(qint32 IDBotaniste, CollectorRow& row);
 
     // Display text: 1 the initials, 2 the organisation, any other format the name; ""
     // for a Null column, "< Indéfini >" for a missing collector.

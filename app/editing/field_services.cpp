@@ -1,5 +1,8 @@
 #include "editing/field_services.h"
 
+#include <QFileInfo>
+#include <QImage>
+
 #include "editing/control_factory.h"
 #include "editing/fields.h"
 
@@ -8,7 +11,7 @@ OMBREL_DEFINE_SERVICE(editing::LocalityNames, "editing.LocalityNames")
 OMBREL_DEFINE_SERVICE(editing::TaxonNames, "editing.TaxonNames")
 OMBREL_DEFINE_SERVICE(editing::CoordinateConversions, "editing.CoordinateConversions")
 OMBREL_DEFINE_SERVICE(editing::RecordServices, "editing.RecordServices")
-OMBREL_DEFINE_SERVICE(editing::ImageDates, "editing.ImageDates")
+OMBREL_DEFINE_SERVICE(editing::ImageProvider, "editing.ImageProvider")
 OMBREL_DEFINE_SERVICE(editing::ControlFactory, "editing.ControlFactory")
 
 namespace editing {
@@ -18,7 +21,30 @@ LocalityNames::~LocalityNames() = default;
 TaxonNames::~TaxonNames() = default;
 CoordinateConversions::~CoordinateConversions() = default;
 RecordServices::~RecordServices() = default;
-ImageDates::~ImageDates() = default;
+ImageProvider::~ImageProvider() = default;
+ImageViewer::~ImageViewer() = default;
+
+QString ImageProvider::ImageDate(const QString&)
+{
+    return QString();
+}
+
+QImage ImageProvider::GetThumbnail(const QString&, const QString&, bool&)
+{
+    return QImage();
+}
+
+QString ImageProvider::ResolveImageFile(const QString& file)
+{
+    return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
+}
+
+std::unique_ptr<ImageViewer> ImageProvider::NewViewer(QWidget*)
+{
+    return nullptr;
+}
+
+void ImageProvider::ShowImageWindow(const QString&, QWidget*) {}
 ControlFactory::~ControlFactory() = default;
 
 void CollectorNames::FillTabEdit(Cl_Editions& tab)
@@ -48,7 +74,14 @@ LocalityNames* localityNames() { return services::get<LocalityNames>(); }
 TaxonNames* taxonNames() { return services::get<TaxonNames>(); }
 CoordinateConversions* coordinateConversions() { return services::get<CoordinateConversions>(); }
 RecordServices* recordServices() { return services::get<RecordServices>(); }
-ImageDates* imageDates() { return services::get<ImageDates>(); }
+ImageProvider* imageProvider() { return services::get<ImageProvider>(); }
+
+ImageProvider& images()
+{
+    static ImageProvider idle;
+    ImageProvider* installed = imageProvider();
+    return installed ? *installed : idle;
+}
 ControlFactory* controlFactory() { return services::get<ControlFactory>(); }
 
 QString LastImageDate()

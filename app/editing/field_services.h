@@ -16,6 +16,8 @@
 
 class Cl_Editions;
 class QAbstractItemModel;
+class QImage;
+class QWidget;
 
 #include "contract/variant.h"
 #include "platform/services/service_registry.h"
@@ -127,13 +129,40 @@ public:
     virtual bool IsRecordLocked(const QString& module, qint32 id) = 0;
 };
 
-// The shooting date of an image file. The provider keeps the raw date text it read in
-// LastImageDate and answers the date normalised by ParseDateTime, or an empty text.
-class ImageDates
+// An image viewer control of the images subsystem.
+class ImageViewer
 {
 public:
-    virtual ~ImageDates();
-    virtual QString ImageDate(const QString& path) = 0;
+    virtual ~ImageViewer();
+    virtual QWidget* widget() = 0;
+    // Shows the image file; an empty name clears the viewer and disables its buttons.
+    virtual void Load_Picture(const QString& file) = 0;
+    // The file on show.
+    virtual QString NomFichier() const = 0;
+};
+
+// What the rest of the program uses of the images subsystem: the shooting date of an
+// image file, its thumbnail, the search of a file in the declared image folders, the
+// image viewer and the image window. Each member's own body is the idle behaviour that
+// serves until the images subsystem installs its provider: no date, no thumbnail, a
+// file found only under its own name, no viewer and no window.
+class ImageProvider
+{
+public:
+    virtual ~ImageProvider();
+    // The shooting date of an image file, normalised by ParseDateTime; empty when the
+    // file has none. The provider keeps the raw text it read in LastImageDate.
+    virtual QString ImageDate(const QString& path);
+    // The file's thumbnail from the thumbnail store, made and stored first when missing;
+    // a null image for an empty name and when none can be made.
+    virtual QImage GetThumbnail(const QString& file, const QString& copyPath, bool& refresh);
+    // The file's full path: the name itself when such a file exists, else the first
+    // declared image folder holding its file-name part; empty when none does.
+    virtual QString ResolveImageFile(const QString& file);
+    // A new image viewer under parent; null when there is none.
+    virtual std::unique_ptr<ImageViewer> NewViewer(QWidget* parent);
+    // Opens a new image window on the file, titled with its full name, owned by owner.
+    virtual void ShowImageWindow(const QString& file, QWidget* owner);
 };
 
 // The shooting date of the image read last, for the whole program.
@@ -146,7 +175,9 @@ LocalityNames* localityNames();
 TaxonNames* taxonNames();
 CoordinateConversions* coordinateConversions();
 RecordServices* recordServices();
-ImageDates* imageDates();
+// The installed images provider, null when none is; images() answers the idle one then.
+ImageProvider* imageProvider();
+ImageProvider& images();
 
 // The program's row unit in twips (16 screen pixels), set once by the main window.
 // Until then 16 pixels at 15 twips per pixel.
@@ -160,4 +191,4 @@ OMBREL_DECLARE_SERVICE(editing::LocalityNames, )
 OMBREL_DECLARE_SERVICE(editing::TaxonNames, )
 OMBREL_DECLARE_SERVICE(editing::CoordinateConversions, )
 OMBREL_DECLARE_SERVICE(editing::RecordServices, )
-OMBREL_DECLARE_SERVICE(editing::ImageDates, )
+OMBREL_DECLARE_SERVICE(editing::ImageProvider, )

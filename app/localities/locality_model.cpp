@@ -169,7 +169,8 @@ QString Cl_Localite::statementLocalites(qint32 IDlocalite, const QString& sSearc
 {
     QString sql = QStringLiteral("SELECT [ID Localités],[Localité] FROM [Localités] WHERE [ID Type]>=0");
     if (IDlocalite > 0)
-        sql += QStringLiteral(" AND [CodeRegion] LIKE ") + db::quoteJetText(CodeLocalite(IDlocalite) + u'/')
+        // A path holds digits and "/" alone: equality finds what LIKE would, faster.
+        sql += QStringLiteral(" AND [CodeRegion] = ") + db::quoteJetText(CodeLocalite(IDlocalite) + u'/')
             + QStringLiteral("&[ID Localités]");
     else if (IDlocalite == 0)
         sql += QStringLiteral("  AND [ID Localités] &") + db::quoteJetText(QString()) + QStringLiteral("=[CodeRegion]");
@@ -188,6 +189,13 @@ db::RecordsetPtr Cl_Localite::RecordSetLocalites(qint32 IDlocalite, const QStrin
     return passOverValue(lcLocalities, QStringLiteral("localities query ") + sql,
                          [&] { return m_base->OpenRecordset(sql, db::dbOpenDynaset); })
         .value_or(nullptr);
+}
+
+QList<models::ListItem> Cl_Localite::ChildLocalites(qint32 IDlocalite)
+{
+    if (!m_base)
+        return {};
+    return models::ReadListItems(*m_base, statementLocalites(IDlocalite, QString())).value_or(QList<models::ListItem>());
 }
 
 void Cl_Localite::SearchLocalites(QAbstractItemModel& Combo, const QString& sTextSearch)

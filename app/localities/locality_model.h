@@ -84,6 +84,9 @@ public:
     // one is given, by name: a dynaset with "ID Localités" and "Localité" that belongs to
     // the caller; null when the engine refuses the statement.
     db::RecordsetPtr RecordSetLocalites(qint32 IDlocalite, const QString& sSearchText);
+    // The localities that RecordSetLocalites lists under a parent without a pattern, as
+    // identifier and name ("" for Null); empty when the engine refuses the statement.
+    QList<models::ListItem> ChildLocalites(qint32 IDlocalite);
     // Fills a drop-down list with the localities whose name or GPS reference is like the
     // pattern, by name; a pattern without "*" that matches nothing is tried again as a
     // prefix. The item data is "ID Localités".

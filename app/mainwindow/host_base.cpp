@@ -1,7 +1,7 @@
 // The main window as the host of the modules: what a plug-in or a built-in module asks
 // through Base. Members that read the open base answer for the base open at the time of
 // the call; none shows a message of its own, except UpdateBase through the save layer.
-#include "mainwindow/host_base.h"
+#include "registry/window_services.h"
 
 #include <type_traits>
 
@@ -23,7 +23,6 @@
 #include "session/shared_models.h"
 #include "taxonomy/taxon_model.h"
 
-QueryWindowSelection::~QueryWindowSelection() = default;
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "mainwindow/tree_nodes.h"
 #include "platform/db/database.h"
 #include "query/components/module_field_tree.h"
+#include "query/window/query_window_services.h"
 #include "registry/identifications_module.h"
 #include "registry/individuals_module.h"
 #include "registry/module_loading.h"
@@ -120,6 +121,24 @@ QWidget* editorWindow(registry::RecordEditorWindow* editor)
 
 } // namespace
 
+// What the query windows ask of the main window.
+class MainQueryWindowHost : public querywindow::QueryWindowHost
+{
+public:
+    explicit MainQueryWindowHost(MDIForm1& window) : m_window(window) {}
+
+    QMdiArea* QueryArea() override { return m_window.MdiArea(); }
+    QToolBar* RecordToolbar() override { return m_window.tbform1(); }
+    void setActiveForm1(QWidget* query) override { m_window.ActiveForm1 = query; }
+    void Refreshtbform1() override { m_window.Refreshtbform1(); }
+    void RemoveBaseWindow(const QString& key) override { m_window.ColQueries.Remove(key); }
+    void ProgressBarInit(bool Initialise) override { m_window.ProgressBarInit(Initialise); }
+    void ProgressBar(int value, const QString& Msg) override { m_window.ProgressBar(value, Msg); }
+
+private:
+    MDIForm1& m_window;
+};
+
 MDIForm1::MDIForm1(QWidget* parent)
     : QMainWindow(parent), m_images(std::make_unique<ProgramImages>(style()))
 {
@@ -133,6 +152,7 @@ MDIForm1::MDIForm1(QWidget* parent)
     m_cbModule1->hide();
     m_fieldPaths = std::make_unique<ModuleTreeResolver>(*m_cbModule1);
     m_tree = std::make_unique<TreeNodes>(*m_treeView1, *m_images);
+    m_queryHost = std::make_unique<MainQueryWindowHost>(*this);
     connectMainTree();
     connectToolbars();
     resize(1024, 720);
@@ -148,6 +168,7 @@ MDIForm1::~MDIForm1()
     services::uninstall<registry::MainWindowHost>(this);
     services::uninstall<registry::FieldPathResolver>(m_fieldPaths.get());
     services::uninstall<widgets::BrowserHost>(this);
+    services::uninstall<querywindow::QueryWindowHost>(m_queryHost.get());
 }
 
 void MDIForm1::installServices()
@@ -157,6 +178,7 @@ void MDIForm1::installServices()
     services::install<registry::MainWindowHost>(this);
     services::install<registry::FieldPathResolver>(m_fieldPaths.get());
     services::install<widgets::BrowserHost>(this);
+    services::install<querywindow::QueryWindowHost>(m_queryHost.get());
 }
 
 void MDIForm1::buildMenus()
@@ -193,6 +215,9 @@ void MDIForm1::buildToolbars()
     m_tbform1->setMovable(false);
     for (const ButtonEntry& entry : kTbform1)
         addButton(m_tbform1, entry)->setVisible(kBaseButtons.contains(text(entry.key)));
+    // Pressed in a query window's builder, released on its results.
+    if (QAction* mode = tbform1Button(QStringLiteral("mode")))
+        mode->setCheckable(true);
 }
 
 void MDIForm1::buildPanes()
@@ -411,6 +436,19 @@ bool MDIForm1::CloseEditors()
                 return false;
         }
         UnloadEditor(editor);
+    }
+    return CloseQueryWindows();
+}
+
+bool MDIForm1::CloseQueryWindows()
+{
+    const QList<QMdiSubWindow*> children = m_mdiArea->subWindowList();
+    for (QMdiSubWindow* child : children) {
+        if (!dynamic_cast<windows::QueryWindow*>(child->widget()))
+            continue;
+        // The window asks its own question; a cancel keeps it, and the program with it.
+        if (!child->close())
+            return false;
     }
     return true;
 }

@@ -26,6 +26,7 @@
 #include "widgets/browser_pieces.h"
 
 class CbModule;
+class MainQueryWindowHost;
 class CL_Identification;
 class Cl_Individu;
 class ModuleTreeResolver;
@@ -206,8 +207,10 @@ private:
     // Shows a step of the base context's opening on the progress area.
     void ShowOpeningStep(int percent, const QString& text);
 
-    // Asks every record editor, as the closing does, then unloads each; false on cancel.
+    // Asks every record editor, then every query window, as the closing does, and unloads
+    // each; false on cancel, the windows from the one that cancelled on staying.
     bool CloseEditors();
+    bool CloseQueryWindows();
     void UnloadEditor(registry::RecordEditorWindow* editor);
 
     QMdiArea* m_mdiArea = nullptr;
@@ -230,5 +233,6 @@ private:
 
     std::unique_ptr<ProgramImages> m_images;
     std::unique_ptr<TreeNodes> m_tree;
+    std::unique_ptr<MainQueryWindowHost> m_queryHost;
     bool m_unloaded = false;
 };

@@ -45,6 +45,11 @@ constexpr StandardImage kStandardImages[] = {
     {"Genre", QStyle::SP_DirOpenIcon},
     {"Espèce", QStyle::SP_FileIcon},
     {"Taxon infraspécifique", QStyle::SP_FileLinkIcon},
+    // The nodes of the localities' tree and of the botanists' browser.
+    {"Carte", QStyle::SP_DriveNetIcon},
+    {"Botanistes", QStyle::SP_DirHomeIcon},
+    {"Organismes", QStyle::SP_DirClosedIcon},
+    {"Organisme", QStyle::SP_DirIcon},
     // The record editor: its linked-record mark, a node being drawn, and its buttons.
     {"current", QStyle::SP_DialogApplyButton},
     {"help", QStyle::SP_MessageBoxQuestion},

@@ -2,20 +2,22 @@
 
 // The program's start-up wiring: what the libraries under the main window implement and
 // the program installs for the whole run (the Qt message and file dialogs, the editor
-// controls of fields, the entry wizard, the taxon browser, the desktop's opener of
-// addresses and files, the bulk-replace dialog, the record editors, Qt's own French
-// texts for its standard buttons and dialogs, the base context with its record
-// services). The main window installs its own services as it is made. main() and the
-// wiring test both start the program through it; what it installs goes back to what
-// was there when it ends.
+// controls of fields, the entry wizard, the desktop's opener of addresses and files, the
+// bulk-replace dialog, the record editors, the query windows, the taxon and botanist
+// browsers, Qt's own French texts for its standard buttons and dialogs, the base context
+// with its record services). The main
+// window installs its own services as it is made. main() and the wiring test both start
+// the program through it; what it installs goes back to what was there when it ends.
 
 #include <QTranslator>
 
 #include "platform/desktop/message_dialogs.h"
 #include "platform/shell/url_opener.h"
 #include "query/components/bulk_replace.h"
+#include "query/window/query_window.h"
 #include "recordeditor/record_editor.h"
 #include "taxonwindows/taxon_windows.h"
+#include "widgets/botanist_browser.h"
 #include "widgets/editor_controls.h"
 #include "widgets/entry_wizard.h"
 #include "widgets/file_dialogs.h"
@@ -46,7 +48,9 @@ private:
     BulkReplaceService m_bulkReplace;
     recordeditor::RecordEditorFactory m_recordEditors;
     TaxonWindows m_taxonWindows;
+    BotanistBrowserService m_botanists;
     shell::DesktopUrlOpener m_urls;
+    QueryWindowFactory m_queryWindows;
     services::Installed<desktop::MessagePresenter> m_messagesInstalled{&m_messages};
     services::Installed<FileDialogPresenter> m_filesInstalled{&m_files};
     services::Installed<editing::ControlFactory> m_controlsInstalled{&m_controls};
@@ -54,5 +58,7 @@ private:
     services::Installed<windows::BulkReplace> m_bulkReplaceInstalled{&m_bulkReplace};
     services::Installed<registry::RecordEditorFactory> m_recordEditorsInstalled{&m_recordEditors};
     services::Installed<windows::TaxonBrowser> m_taxonWindowsInstalled{&m_taxonWindows};
+    services::Installed<windows::BotanistBrowser> m_botanistsInstalled{&m_botanists};
     services::Installed<shell::UrlOpener> m_urlsInstalled{&m_urls};
+    services::Installed<windows::QueryWindowFactory> m_queryWindowsInstalled{&m_queryWindows};
 };

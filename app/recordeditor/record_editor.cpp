@@ -11,6 +11,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QLayout>
 #include <QPainter>
 #include <QResizeEvent>
@@ -26,10 +30,14 @@
 #include "common/list_helpers.h"
 #include "common/text_helpers.h"
 #include "registry/module_registry.h"
+#include "registry/properties.h"
 #include "registry/record_editors.h"
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
 #include "registry/related_records.h"
+#include "widgets/frm_popup.h"
+#include "widgets/search_combo.h"
+#include "widgets/user_text.h"
 #include "widgets/splitter_bar.h"
 #include "widgets/tree_helpers.h"
 
@@ -95,6 +103,10 @@ protected:
             m_form->mnucurrent_Click(1);
             return;
         }
+        if (event->key() == Qt::Key_Delete) {
+            m_form->mnudelete_Click(1);
+            return;
+        }
         QTreeWidget::keyPressEvent(event);
     }
 
@@ -131,6 +143,44 @@ QIcon gridPicture(const QString& name)
 
 } // namespace
 
+TitleStrip::TitleStrip(QWidget* parent) : QWidget(parent), m_image(new QLabel(this))
+{
+    m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->setGeometry(0, 0, 16, 16);
+}
+
+void TitleStrip::Show(const QIcon& icon, const QString& text)
+{
+    m_image->setPixmap(icon.pixmap(16, 16));
+    m_text = text;
+    update();
+}
+
+QSize TitleStrip::sizeHint() const
+{
+    return QSize(100, 18);
+}
+
+void TitleStrip::paintEvent(QPaintEvent*)
+{
+    // The text stands right of the icon, at 1.4 times its width, 3 pixels from the top.
+    QPainter painter(this);
+    const int x = int(1.4 * m_image->width());
+    painter.drawText(QRect(x, 3, qMax(0, width() - x), height() - 3), Qt::AlignLeft | Qt::AlignTop, m_text);
+}
+
+Qt::CursorShape PointerOfCode(int code)
+{
+    switch (code) {
+    case 12:
+        return Qt::ForbiddenCursor;
+    case 99:
+        return Qt::PointingHandCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
 Form7::Form7(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -141,6 +191,11 @@ Form7::Form7(QWidget* parent) : QWidget(parent)
 Form7::~Form7()
 {
     registry::OpenRecordEditors().Remove(this);
+    // Closed without its close request: the shared pop-up must not die with this window.
+    if (Popup && isAncestorOf(Popup)) {
+        Popup->hide();
+        Popup->setParent(nullptr, Popup->windowFlags());
+    }
 }
 
 void Form7::Form_Load()
@@ -167,6 +222,42 @@ void Form7::Form_Load()
         m_grid->setColumnHidden(col, true);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setWordWrap(true);
+    m_grid->viewport()->setMouseTracking(true);
+    m_grid->viewport()->installEventFilter(this);
+    m_grid->installEventFilter(this);
+    // Tab leaves the grid through the tab stops around the text editor.
+    m_grid->setTabKeyNavigation(false);
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
+    // The in-place editors and the field button, over the value cell of a row.
+    m_userText = new UserText(m_grid->viewport());
+    m_userText->setObjectName(QStringLiteral("UserText1"));
+    m_userText->hide();
+    m_userText->Text1()->installEventFilter(this);
+    m_userText->setFocusProxy(m_userText->Text1());
+    m_searchCombo = new SearchCombo(m_grid->viewport());
+    m_searchCombo->setObjectName(QStringLiteral("SearchCombo1"));
+    m_searchCombo->setBorderStyle(true);
+    m_searchCombo->hide();
+    m_fieldButton = new QToolButton(m_grid->viewport());
+    m_fieldButton->setObjectName(QStringLiteral("Picture2"));
+    m_fieldButton->setText(QStringLiteral("…"));
+    m_fieldButton->setFocusPolicy(Qt::NoFocus);
+    m_fieldButton->resize(16, 16);
+    m_fieldButton->hide();
+    connect(m_fieldButton, &QToolButton::pressed, this, [this] { Picture2_MouseDown(); });
+    // The tab stops on either side of the text editor, out of the user's way.
+    m_tabPrev = new QLineEdit(this);
+    m_tabPrev->setObjectName(QStringLiteral("TextTabIndexPrev"));
+    m_tabNext = new QLineEdit(this);
+    m_tabNext->setObjectName(QStringLiteral("TextTabIndexNext"));
+    for (QLineEdit* stop : {m_tabPrev, m_tabNext}) {
+        stop->setGeometry(0, 0, 1, 1);
+        stop->setFocusPolicy(Qt::TabFocus);
+        stop->lower();
+        stop->installEventFilter(this);
+    }
+    QWidget::setTabOrder(m_tabPrev, m_userText->Text1());
+    QWidget::setTabOrder(m_userText->Text1(), m_tabNext);
     m_help = new QLabel(this);
     m_help->setObjectName(QStringLiteral("Picture3"));
     m_help->setWordWrap(true);
@@ -220,8 +311,15 @@ void Form7::Form_Load()
             TreeView1_NodeCheck(item);
         }
     });
-    connect(m_tree, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menuEdit->popup(m_tree->viewport()->mapToGlobal(at)); });
+    m_tree->viewport()->installEventFilter(this);
+    for (const QString& key : {QStringLiteral("ajouter"), QStringLiteral("delete"), QStringLiteral("parent"),
+                               QStringLiteral("lock")})
+        connect(Button(key), &QAction::triggered, this, [this, key] { Toolbar2_ButtonClick(key); });
+    connect(Button(QStringLiteral("wizard")), &QAction::triggered, this,
+            [this] { Toolbar1_ButtonClick(QStringLiteral("wizard")); });
+    for (const QString& key : {QStringLiteral("save"), QStringLiteral("refresh"), QStringLiteral("wizard"),
+                               QStringLiteral("lock")})
+        Button(key)->setEnabled(false);
     connect(Button(QStringLiteral("modeverticaldisplay")), &QAction::toggled, this, [this] { Form_Resize(); });
 
     Picture3Height = TwipsToPixelsY(435);
@@ -246,6 +344,10 @@ void Form7::buildToolbars()
             QAction* action = nullptr;
             if (entry.style == ButtonDef::Separator) {
                 action = bar->addSeparator();
+            } else if (entry.style == ButtonDef::Placeholder) {
+                m_title = new TitleStrip(bar);
+                m_title->setObjectName(QStringLiteral("Picture1"));
+                action = bar->addWidget(m_title);
             } else {
                 action = bar->addAction(programImage(key), captions ? QString::fromUtf8(entry.caption) : QString());
                 action->setToolTip(QString::fromUtf8(entry.tip));
@@ -295,11 +397,14 @@ void Form7::buildToolbars()
                                            {QStringLiteral("indiv"), QStringLiteral("l'individu")}});
     for (const QString& key : {QStringLiteral("prev"), QStringLiteral("suiv")})
         connect(Button(key)->menu(), &QMenu::triggered, this, &Form7::navigationMenuTriggered);
-    connect(Button(QStringLiteral("prev")), &QAction::triggered, this, [this] { GoToHistory(HistoryIndex - 1); });
-    connect(Button(QStringLiteral("suiv")), &QAction::triggered, this, [this] { GoToHistory(HistoryIndex + 1); });
+    connect(Button(QStringLiteral("prev")), &QAction::triggered, this,
+            [this] { Toolbar1_ButtonClick(QStringLiteral("prev")); });
+    connect(Button(QStringLiteral("suiv")), &QAction::triggered, this,
+            [this] { Toolbar1_ButtonClick(QStringLiteral("suiv")); });
 
     m_toolbar2 = new QToolBar(this);
     m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    m_toolbar2->setMovable(false);
     make(m_toolbar2,
          {{"ajouter", "", "Nouvel élément au noeud sélectionné", ButtonDef::Plain},
           {"delete", "", "Supprimer le noeud sélectionné", ButtonDef::Plain},
@@ -328,18 +433,23 @@ void Form7::buildMenu()
             enabled = fields && fields->Count() > 0;
         }
         entry->setEnabled(enabled);
+        const int index = int(m_mnuadd.size());
+        connect(entry, &QAction::triggered, this, [this, index] { mnuadd_Click(index); });
         m_mnuadd << entry;
     }
     m_menuAdd->addSeparator();
-    QAction* wizard = m_menuAdd->addAction(QStringLiteral("&Ajouter via l'assistant"));
-    wizard->setObjectName(QStringLiteral("mnuwizard"));
-    wizard->setCheckable(true);
-    m_menuEdit->addSeparator();
+    m_mnuwizard = m_menuAdd->addAction(QStringLiteral("&Ajouter via l'assistant"));
+    m_mnuwizard->setObjectName(QStringLiteral("mnuwizard"));
+    m_mnuwizard->setCheckable(true);
+    m_mnudeleteSeparator = m_menuEdit->addSeparator();
     m_mnudelete = m_menuEdit->addAction(QStringLiteral("&Supprimer"));
     m_mnudelete->setObjectName(QStringLiteral("mnudelete"));
     m_mnudelete->setShortcut(QKeySequence::Delete);
-    m_menuEdit->addSeparator();
+    connect(m_mnudelete, &QAction::triggered, this, [this] { mnudelete_Click(1); });
+    m_mnucurrentSeparator = m_menuEdit->addSeparator();
+    m_mnucurrentSeparator->setVisible(false);
     m_mnucurrent = m_menuEdit->addAction(QStringLiteral("Affecter à"));
+    m_mnucurrent->setVisible(false);
     m_mnucurrent->setObjectName(QStringLiteral("mnucurrent"));
     m_mnucurrent->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(m_mnucurrent, &QAction::triggered, this, [this] { mnucurrent_Click(1); });
@@ -368,6 +478,17 @@ QTreeWidgetItem* Form7::node(const QString& key) const
     return key.isEmpty() ? nullptr : FindNode(*m_tree, key);
 }
 
+void Form7::setNodeChecked(QTreeWidgetItem* item, bool checked)
+{
+    if (!item || IsCondensed())
+        return;
+    const bool quiet = m_treeSignalsQuiet;
+    m_treeSignalsQuiet = true;
+    item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    item->setData(0, NodeCheckedRole, checked);
+    m_treeSignalsQuiet = quiet;
+}
+
 QTreeWidgetItem* Form7::rootNode() const
 {
     return m_tree->topLevelItemCount() > 0 ? m_tree->topLevelItem(0) : nullptr;
@@ -378,11 +499,23 @@ QTreeWidgetItem* Form7::rootNode() const
 bool Form7::EditItems(const QString& NomModule, const QString& sIDItems, qint32 IDGabarit)
 {
     const QStringList ids = sIDItems.isEmpty() ? QStringList() : sIDItems.split(QLatin1Char(','));
-    // A template or a new record is built by the new-record list, which this window
-    // cannot build yet.
-    if (IDGabarit >= 1 || LeadingID(sIDItems.trimmed()) <= 0)
-        return false;
-    int first = -1;
+    // New records: from a stored template, or a new individual with, for another module, a
+    // new record of that module below it.
+    QString newRecords;
+    if (IDGabarit >= 1) {
+        qint32 id = IDGabarit;
+        QString objet, module, nom;
+        PropertyByID(id, objet, module, nom, newRecords, false);
+        if (newRecords.isEmpty())
+            return false;
+    } else if (LeadingID(sIDItems.trimmed()) <= 0) {
+        newRecords = NomModule == kIndividus
+                         ? QStringLiteral("1-Individus")
+                         : QStringLiteral("1-Individus;1-Individus\\2-") + NomModule;
+    }
+    int first = newRecords.isEmpty() ? -1 : 0;
+    if (!newRecords.isEmpty())
+        NewFromModele(newRecords);
     for (int i = 0; i < ids.size() && first < 0; ++i) {
         const qint32 id = LeadingID(ids[i].trimmed());
         if (!RecordHasValue(NomModule, id))
@@ -395,6 +528,7 @@ bool Form7::EditItems(const QString& NomModule, const QString& sIDItems, qint32 
     if (first < 0)
         return false;
     show();
+    placeInArea();
     QList<qint32> individus;
     for (int i = first; i < ids.size(); ++i) {
         const qint32 individu = RecordIndividu(NomModule, LeadingID(ids[i].trimmed()));
@@ -432,17 +566,6 @@ void Form7::Activate()
     setFocus();
 }
 
-bool Form7::ToSave()
-{
-    // Nothing can be changed in this window until its fields can be edited.
-    return false;
-}
-
-bool Form7::SavedItem(bool, const QString&)
-{
-    return true;
-}
-
 void Form7::LoadIndividu(const QString& module, qint32 id, bool& ok)
 {
     Busy = true;
@@ -456,7 +579,12 @@ void Form7::LoadIndividu(const QString& module, qint32 id, bool& ok)
             Busy = false;
             return;
         }
+        if (Popup)
+            Popup->hide();
         IDIndividu = individu;
+        Query.reset();
+        bindQuery();
+        CurrentKey.clear();
         Items.clear();
         m_treeSignalsQuiet = true;
         m_tree->clear();
@@ -649,12 +777,10 @@ void Form7::TreeView1_NodeClick(QTreeWidgetItem* item)
         return;
     m_tree->setFocus();
     if (QTreeWidgetItem* root = rootNode(); root && !IsCondensed()) {
-        const bool quiet = m_treeSignalsQuiet;
-        m_treeSignalsQuiet = true;
-        root->setCheckState(0, Qt::Checked);
-        root->setData(0, NodeCheckedRole, true);
-        m_treeSignalsQuiet = quiet;
+        setNodeChecked(root, true);
     }
+    const QString module = CurrentItem->NomModule();
+    const QString column = Query ? Query->champ() : QString();
     m_tree->setCurrentItem(item);
     m_tree->show();
     m_grid->setUpdatesEnabled(false);
@@ -662,6 +788,17 @@ void Form7::TreeView1_NodeClick(QTreeWidgetItem* item)
     LoadNodeEditions(key);
     FillGrid(key, true);
     m_grid->setUpdatesEnabled(true);
+    // The pop-up editor follows to the same field of the record now shown.
+    if (Popup && Popup->isVisible()) {
+        const std::shared_ptr<Cl_Edition> same =
+            CurrentItem->NomModule() == module && CurEditions ? CurEditions->Item(CurEditions->Index(column)) : nullptr;
+        if (!same) {
+            Popup->hide();
+        } else {
+            ShowItem(ItemRow(same->key()), false);
+            Picture2_MouseDown();
+        }
+    }
 }
 
 void Form7::TreeView1_NodeCheck(QTreeWidgetItem* item)
@@ -764,11 +901,7 @@ void Form7::LoadNodeEditions(const QString& key)
     QTreeWidgetItem* item = node(key);
     placeSectionHeader(key, item);
     if (item && !IsCondensed()) {
-        const bool quiet = m_treeSignalsQuiet;
-        m_treeSignalsQuiet = true;
-        item->setCheckState(0, Qt::Checked);
-        item->setData(0, NodeCheckedRole, true);
-        m_treeSignalsQuiet = quiet;
+        setNodeChecked(item, true);
     }
     // The lock picture of the header comes with the lock commands; the state is shown now.
     if (CurrentItem->Locked()) {
@@ -972,6 +1105,7 @@ void Form7::FillGrid(QString& key, bool selectFirst)
     if (buttonChecked(QStringLiteral("modesinglenode")))
         for (int i = 1; QTreeWidgetItem* item = NodeAtIndex(*m_tree, i); ++i)
             CollapseNode(NodeKey(item));
+    HideEditors();
     SetCurrentItem(key);
     int offset = 0;
     if (IsCollapsed(key)) {
@@ -1020,10 +1154,8 @@ void Form7::FillGrid(QString& key, bool selectFirst)
     }
     if (selectFirst) {
         const int row = ItemRow(key) + offset;
-        if (row >= 0 && row < m_grid->rowCount()) {
-            m_grid->setCurrentCell(row, 2);
-            ShowHelpLine(cell(row, 4));
-        }
+        if (row >= 0 && row < m_grid->rowCount())
+            ShowItem(row, false);
     }
 }
 
@@ -1071,11 +1203,7 @@ void Form7::CloseNode(const QString& key)
     else
         m_grid->setRowCount(GridFixedRows());
     if (QTreeWidgetItem* item = node(key); item && !IsCondensed()) {
-        const bool quiet = m_treeSignalsQuiet;
-        m_treeSignalsQuiet = true;
-        item->setCheckState(0, Qt::Unchecked);
-        item->setData(0, NodeCheckedRole, false);
-        m_treeSignalsQuiet = quiet;
+        setNodeChecked(item, false);
     }
 }
 
@@ -1184,11 +1312,7 @@ void Form7::SetCurrentItem(const QString& key)
         return;
     CurEditions = entry->second;
     if (QTreeWidgetItem* item = node(cell(NodeRow(key), 4)); item && !IsCondensed()) {
-        const bool quiet = m_treeSignalsQuiet;
-        m_treeSignalsQuiet = true;
-        item->setCheckState(0, Qt::Checked);
-        item->setData(0, NodeCheckedRole, true);
-        m_treeSignalsQuiet = quiet;
+        setNodeChecked(item, true);
     }
     CurrentItem->setIDIndividu(CurEditions->IDIndividu);
     CurrentItem->setIDItem(CurEditions->IDItem);
@@ -1264,6 +1388,17 @@ void Form7::Form_Resize()
     place(m_toolbar2, 0, toolbar1, SW, m_toolbar2->sizeHint().height());
     place(V, V->x(), V->y(), V->width(), SH - TOP - BOTTOM);
     place(H, H->x(), H->y(), SW - 2 * H->x(), H->height());
+    // The title strip takes the room between the buttons left of it and the lock button;
+    // the "placeh" button is as wide as the strip.
+    QWidget* lock = m_toolbar2->widgetForAction(Button(QStringLiteral("lock")));
+    QWidget* before = m_toolbar2->widgetForAction(Button(QStringLiteral("parent")));
+    if (lock && before) {
+        const int spacing = qMax(0, m_toolbar2->layout()->spacing());
+        const int left = before->geometry().right() + 1 + spacing;
+        const int strip = SW - left - H->x() - lock->sizeHint().width() - spacing;
+        if (strip > 0)
+            m_title->setFixedWidth(strip);
+    }
     const bool vertical = ModeVerticalDisplay();
     V->setVisible(vertical);
     H->setVisible(!vertical);
@@ -1353,7 +1488,49 @@ void Form7::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    SetToSave(false);
+    releasePopup();
+    registry::OpenRecordEditors().Remove(this);
     event->accept();
+}
+
+void Form7::releasePopup()
+{
+    if (!Popup)
+        return;
+    Popup->hide();
+    QWidget* main = window() != this ? window() : nullptr;
+    if (Popup->parentWidget() != main)
+        Popup->setParent(main, Popup->windowFlags());
+    Popup->hide();
+}
+
+void Form7::placeInArea()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || !frame->mdiArea())
+        return;
+    const QSize area = frame->mdiArea()->viewport()->size();
+    const QSize size = frame->size().boundedTo(area);
+    if (size != frame->size())
+        frame->resize(size);
+    frame->move(qBound(0, frame->x(), area.width() - size.width()), qBound(0, frame->y(), area.height() - size.height()));
+}
+
+void Form7::MSFlexGrid1_MouseMove(int row, int col)
+{
+    int code = 0;
+    if (row >= GridFixedRows() && row < m_grid->rowCount()) {
+        if (RowTag(row) == kHeaderTag || cell(row, 5) == QStringLiteral("99"))
+            code = 99;
+        else if (col == 0 || col == 1)
+            code = 0;
+        else if (CurrentItem->Locked())
+            code = 12;
+        else
+            code = cell(row, 5).toInt();
+    }
+    m_grid->viewport()->setCursor(PointerOfCode(code));
 }
 
 registry::RecordEditorWindow* RecordEditorFactory::NewRecordEditor(QWidget* parent)

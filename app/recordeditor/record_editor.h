@@ -18,14 +18,21 @@
 
 #include <QIcon>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include "editing/field.h"
 #include "editing/fields.h"
 #include "registry/host_services.h"
+#include "widgets/entry_wizard.h"
 
+class FrmPopup;
+class SearchCombo;
+class UserText;
 class QAction;
+class QLineEdit;
+class QToolButton;
 class SplitterBar;
 class QLabel;
 class QMenu;
@@ -51,6 +58,29 @@ inline constexpr int NodeCheckedRole = Qt::UserRole + 12;
 inline constexpr qint32 cf_Marked = 0x200000;
 // Node colours.
 inline constexpr QRgb kLockedGrey = 0xC8C8C8;
+
+// The title strip of the current record (Picture1 with its module icon Image1), placed in
+// the tree toolbar over the button "placeh", whose room it takes.
+class TitleStrip : public QWidget
+{
+public:
+    explicit TitleStrip(QWidget* parent = nullptr);
+    QLabel* Image1() const { return m_image; }
+    QString Text() const { return m_text; }
+    // Shows a record: its module icon and its tree text.
+    void Show(const QIcon& icon, const QString& text);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* m_image;
+    QString m_text;
+};
+
+// The pointer of a grid row's code (column 5): 0 the arrow, 12 no-drop, 99 a pointing hand.
+Qt::CursorShape PointerOfCode(int code);
 
 struct HistoryEntry
 {
@@ -87,6 +117,12 @@ public:
     QList<HistoryEntry> History;
     int HistoryIndex = 0;
     bool Busy = false;
+    // The pop-up field editor this window opened, if any: the program's shared one.
+    QPointer<FrmPopup> Popup;
+    // The header row of the record whose field is being edited, and the key of the
+    // highlighted field row.
+    int CurrentItemRow = -1;
+    QString CurrentKey;
 
     // Controls.
     QTreeWidget* TreeView1() const { return m_tree; }
@@ -95,12 +131,15 @@ public:
     QToolBar* Toolbar2() const { return m_toolbar2; }
     QTabWidget* TabStrip1() const { return m_tabs; }
     QLabel* Picture3() const { return m_help; }
+    TitleStrip* Picture1() const { return m_title; }
     QMenu* MenuEdit() const { return m_menuEdit; }
     // A button of a toolbar, found by key; null when none has that key.
     QAction* Button(const QString& key) const;
     // The entries of the "Ajouter" menu, one per module.
     QList<QAction*> mnuadd() const { return m_mnuadd; }
     QAction* mnucurrent() const { return m_mnucurrent; }
+    QAction* mnudelete() const { return m_mnudelete; }
+    QMenu* Menuadd() const { return m_menuAdd; }
 
     // Loading and history.
     void LoadIndividu(const QString& module, qint32 id, bool& ok);
@@ -143,6 +182,54 @@ public:
     void AdjustRowHeights(int row);
     void SetCurrentItem(const QString& key);
     void ShowHelpLine(const QString& key);
+    // The grid's pointer over a cell, by the row's pointer code.
+    void MSFlexGrid1_MouseMove(int row, int col);
+
+    // In-place editing. The editors live on the grid's viewport, over the value cell.
+    UserText* UserText1() const { return m_userText; }
+    SearchCombo* SearchCombo1() const { return m_searchCombo; }
+    QToolButton* Picture2() const { return m_fieldButton; }
+    QLineEdit* TextTabIndexPrev() const { return m_tabPrev; }
+    QLineEdit* TextTabIndexNext() const { return m_tabNext; }
+    void ShowItem(int Row, bool Activate);
+    void HideEditors();
+    int ColumnLeft(int Col) const;
+    void MSFlexGrid1_MouseDown(Qt::MouseButton button, int row, int col, int x);
+    void MSFlexGrid1_DblClick(int row, int col);
+    void MSFlexGrid1_KeyDown(int key);
+    void MSFlexGrid1_Scroll();
+    // The tab stops around the text editor act only when Tab or Shift+Tab brought the focus.
+    void TextTabIndexPrev_GotFocus(Qt::FocusReason reason);
+    void TextTabIndexNext_GotFocus(Qt::FocusReason reason);
+    void Picture2_MouseDown();
+    void Query_Change(bool& cancel);
+    void Query_Refresh();
+    void Wizard_ChampActif(qint16 Index);
+    // The lock picture of a record's header and the buttons that follow it.
+    void ShowLockState(const QString& key);
+
+    // Saving.
+    void SetToSave(bool enable);
+    void RefreshToSave();
+    void RefreshItem(const QString& key);
+    // Writes a record's parent link; true when it was written.
+    bool ChangeParent(QString parentModule, qint32 parentID, QString module, qint32 ID);
+
+    // Adding, deleting and locking records.
+    void TreeView1_MouseDown(Qt::MouseButton button, const QPoint& at);
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar2_ButtonClick(const QString& key);
+    void mnuadd_Click(int Index);
+    void mnuwizard_Click(int Index);
+    void mnudelete_Click(int Index);
+    void CloseIndividu();
+    void PurgeItems();
+    void NewFromModele(const QString& text);
+    QAction* mnuwizard() const { return m_mnuwizard; }
+    // The entry wizard while one runs over the window's fields.
+    Cl_Wizard* wizard() const { return m_wizard; }
+    // Set by an add of the last pop-up of the tree's menu.
+    bool RecordAdded() const { return m_recordAdded; }
     // Column widths kept in twips, as the grid's ColData(1) keeps the widest caption.
     qint32 ColData1 = 0;
 
@@ -163,6 +250,7 @@ public:
     int LastGridWidth = 0;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -180,9 +268,27 @@ private:
     qint32 textWidth(const QString& text) const;
     QTreeWidgetItem* node(const QString& key) const;
     QTreeWidgetItem* rootNode() const;
+    // Checks or unchecks a node as the window does, which is no user's check.
+    void setNodeChecked(QTreeWidgetItem* item, bool checked);
     bool buttonChecked(const QString& key) const;
     void pressBar(SplitterBar* bar, Qt::MouseButton button);
     void releaseBar(SplitterBar* bar, Qt::MouseButton button);
+    // Puts the window inside the main window's work area, its right and bottom edges
+    // towards the area's extent.
+    void placeInArea();
+    // The module's veto on the editing of the current field (state 0 before, 1 after a
+    // change); a module without object accepts.
+    bool moduleRefuses(qint16 state);
+    // Listens to the changes of the current field.
+    void bindQuery();
+    void placeEditor(QWidget* editor, int row, int lessWidth);
+    void tabMove(bool forward);
+    // Shows a menu at a point and waits until it closes.
+    void popupMenu(QMenu* menu, const QPoint& globalAt);
+    void afterAddMenu();
+    void removeNodeAndItems(const QString& key);
+    // Hands the shared pop-up over to the main window, hidden, so that it outlives this one.
+    void releasePopup();
 
     QToolBar* m_toolbar1 = nullptr;
     QToolBar* m_toolbar2 = nullptr;
@@ -191,6 +297,7 @@ private:
     QTableWidget* m_grid = nullptr;
     QTableWidget* m_thumbnails = nullptr;
     QLabel* m_help = nullptr;
+    TitleStrip* m_title = nullptr;
     SplitterBar* m_hslider = nullptr;
     SplitterBar* m_vslider = nullptr;
     QMenu* m_menuEdit = nullptr;
@@ -198,6 +305,20 @@ private:
     QList<QAction*> m_mnuadd;
     QAction* m_mnucurrent = nullptr;
     QAction* m_mnudelete = nullptr;
+    UserText* m_userText = nullptr;
+    SearchCombo* m_searchCombo = nullptr;
+    QToolButton* m_fieldButton = nullptr;
+    QLineEdit* m_tabPrev = nullptr;
+    QLineEdit* m_tabNext = nullptr;
+    QAction* m_mnuwizard = nullptr;
+    QAction* m_mnudeleteSeparator = nullptr;
+    QAction* m_mnucurrentSeparator = nullptr;
+    bool m_recordAdded = false;
+    QPointer<Cl_Wizard> m_wizard;
+    // The field whose changes this window answers.
+    std::shared_ptr<Cl_Edition> m_bound;
+    QMetaObject::Connection m_boundChange;
+    QMetaObject::Connection m_boundRefresh;
     // Set while the window itself checks or unchecks nodes, which is no user's check.
     bool m_treeSignalsQuiet = false;
 };

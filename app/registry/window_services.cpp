@@ -9,6 +9,8 @@ OMBREL_DEFINE_SERVICE(windows::BulkReplace, "windows.BulkReplace")
 OMBREL_DEFINE_SERVICE(windows::StructureEditor, "windows.StructureEditor")
 OMBREL_DEFINE_SERVICE(windows::OldBaseImport, "windows.OldBaseImport")
 
+QueryWindowSelection::~QueryWindowSelection() = default;
+
 namespace windows {
 
 QueryWindow::~QueryWindow() = default;

@@ -48,17 +48,6 @@ QWidget* ShowSingleBrowser(QPointer<QWidget>& instance, const std::function<QWid
     return instance;
 }
 
-QAction* ToolbarButton(const QToolBar* toolbar, const QString& key)
-{
-    if (!toolbar)
-        return nullptr;
-    for (QAction* action : toolbar->actions()) {
-        if (action->objectName() == key)
-            return action;
-    }
-    return nullptr;
-}
-
 BorrowedToolbar::BorrowedToolbar(QWidget* browser, QStringList shown, QStringList hidden, QStringList plain)
     : QObject(browser), m_shown(std::move(shown)), m_hidden(std::move(hidden)), m_plain(std::move(plain))
 {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/services/service_registry.h"
+#include "widgets/control_toolbar.h"
 
 class QAction;
 class QLabel;
@@ -52,9 +53,6 @@ OMBREL_DECLARE_SERVICE(widgets::BrowserHost, )
 // area the first time (or after it was closed), brought forward and given the focus
 // otherwise; its caption becomes caption. The browser's window; null without a host.
 QWidget* ShowSingleBrowser(QPointer<QWidget>& instance, const std::function<QWidget*()>& make, const QString& caption);
-
-// A button of a toolbar by its key (the action's object name); null when none.
-QAction* ToolbarButton(const QToolBar* toolbar, const QString& key);
 
 // The record toolbar as one browser borrows it: while the browser's child window is
 // active the browser holds the toolbar (tbform1), receives its clicks, and shows and

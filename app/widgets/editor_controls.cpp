@@ -4,7 +4,9 @@
 
 #include "editing/editor_control.h"
 #include "editing/field.h"
+#include "widgets/botanist_list.h"
 #include "widgets/listes.h"
+#include "widgets/locality_tree.h"
 #include "widgets/links_control.h"
 #include "widgets/search_combo.h"
 #include "widgets/user_text.h"
@@ -15,6 +17,8 @@ EditorControlFactory::EditorControlFactory()
     Register(QStringLiteral("Phyllar.SearchCombo"), [](QWidget* parent) { return new SearchCombo(parent); });
     Register(QStringLiteral("Phyllar.Listes"), [](QWidget* parent) { return new Listes(parent); });
     Register(QStringLiteral("Phyllar.Liens"), [](QWidget* parent) { return new Liens(parent); });
+    Register(QStringLiteral("Phyllar.Botaniste"), [](QWidget* parent) { return new Botaniste(parent); });
+    Register(QStringLiteral("Phyllar.Localités"), [](QWidget* parent) { return new Localites(parent); });
 }
 
 void EditorControlFactory::Register(const QString& classId, Maker maker)

@@ -20,8 +20,8 @@ class EditorControlFactory : public editing::ControlFactory
 public:
     using Maker = std::function<QWidget*(QWidget* parent)>;
 
-    // Files the text control, the search combo, the list control and the links control; the
-    // other classes are filed by their owners.
+    // Files the text control, the search combo, the list control, the links control, the
+    // collectors' list and the localities' tree; the other classes are filed by their owners.
     EditorControlFactory();
 
     // Files a class; a second filing under the same identifier replaces the first.

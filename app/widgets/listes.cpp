@@ -19,19 +19,13 @@
 #include "editing/value_text.h"
 #include "registry/descriptor_upkeep.h"
 #include "registry/host_services.h"
-#include "widgets/browser_pieces.h"
+#include "widgets/control_toolbar.h"
 #include "widgets/editor_controls.h"
 #include "widgets/search_combo.h"
 
 namespace {
 
-struct ButtonDef
-{
-    const char* key;
-    const char* tip; // UTF-8; empty for none
-};
-
-constexpr std::array<ButtonDef, 8> kButtons = {{
+constexpr std::array<ToolButtonDef, 8> kButtons = {{
     {"sup", "Options supplémentaires"},
     {"add", "Ajouter un élément dans la liste"},
     {"edit", "Editer un élément de la liste"},
@@ -44,8 +38,6 @@ constexpr std::array<ButtonDef, 8> kButtons = {{
 
 constexpr std::array<const char*, 3> kCheckCaptions = {
     "&Sélectionner tout", "&Désélectionner tout", "&Inverser Sélection"};
-
-const QString kPlaceHolder = QStringLiteral("ct");
 
 // A ticked item is drawn in blue, an unticked one in black.
 const QColor kTicked(0, 0, 255);
@@ -74,22 +66,11 @@ Listes::Listes(QWidget* parent)
       m_menuCheck(new QMenu(this))
 {
     setFrameShape(QFrame::NoFrame);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_search->setObjectName(QStringLiteral("SearchCombo1"));
     m_list->setObjectName(QStringLiteral("ListView1"));
     m_menuCheck->setObjectName(QStringLiteral("MenuCheck"));
 
-    m_toolbar->setIconSize(QSize(16, 16));
-    m_toolbar->setMovable(false);
-    m_toolbar->setFloatable(false);
-    for (const ButtonDef& def : kButtons) {
-        QAction* action = m_toolbar->addAction(QString());
-        action->setObjectName(QString::fromUtf8(def.key));
-        action->setToolTip(QString::fromUtf8(def.tip));
-    }
-    auto* placeHolder = new QWidget(m_toolbar);
-    placeHolder->setFixedSize(16, 16);
-    m_toolbar->addWidget(placeHolder)->setObjectName(kPlaceHolder);
+    AddToolButtons(*m_toolbar, kButtons);
     m_toolbar->hide();
     connect(m_toolbar, &QToolBar::actionTriggered, this, &Listes::Toolbar1_ButtonClick);
 
@@ -122,7 +103,12 @@ Listes::Listes(QWidget* parent)
     layoutParts();
 }
 
-Listes::~Listes() = default;
+Listes::~Listes()
+{
+    // The children go after this body: their loss of the focus must not reach a control
+    // that is half destroyed.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 QAction* Listes::Button(const QString& key) const
 {
@@ -145,15 +131,8 @@ void Listes::setClParent(Cl_Edition* field)
     if (!field)
         return;
     setFrameShape(QFrame::NoFrame);
-    if (!m_imagesTaken) {
-        if (registry::ModuleImages* images = registry::moduleImages()) {
-            for (QAction* action : m_toolbar->actions()) {
-                if (action->objectName() != kPlaceHolder)
-                    action->setIcon(images->Image(action->objectName()));
-            }
-            m_imagesTaken = true;
-        }
-    }
+    if (!m_imagesTaken)
+        m_imagesTaken = TakeToolImages(*m_toolbar);
     if (field != m_field)
         m_search->setText(QString());
     m_field = field;
@@ -178,10 +157,7 @@ void Listes::setClParent(Cl_Edition* field)
 
     m_toolbar->show();
     const qint32 flags = field->MenuFlags();
-    Button(QStringLiteral("sup"))->setVisible(field->SubMenu() != nullptr);
-    Button(QStringLiteral("add"))->setVisible(!(flags & cf_NoAdd));
-    Button(QStringLiteral("edit"))->setVisible(!(flags & cf_NoEdit));
-    Button(QStringLiteral("delete"))->setVisible(!(flags & cf_NoDelete));
+    ShowFieldButtons(*m_toolbar, *field);
     Button(QStringLiteral("up"))->setVisible((flags & cf_Reorder) != 0);
     Button(QStringLiteral("down"))->setVisible((flags & cf_Reorder) != 0);
     Button(QStringLiteral("selall"))->setVisible(checks && (flags & cf_SelectAll) != 0);
@@ -517,14 +493,8 @@ void Listes::headerClicked(int column)
 
 void Listes::focusMoved(QWidget* old, QWidget* now)
 {
-    const bool wasIn = old && (old == this || isAncestorOf(old));
-    const bool isIn = now && (now == this || isAncestorOf(now));
-    if (isIn == wasIn)
-        return;
-    if (isIn)
-        SetActiveClasse(window(), m_field);
-    setFrameShape(isIn ? QFrame::Box : QFrame::NoFrame);
-    layoutParts();
+    if (FollowFocus(*this, m_field, old, now))
+        layoutParts();
 }
 
 bool Listes::eventFilter(QObject* watched, QEvent* event)
@@ -570,15 +540,5 @@ void Listes::layoutParts()
 
 void Listes::layoutSearch()
 {
-    // The search box covers the toolbar row from the place holder on.
-    const QRect inner = contentsRect();
-    if (QLayout* layout = m_toolbar->layout()) {
-        layout->invalidate();
-        layout->activate();
-    }
-    const QWidget* placeHolder = m_toolbar->widgetForAction(Button(kPlaceHolder));
-    const int left = inner.left() + (placeHolder ? placeHolder->x() : 0) + 10;
-    const int height = qMax(16, m_toolbar->height() - 4);
-    m_search->setGeometry(left, inner.top() + 2, qMax(0, inner.width() - left - 13), height);
-    m_search->raise();
+    PlaceSearchBox(*m_toolbar, *m_search, contentsRect());
 }

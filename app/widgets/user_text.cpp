@@ -260,7 +260,7 @@ void UserText::browsePressed(Qt::MouseButton button)
         const QString path = ShowFileDialog(false, 2, m_text->text());
         if (!path.isEmpty()) {
             m_text->setText(path);
-            if (editing::ImageDates* dates = editing::imageDates())
+            if (editing::ImageProvider* dates = editing::imageProvider())
                 editing::setLastImageDate(dates->ImageDate(path));
         }
     }

@@ -16,7 +16,7 @@
 #include "fake_file_dialog.h"
 #include "contract/field_tab.h"
 #include "editing/fields.h"
-#include "mainwindow/host_base.h"
+#include "registry/window_services.h"
 #include "mainwindow_fixture.h"
 #include "registry/properties.h"
 #include "session/base_context.h"

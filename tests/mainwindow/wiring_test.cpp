@@ -18,10 +18,10 @@ namespace {
 // comes, its slot must leave this list: a filled slot listed here fails as well.
 const QSet<QString> kAwaited = {
     QStringLiteral("registry.ThumbnailStore"),     // the images
-    QStringLiteral("editing.ImageDates"),          // the images
-    QStringLiteral("windows.QueryWindowFactory"),  // the query window
+    QStringLiteral("editing.ImageProvider"),       // the images
+    QStringLiteral("querywindow.ThumbnailViewFactory"), // the images
+    QStringLiteral("querywindow.MapViewFactory"),       // the map view
     QStringLiteral("windows.LocalityBrowser"),
-    QStringLiteral("windows.BotanistBrowser"),
     QStringLiteral("windows.StructureEditor"),
     QStringLiteral("windows.OldBaseImport"),
 };
@@ -56,6 +56,7 @@ TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)
                                "editing.LocalityNames", "editing.TaxonNames", "editing.CoordinateConversions",
                                "editing.RecordServices", "registry.MainTree", "registry.ModuleImages",
                                "registry.MainWindowHost", "registry.RecordEditorFactory", "registry.SharedTables", "windows.RecordEditorOpener",
+                               "windows.QueryWindowFactory", "querywindow.QueryWindowHost",
                                "models.EntryWizard", "shell.UrlOpener"})
         EXPECT_TRUE(names.contains(QString::fromUtf8(needed))) << needed;
 }

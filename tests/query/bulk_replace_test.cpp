@@ -252,7 +252,10 @@ TEST_F(BulkReplace, WithoutSelectionEveryUnlockedRecordOfTheModuleChanges)
     // A press on a header leaves no row selected.
     grid->setRow(1);
     QHeaderView* header = grid->MSGridRun()->horizontalHeader();
-    QTest::mousePress(header->viewport(), Qt::RightButton, {}, QPoint(header->sectionViewportPosition(2) + 4, 5));
+    const QPoint onHeader(header->sectionViewportPosition(2) + 4, 5);
+    QTest::mousePress(header->viewport(), Qt::RightButton, {}, onHeader);
+    // QTest remembers pressed buttons across tests: let go of it.
+    QTest::mouseRelease(header->viewport(), Qt::RightButton, {}, onHeader);
     ASSERT_EQ(grid->CountSel(), 0);
     give(QStringLiteral("Remarque"), 0, Variant(QStringLiteral("tout")));
 

@@ -22,6 +22,7 @@
 #include "session/base_context.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
+#include "support/user_fields.h"
 
 namespace querytest {
 
@@ -61,23 +62,10 @@ protected:
             const db::DatabasePtr base = db::CreateDatabase(path);
             registry::OpenStructure(*base);
             db::RecordsetPtr rows = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
-            const struct {
-                const char* column;
-                TypeChamp type;
-            } fields[] = {{"Remarque", ct_texte}, {"Hauteur", ct_double}, {"Vu", ct_boolean}, {"Taxon Terrain", ct_lstaxons}};
-            int index = 6;
-            for (const auto& field : fields) {
-                rows->AddNew();
-                rows->Fields(QStringLiteral("Type")).setValue(QStringLiteral("TabEdit"));
-                rows->Fields(QStringLiteral("Index")).setValue(index++);
-                rows->Fields(QStringLiteral("Table")).setValue(QString::fromUtf8(field.column));
-                rows->Fields(QStringLiteral("NomModule")).setValue(QStringLiteral("Individus"));
-                rows->Fields(QStringLiteral("NomObjet")).setValue(QString::fromUtf8(field.column));
-                rows->Fields(QStringLiteral("Version")).setValue(QString::number(field.type));
-                rows->Fields(QStringLiteral("Flags")).setValue(0);
-                rows->Fields(QStringLiteral("ModuleConnexion")).setValue(QStringLiteral("User"));
-                rows->Update();
-            }
+            support::addUserFields(*rows, QStringLiteral("Individus"),
+                                   {{"Remarque", ct_texte}, {"Hauteur", ct_double}, {"Vu", ct_boolean},
+                                    {"Taxon Terrain", ct_lstaxons}},
+                                   6);
             base->Close();
         }
         ASSERT_TRUE(BaseContext::current().open(path));

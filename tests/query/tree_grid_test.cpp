@@ -205,6 +205,7 @@ TEST_F(TreeGridWidget, DraggingReportsTheLastRowOverflown)
     QTest::mousePress(viewport(), Qt::LeftButton, {}, captionCell(QStringLiteral("b")));
     QTest::mouseMove(viewport(), captionCell(QStringLiteral("d")));
     QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(cell(0, kCaption).x(), -5));
+    ASSERT_FALSE(drops.isEmpty());
     EXPECT_EQ(drops.last(), QStringLiteral("/2"));
 
     // A press and release on one row is no drag.

@@ -10,13 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "mainwindow/main_window.h"
 #include "platform/db/database.h"
+#include "platform/db/recordset.h"
 #include "recordeditor/record_editor.h"
 #include "registry/host_services.h"
 #include "registry/module_registry.h"
@@ -28,7 +32,9 @@
 #include "support/scoped_environment.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
+#include "widgets/editor_controls.h"
 #include "widgets/tree_helpers.h"
+#include "widgets/user_text.h"
 
 namespace recordeditortest {
 
@@ -81,6 +87,66 @@ public:
         return dynamic_cast<recordeditor::Form7*>(registry::OpenRecordEditors().Item(0));
     }
 
+    // Opens the records in a shown main window, large enough for the editor's grid.
+    recordeditor::Form7* openShown(const QString& module, const QString& ids)
+    {
+        window->resize(1000, 800);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        recordeditor::Form7* editor = open(module, ids);
+        if (editor) {
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
+                frame->resize(900, 700);
+            editor->Form_Resize();
+        }
+        return editor;
+    }
+
+    // Closes an editor as its close box does.
+    static void closeEditor(recordeditor::Form7* editor)
+    {
+        auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The grid row of a field of a record's section, by caption; -1 when none.
+    static int rowOf(const recordeditor::Form7& editor, const QString& nodeKey, const QString& caption)
+    {
+        const QTableWidget& grid = *editor.MSFlexGrid1();
+        const int header = editor.NodeRow(nodeKey);
+        if (header < 0)
+            return -1;
+        for (int row = header + 1; row < grid.rowCount() && editor.RowTag(row) >= 0; ++row)
+            if (grid.item(row, 1)->text() == caption)
+                return row;
+        return -1;
+    }
+
+    // A mouse click on a grid cell.
+    static void press(recordeditor::Form7& editor, int row, int col, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTableWidget& grid = *editor.MSFlexGrid1();
+        QTest::mouseClick(grid.viewport(), button, Qt::NoModifier,
+                          grid.visualRect(grid.model()->index(row, col)).center());
+    }
+
+    // Types a value into a field of a record's section through its in-place editor.
+    static void type(recordeditor::Form7& editor, const QString& nodeKey, const QString& caption, const QString& text)
+    {
+        editor.ShowItem(rowOf(editor, nodeKey, caption), true);
+        if (editor.UserText1()->isVisible())
+            editor.UserText1()->Text1()->setText(text);
+    }
+
+    // A column of a stored record; Null when it is missing.
+    static QVariant stored(const QString& sql)
+    {
+        auto rows = MainDB()->OpenRecordset(sql);
+        return rows->IsEOF() ? QVariant() : rows->Fields(0).Value();
+    }
+
     // The tree's keys in display order, children indented by one blank per level.
     static QStringList treeKeys(const QTreeWidget& tree)
     {
@@ -119,6 +185,8 @@ public:
     support::ScopedEnvironment config{"OMBREL_CONFIG_DIR", folder.path()};
     recordeditor::RecordEditorFactory factory;
     services::Installed<registry::RecordEditorFactory> installed{&factory};
+    EditorControlFactory controls;
+    services::Installed<editing::ControlFactory> controlsInstalled{&controls};
     QString path;
     std::unique_ptr<MDIForm1> window;
 

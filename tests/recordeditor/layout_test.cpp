@@ -2,6 +2,7 @@
 // line in both displays, and the two splitter bars with their limits.
 
 #include <QAction>
+#include <QLayout>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolBar>
@@ -122,6 +123,31 @@ TEST_F(LayoutTest, AResizeThatKeepsTheGridWidthKeepsItsColumns)
     editor->resize(850, 650);
     editor->Form_Resize();
     EXPECT_NE(editor->MSFlexGrid1()->columnWidth(2), valueColumn + 33);
+}
+
+} // namespace recordeditortest
+
+namespace recordeditortest {
+
+// The title strip takes the room of "placeh" up to the lock button, which stays at the
+// right end of the tree toolbar.
+TEST_F(LayoutTest, TheTitleStripFillsTheTreeToolbarUpToTheLockButton)
+{
+    for (int width : {640, 900}) {
+        editor->resize(width, 600);
+        editor->Form_Resize();
+        QToolBar* bar = editor->Toolbar2();
+        bar->layout()->activate();
+        QWidget* placeh = bar->widgetForAction(editor->Button(QStringLiteral("placeh")));
+        QWidget* lock = bar->widgetForAction(editor->Button(QStringLiteral("lock")));
+        ASSERT_TRUE(placeh && lock);
+        EXPECT_EQ(placeh, editor->Picture1());
+        EXPECT_TRUE(lock->isVisible());
+        EXPECT_GE(lock->x(), placeh->geometry().right());
+        EXPECT_LE(lock->geometry().right(), bar->width());
+        // Only a few pixels of margin are left over.
+        EXPECT_GT(placeh->width(), width - 200);
+    }
 }
 
 } // namespace recordeditortest

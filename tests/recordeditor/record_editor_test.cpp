@@ -3,6 +3,9 @@
 // help line show.
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -11,6 +14,7 @@
 #include "editor_fixture.h"
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
+#include "widgets/frm_popup.h"
 
 namespace recordeditortest {
 namespace {
@@ -391,6 +395,91 @@ TEST_F(EditorTest, AssigningARecordMarksItsNode)
     // The mark neither moved the selection nor changed the individual on screen.
     EXPECT_EQ(NodeKey(tree.currentItem()), QStringLiteral("4-Déterminations"));
     EXPECT_EQ(editor->CurrentIndividu(), 12);
+}
+
+} // namespace recordeditortest
+
+namespace recordeditortest {
+namespace {
+
+Qt::CursorShape pointerOver(recordeditor::Form7& editor, int row, int col)
+{
+    QTableWidget& grid = *editor.MSFlexGrid1();
+    const QPoint at = grid.visualRect(grid.model()->index(row, col)).center();
+    QMouseEvent move(QEvent::MouseMove, at, grid.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &move);
+    return grid.viewport()->cursor().shape();
+}
+
+} // namespace
+
+// Headers and link fields show the pointing hand, captions the arrow, the values of a
+// locked record and the date rows the no-drop pointer.
+TEST_F(EditorTest, ThePointerFollowsTheCodeOfTheRow)
+{
+    recordeditor::Form7* editor = open(QStringLiteral("Herbiers"), QStringLiteral("8"));
+    ASSERT_TRUE(editor);
+    QTableWidget& grid = *editor->MSFlexGrid1();
+    const int locked = editor->NodeRow(QStringLiteral("8-Herbiers"));
+    ASSERT_GT(locked, 0);
+    editor->SetCurrentItem(grid.item(locked + 1, 4)->text());
+    EXPECT_EQ(pointerOver(*editor, locked, 1), Qt::PointingHandCursor);
+    EXPECT_EQ(pointerOver(*editor, locked + 1, 1), Qt::ArrowCursor);
+    EXPECT_EQ(pointerOver(*editor, locked + 1, 2), Qt::ForbiddenCursor);
+
+    editor->SetCurrentItem(grid.item(1, 4)->text());
+    int link = -1, plain = -1, date = -1;
+    for (int row = 1; row < locked; ++row) {
+        if (editor->RowTag(row) == recordeditor::kDateModifyTag)
+            date = row;
+        else if (editor->RowTag(row) >= 0 && grid.item(row, 5)->text() == QStringLiteral("99"))
+            link = row;
+        else if (editor->RowTag(row) >= 0 && grid.item(row, 5)->text() == QStringLiteral("0"))
+            plain = row;
+    }
+    ASSERT_TRUE(link > 0 && plain > 0 && date > 0);
+    EXPECT_EQ(pointerOver(*editor, 0, 2), Qt::PointingHandCursor);
+    EXPECT_EQ(pointerOver(*editor, link, 2), Qt::PointingHandCursor);
+    EXPECT_EQ(pointerOver(*editor, plain, 2), Qt::ArrowCursor);
+    EXPECT_EQ(pointerOver(*editor, date, 2), Qt::ForbiddenCursor);
+}
+
+// The editor opens inside the main window's work area, however small that is.
+TEST_F(EditorTest, TheEditorOpensInsideTheWorkArea)
+{
+    window->resize(520, 420);
+    window->show();
+    recordeditor::Form7* editor = open(QStringLiteral("Herbiers"), QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    ASSERT_TRUE(frame);
+    const QRect area(QPoint(0, 0), frame->mdiArea()->viewport()->size());
+    EXPECT_TRUE(area.contains(frame->geometry())) << frame->geometry().x() << "," << frame->geometry().width();
+}
+
+// The shared pop-up outlives the editor that showed it: closing the editor hands it,
+// hidden, to the main window.
+TEST_F(EditorTest, ClosingTheEditorHandsThePopupToTheMainWindow)
+{
+    window->show();
+    recordeditor::Form7* editor = open(QStringLiteral("Herbiers"), QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    FrmPopup* popup = FrmPopup::Shared();
+    popup->setParent(editor, popup->windowFlags());
+    popup->show();
+    editor->Popup = popup;
+    QPointer<FrmPopup> alive = popup;
+    auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    ASSERT_TRUE(frame);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    EXPECT_TRUE(frame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(registry::OpenRecordEditors().Count(), 0);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(alive->parentWidget(), window.get());
+    EXPECT_FALSE(alive->isVisible());
+    FrmPopup::UnloadShared();
 }
 
 } // namespace recordeditortest

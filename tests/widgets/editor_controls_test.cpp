@@ -139,9 +139,9 @@ TEST_F(ControlsTest, EachTypeGetsTheControlOfItsClass)
         {ct_label, "UserText"}, {ct_texte, "UserText"},      {ct_textRTF, "UserText"},
         {10, "UserText"},       {16, "UserText"},            {99, "UserText"},
         {ct_lscheck, "EventControl"}, {ct_lsitems, "EventControl"},
-        {ct_lsliens, "Liens"},
-        // Collectors, localities and taxa file their controls themselves.
-        {ct_lsbotanistes, nullptr}, {ct_lslocalites, nullptr}, {ct_lstaxons, nullptr},
+        {ct_lsliens, "Liens"}, {ct_lsbotanistes, "Botaniste"}, {ct_lslocalites, "Localites"},
+        // Taxa file their control themselves.
+        {ct_lstaxons, nullptr},
     };
     for (const Case& c : cases) {
         Cl_Edition field;

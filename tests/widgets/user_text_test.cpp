@@ -44,7 +44,7 @@ private:
     }
 };
 
-class ImageDates : public editing::ImageDates
+class ImageDates : public editing::ImageProvider
 {
 public:
     QString ImageDate(const QString& path) override { return path.endsWith(QLatin1String(".jpg")) ? QStringLiteral("2024/05/06 07:08:09") : QString(); }
@@ -277,7 +277,7 @@ TEST_F(UserTextTest, TheBrowseButtonTakesTheChosenImageAndItsDate)
     EXPECT_EQ(editing::LastImageDate(), QStringLiteral("before"));
 
     ImageDates dates;
-    services::Installed<editing::ImageDates> datesInstalled(&dates);
+    services::Installed<editing::ImageProvider> datesInstalled(&dates);
     dialogs.answer = QStringLiteral("/photos/c.jpg");
     QTest::mouseClick(control->Picture1(), Qt::LeftButton);
     EXPECT_EQ(stored(), QStringLiteral("/photos/c.jpg"));

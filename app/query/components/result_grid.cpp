@@ -439,6 +439,17 @@ void Requete::Refresh()
     run(SQLRun);
 }
 
+void Requete::Clear()
+{
+    m_recordset.reset();
+    m_rowCount = 0;
+    m_pageIndex = 0;
+    m_row = 0;
+    m_rowSel = 0;
+    m_model->resetRows(0);
+    setButtons();
+}
+
 qint32 Requete::lastPage() const
 {
     return qint32(std::ceil(double(m_rowCount) / kPageRows)) - 1;

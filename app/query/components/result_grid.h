@@ -114,6 +114,8 @@ public:
     void setSQLHeader(const QString& SQLtxt);
     // Runs SQLRun and shows its first page.
     void Refresh();
+    // Shows no row: the recordset and the rows go, the columns stay.
+    void Clear();
     QString NomModule() const { return m_module; }
     void setNomModule(const QString& NewModule) { m_module = NewModule; }
     std::shared_ptr<db::Recordset> RecordSet() const { return m_recordset; }

@@ -26,9 +26,28 @@
 
 class Cl_Edition;
 
+namespace db {
+class Recordset;
+}
+
 namespace query {
 
 class FieldPaths;
+
+// One point of the map view: a locality of the result with the number of result rows there.
+struct MapPoint
+{
+    qint32 id = 0;
+    QString name;
+    double longitude = 0;
+    double latitude = 0;
+    qint32 count = 0;
+};
+
+// Groups the map statement's rows by locality, in the order in which each first appears;
+// a locality's name and coordinates are those of its first row. A row without a locality
+// or without both coordinates makes no point.
+std::vector<MapPoint> GroupMapPoints(db::Recordset& rows);
 
 // One row of the column list.
 struct ColumnRow
@@ -96,6 +115,21 @@ public:
     // The row (from 1) carrying the node number; 0 when none.
     int ColumnRowFromID(qint32 node) const;
     static QString NodeKey(qint32 node);
+    // The first row (from 1) whose caption is the text, letter case ignored; 0 when none.
+    int ColumnRowFromText(const QString& text) const;
+    // The node key of the column whose caption is the text, letter case ignored; empty
+    // when none.
+    QString KeyFromCaption(const QString& caption) const;
+    // Lists the field of a path as a column inserted at position (1 the first row; -1 and
+    // positions past the end give the end). Its caption is the path's last element,
+    // lengthened by " de " and the element above while another column has it. A field
+    // already listed is not added again. Answers the field's row, 0 when the path names no
+    // field; added tells whether the row is new.
+    int AddColumn(const QString& path, int position, bool* added = nullptr);
+    // Whether a column row may take the caption as its alias: one that is empty, holds a
+    // bracket or is another row's caption (letter case ignored) cannot reach SQL as a name.
+    enum class AliasCheck { Accepted, Unchanged, NotUnique, NotAName };
+    AliasCheck CheckAlias(int row, const QString& caption) const;
 
     // Condition tree and values.
     treegrid::TreeGridCore& Conditions() { return m_conditions; }
@@ -135,6 +169,17 @@ public:
     static QString SQLConcatWHERE(const QString& sWhere1, const QString& sWhere2);
     // The identifiers of the records chosen in the current view.
     QString SelectedItems(const ViewSelection& view);
+
+    // The result views' statements. The thumbnails' lists each record holding a picture
+    // of PictureFieldPath ("ChpID", "Chp1"), sorted on the module's key, or on the field of
+    // the module whose caption is sortCaption. The map's lists each row's locality of
+    // MapFieldPath with its full name and coordinates ("Chp1" to "Chp4"). Empty without a
+    // field path, or when the conditions are refused.
+    QString PictureStatement(const QString& sortCaption, bool descending);
+    QString MapStatement();
+    // The captions the thumbnails can be sorted on: "ID " and the module, then the
+    // module's fields that hold one sortable value.
+    QStringList PictureSortCaptions() const;
 
     // The Part's number reading: "." as the decimal point whatever the settings.
     static QString ReadNumber(const QString& text);

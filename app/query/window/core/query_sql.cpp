@@ -1,7 +1,8 @@
-// The Jet SQL of the query.
+// The Jet SQL of the query and of its result views, and the grouping of map rows into points.
 
 #include "query/window/core/query_definition.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -11,13 +12,16 @@
 #include "common/dates.h"
 #include "common/list_helpers.h"
 #include "editing/field.h"
+#include "editing/fields.h"
 #include "editing/query_operators.h"
 #include "localities/locality_model.h"
 #include "platform/db/error.h"
 #include "platform/db/jet_quote.h"
+#include "platform/db/recordset.h"
 #include "platform/desktop/message_service.h"
 #include "query/components/core/field_paths.h"
 #include "registry/host_services.h"
+#include "registry/registry_accessors.h"
 #include "session/base_context.h"
 #include "session/shared_models.h"
 
@@ -51,6 +55,13 @@ QString distinctItems(const QStringList& items)
         kept.append(trimmed);
     }
     return kept.join(QLatin1Char(','));
+}
+
+// Fields whose value is a list, a rich text or a link: nothing to sort thumbnails on.
+bool sortable(TypeChamp type)
+{
+    return type != ct_textRTF && type != ct_lscheck && type != ct_lsbotanistes && type != ct_lslocalites
+        && type != ct_lstaxons;
 }
 
 bool endsWith(const QString& op, const char* tail)
@@ -429,6 +440,105 @@ QString QueryDefinition::SelectedItems(const ViewSelection& view)
         return JoinColumnValues(MainDB().get(), sql, 0, QStringLiteral(","));
     }
     return QString();
+}
+
+// ---- the result views ----
+
+QStringList QueryDefinition::PictureSortCaptions() const
+{
+    QStringList captions{QStringLiteral("ID ") + QueryModule};
+    if (const std::shared_ptr<Cl_Editions> fields = ModuleTabEdition(QueryModule)) {
+        for (const Cl_Editions::Field& field : fields->items()) {
+            if (field && sortable(field->ctype()))
+                captions.append(field->Caption());
+        }
+    }
+    return captions;
+}
+
+QString QueryDefinition::PictureStatement(const QString& sortCaption, bool descending)
+{
+    const QString P = PictureFieldPath.trimmed();
+    if (P.isEmpty() || !m_paths.ClasseFromPath(P))
+        return QString();
+    const QString conditions = SQLWhere();
+    if (m_refused)
+        return QString();
+    const QString I = m_paths.ChampsFromPath(m_paths.Table(P));
+    const QString E = m_paths.ChampsFromPath(P, true);
+    QString sql = QStringLiteral("SELECT ") + I + QStringLiteral(" AS ChpID, ") + E + QStringLiteral(" AS Chp1");
+    sql += kLineEnd + SQLFrom(false, m_paths.TablesJoin(P) + QLatin1Char(' '));
+    sql += kLineEnd + QStringLiteral("WHERE ") + SQLConcatWHERE(conditions, E + QStringLiteral(" IS NOT NULL"));
+    // The sort is taken among the module's own fields, the ones offered, so that its
+    // column is always in the statement's tables.
+    QString column = QStringLiteral("ID ") + QueryModule;
+    if (!sortCaption.isEmpty() && sortCaption != column) {
+        if (const std::shared_ptr<Cl_Editions> fields = ModuleTabEdition(QueryModule)) {
+            for (const Cl_Editions::Field& field : fields->items()) {
+                if (field && sortable(field->ctype()) && field->Caption() == sortCaption) {
+                    column = field->champ();
+                    break;
+                }
+            }
+        }
+    }
+    sql += kLineEnd + QStringLiteral("ORDER BY ") + bracket(QueryModule) + QLatin1Char('.') + bracket(column);
+    if (descending)
+        sql += QStringLiteral(" DESC");
+    return sql;
+}
+
+QString QueryDefinition::MapStatement()
+{
+    const QString P = MapFieldPath.trimmed();
+    if (P.isEmpty() || !m_paths.ClasseFromPath(P))
+        return QString();
+    const QString conditions = SQLWhere();
+    if (m_refused)
+        return QString();
+    // The locality's columns are named below the field's stable name, which holds column
+    // names all the way down, whatever the captions.
+    const QString stable = m_paths.PermanentFieldName(P);
+    QString sql = QStringLiteral("SELECT ") + m_paths.ChampsFromPath(P, true) + QStringLiteral(" AS Chp1,")
+        + m_paths.ChampsFromPath(stable + QStringLiteral(".Nom Entier")) + QStringLiteral(" AS Chp2,")
+        + m_paths.ChampsFromPath(stable + QStringLiteral(".LongDD")) + QStringLiteral(" AS Chp3,")
+        + m_paths.ChampsFromPath(stable + QStringLiteral(".LatDD")) + QStringLiteral(" AS Chp4,")
+        // The record's key as well: a recordset whose columns all come from the locality
+        // table takes that table's key as its own and gives each locality once.
+        + bracket(QueryModule) + QLatin1Char('.') + bracket(QStringLiteral("ID ") + QueryModule)
+        + QStringLiteral(" AS ChpID");
+    sql += kLineEnd + SQLFrom(false, m_paths.TablesJoin(P, true) + QLatin1Char(' '));
+    if (!conditions.isEmpty())
+        sql += kLineEnd + QStringLiteral("WHERE ") + conditions;
+    return sql;
+}
+
+std::vector<MapPoint> GroupMapPoints(db::Recordset& rows)
+{
+    std::vector<MapPoint> points;
+    QHash<qint32, std::size_t> rowOf;
+    for (; !rows.IsEOF(); rows.MoveNext()) {
+        const QVariant id = rows.Fields(QStringLiteral("Chp1")).Value();
+        const QVariant longitude = rows.Fields(QStringLiteral("Chp3")).Value();
+        const QVariant latitude = rows.Fields(QStringLiteral("Chp4")).Value();
+        bool numeric = false;
+        const qint32 locality = id.toInt(&numeric);
+        if (!numeric || locality == 0)
+            continue;
+        if (const auto found = rowOf.constFind(locality); found != rowOf.constEnd()) {
+            ++points[*found].count;
+            continue;
+        }
+        bool hasLongitude = false;
+        bool hasLatitude = false;
+        const double x = longitude.isNull() ? 0 : longitude.toDouble(&hasLongitude);
+        const double y = latitude.isNull() ? 0 : latitude.toDouble(&hasLatitude);
+        if (!hasLongitude || !hasLatitude)
+            continue;
+        rowOf.insert(locality, points.size());
+        points.push_back({locality, rows.Fields(QStringLiteral("Chp2")).Value().toString(), x, y, 1});
+    }
+    return points;
 }
 
 } // namespace query

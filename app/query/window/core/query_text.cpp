@@ -2,6 +2,8 @@
 
 #include "query/window/core/query_definition.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 #include "common/list_helpers.h"
@@ -56,6 +58,58 @@ int QueryDefinition::ColumnRowFromID(qint32 node) const
             return int(i) + 1;
     }
     return 0;
+}
+
+int QueryDefinition::ColumnRowFromText(const QString& text) const
+{
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].caption.compare(text, Qt::CaseInsensitive) == 0)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+QString QueryDefinition::KeyFromCaption(const QString& caption) const
+{
+    const int row = ColumnRowFromText(caption);
+    return row > 0 ? NodeKey(m_columns[std::size_t(row - 1)].node) : QString();
+}
+
+int QueryDefinition::AddColumn(const QString& path, int position, bool* added)
+{
+    if (added)
+        *added = false;
+    const std::shared_ptr<Cl_Edition> field = m_paths.ClasseFromPath(path);
+    if (!field)
+        return 0;
+    const qint32 node = field->key().section(QLatin1Char('-'), 0, 0).toInt();
+    if (const int row = ColumnRowFromID(node); row > 0)
+        return row;
+    const QString display = m_paths.PathFromKey(field->key());
+    const QStringList elements = display.split(QLatin1Char('.'));
+    QString caption = elements.last();
+    for (qsizetype i = elements.size() - 2; i >= 0 && ColumnRowFromText(caption) > 0; --i)
+        caption += QStringLiteral(" de ") + elements[i].trimmed();
+    const int rows = int(m_columns.size()) + 1;
+    const int at = std::clamp(position == -1 ? rows : position, 1, rows);
+    m_columns.insert(m_columns.begin() + (at - 1), ColumnRow{caption, QString(), node});
+    if (onColumnAdded)
+        onColumnAdded(field->key());
+    if (added)
+        *added = true;
+    return at;
+}
+
+QueryDefinition::AliasCheck QueryDefinition::CheckAlias(int row, const QString& caption) const
+{
+    const int found = ColumnRowFromText(caption);
+    if (found == row)
+        return AliasCheck::Unchanged;
+    if (found > 0)
+        return AliasCheck::NotUnique;
+    if (caption.trimmed().isEmpty() || caption.contains(QLatin1Char('[')) || caption.contains(QLatin1Char(']')))
+        return AliasCheck::NotAName;
+    return AliasCheck::Accepted;
 }
 
 QString QueryDefinition::AddCondition(const QString& parentKey, const QString& link, const QString& fieldPath,

@@ -1,0 +1,247 @@
+#pragma once
+
+// Form1: the query window, a child window of the main window's area. One window per query
+// the user builds or runs; a module's stored base view has at most one, its base window.
+// In design mode it shows the query builder: the module's field tree, the splitter bar
+// and the pages "fields" (the column list) and "query" (the condition tree). In run mode it
+// shows the result views on the tab strip TabStrip2: "data" (the result grid), and, when
+// the field tree offers picture or locality fields and their subsystems are installed,
+// "picture" (thumbnails) and "map". A view is built again only when the result stamp has
+// changed since it was built.
+//
+// The query itself (columns, conditions, stored text, SQL) is query::QueryDefinition; the
+// window holds one over its field tree. Saved queries live in the properties table, rows
+// "Requête" (module "Individus") and "Base".
+//
+// While the window is active the main window's record toolbar tbform1 reaches it; closing
+// an unsaved query asks whether to save it. Tabs and menu entries are found by key and by
+// index, never by position on screen.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QHash>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "query/window/core/query_definition.h"
+#include "query/window/query_window_services.h"
+#include "registry/window_services.h"
+
+class CbModule;
+class FlexGridH;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QTabBar;
+class QTableWidget;
+class Requete;
+class SplitterBar;
+
+class Form1 : public QWidget, public windows::QueryWindow, public QueryWindowSelection
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // windows::QueryWindow
+    QWidget* widget() override { return this; }
+    void LoadRequete(qint32& IDQueryBase, QString& NomModule) override;
+    void LoadBase(qint32& IDBase, QString& module) override;
+    void setModeRun(bool isRun) override;
+    void setTextSQLSelect(const QString& text) override;
+    void setTextSQLWhere(const QString& text) override;
+    QString key() const override { return m_key; }
+    void setKey(const QString& newKey) override { m_key = newKey; }
+    Requete* Requete1() override { return m_requete; }
+
+    // QueryWindowSelection
+    QString SelectedItems() override;
+    QString SelectedIndividus() override;
+    qint32 CountSel() override;
+
+    bool ModeRun() const { return m_modeRun; }
+    QString NomQuery() const { return m_queryName; }
+    // The module whose records the selected view shows.
+    QString NomModule() const;
+    // Writes the query into its row of the properties table, asking a name for a new one.
+    void SaveQuery();
+    // The query changed since it was loaded or saved.
+    bool ToSave();
+    QString TextSQLSelect() const;
+    QString TextSQLWhere();
+    QString TextSQLStatement();
+    QString SQLStatement();
+
+    // The close request: true cancels the close. Asks to save a changed query.
+    bool Form_QueryUnload();
+    void Form_Activate();
+    void Form_Deactivate();
+    void Form_Resize();
+    void TabStrip1_Click();
+    // The view switch.
+    void TabStrip2_Click();
+    void RestoreColumnWidths();
+    void SaveColumnWidths();
+
+    // The record toolbar's commands while the window is active.
+    void tbform1_ButtonClick(QAction* Button);
+    void tbform1_ButtonMenuClick(QAction* ButtonMenu);
+    // The button states the window's mode and page call for.
+    void SetToolbarStates();
+
+    // The column list and the field tree.
+    void MSFlexGrid1_SelChange();
+    // A press on a cell (row and column of the grid): a right press on a caption opens the
+    // caption editor over it, a press on a sort cell offers the sort orders.
+    void MSFlexGrid1_MouseDown(Qt::MouseButton Button, int row, int col);
+    // Puts the count mark on the current row, or takes it away.
+    void MSFlexGrid1_DblClick();
+    void CbModule1_ChampClick();
+    void CbModule1_ChampCheck(const QString& Path);
+    // Leaving the caption editor: true (cancel) keeps it open on a caption refused.
+    bool Text2_Validate();
+    // Another module for the data view.
+    void Combo1_Click();
+
+    // The menus of the view submenus.
+    void mnulsChamps_Click(int Index);
+    void mnulsChampsModule_Click(int Index);
+    void mnulsChampsPicture_Click(int Index);
+    void mnulsChampsCarte_Click(int Index);
+    void mnunav_Click(int Index);
+    void Check1_Click();
+
+    // State, for the main window and the tests.
+    bool Busy() const { return m_busy; }
+    bool BaseMode() const { return m_definition.BaseMode; }
+    qint32 QueryID() const { return m_queryID; }
+    QString QueryModule() const { return m_definition.QueryModule; }
+    QString CurrentStatement() const { return m_currentStatement; }
+    QString ResultStamp() const { return m_resultStamp; }
+    // Whatever changes the result empties the stamp.
+    void clearResultStamp() { m_resultStamp.clear(); }
+    query::QueryDefinition& Definition() { return m_definition; }
+
+    // The parts.
+    QWidget* Frame1() const { return m_frame; }
+    CbModule* CbModule1() const { return m_cbModule; }
+    SplitterBar* VSlider() const { return m_vslider; }
+    QTabBar* TabStrip1() const { return m_tabStrip1; }
+    QTabBar* TabStrip2() const { return m_tabStrip2; }
+    QTableWidget* MSFlexGrid1() const { return m_columnList; }
+    FlexGridH* FlexGridH1() const { return m_conditionTree; }
+    QWidget* tbData() const { return m_tbData; }
+    QWidget* tbPicture() const { return m_tbPicture; }
+    QWidget* tbMap() const { return m_tbMap; }
+    QComboBox* Combo1() const { return m_combo1; }
+    QComboBox* Combo2() const { return m_combo2; }
+    QComboBox* Combo3() const { return m_combo3; }
+    QCheckBox* Check1() const { return m_check1; }
+    QFrame* Picture1() const { return m_picture1; }
+    QLineEdit* Text2() const { return m_text2; }
+    int CountedRow() const { return m_definition.CountedRow; }
+    QMenuBar* MenuBar() const { return m_menuBar; }
+    querywindow::ThumbnailView* Thumbnails1() const { return m_thumbnails.get(); }
+    querywindow::MapView* Cartographie1() const { return m_map.get(); }
+    // A top menu or popup by name ("MenuFic", "MenuRun"...).
+    QMenu* Menu(const QString& name) const { return m_menus.value(name); }
+    // Entry index of a menu array ("mnufic", "mnurun", "mnulsChampsPicture"...); null when none.
+    QAction* Entry(const QString& array, int index) const;
+    int EntryCount(const QString& array) const;
+    // The index of the tab of that key on a strip; -1 when none.
+    static int TabIndex(const QTabBar* strip, const QString& key);
+    // The tag of each view: the stamp it was built for.
+    QString ViewTag(const QString& tabKey) const { return m_viewTags.value(tabKey); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Unload();
+    void buildParts();
+    void buildMenus();
+    void SetQueryName(const QString& name);
+    void showView(const QString& key, QWidget* view, QWidget* strip, const std::function<void()>& build);
+    void LoadPictureView();
+    void LoadMapView();
+    void loadFieldViews(int ctype, const QString& tabKey, const QString& caption, const QString& array);
+    void fillBuilder();
+    void bindToolbar(bool bind);
+    void frameActivation(bool active);
+    void connectMenus();
+    QAction* addEntry(QMenu* menu, const QString& array, const QString& caption, const char* flags = "",
+                      const QKeySequence& shortcut = QKeySequence());
+    QMenu* addTopMenu(const QString& name, const QString& caption);
+    QMenu* addSubmenu(QMenu* parent, const QString& array, const QString& caption, const QString& name);
+    void tickOnly(const QString& array, int Index);
+    void chooseField(const QString& array, const QString& tab, int Index);
+    int tickedEntry(const QString& array) const;
+    QString newStamp();
+    QWidget* currentView() const;
+
+    // Made first: the definition works on its field paths. The frame adopts it.
+    CbModule* m_cbModule;
+    query::QueryDefinition m_definition;
+    QString m_key;
+    QString m_currentStatement;
+    bool m_modeRun = false;
+    qint32 m_queryID = 0;
+    QString m_savedText;
+    QString m_queryName;
+    bool m_busy = false;
+    bool m_unloaded = false;
+    QString m_resultStamp;
+    quint64 m_stampCount = 0;
+    QHash<QString, QString> m_viewTags;
+    // The result grid's column widths as it showed the statement, before the user's changes.
+    QList<qint32> m_shownWidths;
+    bool m_combo1Loading = false;
+
+    QWidget* m_frame = nullptr;
+    SplitterBar* m_vslider = nullptr;
+    QTabBar* m_tabStrip1 = nullptr;
+    QTableWidget* m_columnList = nullptr;
+    QFrame* m_picture1 = nullptr;
+    QLineEdit* m_text2 = nullptr;
+    FlexGridH* m_conditionTree = nullptr;
+    QTabBar* m_tabStrip2 = nullptr;
+    Requete* m_requete = nullptr;
+    QWidget* m_tbData = nullptr;
+    QLabel* m_lblData = nullptr;
+    QComboBox* m_combo1 = nullptr;
+    QCheckBox* m_check1 = nullptr;
+    QWidget* m_tbPicture = nullptr;
+    QComboBox* m_combo2 = nullptr;
+    QComboBox* m_combo3 = nullptr;
+    QWidget* m_tbMap = nullptr;
+    std::unique_ptr<querywindow::ThumbnailView> m_thumbnails;
+    std::unique_ptr<querywindow::MapView> m_map;
+    QMenuBar* m_menuBar = nullptr;
+    QHash<QString, QMenu*> m_menus;
+    QHash<QString, QList<QAction*>> m_arrays;
+
+    QPointer<QToolBar> m_tbform1;
+    std::vector<QMetaObject::Connection> m_toolbarLinks;
+};
+
+// The program's query window factory: a new Form1 in the host's area, or in parent's
+// when parent is an area.
+class QueryWindowFactory : public windows::QueryWindowFactory
+{
+public:
+    windows::QueryWindow* NewQueryWindow(QWidget* parent) override;
+};

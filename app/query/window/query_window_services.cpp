@@ -1,0 +1,15 @@
+#include "query/window/query_window_services.h"
+
+OMBREL_DEFINE_SERVICE(querywindow::QueryWindowHost, "querywindow.QueryWindowHost")
+OMBREL_DEFINE_SERVICE(querywindow::ThumbnailViewFactory, "querywindow.ThumbnailViewFactory")
+OMBREL_DEFINE_SERVICE(querywindow::MapViewFactory, "querywindow.MapViewFactory")
+
+namespace querywindow {
+
+QueryWindowHost::~QueryWindowHost() = default;
+ThumbnailView::~ThumbnailView() = default;
+MapView::~MapView() = default;
+ThumbnailViewFactory::~ThumbnailViewFactory() = default;
+MapViewFactory::~MapViewFactory() = default;
+
+} // namespace querywindow

@@ -1,0 +1,250 @@
+#pragma once
+
+// A main window on a new base whose individuals have three fields of the user's (a
+// text "Remarque", a picture "Photo" and a locality "Lieu"), with the program's query
+// window factory installed and message boxes answered by the test. Views of pictures and
+// maps are fakes that record what the window gives them; a test installs their factories
+// when it wants those views.
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "mainwindow/main_window.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "query/components/result_grid.h"
+#include "query/window/query_window.h"
+#include "registry/module_registry.h"
+#include "registry/properties.h"
+#include "registry/structure_table.h"
+#include "session/base_context.h"
+#include "support/open_base.h"
+#include "support/scripted_messages.h"
+#include "support/user_fields.h"
+#include "widgets/tree_helpers.h"
+
+namespace querywindowtest {
+
+struct AddedPoint
+{
+    qint32 id;
+    QString name;
+    float longitude;
+    float latitude;
+    qint32 count;
+};
+
+class FakeThumbnails : public QWidget, public querywindow::ThumbnailView
+{
+public:
+    using QWidget::QWidget;
+    QWidget* widget() override { return this; }
+    void setSQL(const QString& sql) override { statements.append(sql); }
+    QString NomModule() const override { return module; }
+    void setNomModule(const QString& name) override { module = name; }
+    void setShowIDPicture(bool) override {}
+    void setShowNamePicture(bool) override {}
+    int Colonnes() const override { return 4; }
+    void setColonnes(int) override {}
+    int Lignes() const override { return 3; }
+    void setLignes(int) override {}
+    void setBackGroundColor(quint32) override {}
+    void Refresh() override {}
+    QString SelectedItems() const override { return QString(); }
+    QString SelectedlsFiles() const override { return QString(); }
+    QString SelectedFile() const override { return QString(); }
+    void SelectAll() override {}
+    void RefreshSelectedItems() override {}
+    void setOnDblClick(std::function<void()>) override {}
+    void setOnMouseDown(std::function<void(int, int, float, float)> handler) override { mouseDown = handler; }
+
+    QStringList statements;
+    std::function<void(int, int, float, float)> mouseDown;
+    QString module;
+};
+
+class FakeMap : public QWidget, public querywindow::MapView
+{
+public:
+    using QWidget::QWidget;
+    QWidget* widget() override { return this; }
+    void setAllowAddLocalite(bool) override {}
+    QString CarteCourante() const override { return map; }
+    void ClearPoints() override { points.clear(); }
+    void LoadCarte(qint32, qint32) override { map = QStringLiteral("Monde"); }
+    void PointAdd(qint32 id, const QString& name, float longitude, float latitude, qint32 count) override
+    {
+        points.push_back({id, name, longitude, latitude, count});
+    }
+    void PointRefresh(qint32) override {}
+    bool PointVisible() const override { return true; }
+    void setPointVisible(bool) override {}
+    void setPointMaxSize(int) override {}
+    void setEffectifMin(qint32) override {}
+    void setTailleFixe(bool) override {}
+    void setTimeInfo(float) override {}
+    void setFreezeRefresh(bool) override {}
+    void Refresh(bool) override { ++refreshes; }
+    void Zoom(bool) override {}
+    void ZoomExtend() override {}
+    QString SelectedItems() const override { return QString(); }
+    void setOnToolbarClick(std::function<void()>) override {}
+    void setOnClipRegion(std::function<void(float&, float&, float&, float&)>) override {}
+
+    std::vector<AddedPoint> points;
+    QString map;
+    int refreshes = 0;
+};
+
+// Both views, the last of each kind made kept for the test.
+class FakeViews : public querywindow::ThumbnailViewFactory, public querywindow::MapViewFactory
+{
+public:
+    querywindow::ThumbnailView* NewThumbnailView(QWidget* parent) override
+    {
+        thumbnails = new FakeThumbnails(parent);
+        return thumbnails;
+    }
+    querywindow::MapView* NewMapView(QWidget* parent) override
+    {
+        map = new FakeMap(parent);
+        return map;
+    }
+
+    FakeThumbnails* thumbnails = nullptr;
+    FakeMap* map = nullptr;
+};
+
+class QueryWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        base = std::make_unique<support::OpenBase>();
+        ASSERT_TRUE(base->opened());
+        window = &base->window();
+        {
+            db::RecordsetPtr rows = MainDB()->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
+            support::addUserFields(*rows, QStringLiteral("Individus"),
+                                   {{"Remarque", ct_texte}, {"Photo", ct_image}, {"Lieu", ct_lslocalites}}, 6);
+        }
+        CloseBase();
+        ASSERT_TRUE(window->LoadDataBase());
+        window->show();
+        for (const char* sql : {
+                 "INSERT INTO [Localités] ([ID Localités], [Localité], [Nom Entier], [LongDD], [LatDD]) "
+                 "VALUES (5, 'Col', 'France/Col', 6.5, 45.25)",
+                 "INSERT INTO [Localités] ([ID Localités], [Localité], [Nom Entier], [LongDD], [LatDD]) "
+                 "VALUES (8, 'Lac', 'France/Lac', 2.5, 44.5)",
+             })
+            MainDB()->Execute(QString::fromUtf8(sql), db::dbFailOnError);
+    }
+
+    void TearDown() override
+    {
+        base.reset();
+        TabAddins.clear();
+        ColAddin.Clear();
+    }
+
+    // Adds an individual; answers its key.
+    static qint32 addIndividu(const QString& remark, const QVariant& place = QVariant(),
+                              const QVariant& photo = QVariant())
+    {
+        db::RecordsetPtr rows = MainDB()->OpenRecordset(QStringLiteral("Individus"), db::dbOpenTable);
+        rows->AddNew();
+        rows->Fields(QStringLiteral("Type Biologique")).setValue(QStringLiteral("Arbre"));
+        rows->Fields(QStringLiteral("Dominance")).setValue(QStringLiteral("1"));
+        rows->Fields(QStringLiteral("Remarque")).setValue(remark);
+        if (place.isValid())
+            rows->Fields(QStringLiteral("Lieu")).setValue(place);
+        if (photo.isValid())
+            rows->Fields(QStringLiteral("Photo")).setValue(photo);
+        const qint32 id = rows->Fields(QStringLiteral("ID Individus")).Value().toInt();
+        rows->Update();
+        return id;
+    }
+
+    // Stores a query under a name as the program does; answers its row.
+    static qint32 storeQuery(const QString& name, const QString& text)
+    {
+        qint32 id = 0;
+        QString objet = QStringLiteral("Requête");
+        QString module = QStringLiteral("Individus");
+        QString nom = name;
+        QString value = text;
+        PropertyByID(id, objet, module, nom, value, true);
+        return id;
+    }
+
+    // The Value of a row of the properties table, "<no row>" when there is none.
+    static QString storedValue(const QString& objet, const QString& module, const QString& nom)
+    {
+        db::RecordsetPtr rows = MainDB()->OpenRecordset(
+            QStringLiteral("SELECT [Value] FROM [Propriétés] WHERE [Objet]='%1' AND [Module]='%2' AND [Nom]='%3'")
+                .arg(objet, module, nom),
+            db::dbOpenDynaset);
+        return rows->IsEOF() ? QStringLiteral("<no row>") : rows->Fields(0).Value().toString();
+    }
+
+    static int propertyRows()
+    {
+        db::RecordsetPtr rows =
+            MainDB()->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM [Propriétés]"), db::dbOpenDynaset);
+        return rows->Fields(0).Value().toInt();
+    }
+
+    // Runs a command of the tree pane's toolbar on a node of the main tree.
+    void command(const QString& nodeKey, const QString& button)
+    {
+        QTreeWidgetItem* node = FindNode(*window->TreeView1(), nodeKey);
+        ASSERT_NE(node, nullptr) << nodeKey.toStdString();
+        window->TreeView1()->setCurrentItem(node);
+        window->Toolbar2_ButtonClick(window->Toolbar2Button(button));
+    }
+
+    QList<Form1*> queryWindows() const
+    {
+        QList<Form1*> found;
+        for (QMdiSubWindow* child : window->MdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+            if (auto* query = qobject_cast<Form1*>(child->widget()))
+                found.append(query);
+        }
+        return found;
+    }
+
+    Form1* newest() const
+    {
+        const QList<Form1*> found = queryWindows();
+        return found.isEmpty() ? nullptr : found.last();
+    }
+
+    // Lets closed windows go.
+    static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // The texts of a column of the result grid's rows.
+    static QStringList column(Form1& query, int col)
+    {
+        QStringList texts;
+        for (int row = 1; row <= query.Requete1()->CountRow(); ++row)
+            texts << query.Requete1()->TextMatrix(row, col);
+        return texts;
+    }
+
+    support::ScriptedMessages messages;
+    QueryWindowFactory factory;
+    services::Installed<windows::QueryWindowFactory> installed{&factory};
+    std::unique_ptr<support::OpenBase> base;
+    MDIForm1* window = nullptr;
+
+};
+
+} // namespace querywindowtest

@@ -1,0 +1,149 @@
+// The picture and map views through fake views: what the window gives them, and when.
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QTabBar>
+
+#include "query_window_fixture.h"
+
+namespace querywindowtest {
+namespace {
+
+class ResultViewsTest : public QueryWindowTest
+{
+protected:
+    // A base window on the individuals, on the view of that tab.
+    Form1& openOn(const QString& tab)
+    {
+        command(QStringLiteral("Individus"), QStringLiteral("open"));
+        Form1& query = *newest();
+        query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), tab));
+        return query;
+    }
+
+    FakeViews views;
+    services::Installed<querywindow::ThumbnailViewFactory> thumbnailsInstalled{&views};
+    services::Installed<querywindow::MapViewFactory> mapInstalled{&views};
+};
+
+TEST_F(ResultViewsTest, FieldsGiveTheirTabsAndMenus)
+{
+    command(QStringLiteral("Individus"), QStringLiteral("open"));
+    Form1& query = *newest();
+    QTabBar& tabs = *query.TabStrip2();
+    ASSERT_EQ(tabs.count(), 3);
+    EXPECT_EQ(tabs.tabText(Form1::TabIndex(&tabs, QStringLiteral("picture"))), QStringLiteral("Images"));
+    EXPECT_EQ(tabs.tabText(Form1::TabIndex(&tabs, QStringLiteral("map"))), QStringLiteral("Carte"));
+    EXPECT_EQ(query.Entry(QStringLiteral("mnunav"), 1)->text(), QStringLiteral("Images"));
+    EXPECT_EQ(query.Entry(QStringLiteral("mnunav"), 2)->text(), QStringLiteral("Carte"));
+    EXPECT_EQ(query.Entry(QStringLiteral("mnulsChampsPicture"), 0)->text(), QStringLiteral("Individus.Photo"));
+    EXPECT_TRUE(query.Entry(QStringLiteral("mnulsChampsPicture"), 0)->isChecked());
+    EXPECT_EQ(query.Entry(QStringLiteral("mnulsChampsCarte"), 0)->text(), QStringLiteral("Individus.Lieu"));
+    EXPECT_TRUE(query.Entry(QStringLiteral("mnunav"), 0)->isChecked());
+    EXPECT_TRUE(query.Menu(QStringLiteral("MenuRun"))->menuAction()->isVisible());
+    EXPECT_FALSE(query.Menu(QStringLiteral("MenuMap"))->menuAction()->isVisible());
+
+    messages.answer(desktop::vbOK);
+    query.mnunav_Click(2);
+    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(query.Menu(QStringLiteral("MenuMap"))->menuAction()->isVisible());
+    EXPECT_FALSE(query.Menu(QStringLiteral("MenuRun"))->menuAction()->isVisible());
+    EXPECT_TRUE(query.Entry(QStringLiteral("mnunav"), 2)->isChecked());
+    EXPECT_FALSE(query.Entry(QStringLiteral("mnunav"), 0)->isChecked());
+}
+
+TEST_F(ResultViewsTest, PictureStatementTestsTheImageAndSorts)
+{
+    addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
+    Form1& query = openOn(QStringLiteral("picture"));
+    ASSERT_NE(views.thumbnails, nullptr);
+    ASSERT_EQ(views.thumbnails->statements.size(), 1);
+    const QStringList lines = views.thumbnails->statements.last().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("SELECT [Individus].[ID Individus] AS ChpID, [Individus].[Photo] AS Chp1"));
+    EXPECT_EQ(lines[2], QStringLiteral("WHERE [Individus].[Photo] IS NOT NULL"));
+    EXPECT_EQ(lines[3], QStringLiteral("ORDER BY [Individus].[ID Individus]"));
+    EXPECT_EQ(views.thumbnails->NomModule(), QStringLiteral("Individus"));
+    EXPECT_EQ(query.Combo2()->itemText(0), QStringLiteral("ID Individus"));
+    EXPECT_NE(query.Combo2()->findText(QStringLiteral("Remarque")), -1);
+    EXPECT_EQ(query.Combo2()->findText(QStringLiteral("Lieu")), -1);
+
+    // Every offered sort runs.
+    for (int i = 0; i < query.Combo2()->count(); ++i) {
+        query.Combo2()->setCurrentIndex(i);
+        query.Combo3()->setCurrentIndex(1);
+        const QString sql = query.Definition().PictureStatement(i == 0 ? QString() : query.Combo2()->itemText(i), true);
+        EXPECT_TRUE(sql.endsWith(QStringLiteral(" DESC"))) << sql.toStdString();
+        EXPECT_NO_THROW(MainDB()->OpenRecordset(sql, db::dbOpenDynaset)) << sql.toStdString();
+    }
+    // A condition joins the test.
+    query.setTextSQLWhere(QStringLiteral("ET\tIndividus.Remarque\t=\ta"));
+    query.setModeRun(true);
+    ASSERT_EQ(views.thumbnails->statements.size(), 2);
+    EXPECT_TRUE(views.thumbnails->statements.last().contains(
+        QStringLiteral("WHERE ([Individus].[Remarque] = \"a\") AND ([Individus].[Photo] IS NOT NULL)")))
+        << views.thumbnails->statements.last().toStdString();
+}
+
+TEST_F(ResultViewsTest, RightPressOnAThumbnailOffersTheSelectionCommands)
+{
+    Form1& query = openOn(QStringLiteral("picture"));
+    QMenu* selection = query.Menu(QStringLiteral("MenuSel1"));
+    ASSERT_TRUE(views.thumbnails->mouseDown);
+    views.thumbnails->mouseDown(1, 0, 10, 10);
+    EXPECT_FALSE(selection->isVisible());
+    views.thumbnails->mouseDown(2, 0, 10, 10);
+    EXPECT_TRUE(selection->isVisible());
+    selection->close();
+}
+
+TEST_F(ResultViewsTest, ViewsAreBuiltAgainOnlyForANewResult)
+{
+    addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
+    Form1& query = openOn(QStringLiteral("picture"));
+    ASSERT_EQ(views.thumbnails->statements.size(), 1);
+    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("data")));
+    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("picture")));
+    EXPECT_EQ(views.thumbnails->statements.size(), 1);
+
+    // The result grid's selection changed: the next switch builds the view again.
+    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("data")));
+    query.Requete1()->setRow(1);
+    query.Requete1()->RefreshSelectedItems();
+    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("picture")));
+    EXPECT_EQ(views.thumbnails->statements.size(), 2);
+}
+
+TEST_F(ResultViewsTest, MapGroupsRowsIntoPointsByLocality)
+{
+    addIndividu(QStringLiteral("a"), 8);
+    addIndividu(QStringLiteral("b"), 5);
+    addIndividu(QStringLiteral("c"), 8);
+    addIndividu(QStringLiteral("d"), 8);
+    addIndividu(QStringLiteral("sans lieu"));
+    Form1& query = openOn(QStringLiteral("map"));
+    ASSERT_NE(views.map, nullptr);
+    ASSERT_EQ(views.map->points.size(), 2u);
+    EXPECT_EQ(views.map->points[0].id, 8);
+    EXPECT_EQ(views.map->points[0].count, 3);
+    EXPECT_EQ(views.map->points[0].name, QStringLiteral("France/Lac"));
+    EXPECT_FLOAT_EQ(views.map->points[0].longitude, 2.5f);
+    EXPECT_FLOAT_EQ(views.map->points[0].latitude, 44.5f);
+    EXPECT_EQ(views.map->points[1].id, 5);
+    EXPECT_EQ(views.map->points[1].count, 1);
+    EXPECT_EQ(views.map->map, QStringLiteral("Monde"));
+    EXPECT_EQ(views.map->refreshes, 1);
+    EXPECT_TRUE(query.Definition().MapStatement().indexOf(QStringLiteral("WHERE")) < 0);
+
+    // No row: the message, and the points stay.
+    query.setTextSQLWhere(QStringLiteral("ET\tIndividus.Remarque\t=\tz"));
+    messages.answer(desktop::vbOK);
+    query.setModeRun(true);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().last().prompt,
+              QStringLiteral("Il n'y a aucun point géoréférencé à afficher dans la requête en cours"));
+    EXPECT_EQ(views.map->points.size(), 2u);
+}
+
+} // namespace
+} // namespace querywindowtest

@@ -1,0 +1,303 @@
+// In-place editing in the record editor: the editor of a field's type over its value
+// cell, the module's veto, Tab movement across sections, Delete and an image's date.
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include "contract/field_tab.h"
+#include "contract/module_interface.h"
+#include "editing/field_services.h"
+#include "editor_fixture.h"
+#include "widgets/frm_popup.h"
+#include "widgets/search_combo.h"
+#include "widgets/user_text.h"
+
+namespace recordeditortest {
+namespace {
+
+using recordeditor::Form7;
+
+// Refuses the editing of one field before an editor opens (state 0) and the change of
+// another (state 1), and notes every question as "state:index".
+class VetoModule : public cxAddin
+{
+public:
+    QString NomModule() override { return QStringLiteral("Herbiers"); }
+    bool CancelEdition(const std::shared_ptr<Tabedition>&, qint16& Index, qint16 state) override
+    {
+        asked << QStringLiteral("%1:%2").arg(state).arg(Index);
+        return (state == 0 && Index == refuseOpening) || (state == 1 && Index == refuseChange);
+    }
+    int refuseOpening = -1;
+    int refuseChange = -1;
+    QStringList asked;
+};
+
+// A shooting date and a thumbnail for every file.
+class DatedImages : public editing::ImageProvider
+{
+public:
+    QString ImageDate(const QString&) override { return QStringLiteral("2024/05/06"); }
+    QImage GetThumbnail(const QString&, const QString&, bool&) override
+    {
+        QImage image(24, 24, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        return image;
+    }
+};
+
+using EditingTest = EditorTest;
+
+TEST_F(EditingTest, APressOnACaptionHighlightsAndOnAValueOpensTheEditorOfTheType)
+{
+    Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    QTableWidget& grid = *editor->MSFlexGrid1();
+    const int numero = rowOf(*editor, QStringLiteral("7-Herbiers"), QStringLiteral("Numéro"));
+    ASSERT_GT(numero, 0);
+
+    press(*editor, numero, 1);
+    ASSERT_TRUE(editor->Query);
+    EXPECT_EQ(editor->Query->Caption(), QStringLiteral("Numéro"));
+    EXPECT_EQ(editor->CurrentKey, editor->Query->key());
+    EXPECT_EQ(grid.item(numero, 0)->background().color(), QColor(Qt::red));
+    EXPECT_FALSE(editor->UserText1()->isVisible());
+    EXPECT_FALSE(editor->Picture2()->isVisible());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Propriétés < Herbiers - ID7>"));
+
+    // A text: the text editor over the value cell, the field button at its right end.
+    press(*editor, numero, 2);
+    const QRect value = grid.visualRect(grid.model()->index(numero, 2));
+    EXPECT_TRUE(editor->UserText1()->isVisible());
+    EXPECT_EQ(editor->UserText1()->geometry(), value);
+    EXPECT_EQ(editor->UserText1()->ClParent(), editor->Query.get());
+    EXPECT_TRUE(editor->Picture2()->isVisible());
+    EXPECT_EQ(editor->Picture2()->geometry().right(), value.right() - 2);
+    EXPECT_FALSE(editor->SearchCombo1()->isVisible());
+    // The previous highlight goes.
+    press(*editor, 1, 1);
+    EXPECT_NE(grid.item(numero, 0)->background().color(), QColor(Qt::red));
+
+    // A list: the search box; a link: the field button alone.
+    const QString root = QStringLiteral("12-Individus");
+    press(*editor, rowOf(*editor, root, QStringLiteral("Type Biologique")), 2);
+    EXPECT_TRUE(editor->SearchCombo1()->isVisible());
+    EXPECT_EQ(editor->SearchCombo1()->Query(), editor->Query.get());
+    EXPECT_FALSE(editor->UserText1()->isVisible());
+    press(*editor, rowOf(*editor, root, QStringLiteral("Taxon courant")), 2);
+    EXPECT_FALSE(editor->SearchCombo1()->isVisible());
+    EXPECT_FALSE(editor->UserText1()->isVisible());
+    EXPECT_TRUE(editor->Picture2()->isVisible());
+}
+
+// A press on a link field's caption brings the linked record's section into the grid.
+TEST_F(EditingTest, ALinkCaptionTicksTheLinkedRecord)
+{
+    struct Case
+    {
+        qint32 link;
+        bool ticked;
+    };
+    for (const Case& c : {Case{4, true}, Case{0, false}}) {
+        IndividuFieldsList(12, QStringLiteral("Déterminations"), c.link);
+        Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("8"));
+        ASSERT_TRUE(editor);
+        QTreeWidgetItem* identification = FindNode(*editor->TreeView1(), QStringLiteral("4-Déterminations"));
+        ASSERT_TRUE(identification);
+        EXPECT_EQ(identification->checkState(0), Qt::Unchecked);
+        press(*editor, rowOf(*editor, QStringLiteral("12-Individus"), QStringLiteral("Taxon courant")), 1);
+        EXPECT_EQ(identification->checkState(0) == Qt::Checked, c.ticked) << c.link;
+        EXPECT_EQ(editor->NodeRow(QStringLiteral("4-Déterminations")) > 0, c.ticked) << c.link;
+        EXPECT_FALSE(editor->Picture2()->isVisible());
+        closeEditor(editor);
+    }
+}
+
+TEST_F(EditingTest, ALockedRecordOpensNoEditor)
+{
+    Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("8"));
+    ASSERT_TRUE(editor);
+    const int numero = rowOf(*editor, QStringLiteral("8-Herbiers"), QStringLiteral("Numéro"));
+    press(*editor, numero, 2);
+    EXPECT_EQ(editor->CurrentKey, editor->MSFlexGrid1()->item(numero, 4)->text());
+    EXPECT_FALSE(editor->UserText1()->isVisible());
+    EXPECT_FALSE(editor->Picture2()->isVisible());
+    EXPECT_TRUE(editor->Button(QStringLiteral("lock"))->isChecked());
+    EXPECT_FALSE(editor->Button(QStringLiteral("wizard"))->isEnabled());
+    EXPECT_EQ(editor->Picture3()->text(), QStringLiteral("< Lecture seule > - L'enregistrement est verrouillé"));
+}
+
+// The module refuses the editing of "Lieu" and any change of "Numéro": no editor opens
+// on the one, the other keeps its value and its row its text, and nothing waits to be saved.
+TEST_F(EditingTest, TheModuleVetoesEditingAndChanges)
+{
+    auto veto = std::make_shared<VetoModule>();
+    veto->refuseOpening = 1;
+    veto->refuseChange = 0;
+    TabAddins[std::size_t(AddinIndex(QStringLiteral("Herbiers")))].Addin = veto;
+    Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    const QString key = QStringLiteral("7-Herbiers");
+    press(*editor, rowOf(*editor, key, QStringLiteral("Lieu")), 2);
+    EXPECT_FALSE(editor->UserText1()->isVisible());
+    EXPECT_TRUE(veto->asked.contains(QStringLiteral("0:1")));
+
+    const int numero = rowOf(*editor, key, QStringLiteral("Numéro"));
+    press(*editor, numero, 2);
+    ASSERT_TRUE(editor->UserText1()->isVisible());
+    QTest::keyClick(editor->UserText1()->Text1(), Qt::Key_X);
+    EXPECT_TRUE(veto->asked.contains(QStringLiteral("1:0")));
+    EXPECT_EQ(editor->Items[key]->Item(0)->value().toString(), QStringLiteral("H7"));
+    EXPECT_EQ(editor->MSFlexGrid1()->item(numero, 2)->text().trimmed(), QStringLiteral("H7"));
+    EXPECT_FALSE(editor->ToSave());
+}
+
+// Tab and Shift+Tab move the editor from field to field across the sections, over
+// headers and date rows, and stop at both ends; the stops act for no other focus.
+TEST_F(EditingTest, TabMovesTheEditorAcrossSections)
+{
+    Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    QTableWidget& grid = *editor->MSFlexGrid1();
+    const QString herbier = QStringLiteral("7-Herbiers");
+    const int numero = rowOf(*editor, herbier, QStringLiteral("Numéro"));
+    const int lieu = rowOf(*editor, herbier, QStringLiteral("Lieu"));
+    const int comment = rowOf(*editor, QStringLiteral("12-Individus"), QStringLiteral("Commentaire"));
+    ASSERT_GT(comment, 0);
+    editor->ShowItem(comment, true);
+    ASSERT_TRUE(editor->UserText1()->isVisible());
+    auto key = [&](Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        return grid.currentRow();
+    };
+    EXPECT_EQ(key(Qt::NoModifier), numero);
+    EXPECT_TRUE(editor->UserText1()->isVisible());
+    EXPECT_EQ(editor->UserText1()->ClParent()->Caption(), QStringLiteral("Numéro"));
+    EXPECT_EQ(key(Qt::NoModifier), lieu);
+    EXPECT_EQ(key(Qt::NoModifier), lieu);
+    EXPECT_TRUE(editor->UserText1()->isVisible());
+    EXPECT_EQ(key(Qt::ShiftModifier), numero);
+    EXPECT_EQ(key(Qt::ShiftModifier), comment);
+
+    editor->ShowItem(1, true);
+    editor->TextTabIndexPrev()->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(grid.currentRow(), 1);
+    editor->TextTabIndexNext()->setFocus(Qt::MouseFocusReason);
+    editor->TextTabIndexPrev()->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(grid.currentRow(), 1);
+}
+
+TEST_F(EditingTest, DeleteEmptiesTheFieldAndEnablesSave)
+{
+    Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    const int lieu = rowOf(*editor, QStringLiteral("7-Herbiers"), QStringLiteral("Lieu"));
+    editor->Items[QStringLiteral("7-Herbiers")]->Item(1)->ChpEdition()->setValue(Variant(QStringLiteral("Forêt")));
+    press(*editor, lieu, 1);
+    EXPECT_FALSE(editor->ToSave());
+    QTest::keyClick(editor->MSFlexGrid1(), Qt::Key_Delete);
+    EXPECT_TRUE(editor->Query->value().isNull());
+    EXPECT_EQ(editor->MSFlexGrid1()->item(lieu, 2)->text(), editor->Query->FormatedValue().toString());
+    EXPECT_TRUE(editor->ToSave());
+    EXPECT_TRUE(editor->Button(QStringLiteral("save"))->isEnabled());
+    EXPECT_TRUE(editor->Button(QStringLiteral("refresh"))->isEnabled());
+    EXPECT_TRUE(editor->MSFlexGrid1()->item(lieu, 1)->font().bold());
+}
+
+// An image's shooting date goes into every date field of its record.
+TEST_F(EditingTest, AnImagesShootingDateFillsEveryDateField)
+{
+    DatedImages images;
+    services::Installed<editing::ImageProvider> installed(&images);
+    Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    const QString key = QStringLiteral("7-Herbiers");
+    const std::shared_ptr<Cl_Editions> set = editor->Items[key];
+    set->Add(QStringLiteral("Photo"), ct_image);
+    set->Add(QStringLiteral("Récolte"), ct_date);
+    set->Add(QStringLiteral("Séchage"), ct_date);
+    editor->CollapseNode(key);
+    QString section = key;
+    editor->FillGrid(section, false);
+    const int photo = rowOf(*editor, key, QStringLiteral("Photo"));
+    ASSERT_GT(photo, 0);
+    editor->ShowItem(photo, true);
+    ASSERT_TRUE(editor->UserText1()->isVisible());
+    editor->Query->setValue(Variant(QStringLiteral("planche.jpg")));
+    for (const QString& date : {QStringLiteral("Récolte"), QStringLiteral("Séchage")}) {
+        EXPECT_FALSE(set->Item(set->Index(date))->value().isNull()) << date.toStdString();
+        const int row = rowOf(*editor, key, date);
+        EXPECT_EQ(editor->MSFlexGrid1()->item(row, 2)->text(), set->Item(set->Index(date))->FormatedValue().toString());
+        EXPECT_FALSE(editor->MSFlexGrid1()->item(row, 2)->text().isEmpty());
+    }
+    EXPECT_EQ(editor->Query->Caption(), QStringLiteral("Séchage"));
+    EXPECT_EQ(editor->MSFlexGrid1()->item(photo, 2)->data(recordeditor::PictureRole).toString(), QStringLiteral("thumbnail"));
+    EXPECT_TRUE(editor->ToSave());
+}
+
+} // namespace
+} // namespace recordeditortest
+
+namespace recordeditortest {
+namespace {
+
+// A double click on a header collapses and expands its section; on a field's marker
+// cell it toggles the field's template mark.
+TEST_F(EditorTest, DoubleClicksCollapseSectionsAndMarkFields)
+{
+    recordeditor::Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    QTableWidget& grid = *editor->MSFlexGrid1();
+    const QString key = QStringLiteral("7-Herbiers");
+    const int lieu = rowOf(*editor, key, QStringLiteral("Lieu"));
+    // A double click: a first click, then the second press that Qt reports as a double click.
+    auto doubleClick = [&](int row, int col) {
+        const QPoint at = grid.visualRect(grid.model()->index(row, col)).center();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    auto marked = [&] {
+        return grid.item(rowOf(*editor, key, QStringLiteral("Lieu")), 0)->data(recordeditor::PictureRole).toString();
+    };
+    doubleClick(lieu, 0);
+    EXPECT_EQ(marked(), QStringLiteral("PictChecked"));
+    EXPECT_TRUE(editor->Items[key]->Item(QStringLiteral("Lieu"))->MenuFlags() & recordeditor::cf_Marked);
+    doubleClick(lieu, 0);
+    EXPECT_EQ(marked(), QString());
+
+    const int header = editor->NodeRow(key);
+    const int rows = grid.rowCount();
+    doubleClick(header, 1);
+    EXPECT_TRUE(editor->IsCollapsed(key));
+    EXPECT_EQ(grid.rowCount(), rows - 4);
+    doubleClick(header, 1);
+    EXPECT_FALSE(editor->IsCollapsed(key));
+    EXPECT_EQ(grid.rowCount(), rows);
+}
+
+// The field button of a list opens the shared pop-up editor on the field; a press in the
+// grid hides it again.
+TEST_F(EditorTest, TheFieldButtonOpensThePopupEditor)
+{
+    recordeditor::Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    const int row = rowOf(*editor, QStringLiteral("12-Individus"), QStringLiteral("Type Biologique"));
+    press(*editor, row, 2);
+    ASSERT_TRUE(editor->Picture2()->isVisible());
+    QTest::mousePress(editor->Picture2(), Qt::LeftButton);
+    QTest::mouseRelease(editor->Picture2(), Qt::LeftButton);
+    ASSERT_TRUE(editor->Popup);
+    EXPECT_TRUE(editor->Popup->isVisible());
+    EXPECT_EQ(editor->Popup->windowTitle(), QStringLiteral("Type Biologique"));
+    press(*editor, row, 1);
+    EXPECT_FALSE(editor->Popup->isVisible());
+    FrmPopup::UnloadShared();
+}
+
+} // namespace
+} // namespace recordeditortest
