@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMdiSubWindow>
@@ -15,12 +16,16 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "common/colours_units.h"
 #include "common/pass_over.h"
 #include "editing/field_services.h"
 #include "localities/localities_log.h"
 #include "localities/locality_export.h"
 #include "localities/locality_links.h"
 #include "localities/locality_model.h"
+#include "localitywindows/locality_map.h"
 #include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
 #include "session/query_from_selection.h"
@@ -80,6 +85,23 @@ Form9::Form9(QWidget* parent) : QWidget(parent)
     m_localites1->setGeometry(0, 0, 265, 578);
     m_vslider->setGeometry(264, 0, m_vslider->width(), 578);
     m_splitter = new BrowserSplitter(m_vslider, m_client, [this] { Form_Resize(); });
+    m_hslider = new SplitterBar(m_client, Qt::Horizontal);
+    m_hslider->setObjectName(QStringLiteral("HSlider"));
+    if (auto* factory = services::get<localitywindows::LocalityMapFactory>())
+        m_map = factory->NewLocalityMap(m_client);
+    if (m_map) {
+        m_map->setParent(this);
+        m_map->widget()->setParent(m_client);
+        m_map->widget()->setObjectName(QStringLiteral("Cartographie1"));
+        m_hslider->setGeometry(270, 300, 500, m_hslider->height());
+        connect(m_hslider, &SplitterBar::MouseMove, this, &Form9::moveHSlider);
+        connect(m_hslider, &SplitterBar::MouseUp, this, [this] { Form_Resize(); });
+        connect(m_map, &localitywindows::LocalityMap::Click, this, &Form9::Cartographie1_Click);
+        m_map->LoadCarte(0);
+    } else {
+        // Without a map control the grid takes the whole height.
+        m_hslider->hide();
+    }
 
     m_tbform1 = new BorrowedToolbar(this, kShown, kHidden, texts({"add"}));
     connect(m_tbform1, &BorrowedToolbar::ButtonClick, this, [this](QAction* b) { tbform1_ButtonClick(b->objectName()); });
@@ -96,7 +118,7 @@ Form9::Form9(QWidget* parent) : QWidget(parent)
         data->setText(text);
         return data;
     });
-    connect(m_wrapper, &cl_MSFlexgrid::SelectionChange, this, &Form9::RefreshState);
+    connect(m_wrapper, &cl_MSFlexgrid::SelectionChange, this, &Form9::clMsFlexGrid1_SelectionChange);
     connect(m_wrapper, &cl_MSFlexgrid::OLECompleteDrag, this, &Form9::clMsFlexGrid1_OLECompleteDrag);
     m_grid->viewport()->installEventFilter(this);
 
@@ -182,6 +204,11 @@ void Form9::buildMenus()
 
     QMenu* vue = m_menuBar->addMenu(QStringLiteral("&Affichage"));
     vue->setObjectName(QStringLiteral("MenuVue"));
+    const QList<QAction*> colsel = addArray(vue, QStringLiteral("mnucolsel"), texts({"Afficher la sélection", "-"}));
+    colsel.at(0)->setCheckable(true);
+    colsel.at(0)->setChecked(m_map ? m_map->ShowSelection() : true);
+    colsel.at(0)->setEnabled(m_map != nullptr);
+    connect(colsel.at(0), &QAction::triggered, this, [this] { mnucolsel_Click(0); });
     const QList<QAction*> view = addArray(vue, QStringLiteral("MenuView"), texts({"Atteindre", "-"}));
     auto* reach = new QMenu(this);
     const QList<QAction*> reachItems =
@@ -343,6 +370,7 @@ void Form9::mnufic_Click(int index)
     if (index != 3)
         return;
     LocalityExport source;
+    source.map = m_map;
     source.selection = [this] { return m_wrapper->IDSelected() >= 1 ? m_wrapper->KeySelected() : QString(); };
     source.exportCSV = [this](const QString& file) {
         QString path = file;
@@ -362,6 +390,13 @@ void Form9::mnuedition_Click(int index)
             QApplication::clipboard()->setText(m_lsLocs->NomLocalite(CurrentLocality(), 1));
         } else {
             m_wrapper->CopyCell();
+        }
+        if (m_map) {
+            // One piece of data with both, so that the picture does not replace the text.
+            auto* data = new QMimeData;
+            data->setText(QApplication::clipboard()->text());
+            data->setImageData(m_map->PictureView());
+            QApplication::clipboard()->setMimeData(data);
         }
         break;
     case 1:
@@ -415,9 +450,13 @@ void Form9::ReloadGrid()
     if (m_cled->Locked())
         return;
     m_grid->setRowCount(0);
+    const qint32 current = CurrentLocality();
+    if (m_map) {
+        m_map->ClearPoints();
+        m_map->setIDParentLocalite(current);
+    }
     if (!m_lsLocs)
         return;
-    const qint32 current = CurrentLocality();
     QString sql = QStringLiteral("SELECT [ID Localités],[Localité],[LongDD],[LatDD],[Altitude],[GPSRef] "
                                  "FROM [Localités] WHERE [ID Type]>=0 ");
     if (current > 0)
@@ -435,16 +474,27 @@ void Form9::ReloadGrid()
         const db::RecordsetPtr rows = base->OpenRecordset(sql, db::dbOpenDynaset);
         if (rows->IsEOF())
             return;
+        if (m_map)
+            m_map->setTimeInfo(0);
         rows->MoveLast();
         const int n = rows->RecordCount();
         rows->MoveFirst();
+        QElapsedTimer timer;
+        timer.start();
         m_grid->setRowCount(n);
         for (int i = 1; i <= n && !rows->IsEOF(); ++i) {
+            const qint32 id = rows->Fields(0).Value().toInt();
             auto* first = new QTableWidgetItem;
-            first->setData(RowDataRole, rows->Fields(0).Value().toInt());
+            first->setData(RowDataRole, id);
             m_grid->setItem(i - 1, 0, first);
             FillRow(i, *rows);
+            if (m_map)
+                m_map->PointAdd(id);
             rows->MoveNext();
+        }
+        if (m_map) {
+            m_map->Refresh(true);
+            m_map->setTimeInfo(float(timer.elapsed()) / 1000.0F);
         }
     });
     m_wrapper->ColSort(0);
@@ -489,6 +539,49 @@ void Form9::clMsFlexGrid1_OLECompleteDrag(Qt::DropAction effect)
 {
     if (effect == Qt::IgnoreAction)
         m_localites1->Refresh();
+}
+
+void Form9::clMsFlexGrid1_SelectionChange()
+{
+    if (m_map) {
+        m_map->setIDlocalite(m_wrapper->IDSelected());
+        m_map->Refresh(false);
+    }
+    RefreshState();
+}
+
+void Form9::Cartographie1_Click()
+{
+    if (!m_map)
+        return;
+    const qint32 picked = m_map->IDlocalite();
+    if (picked == m_wrapper->IDSelected())
+        return;
+    m_wrapper->setKeySelected(QString::number(picked));
+    // The picked row comes into view as the third visible row.
+    const QModelIndex cursor = m_grid->model()->index(m_grid->currentRow(), 0);
+    if (cursor.isValid() && !m_grid->viewport()->rect().contains(m_grid->visualRect(cursor)))
+        m_grid->scrollTo(m_grid->model()->index(std::max(m_grid->currentRow() - 2, 0), 0),
+                         QAbstractItemView::PositionAtTop);
+}
+
+void Form9::mnucolsel_Click(int index)
+{
+    if (!m_map || index != 0)
+        return;
+    QAction* item = MenuItem(QStringLiteral("mnucolsel"), 0);
+    m_map->setShowSelection(item->isChecked());
+    item->setChecked(m_map->ShowSelection());
+    m_map->Refresh(false);
+}
+
+void Form9::moveHSlider(Qt::MouseButtons buttons, int offset)
+{
+    if (!buttons.testFlag(Qt::LeftButton))
+        return;
+    const int top = m_hslider->y() + offset;
+    if (SplitterAccepts(PixelsToTwipsY(top), PixelsToTwipsY(m_client->height())))
+        m_hslider->move(m_hslider->x(), top);
 }
 
 void Form9::cled_Change()
@@ -608,8 +701,17 @@ void Form9::Form_Resize()
     m_vslider->setGeometry(m_vslider->x(), 0, m_vslider->width(), height);
     m_localites1->setGeometry(0, 0, m_vslider->x(), height);
     const int left = m_vslider->x() + m_vslider->width();
-    // Without a map pane the grid reaches the bottom.
-    m_grid->setGeometry(left, 0, std::max(m_client->width() - left, 0), height);
+    const int width = std::max(m_client->width() - left, 0);
+    if (!m_map) {
+        // Without a map pane the grid reaches the bottom.
+        m_grid->setGeometry(left, 0, width, height);
+    } else {
+        const int bar = std::clamp(m_hslider->y(), 0, std::max(height - m_hslider->height(), 0));
+        m_grid->setGeometry(left, 0, width, bar);
+        m_hslider->setGeometry(left, bar, width, m_hslider->height());
+        const int below = bar + m_hslider->height();
+        m_map->widget()->setGeometry(left, below, width, std::max(height - below, 0));
+    }
     m_wrapper->AjustColWidth();
 }
 

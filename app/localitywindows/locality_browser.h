@@ -36,6 +36,9 @@ class cl_MSFlexgrid;
 namespace db {
 class Recordset;
 }
+namespace localitywindows {
+class LocalityMap;
+}
 
 class Form9 : public QWidget
 {
@@ -53,6 +56,10 @@ public:
     QTableWidget* MSFlexGrid1() const { return m_grid; }
     cl_MSFlexgrid* clMsFlexGrid1() const { return m_wrapper; }
     SplitterBar* VSlider() const { return m_vslider; }
+    // The bar between the grid and the map pane; hidden without a map pane.
+    SplitterBar* HSlider() const { return m_hslider; }
+    // The map pane; null while the program has no map control.
+    localitywindows::LocalityMap* Cartographie1() const { return m_map; }
     QStatusBar* StatusBar1() const { return m_statusBar; }
     QWidget* ClientArea() const { return m_client; }
     QMenuBar* MenuBar() const { return m_menuBar; }
@@ -89,6 +96,11 @@ public:
     // The drag text of the selected rows: the identifiers joined by ",", then "-Loc".
     QString GridDragText() const;
     void clMsFlexGrid1_OLECompleteDrag(Qt::DropAction effect);
+    // Grid and map keep one locality selected in step.
+    void clMsFlexGrid1_SelectionChange();
+    void Cartographie1_Click();
+    // "Afficher la sélection" (0) of the display menu.
+    void mnucolsel_Click(int index);
 
     // The current locality changed.
     void cled_Change();
@@ -113,6 +125,7 @@ private:
     void gridMouseUp(Qt::MouseButton button);
     void selectAndShow(qint32 id);
     void setCurrent(qint32 id);
+    void moveHSlider(Qt::MouseButtons buttons, int offset);
 
     QPointer<Cl_Localite> m_lsLocs;
     Cl_Edition* m_cled = nullptr;
@@ -121,6 +134,8 @@ private:
     SplitterBar* m_vslider = nullptr;
     BrowserSplitter* m_splitter = nullptr;
     QTableWidget* m_grid = nullptr;
+    SplitterBar* m_hslider = nullptr;
+    localitywindows::LocalityMap* m_map = nullptr;
     cl_MSFlexgrid* m_wrapper = nullptr;
     QStatusBar* m_statusBar = nullptr;
     StatusPanels* m_panels = nullptr;

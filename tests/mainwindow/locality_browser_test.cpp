@@ -16,6 +16,7 @@
 #include "editing/field_services.h"
 #include "localities/locality_model.h"
 #include "localitywindows/locality_browser.h"
+#include "localitywindows/locality_map.h"
 #include "localitywindows/locality_windows.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
@@ -23,11 +24,13 @@
 #include "session/shared_models.h"
 #include "support/chosen_file.h"
 #include "support/fake_browser_host.h"
+#include "support/fake_locality_map.h"
 #include "support/open_base.h"
 #include "platform/desktop/message_service.h"
 #include "support/scripted_messages.h"
 #include "widgets/grid_wrapper.h"
 #include "widgets/locality_tree.h"
+#include "widgets/splitter_bar.h"
 
 namespace {
 
@@ -37,6 +40,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(base.opened());
+        if (withMap)
+            maps = std::make_unique<support::FakeLocalityMaps>();
         massif = addLocality("Massif nord", 0, 1200);
         vallee = addLocality("Vallée", massif);
         placette = addLocality("Placette 3", vallee);
@@ -101,6 +106,8 @@ protected:
         ASSERT_TRUE(browser->TreeHasFocus());
     }
 
+    bool withMap = false;
+    std::unique_ptr<support::FakeLocalityMaps> maps;
     support::OpenBase base;
     support::ScriptedMessages messages;
     support::FakeBrowserHost host;
@@ -122,6 +129,11 @@ TEST_F(LocalityBrowserTest, AFreshBrowserStandsAtTheWorldAndListsTheTopLevel)
     EXPECT_EQ(browser->PanelText(QStringLiteral("objet")), QStringLiteral("Monde"));
     EXPECT_EQ(browser->PanelText(QStringLiteral("liste")), QString::fromUtf8("2 sous-localité(s)"));
     EXPECT_EQ(browser->Localites1()->ClParent(), browser->cled());
+    // No map control in the program: no map pane, the grid reaches the bottom.
+    EXPECT_EQ(browser->Cartographie1(), nullptr);
+    EXPECT_FALSE(browser->HSlider()->isVisible());
+    EXPECT_EQ(grid().geometry().bottom(), browser->ClientArea()->height() - 1);
+    EXPECT_FALSE(browser->MenuItem(QStringLiteral("mnucolsel"), 0)->isEnabled());
 
     // Top-level localities only, sorted by name; the map is left out.
     EXPECT_EQ(column(0), (QStringList{QStringLiteral("Bois"), QStringLiteral("Massif nord")}));
@@ -256,6 +268,56 @@ TEST_F(LocalityBrowserTest, ExportWritesTheGridAsCSV)
     const QString text = QString::fromUtf8(written.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("Massif nord"))) << text.toStdString();
     EXPECT_FALSE(browser->MenuItem(QStringLiteral("mnufic"), 0)->isVisible());
+}
+
+class LocalityBrowserWithMap : public LocalityBrowserTest
+{
+protected:
+    LocalityBrowserWithMap() { withMap = true; }
+    support::FakeLocalityMap& map() const { return *maps->map; }
+};
+
+TEST_F(LocalityBrowserWithMap, TheMapShowsTheGridsLocalitiesAndKeepsTheSelectionInStep)
+{
+    ASSERT_EQ(browser->Cartographie1(), maps->map);
+    EXPECT_TRUE(browser->HSlider()->isVisible());
+    EXPECT_TRUE(map().calls.contains(QStringLiteral("LoadCarte 0")));
+    EXPECT_EQ(map().parentLocality, 0);
+    EXPECT_EQ(map().points, (QList<qint32>{bois, massif}));
+    EXPECT_GE(map().timeInfo, 0.0F);
+    EXPECT_TRUE(map().calls.contains(QStringLiteral("Refresh 1")));
+    EXPECT_LT(grid().geometry().bottom(), map().widget()->geometry().top());
+
+    choose(massif);
+    EXPECT_EQ(map().parentLocality, massif);
+    EXPECT_EQ(map().points, (QList<qint32>{vallee}));
+    choose(0);
+
+    // Grid to map, and back.
+    wrapper().setKeySelected(QString::number(massif));
+    EXPECT_EQ(map().IDlocalite(), massif);
+    map().pick(bois);
+    EXPECT_EQ(wrapper().IDSelected(), bois);
+    EXPECT_EQ(browser->PanelText(QStringLiteral("liste")), QStringLiteral("Bois"));
+
+    // "Afficher la sélection" follows the map's state.
+    QAction* show = browser->MenuItem(QStringLiteral("mnucolsel"), 0);
+    ASSERT_TRUE(show->isChecked());
+    show->trigger();
+    EXPECT_FALSE(map().showSelection);
+    EXPECT_FALSE(show->isChecked());
+}
+
+TEST_F(LocalityBrowserWithMap, CopyWithTheGridFocusedKeepsTheTextAndThePicture)
+{
+    focusGrid();
+    wrapper().setKeySelected(QString::number(bois));
+    browser->mnuedition_Click(0);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("Bois"));
+    ASSERT_TRUE(data->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(8, 6));
 }
 
 } // namespace
