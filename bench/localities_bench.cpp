@@ -20,6 +20,7 @@
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "editing/fields.h"
+#include "localities/coordinate_service.h"
 #include "localities/locality_model.h"
 #include "localitywindows/locality_browser.h"
 #include "platform/db/database.h"
@@ -309,6 +310,8 @@ void BM_ReloadGridOf1000(benchmark::State& state)
     BenchBase& bench = benchBase();
     const qint32 region = wideRegion(bench);
     services::Installed<editing::LocalityNames> installed(bench.model.get());
+    CoordinateService coordinates;
+    services::Installed<editing::CoordinateConversions> coordinatesInstalled(&coordinates);
     support::FakeLocalityMaps maps;
     ::SetMainDB(bench.base);
     {
