@@ -5,7 +5,8 @@
 // names of its 20 sites rewritten; the deletion and the move of the large region; a
 // second request for the picture of a map (2,000 by 2,000 pixels) ready to draw; and the
 // localities' tree control, offscreen: binding it (the top level) and opening the path
-// of a plot four levels down.
+// of a plot four levels down; and the locality browser, offscreen with a map pane that
+// only takes the points: reloading its grid on a region of 1,000 sub-localities.
 
 #include "bench_support.h"
 
@@ -13,13 +14,18 @@
 #include <QImage>
 
 #include <QApplication>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "editing/fields.h"
+#include "localities/coordinate_service.h"
 #include "localities/locality_model.h"
+#include "localitywindows/locality_browser.h"
 #include "platform/db/database.h"
+#include "registry/host_services.h"
+#include "tests/support/fake_locality_map.h"
 #include "widgets/locality_tree.h"
 
 namespace {
@@ -269,6 +275,59 @@ void BM_TreeFindFourDeep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TreeFindFourDeep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A region of 1,000 sub-localities under the second country, made once.
+qint32 wideRegion(BenchBase& bench)
+{
+    static const qint32 region = [&bench] {
+        db::Recordset& rows = *bench.model->RefrsLocs();
+        const auto add = [&](const QString& parentPath, int depth, const QString& name) {
+            rows.AddNew();
+            const QString id = rows.Fields(QStringLiteral("ID Localités")).Value().toString();
+            const QString path = parentPath.isEmpty() ? id : parentPath + u'/' + id;
+            rows.Fields(QString::fromUtf8("Localité")).setValue(name);
+            rows.Fields(QStringLiteral("Nom Entier")).setValue(name);
+            rows.Fields(QStringLiteral("LongDD")).setValue(2.5);
+            rows.Fields(QStringLiteral("LatDD")).setValue(46.5);
+            rows.Fields(QStringLiteral("Altitude")).setValue(350);
+            rows.Fields(QStringLiteral("CodeRegion")).setValue(path);
+            rows.Fields(QStringLiteral("ID Type")).setValue(depth);
+            rows.Update();
+            return path;
+        };
+        bench.base->BeginTrans();
+        const QString path = add(QString::number(bench.second), 1, QStringLiteral("Région large"));
+        for (int i = 0; i < 1000; ++i)
+            add(path, 2, QStringLiteral("Site %1").arg(i));
+        bench.base->CommitTrans();
+        return path.section(u'/', -1).toInt();
+    }();
+    return region;
+}
+
+void BM_ReloadGridOf1000(benchmark::State& state)
+{
+    BenchBase& bench = benchBase();
+    const qint32 region = wideRegion(bench);
+    services::Installed<editing::LocalityNames> installed(bench.model.get());
+    CoordinateService coordinates;
+    services::Installed<editing::CoordinateConversions> coordinatesInstalled(&coordinates);
+    support::FakeLocalityMaps maps;
+    ::SetMainDB(bench.base);
+    {
+        Form9 browser;
+        browser.resize(900, 700);
+        browser.show();
+        browser.cled()->setValue(Variant(int(region)));
+        for (auto _ : state) {
+            browser.ReloadGrid();
+            if (browser.MSFlexGrid1()->rowCount() != 1000 || maps.map->points.size() != 1000)
+                state.SkipWithError("the region's localities were not listed");
+        }
+    }
+    ::SetMainDB(nullptr);
+}
+BENCHMARK(BM_ReloadGridOf1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

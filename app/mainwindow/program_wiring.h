@@ -3,7 +3,7 @@
 // The program's start-up wiring: what the libraries under the main window implement and
 // the program installs for the whole run (the Qt message and file dialogs, the editor
 // controls of fields, the entry wizard, the desktop's opener of addresses and files, the
-// bulk-replace dialog, the record editors, the query windows, the taxon and botanist
+// bulk-replace dialog, the record editors, the query windows, the taxon, locality and botanist
 // browsers, Qt's own French texts for its standard buttons and dialogs, the base context
 // with its record services). The main
 // window installs its own services as it is made. main() and the wiring test both start
@@ -16,6 +16,7 @@
 #include "query/components/bulk_replace.h"
 #include "query/window/query_window.h"
 #include "recordeditor/record_editor.h"
+#include "localitywindows/locality_windows.h"
 #include "taxonwindows/taxon_windows.h"
 #include "widgets/botanist_browser.h"
 #include "widgets/editor_controls.h"
@@ -48,6 +49,7 @@ private:
     BulkReplaceService m_bulkReplace;
     recordeditor::RecordEditorFactory m_recordEditors;
     TaxonWindows m_taxonWindows;
+    LocalityWindows m_localityWindows;
     BotanistBrowserService m_botanists;
     shell::DesktopUrlOpener m_urls;
     QueryWindowFactory m_queryWindows;
@@ -58,6 +60,7 @@ private:
     services::Installed<windows::BulkReplace> m_bulkReplaceInstalled{&m_bulkReplace};
     services::Installed<registry::RecordEditorFactory> m_recordEditorsInstalled{&m_recordEditors};
     services::Installed<windows::TaxonBrowser> m_taxonWindowsInstalled{&m_taxonWindows};
+    services::Installed<windows::LocalityBrowser> m_localityWindowsInstalled{&m_localityWindows};
     services::Installed<windows::BotanistBrowser> m_botanistsInstalled{&m_botanists};
     services::Installed<shell::UrlOpener> m_urlsInstalled{&m_urls};
     services::Installed<windows::QueryWindowFactory> m_queryWindowsInstalled{&m_queryWindows};

@@ -21,7 +21,7 @@ const QSet<QString> kAwaited = {
     QStringLiteral("editing.ImageProvider"),       // the images
     QStringLiteral("querywindow.ThumbnailViewFactory"), // the images
     QStringLiteral("querywindow.MapViewFactory"),       // the map view
-    QStringLiteral("windows.LocalityBrowser"),
+    QStringLiteral("localitywindows.LocalityMapFactory"), // the map view
     QStringLiteral("windows.StructureEditor"),
     QStringLiteral("windows.OldBaseImport"),
 };

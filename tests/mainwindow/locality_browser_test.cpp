@@ -1,0 +1,323 @@
+// The locality browser on a real base: a fresh window at the world, the history, the
+// parent command, the grid of sub-localities with its coordinates, kept current by the
+// model's notifications, the copy, the drag text and the export.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "editing/field.h"
+#include "editing/field_services.h"
+#include "localities/locality_model.h"
+#include "localitywindows/locality_browser.h"
+#include "localitywindows/locality_map.h"
+#include "localitywindows/locality_windows.h"
+#include "platform/db/database.h"
+#include "registry/host_services.h"
+#include "session/base_context.h"
+#include "session/shared_models.h"
+#include "support/chosen_file.h"
+#include "support/fake_browser_host.h"
+#include "support/fake_locality_map.h"
+#include "support/open_base.h"
+#include "platform/desktop/message_service.h"
+#include "support/scripted_messages.h"
+#include "widgets/grid_wrapper.h"
+#include "widgets/locality_tree.h"
+#include "widgets/splitter_bar.h"
+
+namespace {
+
+class LocalityBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(base.opened());
+        if (withMap)
+            maps = std::make_unique<support::FakeLocalityMaps>();
+        massif = addLocality("Massif nord", 0, 1200);
+        vallee = addLocality("Vallée", massif);
+        placette = addLocality("Placette 3", vallee);
+        bois = addLocality("Bois", 0);
+        addLocality("Carte IGN", -1);
+        host.area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.area));
+        windows.ShowLocalityBrowser(QString::fromUtf8("Base < Localités >"));
+        browser = windows.Browser();
+        ASSERT_NE(browser, nullptr);
+        host.area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host.area));
+    }
+
+    Cl_Localite& model() const { return BaseContext::current().sharedModels()->SharedLocalite(); }
+
+    // A locality under a parent (0: the top; -1: a map), with its path and full name.
+    qint32 addLocality(const char* name, qint32 parent, QVariant altitude = QVariant())
+    {
+        db::RecordsetPtr rows = MainDB()->OpenRecordset(QString::fromUtf8("Localités"), db::dbOpenTable);
+        rows->AddNew();
+        const qint32 id = rows->Fields(0).Value().toInt();
+        QString path = QString::number(id);
+        if (parent > 0)
+            path = paths.value(parent) + u'/' + path;
+        rows->Fields(QString::fromUtf8("Localité")).setValue(QString::fromUtf8(name));
+        rows->Fields(QStringLiteral("LongDD")).setValue(1.5);
+        rows->Fields(QStringLiteral("LatDD")).setValue(-2.25);
+        if (!altitude.isNull())
+            rows->Fields(QStringLiteral("Altitude")).setValue(altitude);
+        if (parent >= 0)
+            rows->Fields(QStringLiteral("CodeRegion")).setValue(path);
+        rows->Fields(QStringLiteral("Nom Entier")).setValue(QString::fromUtf8(name));
+        rows->Fields(QStringLiteral("ID Type")).setValue(parent < 0 ? -1 : int(path.count(u'/')));
+        rows->Update();
+        paths.insert(id, path);
+        return id;
+    }
+    void execute(const QString& sql) { MainDB()->Execute(sql); }
+
+    QTableWidget& grid() const { return *browser->MSFlexGrid1(); }
+    cl_MSFlexgrid& wrapper() const { return *browser->clMsFlexGrid1(); }
+    QStringList column(int col) const
+    {
+        QStringList texts;
+        for (int r = 0; r < grid().rowCount(); ++r)
+            texts << (grid().item(r, col) ? grid().item(r, col)->text() : QString());
+        return texts;
+    }
+    void choose(qint32 id) { browser->cled()->setValue(Variant(int(id))); }
+    void trigger(const char* key) { host.button(key)->trigger(); }
+    void focusGrid()
+    {
+        grid().setFocus();
+        QApplication::processEvents();
+        ASSERT_FALSE(browser->TreeHasFocus());
+    }
+    void focusPanel()
+    {
+        browser->Localites1()->TreeView1()->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(browser->TreeHasFocus());
+    }
+
+    bool withMap = false;
+    std::unique_ptr<support::FakeLocalityMaps> maps;
+    support::OpenBase base;
+    support::ScriptedMessages messages;
+    support::FakeBrowserHost host;
+    LocalityWindows windows;
+    Form9* browser = nullptr;
+    QHash<qint32, QString> paths;
+    qint32 massif = 0, vallee = 0, placette = 0, bois = 0;
+};
+
+TEST_F(LocalityBrowserTest, AFreshBrowserStandsAtTheWorldAndListsTheTopLevel)
+{
+    EXPECT_EQ(browser->windowTitle(), QString::fromUtf8("Base < Localités >"));
+    EXPECT_EQ(browser->History().HistoryPos(), 0);
+    EXPECT_EQ(browser->History().UpperIndex(), 0);
+    for (const char* key : {"prev", "suiv", "parent"})
+        EXPECT_FALSE(host.enabled(key)) << key;
+    for (const char* key : {"add", "parent", "delete", "edit", "suiv", "prev"})
+        EXPECT_TRUE(host.visible(key)) << key;
+    EXPECT_EQ(browser->PanelText(QStringLiteral("objet")), QStringLiteral("Monde"));
+    EXPECT_EQ(browser->PanelText(QStringLiteral("liste")), QString::fromUtf8("2 sous-localité(s)"));
+    EXPECT_EQ(browser->Localites1()->ClParent(), browser->cled());
+    // No map control in the program: no map pane, the grid reaches the bottom.
+    EXPECT_EQ(browser->Cartographie1(), nullptr);
+    EXPECT_FALSE(browser->HSlider()->isVisible());
+    EXPECT_EQ(grid().geometry().bottom(), browser->ClientArea()->height() - 1);
+    EXPECT_FALSE(browser->MenuItem(QStringLiteral("mnucolsel"), 0)->isEnabled());
+
+    // Top-level localities only, sorted by name; the map is left out.
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("Bois"), QStringLiteral("Massif nord")}));
+    editing::CoordinateConversions* texts = editing::coordinateConversions();
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(column(1), (QStringList{texts->LongDDToDMS(1.5), texts->LongDDToDMS(1.5)}));
+    EXPECT_EQ(column(2), (QStringList{texts->LatDDToDMS(-2.25), texts->LatDDToDMS(-2.25)}));
+    // A Null altitude or GPS reference leaves its cell empty.
+    EXPECT_EQ(column(3), (QStringList{QString(), QStringLiteral("1200")}));
+    EXPECT_EQ(column(4), (QStringList{QString(), QString()}));
+    const QStringList headers = {QString::fromUtf8("Localité"), QStringLiteral("Longitude"), QStringLiteral("Latitude"),
+                                 QStringLiteral("Altitude"), QString::fromUtf8("Référence GPS")};
+    for (int c = 0; c < headers.size(); ++c) {
+        EXPECT_EQ(grid().horizontalHeaderItem(c)->text(), headers.at(c));
+        EXPECT_EQ(browser->MenuItem(QStringLiteral("mnusort"), c)->text(), headers.at(c));
+    }
+}
+
+TEST_F(LocalityBrowserTest, BackTwiceThenANewChoiceDropsTheForwardEntries)
+{
+    choose(massif);
+    EXPECT_EQ(column(0), (QStringList{QString::fromUtf8("Vallée")}));
+    choose(vallee);
+    choose(placette);
+    trigger("prev");
+    trigger("prev");
+    EXPECT_EQ(browser->CurrentLocality(), massif);
+    EXPECT_TRUE(host.enabled("suiv"));
+    EXPECT_TRUE(browser->MenuItem(QStringLiteral("mnureach"), 1)->isEnabled());
+    choose(bois);
+    EXPECT_EQ(browser->History().Entries(), (QList<qint32>{0, massif, bois}));
+    EXPECT_FALSE(host.enabled("suiv"));
+    EXPECT_TRUE(grid().rowCount() == 0);
+    // Back to where the user was: a move onto the current locality records nothing, and
+    // the next real choice is recorded.
+    browser->mnureach_Click(0);
+    EXPECT_EQ(browser->CurrentLocality(), massif);
+    trigger("suiv");
+    trigger("suiv");
+    choose(vallee);
+    EXPECT_EQ(browser->History().Entries(), (QList<qint32>{0, massif, bois, vallee}));
+}
+
+TEST_F(LocalityBrowserTest, ParentOnATopLevelLocalityReturnsToTheWorldWithItSelected)
+{
+    choose(massif);
+    EXPECT_TRUE(host.enabled("parent"));
+    trigger("parent");
+    EXPECT_EQ(browser->CurrentLocality(), 0);
+    EXPECT_EQ(wrapper().KeySelected(), QString::number(massif));
+    EXPECT_FALSE(host.enabled("parent"));
+    EXPECT_EQ(browser->PanelText(QStringLiteral("liste")), QStringLiteral("Massif nord"));
+}
+
+TEST_F(LocalityBrowserTest, ADoubleClickedRowBecomesTheCurrentLocality)
+{
+    const int row = wrapper().RowIDItem(massif, 1) - 1;
+    ASSERT_GE(row, 0);
+    grid().scrollTo(grid().model()->index(row, 0));
+    const QPoint at = grid().visualRect(grid().model()->index(row, 0)).center();
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(grid().rowAt(at.y()), row);
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(browser->CurrentLocality(), massif);
+    EXPECT_EQ(column(0), (QStringList{QString::fromUtf8("Vallée")}));
+}
+
+TEST_F(LocalityBrowserTest, TheModelsNotificationsKeepTheGridCurrent)
+{
+    // A new top-level locality gets its row at once, at the bottom, unsorted.
+    const qint32 alpes = addLocality("Alpes", 0);
+    emit model().Change(alpes);
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("Bois"), QStringLiteral("Massif nord"), QStringLiteral("Alpes")}));
+
+    // Moving the only row away empties the grid.
+    choose(vallee);
+    ASSERT_EQ(grid().rowCount(), 1);
+    execute(QStringLiteral("UPDATE [Localités] SET [CodeRegion]='%1/%2' WHERE [ID Localités]=%2")
+                .arg(paths.value(bois))
+                .arg(placette));
+    emit model().Change(placette);
+    EXPECT_EQ(grid().rowCount(), 0);
+
+    // A bulk change locks the window, which then reloads once.
+    choose(0);
+    emit model().Refresh(false);
+    EXPECT_TRUE(browser->cled()->Locked());
+    execute(QStringLiteral("DELETE FROM [Localités] WHERE [ID Localités]=%1").arg(alpes));
+    browser->ReloadGrid();
+    EXPECT_EQ(grid().rowCount(), 3); // locked: nothing reloaded
+    emit model().Refresh(true);
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("Bois"), QStringLiteral("Massif nord")}));
+
+    emit model().Delete(bois);
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("Massif nord")}));
+}
+
+TEST_F(LocalityBrowserTest, CopyFollowsTheFocusAndTheDragCarriesTheSelectedKeys)
+{
+    focusPanel();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    browser->mnuedition_Click(0); // the world: nothing
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    choose(vallee);
+    focusPanel();
+    browser->mnuedition_Click(0);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Vallée"));
+
+    choose(0);
+    focusGrid();
+    wrapper().setKeySelected(QString::number(bois) + u',' + QString::number(massif));
+    EXPECT_EQ(browser->GridDragText(), QString::number(bois) + u',' + QString::number(massif) + QStringLiteral("-Loc"));
+    EXPECT_EQ(Localites::DroppedIds(browser->GridDragText()), (QList<qint32>{bois, massif}));
+}
+
+TEST_F(LocalityBrowserTest, DeleteAtTheWorldFromThePanelAsksAndDeletesNothing)
+{
+    focusPanel();
+    messages.answer(desktop::vbYes);
+    browser->mnuedition_Click(10);
+    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("Bois"), QStringLiteral("Massif nord")}));
+}
+
+TEST_F(LocalityBrowserTest, ExportWritesTheGridAsCSV)
+{
+    support::ChosenFile files;
+    files.answer = base.folder().file(QStringLiteral("liste.csv"));
+    browser->MenuItem(QStringLiteral("mnufic"), 3)->trigger();
+    QFile written(files.answer);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Massif nord"))) << text.toStdString();
+    EXPECT_FALSE(browser->MenuItem(QStringLiteral("mnufic"), 0)->isVisible());
+}
+
+class LocalityBrowserWithMap : public LocalityBrowserTest
+{
+protected:
+    LocalityBrowserWithMap() { withMap = true; }
+    support::FakeLocalityMap& map() const { return *maps->map; }
+};
+
+TEST_F(LocalityBrowserWithMap, TheMapShowsTheGridsLocalitiesAndKeepsTheSelectionInStep)
+{
+    ASSERT_EQ(browser->Cartographie1(), maps->map);
+    EXPECT_TRUE(browser->HSlider()->isVisible());
+    EXPECT_TRUE(map().calls.contains(QStringLiteral("LoadCarte 0")));
+    EXPECT_EQ(map().parentLocality, 0);
+    EXPECT_EQ(map().points, (QList<qint32>{bois, massif}));
+    EXPECT_GE(map().timeInfo, 0.0F);
+    EXPECT_TRUE(map().calls.contains(QStringLiteral("Refresh 1")));
+    EXPECT_LT(grid().geometry().bottom(), map().widget()->geometry().top());
+
+    choose(massif);
+    EXPECT_EQ(map().parentLocality, massif);
+    EXPECT_EQ(map().points, (QList<qint32>{vallee}));
+    choose(0);
+
+    // Grid to map, and back.
+    wrapper().setKeySelected(QString::number(massif));
+    EXPECT_EQ(map().IDlocalite(), massif);
+    map().pick(bois);
+    EXPECT_EQ(wrapper().IDSelected(), bois);
+    EXPECT_EQ(browser->PanelText(QStringLiteral("liste")), QStringLiteral("Bois"));
+
+    // "Afficher la sélection" follows the map's state.
+    QAction* show = browser->MenuItem(QStringLiteral("mnucolsel"), 0);
+    ASSERT_TRUE(show->isChecked());
+    show->trigger();
+    EXPECT_FALSE(map().showSelection);
+    EXPECT_FALSE(show->isChecked());
+}
+
+TEST_F(LocalityBrowserWithMap, CopyWithTheGridFocusedKeepsTheTextAndThePicture)
+{
+    focusGrid();
+    wrapper().setKeySelected(QString::number(bois));
+    browser->mnuedition_Click(0);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("Bois"));
+    ASSERT_TRUE(data->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(8, 6));
+}
+
+} // namespace
