@@ -3,6 +3,17 @@
 #include "common/common_log.h"
 
 OMBREL_DEFINE_SERVICE(FileDialogPresenter, "common.FileDialogPresenter")
+OMBREL_DEFINE_SERVICE(ColourDialogPresenter, "common.ColourDialogPresenter")
+
+ColourDialogPresenter::~ColourDialogPresenter() = default;
+
+std::optional<QColor> ShowColourDialog()
+{
+    if (ColourDialogPresenter* presenter = services::get<ColourDialogPresenter>())
+        return presenter->chooseColour();
+    qCInfo(lcCommon) << "colour dialog cancelled: no dialogs installed";
+    return std::nullopt;
+}
 
 namespace {
 

@@ -6,6 +6,9 @@
 // test installs its own and answers without a window. With none installed every request
 // is cancelled (empty answer) and logged.
 
+#include <optional>
+
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +38,20 @@ public:
 };
 
 OMBREL_DECLARE_SERVICE(FileDialogPresenter, )
+
+// The colour dialog, installed beside the file dialogs and answered by tests the same way.
+class ColourDialogPresenter
+{
+public:
+    virtual ~ColourDialogPresenter();
+    // The chosen colour; none when the user cancels.
+    virtual std::optional<QColor> chooseColour() = 0;
+};
+
+OMBREL_DECLARE_SERVICE(ColourDialogPresenter, )
+
+// Asks for a colour; none when the user cancels or no dialog is installed.
+std::optional<QColor> ShowColourDialog();
 
 // The filter text of a file kind (0 to 10); any other kind has none (all files).
 QString FileDialogFilter(int kind);

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "common/colours_units.h"
+#include "common/file_dialog.h"
 #include "common/pass_over.h"
 #include "editing/field_services.h"
 #include "localities/localities_log.h"
@@ -204,11 +205,13 @@ void Form9::buildMenus()
 
     QMenu* vue = m_menuBar->addMenu(QStringLiteral("&Affichage"));
     vue->setObjectName(QStringLiteral("MenuVue"));
-    const QList<QAction*> colsel = addArray(vue, QStringLiteral("mnucolsel"), texts({"Afficher la sélection", "-"}));
+    const QList<QAction*> colsel = addArray(vue, QStringLiteral("mnucolsel"), texts({"Afficher la sélection", "Couleur de la sélection", "-"}));
     colsel.at(0)->setCheckable(true);
     colsel.at(0)->setChecked(m_map ? m_map->ShowSelection() : true);
     colsel.at(0)->setEnabled(m_map != nullptr);
-    connect(colsel.at(0), &QAction::triggered, this, [this] { mnucolsel_Click(0); });
+    colsel.at(1)->setEnabled(m_map != nullptr);
+    for (int i = 0; i < 2; ++i)
+        connect(colsel.at(i), &QAction::triggered, this, [this, i] { mnucolsel_Click(i); });
     const QList<QAction*> view = addArray(vue, QStringLiteral("MenuView"), texts({"Atteindre", "-"}));
     auto* reach = new QMenu(this);
     const QList<QAction*> reachItems =
@@ -567,7 +570,16 @@ void Form9::Cartographie1_Click()
 
 void Form9::mnucolsel_Click(int index)
 {
-    if (!m_map || index != 0)
+    if (!m_map)
+        return;
+    if (index == 1) {
+        if (const std::optional<QColor> colour = ShowColourDialog()) {
+            m_map->setPointSelectedColor(*colour);
+            m_map->Refresh(false);
+        }
+        return;
+    }
+    if (index != 0)
         return;
     QAction* item = MenuItem(QStringLiteral("mnucolsel"), 0);
     m_map->setShowSelection(item->isChecked());

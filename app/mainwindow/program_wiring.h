@@ -37,6 +37,7 @@ public:
     void setDialogOwner(QWidget* owner)
     {
         m_files.setOwner(owner);
+        m_colours.setOwner(owner);
         m_bulkReplace.setOwner(owner);
     }
 
@@ -44,6 +45,7 @@ private:
     QTranslator m_qtTexts;
     desktop::DialogPresenter m_messages;
     QtFileDialogPresenter m_files;
+    QtColourDialogPresenter m_colours;
     EditorControlFactory m_controls;
     EntryWizardService m_wizard;
     BulkReplaceService m_bulkReplace;
@@ -55,6 +57,7 @@ private:
     QueryWindowFactory m_queryWindows;
     services::Installed<desktop::MessagePresenter> m_messagesInstalled{&m_messages};
     services::Installed<FileDialogPresenter> m_filesInstalled{&m_files};
+    services::Installed<ColourDialogPresenter> m_coloursInstalled{&m_colours};
     services::Installed<editing::ControlFactory> m_controlsInstalled{&m_controls};
     services::Installed<models::EntryWizard> m_wizardInstalled{&m_wizard};
     services::Installed<windows::BulkReplace> m_bulkReplaceInstalled{&m_bulkReplace};

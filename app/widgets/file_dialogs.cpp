@@ -1,5 +1,6 @@
 #include "widgets/file_dialogs.h"
 
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -60,4 +61,13 @@ QString QtFileDialogPresenter::StartingFolder()
             return file.absolutePath();
     }
     return QDir::homePath();
+}
+
+std::optional<QColor> QtColourDialogPresenter::chooseColour()
+{
+    const QColor chosen = QColorDialog::getColor(m_last, m_owner.data());
+    if (!chosen.isValid())
+        return std::nullopt;
+    m_last = chosen;
+    return chosen;
 }

@@ -21,3 +21,17 @@ public:
 private:
     QPointer<QWidget> m_owner;
 };
+
+// The colour dialog as a real, modal QColorDialog. Like the common dialog it stands for,
+// it offers the colour last chosen.
+class QtColourDialogPresenter : public ColourDialogPresenter
+{
+public:
+    explicit QtColourDialogPresenter(QWidget* owner = nullptr) : m_owner(owner) {}
+    void setOwner(QWidget* owner) { m_owner = owner; }
+    std::optional<QColor> chooseColour() override;
+
+private:
+    QPointer<QWidget> m_owner;
+    QColor m_last = Qt::white;
+};

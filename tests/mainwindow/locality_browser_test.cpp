@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "common/file_dialog.h"
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "localities/locality_model.h"
@@ -134,6 +135,7 @@ TEST_F(LocalityBrowserTest, AFreshBrowserStandsAtTheWorldAndListsTheTopLevel)
     EXPECT_FALSE(browser->HSlider()->isVisible());
     EXPECT_EQ(grid().geometry().bottom(), browser->ClientArea()->height() - 1);
     EXPECT_FALSE(browser->MenuItem(QStringLiteral("mnucolsel"), 0)->isEnabled());
+    EXPECT_FALSE(browser->MenuItem(QStringLiteral("mnucolsel"), 1)->isEnabled());
 
     // Top-level localities only, sorted by name; the map is left out.
     EXPECT_EQ(column(0), (QStringList{QStringLiteral("Bois"), QStringLiteral("Massif nord")}));
@@ -306,6 +308,33 @@ TEST_F(LocalityBrowserWithMap, TheMapShowsTheGridsLocalitiesAndKeepsTheSelection
     show->trigger();
     EXPECT_FALSE(map().showSelection);
     EXPECT_FALSE(show->isChecked());
+}
+
+// Answers the colour dialog with the next of its answers; none left cancels.
+class ChosenColours : public ColourDialogPresenter
+{
+public:
+    QList<std::optional<QColor>> answers;
+    std::optional<QColor> chooseColour() override { return answers.isEmpty() ? std::nullopt : answers.takeFirst(); }
+
+private:
+    services::Installed<ColourDialogPresenter> m_installed{this};
+};
+
+TEST_F(LocalityBrowserWithMap, TheSelectionColourIsChosenInTheColourDialogAndACancelChangesNothing)
+{
+    ChosenColours colours;
+    colours.answers = {QColor(Qt::blue), std::nullopt};
+    QAction* colour = browser->MenuItem(QStringLiteral("mnucolsel"), 1);
+    ASSERT_EQ(colour->text(), QStringLiteral("Couleur de la sélection"));
+    map().calls.clear();
+    colour->trigger();
+    EXPECT_EQ(map().selectedColour, QColor(Qt::blue));
+    EXPECT_EQ(map().calls, QStringList{QStringLiteral("Refresh 0")});
+    map().calls.clear();
+    colour->trigger();
+    EXPECT_EQ(map().selectedColour, QColor(Qt::blue));
+    EXPECT_TRUE(map().calls.isEmpty());
 }
 
 TEST_F(LocalityBrowserWithMap, CopyWithTheGridFocusedKeepsTheTextAndThePicture)

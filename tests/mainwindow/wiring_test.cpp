@@ -52,7 +52,7 @@ TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)
     // are among them.
     for (const QString& awaited : kAwaited)
         EXPECT_TRUE(names.contains(awaited)) << awaited.toStdString();
-    for (const char* needed : {"desktop.MessagePresenter", "common.FileDialogPresenter", "editing.CollectorNames",
+    for (const char* needed : {"desktop.MessagePresenter", "common.FileDialogPresenter", "common.ColourDialogPresenter", "editing.CollectorNames",
                                "editing.LocalityNames", "editing.TaxonNames", "editing.CoordinateConversions",
                                "editing.RecordServices", "registry.MainTree", "registry.ModuleImages",
                                "registry.MainWindowHost", "registry.RecordEditorFactory", "registry.SharedTables", "windows.RecordEditorOpener",
