@@ -255,15 +255,7 @@ QString Form9::PanelText(const QString& key) const
 
 void Form9::setupGrid()
 {
-    m_grid->verticalHeader()->hide();
-    m_grid->setColumnCount(int(kHeaders.size()));
-    m_grid->setHorizontalHeaderLabels(kHeaders);
-    m_grid->setRowCount(0);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setStyleSheet(QStringLiteral("QTableWidget { background: white; gridline-color: rgb(192, 192, 192);"
-                                         " selection-background-color: rgb(225, 225, 225); selection-color: black; }"
-                                         " QHeaderView::section { background: rgb(247, 247, 247); }"));
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetUpBrowserGrid(*m_grid, kHeaders);
     m_wrapper->ColSorted = 0;
     ReloadGrid();
     m_sort->Build();
@@ -271,12 +263,7 @@ void Form9::setupGrid()
 
 qint32 Form9::CurrentLocality() const
 {
-    const Variant value = m_cled->value();
-    if (value.isNull() || value.isEmpty())
-        return 0;
-    bool ok = false;
-    const qint32 id = value.toLong(&ok);
-    return ok ? id : 0;
+    return BoundID(*m_cled);
 }
 
 qint32 Form9::CurrentLocalityID() const
@@ -299,10 +286,7 @@ void Form9::setCurrent(qint32 id)
 
 void Form9::selectAndShow(qint32 id)
 {
-    m_wrapper->setKeySelected(QString::number(id));
-    const int row = m_grid->currentRow() + 1; // numbered from 1, as the wrapper does
-    if (row - 2 >= 1)
-        m_grid->scrollTo(m_grid->model()->index(row - 3, 0), QAbstractItemView::PositionAtTop);
+    SelectAndShowRow(*m_wrapper, *m_grid, id);
 }
 
 void Form9::tbform1_ButtonClick(const QString& key)

@@ -1,17 +1,20 @@
 #include "widgets/browser_pieces.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "common/browse_history.h"
 #include "common/colours_units.h"
+#include "editing/field.h"
 #include "widgets/grid_wrapper.h"
 #include "widgets/splitter_bar.h"
 
@@ -300,4 +303,35 @@ QList<QAction*> AddMenuArray(QMenu* menu, const QStringList& captions)
     for (const QString& caption : captions)
         items.append(caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption));
     return items;
+}
+
+void SetUpBrowserGrid(QTableWidget& grid, const QStringList& headers)
+{
+    grid.verticalHeader()->hide();
+    grid.setColumnCount(int(headers.size()));
+    grid.setHorizontalHeaderLabels(headers);
+    grid.setRowCount(0);
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.setStyleSheet(QStringLiteral("QTableWidget { background: white; gridline-color: rgb(192, 192, 192);"
+                                      " selection-background-color: rgb(225, 225, 225); selection-color: black; }"
+                                      " QHeaderView::section { background: rgb(247, 247, 247); }"));
+    grid.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+qint32 BoundID(Cl_Edition& field)
+{
+    const Variant value = field.value();
+    if (value.isNull() || value.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint32 id = value.toLong(&ok);
+    return ok ? id : 0;
+}
+
+void SelectAndShowRow(cl_MSFlexgrid& wrapper, QTableWidget& grid, qint32 id)
+{
+    wrapper.setKeySelected(QString::number(id));
+    const int row = grid.currentRow() + 1; // numbered from 1, as the wrapper does
+    if (row - 2 >= 1)
+        grid.scrollTo(grid.model()->index(row - 3, 0), QAbstractItemView::PositionAtTop);
 }

@@ -21,10 +21,12 @@ class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 class QStatusBar;
+class QTableWidget;
 class QToolBar;
 class QWidget;
 class SplitterBar;
 class cl_MSFlexgrid;
+class Cl_Edition;
 
 namespace widgets {
 
@@ -186,3 +188,11 @@ private:
 // Adds a menu array: one action per caption ("-" a separator, which keeps its index),
 // and gives them back by index.
 QList<QAction*> AddMenuArray(QMenu* menu, const QStringList& captions);
+
+// The look of a browser's grid: no row header, the given columns, no rows yet, read-only,
+// the browsers' colours.
+void SetUpBrowserGrid(QTableWidget& grid, const QStringList& headers);
+// The identifier a browser's field holds; 0 when it holds none.
+qint32 BoundID(Cl_Edition& field);
+// Selects the row of an identifier and scrolls it in as the third visible row.
+void SelectAndShowRow(cl_MSFlexgrid& wrapper, QTableWidget& grid, qint32 id);
