@@ -12,6 +12,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "common/browse_history.h"
 #include "common/colours_units.h"
 #include "editing/field.h"
@@ -334,4 +336,11 @@ void SelectAndShowRow(cl_MSFlexgrid& wrapper, QTableWidget& grid, qint32 id)
     const int row = grid.currentRow() + 1; // numbered from 1, as the wrapper does
     if (row - 2 >= 1)
         grid.scrollTo(grid.model()->index(row - 3, 0), QAbstractItemView::PositionAtTop);
+}
+
+void ShowCursorRow(QTableWidget& grid)
+{
+    const QModelIndex cursor = grid.model()->index(grid.currentRow(), 0);
+    if (cursor.isValid() && !grid.viewport()->rect().contains(grid.visualRect(cursor)))
+        grid.scrollTo(grid.model()->index(std::max(grid.currentRow() - 2, 0), 0), QAbstractItemView::PositionAtTop);
 }

@@ -196,3 +196,5 @@ void SetUpBrowserGrid(QTableWidget& grid, const QStringList& headers);
 qint32 BoundID(Cl_Edition& field);
 // Selects the row of an identifier and scrolls it in as the third visible row.
 void SelectAndShowRow(cl_MSFlexgrid& wrapper, QTableWidget& grid, qint32 id);
+// A cursor row out of sight comes into view as the third visible row.
+void ShowCursorRow(QTableWidget& grid);
