@@ -459,7 +459,7 @@ void Form7::ShowLockState(const QString& key)
         return;
     m_grid->setCurrentCell(header, 1);
     QTableWidgetItem* caption = m_grid->item(header, 1);
-    caption->setData(PictureRole, CurrentItem->Locked() ? QStringLiteral("PictLocked") : QString());
+    setPicture(header, 1, CurrentItem->Locked() ? QStringLiteral("PictLocked") : QString());
     const bool locked = !caption->data(PictureRole).toString().isEmpty();
     if (!IsCollapsed(key)) {
         CollapseNode(key);

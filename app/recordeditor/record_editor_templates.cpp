@@ -126,11 +126,6 @@ void Form7::CLGabarit_Delete(bool& cancel)
     if (!CLGabarit || !(CLGabarit->MenuFlags() & kEditableList))
         return;
     const qint32 chosen = editing::ChosenItemID(*CLGabarit);
-    // No chosen row: an identifier of 0 would ask the service for a new row.
-    if (chosen <= 0) {
-        cancel = true;
-        return;
-    }
     CLGabarit->setIDItem(chosen);
     qint32 id = -chosen;
     QString objet = kModele;
@@ -149,8 +144,6 @@ void Form7::CLGabarit_Edit(bool& cancel)
     if (!CLGabarit)
         return;
     const qint32 chosen = editing::ChosenItemID(*CLGabarit);
-    if (chosen <= 0)
-        return;
     const QString current = CLGabarit->value().toString();
     const QString answer =
         desktop::InputBox(QStringLiteral("Indiquer le nouveau nom du modèle"), QStringLiteral("Renommer un modèle"), current);

@@ -29,11 +29,6 @@ namespace {
 // Menu flags of the one-field list of "Autres".
 constexpr qint32 kHistoryListFlags = 0x8001C;
 
-QString moduleOfKey(const QString& key)
-{
-    return ListItem(key, 2, QStringLiteral("-"));
-}
-
 // Every node of the tree, each before its children.
 QList<QTreeWidgetItem*> treeOrder(const QTreeWidget& tree)
 {
@@ -232,7 +227,7 @@ void Form7::condenseSections()
             if (row >= m_grid->rowCount() || RowTag(row) != kHeaderTag)
                 continue;
             const QString key = cell(row, 4);
-            const QString kept = chosenOf(moduleOfKey(key));
+            const QString kept = chosenOf(ListItem(key, 2, QStringLiteral("-")));
             if (kept.isEmpty() || kept == key)
                 continue;
             CloseNode(key);

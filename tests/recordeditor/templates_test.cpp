@@ -11,39 +11,14 @@
 #include "editor_fixture.h"
 #include "models/model_services.h"
 #include "registry/properties.h"
+#include "toolbar_support.h"
 
 namespace recordeditortest {
 namespace {
 
 using recordeditor::Form7;
 
-const QString kHerbiers = QStringLiteral("Herbiers");
-const QString k7 = QStringLiteral("7-Herbiers");
-const QString k4 = QStringLiteral("4-Déterminations");
-const QString k12 = QStringLiteral("12-Individus");
 const QString kDash = QStringLiteral("\r\n") + QChar(0x2013) + QStringLiteral("\r\n");
-
-// Chooses in the program's wizard as the test says.
-class ScriptedWizard : public models::EntryWizard
-{
-public:
-    ScriptedWizard() { m_previous = services::install<models::EntryWizard>(this); }
-    ~ScriptedWizard() override { services::install<models::EntryWizard>(m_previous); }
-
-    int CreateWizard(Cl_Editions& tab, int, QWidget*) override
-    {
-        caption = tab.Caption;
-        field = tab.Item(0);
-        return answer ? answer(*field) : 0;
-    }
-
-    std::function<int(Cl_Edition&)> answer;
-    QString caption;
-    std::shared_ptr<Cl_Edition> field;
-
-private:
-    models::EntryWizard* m_previous = nullptr;
-};
 
 // The shared base, with a number field "Poids" in "Herbiers".
 class TemplatesTest : public EditorTest
@@ -68,12 +43,6 @@ public:
         EditorTest::TearDown();
     }
 
-    static std::shared_ptr<Cl_Edition> field(Form7& editor, const QString& key, const QString& column)
-    {
-        const auto set = editor.Items.find(key);
-        return set != editor.Items.end() && set->second ? set->second->Item(column) : nullptr;
-    }
-
     // Gives a field a value and the template mark.
     static void mark(Form7& editor, const QString& key, const QString& column, const Variant& value)
     {
@@ -84,18 +53,11 @@ public:
         f->setMenuFlags(f->MenuFlags() | recordeditor::cf_Marked);
     }
 
-    static void check(Form7& editor, const QString& key, bool checked)
-    {
-        QTreeWidgetItem* item = FindNode(*editor.TreeView1(), key);
-        ASSERT_TRUE(item) << key.toStdString();
-        item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
-    }
-
     static void menuEntry(Form7& editor, const QString& key)
     {
         for (QAction* e : editor.Button(QStringLiteral("add"))->menu()->actions())
             if (e->objectName() == key)
-                return editor.Toolbar1_ButtonMenuClick(e);
+                return e->trigger();
         ADD_FAILURE() << "no entry " << key.toStdString();
     }
 

@@ -8,9 +8,11 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 
 #include "editor_fixture.h"
 #include "models/model_services.h"
+#include "toolbar_support.h"
 #include "widgets/entry_wizard.h"
 #include "widgets/splitter_bar.h"
 
@@ -19,35 +21,9 @@ namespace {
 
 using recordeditor::Form7;
 
-const QString kHerbiers = QStringLiteral("Herbiers");
 const QString kDeterminations = QStringLiteral("Déterminations");
-const QString k7 = QStringLiteral("7-Herbiers");
 const QString k8 = QStringLiteral("8-Herbiers");
 const QString k9 = QStringLiteral("9-Herbiers");
-const QString k4 = QStringLiteral("4-Déterminations");
-const QString k12 = QStringLiteral("12-Individus");
-
-// Answers the program's wizard as the test says, and keeps the tab it was shown.
-class ScriptedWizard : public models::EntryWizard
-{
-public:
-    ScriptedWizard() { m_previous = services::install<models::EntryWizard>(this); }
-    ~ScriptedWizard() override { services::install<models::EntryWizard>(m_previous); }
-
-    int CreateWizard(Cl_Editions& tab, int, QWidget*) override
-    {
-        caption = tab.Caption;
-        field = tab.Item(0);
-        return answer ? answer(tab) : 0;
-    }
-
-    std::function<int(Cl_Editions&)> answer;
-    QString caption;
-    std::shared_ptr<Cl_Edition> field;
-
-private:
-    models::EntryWizard* m_previous = nullptr;
-};
 
 QAction* entry(const Form7& editor, const QString& button, const QString& key)
 {
@@ -55,20 +31,6 @@ QAction* entry(const Form7& editor, const QString& button, const QString& key)
         if (action->objectName() == key)
             return action;
     return nullptr;
-}
-
-std::shared_ptr<Cl_Edition> field(Form7& editor, const QString& key, const QString& column)
-{
-    const auto set = editor.Items.find(key);
-    return set != editor.Items.end() && set->second ? set->second->Item(column) : nullptr;
-}
-
-// Checks or unchecks a node as the user's click does.
-void check(Form7& editor, const QString& key, bool checked)
-{
-    QTreeWidgetItem* item = FindNode(*editor.TreeView1(), key);
-    ASSERT_TRUE(item) << key.toStdString();
-    item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 // The node keys of the grid's section headers, in grid order.
@@ -198,7 +160,7 @@ TEST_F(EditorTest, ReloadEntriesAskAndReadTheBaseAgain)
 
             support::ScriptedMessages messages;
             messages.answer(answer);
-            editor->Toolbar1_ButtonMenuClick(entry(*editor, QStringLiteral("refresh"), QString::fromUtf8(c.entry)));
+            entry(*editor, QStringLiteral("refresh"), QString::fromUtf8(c.entry))->trigger();
             ASSERT_EQ(messages.messages().size(), 1);
             EXPECT_EQ(messages.messages()[0].prompt, QString::fromUtf8(c.question).replace(QStringLiteral("%node"), nodeText));
             EXPECT_EQ(messages.messages()[0].icon(), desktop::vbExclamation);
@@ -333,8 +295,8 @@ TEST_F(EditorTest, OthersChoosesAnIndividualOfTheHistoryOnlyWhenFinished)
     ScriptedWizard wizard;
     for (const int exit : {0, 1, models::kWizardFinished}) {
         SCOPED_TRACE(exit);
-        wizard.answer = [&](Cl_Editions& tab) {
-            tab.Item(0)->setValue(Variant(editor->History[1].Caption));
+        wizard.answer = [&](Cl_Edition& list) {
+            list.setValue(Variant(editor->History[1].Caption));
             return exit;
         };
         editor->Toolbar1_ButtonMenuClick(&others);
@@ -485,6 +447,12 @@ TEST_F(EditorTest, TheVerticalDisplayPutsTheTreeLeftOfTheTabs)
     EXPECT_FALSE(editor->VSlider()->isVisible());
     EXPECT_TRUE(editor->HSlider()->isVisible());
     EXPECT_LT(tree.geometry().bottom(), tabs.geometry().top());
+    // A press on the bar beside its buttons shows the tree again.
+    editor->TreeView1()->hide();
+    QToolBar& bar = *editor->Toolbar1();
+    ASSERT_FALSE(bar.childAt(bar.width() - 3, bar.height() / 2));
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(bar.width() - 3, bar.height() / 2));
+    EXPECT_TRUE(editor->TreeView1()->isVisible());
 }
 
 // A locked record: the lock picture in its header, "lock" pressed, "wizard" disabled;
