@@ -1,6 +1,7 @@
 // Speed of the record editor on the offscreen platform: opening an editor on an individual
 // that owns 300 records in three modules (its tree and the individual's section), and
-// opening an editor on 10,000 records of 10,000 individuals, as an opened selection does.
+// opening an editor on 10,000 records of 10,000 individuals, as an opened selection does,
+// and writing the template text of the 300 records.
 
 #include <QTreeWidget>
 
@@ -99,6 +100,31 @@ void BM_EditItemsOfASelection(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EditItemsOfASelection)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The template text of an individual whose 300 records are all checked, one field of each
+// marked.
+void BM_TemplateTextOf300Records(benchmark::State& state)
+{
+    BenchBase& b = bench();
+    recordeditor::Form7 editor;
+    if (!editor.EditItems(QStringLiteral("Individus"), b.selection.section(QLatin1Char(','), 0, 0), 0)) {
+        state.SkipWithError("the editor did not open");
+        return;
+    }
+    QTreeWidgetItem* root = editor.TreeView1()->topLevelItem(0);
+    for (int i = 0; i < root->childCount(); ++i)
+        root->child(i)->setCheckState(0, Qt::Checked);
+    for (const auto& [key, set] : editor.Items)
+        if (const auto field = set->Item(QStringLiteral("Remarque")))
+            field->setMenuFlags(field->MenuFlags() | recordeditor::cf_Marked);
+    for (auto _ : state) {
+        const QString text = editor.GetModeleText();
+        if (text.count(QStringLiteral("\tRemarque\t")) != kRecordsEach * int(kModules.size()))
+            state.SkipWithError("the text misses records");
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_TemplateTextOf300Records)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

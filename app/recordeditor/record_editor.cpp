@@ -321,6 +321,7 @@ void Form7::Form_Load()
                                QStringLiteral("lock")})
         Button(key)->setEnabled(false);
     connect(Button(QStringLiteral("modeverticaldisplay")), &QAction::toggled, this, [this] { Form_Resize(); });
+    connectToolbar1();
 
     Picture3Height = TwipsToPixelsY(435);
     ToolbarsHeight = m_toolbar1->sizeHint().height() + m_toolbar2->sizeHint().height();
@@ -395,8 +396,6 @@ void Form7::buildToolbars()
     addEntries(QStringLiteral("refresh"), {{QStringLiteral("champ"), QStringLiteral("le Champ")},
                                            {QStringLiteral("record"), QStringLiteral("l'enregistrement")},
                                            {QStringLiteral("indiv"), QStringLiteral("l'individu")}});
-    for (const QString& key : {QStringLiteral("prev"), QStringLiteral("suiv")})
-        connect(Button(key)->menu(), &QMenu::triggered, this, &Form7::navigationMenuTriggered);
     connect(Button(QStringLiteral("prev")), &QAction::triggered, this,
             [this] { Toolbar1_ButtonClick(QStringLiteral("prev")); });
     connect(Button(QStringLiteral("suiv")), &QAction::triggered, this,
@@ -846,14 +845,6 @@ void Form7::RefreshNavigation()
     fill(suiv, HistoryIndex + 1, n, 1, QStringLiteral("suiv"));
     Button(QStringLiteral("prev"))->setEnabled(HistoryIndex >= 1);
     Button(QStringLiteral("suiv"))->setEnabled(HistoryIndex < n);
-}
-
-void Form7::navigationMenuTriggered(QAction* action)
-{
-    const QString key = action->objectName();
-    if (key.isEmpty() || !key.at(0).isDigit())
-        return;
-    GoToHistory(int(LeadingID(key)));
 }
 
 void Form7::GoToHistory(int index)

@@ -249,6 +249,23 @@ public:
     int Picture3Height = 0;
     int LastGridWidth = 0;
 
+    // Toolbar commands, display modes and entry templates.
+    // ButtonMenu: a drop-down entry of a Toolbar1 button; its parent button is the one
+    // whose menu holds it.
+    void Toolbar1_ButtonMenuClick(QAction* ButtonMenu);
+    // Run before a button's menu opens; acts only for "refresh".
+    void Toolbar1_ButtonDropDown(const QString& key);
+    void Toolbar1_Click();
+    void setModeVerticalDisplay(bool value);
+    bool ModeSingleNode() const { return buttonChecked(QStringLiteral("modesinglenode")); }
+    void setModeSingleNode(bool value);
+    // The template text of the individual on screen.
+    QString GetModeleText();
+    void CLGabarit_Delete(bool& cancel);
+    void CLGabarit_Edit(bool& cancel);
+    // The list field of the template choice while it is open (kept when left unchosen).
+    std::shared_ptr<Cl_Edition> CLGabarit;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -258,7 +275,6 @@ private:
     void Form_Load();
     void buildToolbars();
     void buildMenu();
-    void navigationMenuTriggered(QAction* action);
     void placeSectionHeader(const QString& key, QTreeWidgetItem* node);
     void writeDateRow(int row, const QString& key, const QString& label, const QString& date, int tag,
                       qint32& widest);
@@ -289,6 +305,16 @@ private:
     void removeNodeAndItems(const QString& key);
     // Hands the shared pop-up over to the main window, hidden, so that it outlives this one.
     void releasePopup();
+    // Toolbar commands, display modes and entry templates.
+    void connectToolbar1();
+    void condenseSections();
+    void reloadField();
+    void reloadRecord(QAction* entry);
+    void reloadIndividu();
+    void wizardOverAll(QAction* entry);
+    void chooseFromHistory();
+    void saveTemplate();
+    void loadTemplate();
 
     QToolBar* m_toolbar1 = nullptr;
     QToolBar* m_toolbar2 = nullptr;

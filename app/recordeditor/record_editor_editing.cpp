@@ -459,17 +459,18 @@ void Form7::ShowLockState(const QString& key)
         return;
     m_grid->setCurrentCell(header, 1);
     QTableWidgetItem* caption = m_grid->item(header, 1);
-    caption->setData(PictureRole, CurrentItem->Locked() ? QStringLiteral("PictLocked") : QString());
-    QAction* lock = Button(QStringLiteral("lock"));
-    lock->setChecked(false);
+    setPicture(header, 1, CurrentItem->Locked() ? QStringLiteral("PictLocked") : QString());
     const bool locked = !caption->data(PictureRole).toString().isEmpty();
-    lock->setChecked(locked);
-    Button(QStringLiteral("wizard"))->setEnabled(!locked);
     if (!IsCollapsed(key)) {
         CollapseNode(key);
         QString expanded = key;
         FillGrid(expanded, false);
     }
+    // After the section is drawn again, which releases the buttons.
+    QAction* lock = Button(QStringLiteral("lock"));
+    lock->setChecked(false);
+    lock->setChecked(locked);
+    Button(QStringLiteral("wizard"))->setEnabled(!locked);
     RefreshNodeState(key);
 }
 

@@ -355,25 +355,6 @@ void Form7::TreeView1_MouseDown(Qt::MouseButton button, const QPoint& at)
     afterAddMenu();
 }
 
-void Form7::Toolbar1_ButtonClick(const QString& key)
-{
-    m_searchCombo->hide();
-    m_userText->hide();
-    if (Popup)
-        Popup->hide();
-    if (key == QStringLiteral("prev")) {
-        GoToHistory(HistoryIndex - 1);
-    } else if (key == QStringLiteral("suiv")) {
-        GoToHistory(HistoryIndex + 1);
-    } else if (key == QStringLiteral("wizard") && CurEditions) {
-        Cl_Wizard wizard;
-        m_wizard = &wizard;
-        connect(&wizard, &Cl_Wizard::ChampActif, this, &Form7::Wizard_ChampActif);
-        wizard.Clear();
-        wizard.CreateWizard(*CurEditions, qMax(0, RowTag(m_grid->currentRow())), this);
-    }
-}
-
 void Form7::Toolbar2_ButtonClick(const QString& key)
 {
     if (FrmPopup* popup = FrmPopup::SharedIfLoaded())
