@@ -76,7 +76,8 @@ QString tabKey(const QTabBar* strip, int index)
 
 } // namespace
 
-Form1::Form1(QWidget* parent) : QWidget(parent), m_cbModule(new CbModule), m_definition(m_cbModule->Paths())
+Form1::Form1(QWidget* parent)
+    : QWidget(parent), m_cbModule(new CbModule), m_definition(m_cbModule->Paths(), FlexGridH::NewStore())
 {
     buildParts();
     buildMenus();
@@ -163,7 +164,8 @@ void Form1::buildParts()
     m_columnList->horizontalHeader()->hide();
     m_columnList->verticalHeader()->hide();
     m_columnList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_conditionTree = new FlexGridH(m_frame);
+    // The grid edits the query's own conditions.
+    m_conditionTree = new FlexGridH(m_frame, m_definition.ConditionStore());
     m_conditionTree->setObjectName(QStringLiteral("FlexGridH1"));
     m_columnList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_columnList->viewport()->installEventFilter(this);
@@ -534,8 +536,6 @@ void Form1::fillBuilder()
     const int counted = m_definition.CountedRow;
     if (counted >= 1 && counted < m_columnList->rowCount())
         m_columnList->item(counted, 0)->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    m_conditionTree->Clear();
-    m_conditionTree->setText(m_definition.Conditions().Text());
     m_conditionTree->setColWidth(4, 0);
 }
 

@@ -87,7 +87,9 @@ public:
     // The condition tree may hold this many rows; one more and no statement is built.
     static constexpr int kMaxConditionRows = 41;
 
-    explicit QueryDefinition(FieldPaths& paths);
+    // The conditions live in the store given, shared with the window's tree grid, which
+    // thus shows and edits the query itself; without one the definition makes its own.
+    explicit QueryDefinition(FieldPaths& paths, std::shared_ptr<treegrid::TreeGridCore> conditions = nullptr);
     ~QueryDefinition();
 
     // The module the query is built on.
@@ -132,8 +134,9 @@ public:
     AliasCheck CheckAlias(int row, const QString& caption) const;
 
     // Condition tree and values.
-    treegrid::TreeGridCore& Conditions() { return m_conditions; }
-    const treegrid::TreeGridCore& Conditions() const { return m_conditions; }
+    treegrid::TreeGridCore& Conditions() { return *m_conditions; }
+    const treegrid::TreeGridCore& Conditions() const { return *m_conditions; }
+    std::shared_ptr<treegrid::TreeGridCore> ConditionStore() const { return m_conditions; }
     // Adds a condition row under parentKey (empty: top level) and stores its operator and
     // value (a null text for no value); answers the row's key.
     QString AddCondition(const QString& parentKey, const QString& link, const QString& fieldPath, const QString& op,
@@ -200,7 +203,7 @@ private:
 
     FieldPaths& m_paths;
     std::vector<ColumnRow> m_columns;
-    treegrid::TreeGridCore m_conditions;
+    std::shared_ptr<treegrid::TreeGridCore> m_conditions;
     QHash<QString, QString> m_values;
     QHash<QString, QString> m_operators;
     std::shared_ptr<Cl_Edition> m_query;
