@@ -242,6 +242,7 @@ private:
     void drawPicture1(const QString& link);
     void giveFieldToCondition();
     void validateConditionField();
+    bool setConditionField(const QString& path);
     // Hooks for commands built elsewhere: the toolbar's "add" for a double click in the
     // field tree, and the result menu's preparation for the current column.
     void addFromFieldTree();

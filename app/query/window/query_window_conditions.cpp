@@ -369,24 +369,17 @@ void Form1::FlexGridH1_RowCopy(const QString& FromKeyItem, QString& ToKeyItem)
 // ---- the field tree and the field box on the conditions page ----
 
 // With the editor open on a condition, the field clicked in the field tree becomes the
-// condition's, with no value and the field's first operator.
+// condition's.
 void Form1::giveFieldToCondition()
 {
     if (!conditionPage() || !m_picture1->isVisible())
         return;
     const QString path = m_cbModule->ChampSelected();
     m_text2->setText(path);
-    const QString key = selectedCondition();
-    if (key.isEmpty() || path == m_conditionTree->TextMatrix(key, QueryDefinition::ColField))
+    if (!setConditionField(path))
         return;
-    m_conditionTree->setTextMatrix(key, QueryDefinition::ColField, path);
-    if (m_query)
-        m_query->setValue(Variant::null());
-    QString selected;
-    SelectCondition(selected);
     const int left = m_searchCombo->x();
     placeValueBox(left, m_picture1->width() - left);
-    mnuOp_Click(0);
 }
 
 // A path typed in the field box: written into the row even when it names no field (the
@@ -395,15 +388,23 @@ void Form1::validateConditionField()
 {
     const QString text = m_text2->text();
     m_cbModule->setChampSelected(text);
+    setConditionField(text);
+}
+
+// The selected condition takes another field, with no value and the field's first
+// operator; false when it has that field already.
+bool Form1::setConditionField(const QString& path)
+{
     const QString key = selectedCondition();
-    if (key.isEmpty() || text == m_conditionTree->TextMatrix(key, QueryDefinition::ColField))
-        return;
-    m_conditionTree->setTextMatrix(key, QueryDefinition::ColField, text);
+    if (key.isEmpty() || path == m_conditionTree->TextMatrix(key, QueryDefinition::ColField))
+        return false;
+    m_conditionTree->setTextMatrix(key, QueryDefinition::ColField, path);
     QString selected;
     SelectCondition(selected);
     if (m_query)
         m_query->setValue(Variant::null());
     mnuOp_Click(0);
+    return true;
 }
 
 bool Form1::conditionEvent(QObject* watched, QEvent* event)
