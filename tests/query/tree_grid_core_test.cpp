@@ -1,6 +1,8 @@
 // The tree grid's items and rows without a window: keys and levels, adding and removing,
 // expanding, the tab-indented text, copies and moves, columns and the current cell.
 
+#include <functional>
+
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -271,6 +273,41 @@ TEST_F(TreeGrid, CopiesFollowTheStoreAndTheRowCopyHandler)
     EXPECT_EQ(grid.LevelOfKey(grid.Tag(QStringLiteral("b"))), 0);
     EXPECT_EQ(grid.KeyRow(grid.GridRows() - 2), grid.Tag(QStringLiteral("b")));
     EXPECT_EQ(grid.KeyRow(grid.GridRows() - 1), grid.Tag(QStringLiteral("b1")));
+}
+
+// Whoever shares the store learns of each change once, however many steps it takes.
+TEST_F(TreeGrid, ChangesAreReportedOncePerOutermostChangeOrBatch)
+{
+    sample();
+    int reports = 0;
+    grid.onItemsChanged = [&] { ++reports; };
+    const struct {
+        const char* change;
+        std::function<void()> run;
+    } cases[] = {
+        {"text of several lines", [&] { grid.setText(QStringLiteral("X\r\n\tY\r\nZ")); }},
+        {"cell", [&] { grid.setTextMatrix(grid.KeyRow(1), 0, QStringLiteral("W")); }},
+        {"copy of a block", [&] { grid.CopyFromItem(grid.KeyRow(1), QString()); }},
+        {"removal", [&] { grid.RemoveItem(grid.KeyRow(1)); }},
+        {"batch",
+         [&] {
+             const TreeGridCore::ChangeBatch batch(grid);
+             grid.AddRow(QString(), true, QStringLiteral("V"), QStringLiteral("v"));
+             grid.setTextMatrix(QStringLiteral("v"), 1, QStringLiteral("1"));
+             EXPECT_EQ(reports, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        reports = 0;
+        c.run();
+        EXPECT_EQ(reports, 1);
+    }
+    // Reading reports nothing.
+    reports = 0;
+    EXPECT_FALSE(grid.Text().isEmpty());
+    grid.setSelectedItem(QStringLiteral("v"));
+    EXPECT_EQ(reports, 0);
 }
 
 TEST_F(TreeGrid, MoveItemGivesANewParentOrRefuses)

@@ -136,9 +136,15 @@ private:
 
 using treegrid::TreeGridCore;
 
-FlexGridH::FlexGridH(QWidget* parent)
+std::shared_ptr<TreeGridCore> FlexGridH::NewStore()
+{
+    return std::make_shared<TreeGridCore>(PixelsToTwipsX(treegrid::kPicturePixels), treegrid::kSeparatorTwips);
+}
+
+FlexGridH::FlexGridH(QWidget* parent, std::shared_ptr<TreeGridCore> store)
     : QWidget(parent),
-      m_core(PixelsToTwipsX(treegrid::kPicturePixels), treegrid::kSeparatorTwips),
+      m_store(store ? std::move(store) : NewStore()),
+      m_core(*m_store),
       m_model(new treegrid::TreeGridModel(*this, this)),
       m_grid(new QTableView(this)),
       m_frozen(new QTableView(m_grid)),
@@ -190,6 +196,8 @@ FlexGridH::FlexGridH(QWidget* parent)
     };
     m_core.onSelectionChange = [this] { selectionChange(); };
     m_core.onHeaderChanged = [this] { layoutHeader(); };
+    // Whoever else holds the store changes what the grid shows.
+    m_core.onItemsChanged = [this] { sync(); };
     sync();
     layoutHeader();
 }
@@ -199,6 +207,7 @@ FlexGridH::~FlexGridH()
     m_core.onRowCopy = nullptr;
     m_core.onSelectionChange = nullptr;
     m_core.onHeaderChanged = nullptr;
+    m_core.onItemsChanged = nullptr;
 }
 
 // ---- showing the core ----

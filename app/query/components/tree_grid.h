@@ -9,6 +9,7 @@
 // shows them and turns the mouse into their changes. Widths, heights and positions at
 // its members are in twips.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,8 +30,12 @@ class FlexGridH : public QWidget
     Q_OBJECT
 
 public:
-    explicit FlexGridH(QWidget* parent = nullptr);
+    // The control shows and edits the items of store, shared with whoever else holds it
+    // (a query's conditions); a control given none makes its own.
+    explicit FlexGridH(QWidget* parent = nullptr, std::shared_ptr<treegrid::TreeGridCore> store = nullptr);
     ~FlexGridH() override;
+    // A store measured for this control's pictures and separators.
+    static std::shared_ptr<treegrid::TreeGridCore> NewStore();
 
     // Items, keys and rows.
     void AddRow(const QString& KeyRowParent, bool Child, const QString& Texte, const QString& key);
@@ -164,7 +169,8 @@ private:
     int mouseCol(const QPoint& pos) const;
     void editFormat(const std::function<void(treegrid::CellFormat&)>& change);
 
-    treegrid::TreeGridCore m_core;
+    std::shared_ptr<treegrid::TreeGridCore> m_store;
+    treegrid::TreeGridCore& m_core;
     treegrid::TreeGridModel* m_model;
     QTableView* m_grid;
     QTableView* m_frozen;

@@ -39,6 +39,7 @@
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
 #include "widgets/frm_popup.h"
+#include "widgets/search_combo.h"
 #include "widgets/splitter_bar.h"
 
 namespace {
@@ -76,10 +77,12 @@ QString tabKey(const QTabBar* strip, int index)
 
 } // namespace
 
-Form1::Form1(QWidget* parent) : QWidget(parent), m_cbModule(new CbModule), m_definition(m_cbModule->Paths())
+Form1::Form1(QWidget* parent)
+    : QWidget(parent), m_cbModule(new CbModule), m_definition(m_cbModule->Paths(), FlexGridH::NewStore())
 {
     buildParts();
     buildMenus();
+    buildConditionEditor();
     Form_Load();
 }
 
@@ -163,7 +166,8 @@ void Form1::buildParts()
     m_columnList->horizontalHeader()->hide();
     m_columnList->verticalHeader()->hide();
     m_columnList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_conditionTree = new FlexGridH(m_frame);
+    // The grid edits the query's own conditions.
+    m_conditionTree = new FlexGridH(m_frame, m_definition.ConditionStore());
     m_conditionTree->setObjectName(QStringLiteral("FlexGridH1"));
     m_columnList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_columnList->viewport()->installEventFilter(this);
@@ -534,8 +538,6 @@ void Form1::fillBuilder()
     const int counted = m_definition.CountedRow;
     if (counted >= 1 && counted < m_columnList->rowCount())
         m_columnList->item(counted, 0)->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    m_conditionTree->Clear();
-    m_conditionTree->setText(m_definition.Conditions().Text());
     m_conditionTree->setColWidth(4, 0);
 }
 
@@ -552,6 +554,7 @@ void Form1::MSFlexGrid1_SelChange()
     tickOnly(QStringLiteral("mnusort"), column.sort.isEmpty()                   ? 0
                                         : column.sort == QLatin1String("Croissant") ? 1
                                                                                     : 2);
+    prepareColumnMenu();
 }
 
 void Form1::MSFlexGrid1_MouseDown(Qt::MouseButton Button, int row, int col)
@@ -562,6 +565,10 @@ void Form1::MSFlexGrid1_MouseDown(Qt::MouseButton Button, int row, int col)
     m_columnList->setCurrentCell(row, col);
     MSFlexGrid1_SelChange();
     if (col == 1 && Button == Qt::RightButton) {
+        // The caption alone: the condition parts of the strip stay hidden.
+        for (QWidget* part : {static_cast<QWidget*>(m_searchCombo), m_picture2, static_cast<QWidget*>(m_linkText),
+                              static_cast<QWidget*>(m_operatorText)})
+            part->hide();
         const QRect cell = m_columnList->visualRect(m_columnList->model()->index(row, col));
         m_picture1->setGeometry(QRect(m_columnList->viewport()->mapTo(m_frame, cell.topLeft()), cell.size()));
         m_text2->setGeometry(0, 0, cell.width(), cell.height());
@@ -598,6 +605,7 @@ void Form1::CbModule1_ChampClick()
     const QSignalBlocker quiet(m_columnList);
     m_columnList->setCurrentCell(row > 0 ? row : 0, 1);
     MSFlexGrid1_SelChange();
+    giveFieldToCondition();
 }
 
 void Form1::CbModule1_ChampCheck(const QString& Path)
@@ -626,6 +634,10 @@ bool Form1::Text2_Validate()
 {
     if (!m_picture1->isVisible())
         return false;
+    if (conditionPage()) {
+        validateConditionField();
+        return false;
+    }
     const int row = m_columnList->currentRow();
     const QString caption = m_text2->text();
     switch (m_definition.CheckAlias(row, caption)) {
@@ -656,6 +668,8 @@ bool Form1::Text2_Validate()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (conditionEvent(watched, event))
+        return true;
     if (watched == m_columnList->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             const auto* press = static_cast<QMouseEvent*>(event);
@@ -678,6 +692,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // On a condition the path typed is looked up as a click on its field.
+                if (conditionPage()) {
+                    m_cbModule->setChampSelected(m_text2->text());
+                    CbModule1_ChampClick();
+                }
                 if (Text2_Validate())
                     m_text2->setFocus();
                 return true;
@@ -916,10 +935,7 @@ void Form1::Form_Resize()
         for (QWidget* grid : {static_cast<QWidget*>(m_columnList), static_cast<QWidget*>(m_conditionTree)})
             grid->setGeometry(left, gridTop, std::max(0, W - left), std::max(0, H - gridTop));
         m_cbModule->setGeometry(0, 0, m_vslider->x(), std::max(0, H - 2));
-        FlexGridH* tree = m_conditionTree;
-        tree->setColWidth(4, 0);
-        tree->setColWidth(3, std::max(0, PixelsToTwipsX(tree->width()) - tree->ColWidth(1) - tree->ColWidth(2)
-                                             - PixelsToTwipsX(17) - tree->ColWidth(0)));
+        fitConditionColumns();
         m_columnList->setColumnWidth(2, std::max(0, m_columnList->width() - m_columnList->columnWidth(1) - 17));
     }
 }

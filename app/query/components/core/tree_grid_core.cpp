@@ -50,6 +50,12 @@ TreeGridCore::TreeGridCore(int pictureWidth, int separatorWidth)
     layoutLabels(0);
 }
 
+TreeGridCore::ChangeBatch::~ChangeBatch()
+{
+    if (--m_core.m_changing == 0 && m_core.onItemsChanged)
+        m_core.onItemsChanged();
+}
+
 QString TreeGridCore::NewAutoKey()
 {
     return QString::number(NextSequence()) + QStringLiteral("-KeyAuto");
@@ -246,6 +252,7 @@ void TreeGridCore::setCurrent(int row, int column)
 
 void TreeGridCore::Clear()
 {
+    const ChangeBatch batch(*this);
     m_rows.clear();
     m_nodes.clear();
     addNode(QString(), kRootKey, QStringLiteral("Root"));
@@ -255,6 +262,7 @@ void TreeGridCore::Clear()
 
 void TreeGridCore::AddRow(const QString& KeyRowParent, bool Child, const QString& Texte, const QString& key)
 {
+    const ChangeBatch batch(*this);
     if (m_nodes.isEmpty())
         Clear();
     // An item needs a key; and nothing stands beside the root.
@@ -310,6 +318,7 @@ void TreeGridCore::AddRow(const QString& KeyRowParent, bool Child, const QString
 
 void TreeGridCore::RemoveItem(const QString& key)
 {
+    const ChangeBatch batch(*this);
     const int row = RowOfKey(key);
     if (!m_nodes.contains(key) || row < 0)
         return;
@@ -330,6 +339,7 @@ bool TreeGridCore::Expanded(const QString& key) const
 
 void TreeGridCore::setExpanded(const QString& key, bool isExpanded)
 {
+    const ChangeBatch batch(*this);
     if (!m_nodes.contains(key))
         return;
     const bool hasChildren = !m_nodes.value(key).children.isEmpty();
@@ -380,6 +390,7 @@ QString TreeGridCore::TextMatrix(const QString& key, int col) const
 
 void TreeGridCore::setTextMatrix(const QString& key, int col, const QString& Text)
 {
+    const ChangeBatch batch(*this);
     if (col != 0) {
         setCell(RowOfKey(key), ColCaption + col, Text);
         return;
@@ -409,6 +420,7 @@ QString TreeGridCore::Text() const
 
 void TreeGridCore::setText(const QString& NewTabText)
 {
+    const ChangeBatch batch(*this);
     const QString text = TrimChar(TrimChar(NewTabText, kTab), kLineEnd);
     if (text.isEmpty())
         return;
@@ -438,6 +450,7 @@ void TreeGridCore::setText(const QString& NewTabText)
 
 void TreeGridCore::CopyFromItem(const QString& FromKeyRowItem, const QString& ToKeyRowParent)
 {
+    const ChangeBatch batch(*this);
     const QString destination = m_nodes.contains(ToKeyRowParent) ? ToKeyRowParent : QString();
     if (!m_nodes.contains(FromKeyRowItem))
         return;
@@ -464,6 +477,7 @@ void TreeGridCore::CopyFromItem(const QString& FromKeyRowItem, const QString& To
 
 std::optional<Refusal> TreeGridCore::MoveItem(const QString& KeyRowItem, const QString& KeyNewParent)
 {
+    const ChangeBatch batch(*this);
     if (!m_nodes.contains(KeyRowItem))
         return std::nullopt;
     const bool toItem = m_nodes.contains(KeyNewParent) && KeyNewParent != kRootKey;
@@ -526,6 +540,7 @@ void TreeGridCore::RowPosition(int row, int index)
 
 void TreeGridCore::MoveRowItem(const QString& KeyRowItem, bool Backward)
 {
+    const ChangeBatch batch(*this);
     if (!m_nodes.contains(KeyRowItem))
         return;
     const QString selected = SelectedItem();
@@ -797,6 +812,7 @@ bool TreeGridCore::RowChecked(const QString& key) const
 
 void TreeGridCore::setRowChecked(const QString& key, bool checked)
 {
+    const ChangeBatch batch(*this);
     if (!m_nodes.contains(key))
         return;
     m_nodes[key].checked = checked;
@@ -827,6 +843,7 @@ int TreeGridCore::RowHeight(const QString& key) const
 
 void TreeGridCore::setRowHeight(const QString& key, int height)
 {
+    const ChangeBatch batch(*this);
     const int row = RowOfKey(key);
     if (row >= 0)
         m_rows[std::size_t(row)].height = height;

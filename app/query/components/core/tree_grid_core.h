@@ -69,6 +69,22 @@ public:
     std::function<void()> onSelectionChange;
     // The header bar is to be laid out again (labels added, removed or resized).
     std::function<void()> onHeaderChanged;
+    // Items, rows or cells changed, by whoever holds the core: the view shows them again.
+    // Reported once for each outermost change or batch.
+    std::function<void()> onItemsChanged;
+
+    // The changes made while a batch lives are reported once, when the outermost ends.
+    class ChangeBatch
+    {
+    public:
+        explicit ChangeBatch(TreeGridCore& core) : m_core(core) { ++m_core.m_changing; }
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        TreeGridCore& m_core;
+    };
 
     // Items, keys and rows.
     void AddRow(const QString& KeyRowParent, bool Child, const QString& Texte, const QString& key);
@@ -227,6 +243,7 @@ private:
     int m_picture;
     int m_separator;
     int m_rowHeightMin = 0;
+    int m_changing = 0;
 };
 
 } // namespace treegrid

@@ -87,7 +87,9 @@ public:
     // The condition tree may hold this many rows; one more and no statement is built.
     static constexpr int kMaxConditionRows = 41;
 
-    explicit QueryDefinition(FieldPaths& paths);
+    // The conditions live in the store given, shared with the window's tree grid, which
+    // thus shows and edits the query itself; without one the definition makes its own.
+    explicit QueryDefinition(FieldPaths& paths, std::shared_ptr<treegrid::TreeGridCore> conditions = nullptr);
     ~QueryDefinition();
 
     // The module the query is built on.
@@ -132,8 +134,9 @@ public:
     AliasCheck CheckAlias(int row, const QString& caption) const;
 
     // Condition tree and values.
-    treegrid::TreeGridCore& Conditions() { return m_conditions; }
-    const treegrid::TreeGridCore& Conditions() const { return m_conditions; }
+    treegrid::TreeGridCore& Conditions() { return *m_conditions; }
+    const treegrid::TreeGridCore& Conditions() const { return *m_conditions; }
+    std::shared_ptr<treegrid::TreeGridCore> ConditionStore() const { return m_conditions; }
     // Adds a condition row under parentKey (empty: top level) and stores its operator and
     // value (a null text for no value); answers the row's key.
     QString AddCondition(const QString& parentKey, const QString& link, const QString& fieldPath, const QString& op,
@@ -147,6 +150,20 @@ public:
     // The field editor of the last condition row loaded (null when that row has no field).
     std::shared_ptr<Cl_Edition> Query() const { return m_query; }
     std::shared_ptr<Cl_Edition> LoadConditionEdition(const QString& key);
+
+    // Editing one condition row through a field editor.
+    // A key for a new condition row: the program's next sequence number and "-key".
+    static QString NewConditionKey();
+    // The field editor of the row made to describe it: the field its "Champ" cell names,
+    // its list commands hidden, the stored value put in without a Change, the operator
+    // its label names. Null when the row names no field.
+    std::shared_ptr<Cl_Edition> EditCondition(const QString& key);
+    // Writes a field editor back into the row: its operator label and formatted value into
+    // the cells, its operator and value ("NULL" for none) into the store.
+    void StoreCondition(const QString& key, Cl_Edition& field);
+    // The copy of a row takes the source's stored value and operator, so that it shows,
+    // stores and runs the same condition.
+    void CopyConditionEntry(const QString& fromKey, const QString& toKey);
 
     // Stored query text.
     QString TextSQLSelect() const;
@@ -200,7 +217,7 @@ private:
 
     FieldPaths& m_paths;
     std::vector<ColumnRow> m_columns;
-    treegrid::TreeGridCore m_conditions;
+    std::shared_ptr<treegrid::TreeGridCore> m_conditions;
     QHash<QString, QString> m_values;
     QHash<QString, QString> m_operators;
     std::shared_ptr<Cl_Edition> m_query;

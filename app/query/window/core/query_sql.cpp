@@ -125,9 +125,9 @@ QString QueryDefinition::SQLFrom(bool conditionsOnly, const QString& joins) cons
             text = QLatin1Char(' ') + joins;
         }
     }
-    for (int i = 0; i < m_conditions.GridRows(); ++i) {
-        const QString key = m_conditions.KeyRow(i);
-        const QString path = m_conditions.TextMatrix(key, ColField);
+    for (int i = 0; i < m_conditions->GridRows(); ++i) {
+        const QString key = m_conditions->KeyRow(i);
+        const QString path = m_conditions->TextMatrix(key, ColField);
         // A region condition reads the linked locality's code: its table must be joined.
         const std::shared_ptr<Cl_Edition> field = m_paths.ClasseFromPath(m_paths.PathFromKey(path));
         const bool region = field && field->ctype() == ct_lslocalites && m_operators.value(key) == QLatin1String("<");
@@ -152,7 +152,7 @@ QString QueryDefinition::SQLFrom(bool conditionsOnly, const QString& joins) cons
 
 bool QueryDefinition::tooManyConditions()
 {
-    if (m_conditions.Rows() <= kMaxConditionRows)
+    if (m_conditions->Rows() <= kMaxConditionRows)
         return false;
     if (!m_refused) {
         desktop::MsgBox(QStringLiteral("Limitation Access: La requête que vous tentez d'exécuter comporte plus de 40 "
@@ -179,7 +179,7 @@ QueryDefinition::WherePart QueryDefinition::where(const QString& key)
     // Rows without a condition are left out with their link words.
     QStringList pieces;
     QString firstKey;
-    for (QString row = m_conditions.KeyFirstChild(key); !row.isEmpty(); row = m_conditions.KeyNext(row)) {
+    for (QString row = m_conditions->KeyFirstChild(key); !row.isEmpty(); row = m_conditions->KeyNext(row)) {
         const QString condition = renderCondition(row).trimmed();
         const WherePart sub = where(row);
         if (m_refused)
@@ -203,7 +203,7 @@ QueryDefinition::WherePart QueryDefinition::where(const QString& key)
 
 QString QueryDefinition::SQLLink(const QString& key) const
 {
-    QString link = m_conditions.TextMatrix(key, ColLink).trimmed();
+    QString link = m_conditions->TextMatrix(key, ColLink).trimmed();
     link.replace(QStringLiteral("OU"), QStringLiteral("OR")).replace(QStringLiteral("ET"), QStringLiteral("AND"));
     // The word comes from a stored text: only the two link words reach the statement.
     return link == QLatin1String("OR") ? link : QStringLiteral("AND");
@@ -246,7 +246,7 @@ QString QueryDefinition::renderCondition(const QString& key)
     const std::shared_ptr<Cl_Edition> field = LoadConditionEdition(key);
     if (!field)
         return QString();
-    const QString path = m_conditions.TextMatrix(key, ColField);
+    const QString path = m_conditions->TextMatrix(key, ColField);
     QString E = m_paths.ChampsFromPath(path);
     if (E.isEmpty())
         return QString();

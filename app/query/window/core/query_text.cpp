@@ -34,14 +34,15 @@ QString withoutBrackets(QString text)
 
 } // namespace
 
-QueryDefinition::QueryDefinition(FieldPaths& paths) : m_paths(paths)
+QueryDefinition::QueryDefinition(FieldPaths& paths, std::shared_ptr<treegrid::TreeGridCore> conditions)
+    : m_paths(paths), m_conditions(conditions ? std::move(conditions) : std::make_shared<treegrid::TreeGridCore>())
 {
-    m_conditions.setCols(5);
-    m_conditions.setColText(ColLink, QStringLiteral("Liaison"));
-    m_conditions.setColText(ColField, QStringLiteral("Champ"));
-    m_conditions.setColText(ColOperator, QStringLiteral("Opérateur"));
-    m_conditions.setColText(ColValue, QStringLiteral("Valeur"));
-    m_conditions.setColWidth(ColHidden, 0);
+    m_conditions->setCols(5);
+    m_conditions->setColText(ColLink, QStringLiteral("Liaison"));
+    m_conditions->setColText(ColField, QStringLiteral("Champ"));
+    m_conditions->setColText(ColOperator, QStringLiteral("Opérateur"));
+    m_conditions->setColText(ColValue, QStringLiteral("Valeur"));
+    m_conditions->setColWidth(ColHidden, 0);
 }
 
 QueryDefinition::~QueryDefinition() = default;
@@ -115,16 +116,17 @@ QueryDefinition::AliasCheck QueryDefinition::CheckAlias(int row, const QString& 
 QString QueryDefinition::AddCondition(const QString& parentKey, const QString& link, const QString& fieldPath,
                                       const QString& op, const QString& value)
 {
-    const QString key = QString::number(NextSequence()) + QStringLiteral("-key");
+    const QString key = NewConditionKey();
     const QString display = m_paths.PathFromKey(fieldPath);
-    m_conditions.AddRow(parentKey, true, oneLine(link) + kTab + oneLine(display.isEmpty() ? fieldPath : display), key);
-    if (!m_conditions.HasItem(key))
+    const treegrid::TreeGridCore::ChangeBatch batch(*m_conditions);
+    m_conditions->AddRow(parentKey, true, oneLine(link) + kTab + oneLine(display.isEmpty() ? fieldPath : display), key);
+    if (!m_conditions->HasItem(key))
         return QString();
     const std::shared_ptr<Cl_Edition> field = m_paths.ClasseFromPath(display);
     const qint32 type = field ? field->ctype() : ct_texte;
     m_operators.insert(key, editing::StoredOperator(type, op));
     setConditionValue(key, value.isNull() ? kNull : value);
-    m_conditions.setTextMatrix(key, ColOperator,
+    m_conditions->setTextMatrix(key, ColOperator,
                                editing::LabelOfOperator(type, editing::ReadOperator(m_operators.value(key),
                                                                                     value.isNull())));
     return key;
@@ -133,12 +135,12 @@ QString QueryDefinition::AddCondition(const QString& parentKey, const QString& l
 void QueryDefinition::setConditionValue(const QString& key, const QString& value)
 {
     m_values.insert(key, value);
-    m_conditions.setTextMatrix(key, ColValue, value == kNull ? QString() : value);
+    m_conditions->setTextMatrix(key, ColValue, value == kNull ? QString() : value);
 }
 
 std::shared_ptr<Cl_Edition> QueryDefinition::LoadConditionEdition(const QString& key)
 {
-    const QString path = m_conditions.TextMatrix(key, ColField);
+    const QString path = m_conditions->TextMatrix(key, ColField);
     m_query = path.trimmed().isEmpty() ? nullptr : m_paths.ClasseFromPath(m_paths.PathFromKey(path));
     return m_query;
 }
@@ -187,8 +189,8 @@ void QueryDefinition::setTextSQLSelect(const QString& lsChampsQuery)
 QString QueryDefinition::TextSQLWhere()
 {
     QString text;
-    for (int i = 0; i < m_conditions.GridRows(); ++i) {
-        const QString key = m_conditions.KeyRow(i);
+    for (int i = 0; i < m_conditions->GridRows(); ++i) {
+        const QString key = m_conditions->KeyRow(i);
         if (!LoadConditionEdition(key))
             continue;
         QString value = m_values.value(key, kNull);
@@ -197,8 +199,8 @@ QString QueryDefinition::TextSQLWhere()
             value = kNull;
         // A link list's line breaks separate its items.
         value = oneLine(value, m_query->ctype() == ct_lsliens ? QStringLiteral(",") : QStringLiteral(" "));
-        text += QString(m_conditions.RowLevel(key), QLatin1Char('\t')) + oneLine(m_conditions.TextMatrix(key, ColLink))
-            + kTab + m_paths.PermanentFieldName(m_conditions.TextMatrix(key, ColField)) + kTab
+        text += QString(m_conditions->RowLevel(key), QLatin1Char('\t')) + oneLine(m_conditions->TextMatrix(key, ColLink))
+            + kTab + m_paths.PermanentFieldName(m_conditions->TextMatrix(key, ColField)) + kTab
             + editing::ReadOperator(m_operators.value(key, QStringLiteral("=")), isNull) + kTab + value + kLineEnd;
     }
     return TrimChar(text, kLineEnd);
@@ -220,25 +222,26 @@ void QueryDefinition::setTextSQLWhere(const QString& NewSQLWhere)
         items.insert(items.size() - 1, QString());
         kept.append(items.join(kTab));
     }
-    m_conditions.Clear();
+    const treegrid::TreeGridCore::ChangeBatch batch(*m_conditions);
+    m_conditions->Clear();
     m_values.clear();
     m_operators.clear();
-    m_conditions.setText(kept.join(kLineEnd));
-    m_conditions.setColWidth(ColHidden, 0);
-    for (int i = 0; i < m_conditions.GridRows(); ++i) {
-        const QString key = m_conditions.KeyRow(i);
-        m_conditions.setSelectedItem(key);
+    m_conditions->setText(kept.join(kLineEnd));
+    m_conditions->setColWidth(ColHidden, 0);
+    for (int i = 0; i < m_conditions->GridRows(); ++i) {
+        const QString key = m_conditions->KeyRow(i);
+        m_conditions->setSelectedItem(key);
         const std::shared_ptr<Cl_Edition> edition = LoadConditionEdition(key);
-        const QString value = m_conditions.TextMatrix(key, ColHidden);
-        m_conditions.setTextMatrix(key, ColHidden, QString());
+        const QString value = m_conditions->TextMatrix(key, ColHidden);
+        m_conditions->setTextMatrix(key, ColHidden, QString());
         const bool isNull = value.isEmpty() || value == kNull;
         const qint32 type = edition ? edition->ctype() : ct_texte;
-        m_operators.insert(key, editing::StoredOperator(type, m_conditions.TextMatrix(key, ColOperator)));
-        m_conditions.setTextMatrix(key, ColOperator,
+        m_operators.insert(key, editing::StoredOperator(type, m_conditions->TextMatrix(key, ColOperator)));
+        m_conditions->setTextMatrix(key, ColOperator,
                                    editing::LabelOfOperator(type, editing::ReadOperator(m_operators.value(key), isNull)));
         setConditionValue(key, isNull ? kNull : value);
     }
-    m_conditions.setSelectedItem(m_conditions.KeyRow(1));
+    m_conditions->setSelectedItem(m_conditions->KeyRow(1));
 }
 
 // ---- whole text ----
