@@ -50,16 +50,16 @@ public:
     void setSQL(const QString& sql) override { statements.append(sql); }
     QString NomModule() const override { return module; }
     void setNomModule(const QString& name) override { module = name; }
-    void setShowIDPicture(bool) override {}
-    void setShowNamePicture(bool) override {}
-    int Colonnes() const override { return 4; }
-    void setColonnes(int) override {}
-    int Lignes() const override { return 3; }
-    void setLignes(int) override {}
-    void setBackGroundColor(quint32) override {}
-    void Refresh() override {}
+    void setShowIDPicture(bool show) override { showID = show; }
+    void setShowNamePicture(bool show) override { showName = show; }
+    int Colonnes() const override { return columns; }
+    void setColonnes(int count) override { columns = count; }
+    int Lignes() const override { return rows; }
+    void setLignes(int count) override { rows = count; }
+    void setBackGroundColor(quint32 colour) override { background = colour; }
+    void Refresh() override { ++refreshes; }
     QString SelectedItems() const override { return QString(); }
-    QString SelectedlsFiles() const override { return QString(); }
+    QString SelectedlsFiles() const override { return selectedFiles; }
     QString SelectedFile() const override { return QString(); }
     void SelectAll() override {}
     void RefreshSelectedItems() override {}
@@ -69,6 +69,13 @@ public:
     QStringList statements;
     std::function<void(int, int, float, float)> mouseDown;
     QString module;
+    bool showID = true;
+    bool showName = true;
+    int columns = 4;
+    int rows = 3;
+    quint32 background = 0;
+    int refreshes = 0;
+    QString selectedFiles; // ";"-separated
 };
 
 class FakeMap : public QWidget, public querywindow::MapView
@@ -98,8 +105,13 @@ public:
     QString SelectedItems() const override { return QString(); }
     void setOnToolbarClick(std::function<void()>) override {}
     void setOnClipRegion(std::function<void(float&, float&, float&, float&)>) override {}
+    void SaveToGTM(const QString& fileName) override { exports << QStringLiteral("GTM ") + fileName; }
+    void SaveToKML(const QString& fileName) override { exports << QStringLiteral("KML ") + fileName; }
+    void SaveToAcadScr(const QString& fileName) override { exports << QStringLiteral("SCR ") + fileName; }
+    void SaveToCSV(const QString& fileName) override { exports << QStringLiteral("CSV ") + fileName; }
 
     std::vector<AddedPoint> points;
+    QStringList exports; // format and file of each export, in order
     QString map;
     int refreshes = 0;
 };

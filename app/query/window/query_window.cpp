@@ -108,7 +108,7 @@ void Form1::buildParts()
     m_requete = new Requete(this);
     m_requete->setObjectName(QStringLiteral("Requete1"));
     // Records changed or deleted elsewhere: every view is built again when next shown.
-    connect(m_requete, &Requete::SelectedItemsChange, this, [this] { m_resultStamp.clear(); });
+    connect(m_requete, &Requete::SelectedItemsChange, this, [this] { Requete1_SelectedItemsChange(); });
 
     m_tbData = new QWidget(this);
     m_tbData->setObjectName(QStringLiteral("tbData"));
@@ -374,6 +374,8 @@ void Form1::buildMenus()
     addEntry(help, QStringLiteral("mnuhelp"), QStringLiteral("à Propos"));
 
     connectMenus();
+    connectResultCommands();
+    connectFileCommands();
 }
 
 void Form1::connectMenus()
