@@ -15,6 +15,7 @@
 #include <QLabel>
 
 #include <memory>
+#include <string>
 
 #include "platform/db/database.h"
 #include "query/components/result_grid.h"
@@ -269,8 +270,11 @@ void BM_ExportResultCSV(benchmark::State& state)
     const QLocale settings(QLocale::French, QLocale::France);
     for (auto _ : state) {
         QString reason;
-        if (!query::ExportResultCSV(*rows, QStringLiteral("Individus"), target, settings, &reason))
-            state.SkipWithError(reason.toStdString());
+        if (!query::ExportResultCSV(*rows, QStringLiteral("Individus"), target, settings, &reason)) {
+            static std::string why;
+            why = reason.toStdString();
+            state.SkipWithError(why.c_str());
+        }
     }
     QFile written(target);
     if (rows->FieldCount() != 8 || !written.open(QIODevice::ReadOnly)

@@ -53,18 +53,9 @@ private:
     services::Installed<editing::ImageProvider> m_installed{this};
 };
 
-class FileMenuTest : public QueryWindowTest
+class FileMenuTest : public ViewsTest
 {
 protected:
-    // A base window on the individuals, on the view of that tab.
-    Form1& openOn(const QString& tab)
-    {
-        command(QStringLiteral("Individus"), QStringLiteral("open"));
-        Form1& query = *newest();
-        query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), tab));
-        return query;
-    }
-
     QStringList files() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
 
     static QStringList lines(const QString& path)
@@ -80,9 +71,6 @@ protected:
 
     support::TempFolder folder;
     support::ChosenFile dialog;
-    FakeViews views;
-    services::Installed<querywindow::ThumbnailViewFactory> thumbnailsInstalled{&views};
-    services::Installed<querywindow::MapViewFactory> mapInstalled{&views};
 };
 
 TEST_F(FileMenuTest, ExportWritesTheWholeResultLeavingOutTheSecondIdentifier)
@@ -192,6 +180,20 @@ TEST_F(FileMenuTest, NewQueryOpensTheBuilderOnTheSameModuleAndPrintStaysOff)
     EXPECT_EQ(created.QueryID(), 0);
     EXPECT_FALSE(query.Entry(kFic, 12)->isEnabled());
     EXPECT_FALSE(query.Entry(kFic, 13)->isEnabled());
+}
+
+TEST_F(FileMenuTest, SaveRunsTheToolbarsSave)
+{
+    command(QStringLiteral("Requête"), QStringLiteral("add"));
+    Form1& query = *newest();
+    query.setTextSQLWhere(QStringLiteral("ET\tIndividus.Remarque\t=\ta"));
+    ASSERT_TRUE(query.ToSave());
+    messages.answerInput(QStringLiteral("Par le menu"));
+    query.Entry(kFic, 3)->trigger();
+    ASSERT_GT(query.QueryID(), 0);
+    EXPECT_FALSE(query.ToSave());
+    EXPECT_EQ(storedValue(QStringLiteral("Requête"), QStringLiteral("Individus"), QStringLiteral("Par le menu")),
+              query.TextSQLStatement());
 }
 
 // ---- the image menu ----

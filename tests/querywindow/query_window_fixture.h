@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -58,7 +59,7 @@ public:
     void setLignes(int count) override { rows = count; }
     void setBackGroundColor(quint32 colour) override { background = colour; }
     void Refresh() override { ++refreshes; }
-    QString SelectedItems() const override { return QString(); }
+    QString SelectedItems() const override { return selectedItems; }
     QString SelectedlsFiles() const override { return selectedFiles; }
     QString SelectedFile() const override { return QString(); }
     void SelectAll() override {}
@@ -76,6 +77,7 @@ public:
     quint32 background = 0;
     int refreshes = 0;
     QString selectedFiles; // ";"-separated
+    QString selectedItems; // ";"-separated
 };
 
 class FakeMap : public QWidget, public querywindow::MapView
@@ -91,7 +93,7 @@ public:
     {
         points.push_back({id, name, longitude, latitude, count});
     }
-    void PointRefresh(qint32) override {}
+    void PointRefresh(qint32 id) override { refreshed << id; }
     bool PointVisible() const override { return true; }
     void setPointVisible(bool) override {}
     void setPointMaxSize(int) override {}
@@ -112,6 +114,7 @@ public:
 
     std::vector<AddedPoint> points;
     QStringList exports; // format and file of each export, in order
+    QList<qint32> refreshed;
     QString map;
     int refreshes = 0;
 };
@@ -257,6 +260,24 @@ protected:
     std::unique_ptr<support::OpenBase> base;
     MDIForm1* window = nullptr;
 
+};
+
+// With both fake views installed.
+class ViewsTest : public QueryWindowTest
+{
+protected:
+    // A base window on the individuals, on the view of that tab.
+    Form1& openOn(const QString& tab)
+    {
+        command(QStringLiteral("Individus"), QStringLiteral("open"));
+        Form1& query = *newest();
+        query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), tab));
+        return query;
+    }
+
+    FakeViews views;
+    services::Installed<querywindow::ThumbnailViewFactory> thumbnailsInstalled{&views};
+    services::Installed<querywindow::MapViewFactory> mapInstalled{&views};
 };
 
 } // namespace querywindowtest

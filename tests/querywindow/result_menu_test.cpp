@@ -474,6 +474,46 @@ TEST_F(ResultMenuTest, FloatingSelectionReplacesAddsAndSubtracts)
     EXPECT_EQ(selection(), QString::number(ids[0]));
 }
 
+TEST_F(ResultMenuTest, ThumbnailSelectionOpensAsWholeNumbers)
+{
+    FakeViews views;
+    services::Installed<querywindow::ThumbnailViewFactory> installed{&views};
+    const qint32 a = plant(QStringLiteral("a"), 1, false);
+    plant(QStringLiteral("b"), 1, false);
+    const qint32 c = plant(QStringLiteral("c"), 1, false);
+    MainDB()->Execute(QStringLiteral("UPDATE [Individus] SET [Photo]='p.jpg'"), db::dbFailOnError);
+    command(QStringLiteral("Individus"), QStringLiteral("open"));
+    Form1& query = *newest();
+    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("picture")));
+    ASSERT_NE(views.thumbnails, nullptr);
+    // The thumbnails join their identifiers with ";".
+    views.thumbnails->selectedItems = QStringLiteral(" %1 ;%2").arg(a).arg(c);
+    query.Entry(QStringLiteral("mnusel1"), 1)->trigger();
+    Form1& opened = *newest();
+    ASSERT_NE(&opened, &query);
+    EXPECT_EQ(opened.TextSQLWhere(), QStringLiteral("ET\tIndividus\tIN\t%1,%2").arg(a).arg(c));
+    EXPECT_EQ(column(opened, 0), QStringList({QString::number(a), QString::number(c)}));
+
+    query.Entry(QStringLiteral("mnusel1"), 3)->trigger();
+    EXPECT_EQ(ModuleSelection(QStringLiteral("Individus")), QStringLiteral("%1,%2").arg(a).arg(c));
+}
+
+TEST_F(ResultMenuTest, RefreshSelectionInTheMapRefreshesThePointsOfTheSelectedRows)
+{
+    FakeViews views;
+    services::Installed<querywindow::MapViewFactory> installed{&views};
+    const qint32 a = plant(QStringLiteral("a"), 1, false);
+    const qint32 b = plant(QStringLiteral("b"), 1, false);
+    MainDB()->Execute(QStringLiteral("UPDATE [Individus] SET [Lieu]=5"), db::dbFailOnError);
+    command(QStringLiteral("Individus"), QStringLiteral("open"));
+    Form1& query = *newest();
+    selectRows(query, 1, 2);
+    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("map")));
+    ASSERT_NE(views.map, nullptr);
+    query.Entry(QStringLiteral("mnuvue"), 11)->trigger();
+    EXPECT_EQ(views.map->refreshed, QList<qint32>({a, b}));
+}
+
 // ---- "Affichage" and the splitter ----
 
 TEST_F(ResultMenuTest, ViewEntriesSwitchTheModeAndRefresh)

@@ -20,7 +20,6 @@
 #include "query/components/result_grid.h"
 #include "query/window/query_window.h"
 #include "registry/host_services.h"
-#include "registry/registry_accessors.h"
 #include "registry/selections.h"
 #include "widgets/splitter_bar.h"
 
@@ -351,15 +350,7 @@ void Form1::mnusel1_Click(int Index)
         const QString ids = selectedIds();
         if (ids.isEmpty())
             return;
-        windows::QueryWindow* query = windows::NewQueryWindow(queryArea());
-        if (!query)
-            return;
-        qint32 id = 0;
-        QString queried = module;
-        query->LoadRequete(id, queried);
-        query->setTextSQLSelect(ModuleDisplaySQL(module));
-        query->setTextSQLWhere(QStringLiteral("ET\t") + module + QStringLiteral("\tIN\t") + ids);
-        query->setModeRun(true);
+        windows::OpenRecordsWindow(queryArea(), module, ids);
         return;
     }
     qint16 mode = -1;
