@@ -5,18 +5,21 @@
 // timing), the last page with the record of its first row made current (row 90,000 of
 // the result), and selecting a whole page while one column merges its equal cells; then
 // a query window on the same base, from its run mode to the first 500 rows and to its
-// whole first page.
+// whole first page; and the CSV export of a whole result of eight columns.
 
 #include "bench_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 
 #include <memory>
+#include <string>
 
 #include "platform/db/database.h"
 #include "query/components/result_grid.h"
+#include "query/window/core/result_export.h"
 #include "query/window/query_window.h"
 #include "registry/host_services.h"
 #include "registry/structure_table.h"
@@ -249,6 +252,36 @@ void BM_QueryWindowFirstPage(benchmark::State& state)
         state.SkipWithError("the first page is not complete");
 }
 BENCHMARK(BM_QueryWindowFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The CSV export of a whole result of eight columns (100,000 rows), as the File menu's
+// "Exporter..." writes it from the grid's recordset.
+void BM_ExportResultCSV(benchmark::State& state)
+{
+    Bench& b = bench();
+    const QString statement = QStringLiteral(
+        "SELECT [Individus].[ID Individus] AS [Individu],[Individus].[ID Individus] AS [ID Individus],"
+        "[Taxons12].[Nom Complet] AS [Taxon],[Taxons13].[Taxon] AS [Genre],[Individus].[Remarque] AS [Remarque],"
+        "[Individus].[Type Biologique] AS [Type],[Individus].[Dominance] AS [Dominance],"
+        "[Taxons12].[ID Genre] AS [Numéro du genre]\r\n"
+        "FROM ([Individus] LEFT JOIN [Taxons] AS [Taxons12] ON [Individus].[Taxon Terrain]=[Taxons12].[ID Taxons]) "
+        "LEFT JOIN [Taxons] AS [Taxons13] ON [Taxons12].[ID Genre]=[Taxons13].[ID Taxons]");
+    db::RecordsetPtr rows = MainDB()->OpenRecordset(statement, db::dbOpenDynaset);
+    const QString target = b.folder.file(QStringLiteral("export.csv"));
+    const QLocale settings(QLocale::French, QLocale::France);
+    for (auto _ : state) {
+        QString reason;
+        if (!query::ExportResultCSV(*rows, QStringLiteral("Individus"), target, settings, &reason)) {
+            static std::string why;
+            why = reason.toStdString();
+            state.SkipWithError(why.c_str());
+        }
+    }
+    QFile written(target);
+    if (rows->FieldCount() != 8 || !written.open(QIODevice::ReadOnly)
+        || written.readAll().count('\n') != kIndividuals + 1)
+        state.SkipWithError("not every record was written");
+}
+BENCHMARK(BM_ExportResultCSV)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

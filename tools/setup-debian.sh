@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-translations-l10n libsqlite3-dev libexiv2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libxml2-utils
+  libxml2-utils python3
 )
 
 missing=()

@@ -145,15 +145,7 @@ void openSelection(const NodeCommand& node)
     const QString IDs = ModuleSelection(module);
     if (ListCount(IDs, QStringLiteral(",")) <= 0)
         return;
-    windows::QueryWindow* query = windows::NewQueryWindow(node.window.MdiArea());
-    if (!query)
-        return;
-    qint32 id = 0;
-    QString queried = module;
-    query->LoadRequete(id, queried);
-    query->setTextSQLSelect(ModuleDisplaySQL(module));
-    query->setTextSQLWhere(QStringLiteral("ET\t") + module + QStringLiteral("\tIN\t") + IDs);
-    query->setModeRun(true);
+    windows::OpenRecordsWindow(node.window.MdiArea(), module, IDs);
 }
 
 void bringForward(MDIForm1& window, QWidget* query)

@@ -1,5 +1,7 @@
 #include "registry/window_services.h"
 
+#include "registry/registry_accessors.h"
+
 OMBREL_DEFINE_SERVICE(windows::QueryWindowFactory, "windows.QueryWindowFactory")
 OMBREL_DEFINE_SERVICE(windows::TaxonBrowser, "windows.TaxonBrowser")
 OMBREL_DEFINE_SERVICE(windows::LocalityBrowser, "windows.LocalityBrowser")
@@ -27,6 +29,20 @@ QueryWindow* NewQueryWindow(QWidget* parent)
 {
     QueryWindowFactory* factory = services::get<QueryWindowFactory>();
     return factory ? factory->NewQueryWindow(parent) : nullptr;
+}
+
+QueryWindow* OpenRecordsWindow(QWidget* parent, const QString& module, const QString& IDs)
+{
+    QueryWindow* query = NewQueryWindow(parent);
+    if (!query)
+        return nullptr;
+    qint32 id = 0;
+    QString queried = module;
+    query->LoadRequete(id, queried);
+    query->setTextSQLSelect(ModuleDisplaySQL(module));
+    query->setTextSQLWhere(QStringLiteral("ET\t") + module + QStringLiteral("\tIN\t") + IDs);
+    query->setModeRun(true);
+    return query;
 }
 
 void ShowTaxonBrowser(const QString& caption)

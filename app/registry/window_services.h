@@ -136,6 +136,9 @@ public:
 
 // Through the installed opener; null, nothing, 0, false or an empty text without one.
 QueryWindow* NewQueryWindow(QWidget* parent);
+// A new query window in run mode on the module's records of the identifiers (joined by
+// ","), showing the module's own columns; null when none can be made.
+QueryWindow* OpenRecordsWindow(QWidget* parent, const QString& module, const QString& IDs);
 void ShowTaxonBrowser(const QString& caption);
 void ShowLocalityBrowser(const QString& caption);
 void ShowBotanistBrowser(const QString& caption);

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -50,16 +51,16 @@ public:
     void setSQL(const QString& sql) override { statements.append(sql); }
     QString NomModule() const override { return module; }
     void setNomModule(const QString& name) override { module = name; }
-    void setShowIDPicture(bool) override {}
-    void setShowNamePicture(bool) override {}
-    int Colonnes() const override { return 4; }
-    void setColonnes(int) override {}
-    int Lignes() const override { return 3; }
-    void setLignes(int) override {}
-    void setBackGroundColor(quint32) override {}
-    void Refresh() override {}
-    QString SelectedItems() const override { return QString(); }
-    QString SelectedlsFiles() const override { return QString(); }
+    void setShowIDPicture(bool show) override { showID = show; }
+    void setShowNamePicture(bool show) override { showName = show; }
+    int Colonnes() const override { return columns; }
+    void setColonnes(int count) override { columns = count; }
+    int Lignes() const override { return rows; }
+    void setLignes(int count) override { rows = count; }
+    void setBackGroundColor(quint32 colour) override { background = colour; }
+    void Refresh() override { ++refreshes; }
+    QString SelectedItems() const override { return selectedItems; }
+    QString SelectedlsFiles() const override { return selectedFiles; }
     QString SelectedFile() const override { return QString(); }
     void SelectAll() override {}
     void RefreshSelectedItems() override {}
@@ -69,6 +70,14 @@ public:
     QStringList statements;
     std::function<void(int, int, float, float)> mouseDown;
     QString module;
+    bool showID = true;
+    bool showName = true;
+    int columns = 4;
+    int rows = 3;
+    quint32 background = 0;
+    int refreshes = 0;
+    QString selectedFiles; // ";"-separated
+    QString selectedItems; // ";"-separated
 };
 
 class FakeMap : public QWidget, public querywindow::MapView
@@ -84,7 +93,7 @@ public:
     {
         points.push_back({id, name, longitude, latitude, count});
     }
-    void PointRefresh(qint32) override {}
+    void PointRefresh(qint32 id) override { refreshed << id; }
     bool PointVisible() const override { return true; }
     void setPointVisible(bool) override {}
     void setPointMaxSize(int) override {}
@@ -98,8 +107,14 @@ public:
     QString SelectedItems() const override { return QString(); }
     void setOnToolbarClick(std::function<void()>) override {}
     void setOnClipRegion(std::function<void(float&, float&, float&, float&)>) override {}
+    void SaveToGTM(const QString& fileName) override { exports << QStringLiteral("GTM ") + fileName; }
+    void SaveToKML(const QString& fileName) override { exports << QStringLiteral("KML ") + fileName; }
+    void SaveToAcadScr(const QString& fileName) override { exports << QStringLiteral("SCR ") + fileName; }
+    void SaveToCSV(const QString& fileName) override { exports << QStringLiteral("CSV ") + fileName; }
 
     std::vector<AddedPoint> points;
+    QStringList exports; // format and file of each export, in order
+    QList<qint32> refreshed;
     QString map;
     int refreshes = 0;
 };
@@ -245,6 +260,24 @@ protected:
     std::unique_ptr<support::OpenBase> base;
     MDIForm1* window = nullptr;
 
+};
+
+// With both fake views installed.
+class ViewsTest : public QueryWindowTest
+{
+protected:
+    // A base window on the individuals, on the view of that tab.
+    Form1& openOn(const QString& tab)
+    {
+        command(QStringLiteral("Individus"), QStringLiteral("open"));
+        Form1& query = *newest();
+        query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), tab));
+        return query;
+    }
+
+    FakeViews views;
+    services::Installed<querywindow::ThumbnailViewFactory> thumbnailsInstalled{&views};
+    services::Installed<querywindow::MapViewFactory> mapInstalled{&views};
 };
 
 } // namespace querywindowtest

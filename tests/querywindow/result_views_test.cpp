@@ -9,21 +9,8 @@
 namespace querywindowtest {
 namespace {
 
-class ResultViewsTest : public QueryWindowTest
+class ResultViewsTest : public ViewsTest
 {
-protected:
-    // A base window on the individuals, on the view of that tab.
-    Form1& openOn(const QString& tab)
-    {
-        command(QStringLiteral("Individus"), QStringLiteral("open"));
-        Form1& query = *newest();
-        query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), tab));
-        return query;
-    }
-
-    FakeViews views;
-    services::Installed<querywindow::ThumbnailViewFactory> thumbnailsInstalled{&views};
-    services::Installed<querywindow::MapViewFactory> mapInstalled{&views};
 };
 
 TEST_F(ResultViewsTest, FieldsGiveTheirTabsAndMenus)

@@ -111,7 +111,7 @@ void Form1::buildParts()
     m_requete = new Requete(this);
     m_requete->setObjectName(QStringLiteral("Requete1"));
     // Records changed or deleted elsewhere: every view is built again when next shown.
-    connect(m_requete, &Requete::SelectedItemsChange, this, [this] { m_resultStamp.clear(); });
+    connect(m_requete, &Requete::SelectedItemsChange, this, [this] { Requete1_SelectedItemsChange(); });
 
     m_tbData = new QWidget(this);
     m_tbData->setObjectName(QStringLiteral("tbData"));
@@ -378,6 +378,8 @@ void Form1::buildMenus()
     addEntry(help, QStringLiteral("mnuhelp"), QStringLiteral("à Propos"));
 
     connectMenus();
+    connectResultCommands();
+    connectFileCommands();
 }
 
 void Form1::connectMenus()
@@ -554,7 +556,7 @@ void Form1::MSFlexGrid1_SelChange()
     tickOnly(QStringLiteral("mnusort"), column.sort.isEmpty()                   ? 0
                                         : column.sort == QLatin1String("Croissant") ? 1
                                                                                     : 2);
-    prepareColumnMenu();
+    PrepareColumnMenu();
 }
 
 void Form1::MSFlexGrid1_MouseDown(Qt::MouseButton Button, int row, int col)

@@ -199,6 +199,31 @@ public:
     // The link word and the operator label the strip shows.
     QString Picture1Link() const;
     QString Picture1Operator() const;
+    // Result grid commands, the "Sélection" and "Affichage" menus and the splitter bar.
+    void Requete1_MouseDown(qint16& Button, qint16& Shift);
+    void Requete1_ColonneClick(qint16& Button, qint16& Shift);
+    void Requete1_ColonneMove(qint32& From, qint32& To);
+    void Requete1_DblClick();
+    void Requete1_SelectedItemsChange();
+    void Requete1_SelectionChange();
+    // Brings the result menu into line with the current column.
+    void PrepareColumnMenu();
+    // The sort cell of a column list row: 1 "Croissant", 2 "Décroissant", else 0.
+    int SortIndexOfRow(int Row) const;
+    void mnusort_Click(int Index);
+    void mnurun_Click(int Index);
+    void mnusel1_Click(int Index);
+    void mnuvue_Click(int Index);
+    // The splitter's drag; X is the pointer's distance from the bar's left edge in twips.
+    void VSlider_MouseDown(Qt::MouseButton Button);
+    void VSlider_MouseMove(Qt::MouseButtons Buttons, int X);
+    void VSlider_MouseUp(Qt::MouseButton Button);
+    int CurrentColumn() const { return m_currentColumn; }
+    // The File and image menus and the CSV export of the result.
+    void mnufic_Click(int Index);
+    void mnupicture_Click(int Index);
+    // Writes the whole result as CSV; an empty name asks for one first.
+    void ExportResultCSV(const QString& FileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -229,6 +254,27 @@ private:
     int tickedEntry(const QString& array) const;
     QString newStamp();
     QWidget* currentView() const;
+    // Result grid and file commands.
+    void connectResultCommands();
+    void connectFileCommands();
+    // Each entry of a menu array runs the handler with its index.
+    void connectArray(const QString& array, void (Form1::*handler)(int));
+    // Runs a record toolbar command as its button (or its drop-down entry) does.
+    void toolbarCommand(const QString& key);
+    // The area holding the window; null when it stands alone.
+    QWidget* queryArea() const;
+    // The column list row whose caption is the text; -1 when none.
+    int columnRowOf(const QString& caption) const;
+    // The node key of the field a result column's caption designates; empty when none.
+    QString filterFieldKey(const QString& caption) const;
+    void addFilter(const QString& caption, const QString& op, const QString& value);
+    // The cell's value as its field stores it: numbers with ".", yes/no True or False.
+    QString storedCellValue(int row, int column) const;
+    // The selected record identifiers as whole numbers joined by ",".
+    QString selectedIds();
+    void exportMap();
+    void createShortcuts();
+    int m_currentColumn = 0;
 
     // The condition tree editing.
     void buildConditionEditor();
@@ -243,10 +289,8 @@ private:
     void giveFieldToCondition();
     void validateConditionField();
     bool setConditionField(const QString& path);
-    // Hooks for commands built elsewhere: the toolbar's "add" for a double click in the
-    // field tree, and the result menu's preparation for the current column.
+    // A double click in the field tree: the toolbar's "add".
     void addFromFieldTree();
-    void prepareColumnMenu();
 
     // Made first: the definition works on its field paths. The frame adopts it.
     CbModule* m_cbModule;

@@ -433,4 +433,3 @@ bool Form1::conditionEvent(QObject* watched, QEvent* event)
 
 void Form1::addFromFieldTree() {}
 
-void Form1::prepareColumnMenu() {}

@@ -12,4 +12,13 @@ MapView::~MapView() = default;
 ThumbnailViewFactory::~ThumbnailViewFactory() = default;
 MapViewFactory::~MapViewFactory() = default;
 
+void MapView::SaveToGTM(const QString&) {}
+void MapView::SaveToKML(const QString&) {}
+void MapView::SaveToAcadScr(const QString&) {}
+void MapView::SaveToCSV(const QString&) {}
+QImage MapView::PictureCarte() const
+{
+    return QImage();
+}
+
 } // namespace querywindow

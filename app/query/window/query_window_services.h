@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include <QImage>
 #include <QString>
 
 #include "platform/services/service_registry.h"
@@ -97,6 +98,13 @@ public:
     // The window's handlers of the map's events.
     virtual void setOnToolbarClick(std::function<void()> handler) = 0;
     virtual void setOnClipRegion(std::function<void(float& x1, float& x2, float& y1, float& y2)> handler) = 0;
+    // The exports of the File menu: every point written to the file in a format, and the
+    // whole calibrated map with its points as a picture. Nothing until the map provides them.
+    virtual void SaveToGTM(const QString& fileName);
+    virtual void SaveToKML(const QString& fileName);
+    virtual void SaveToAcadScr(const QString& fileName);
+    virtual void SaveToCSV(const QString& fileName);
+    virtual QImage PictureCarte() const;
 };
 
 class ThumbnailViewFactory

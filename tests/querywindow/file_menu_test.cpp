@@ -1,0 +1,297 @@
+// The query window's File menu (new query, CSV and map exports) and its image menu
+// (captions, grid size, background, links to the selected images).
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTabBar>
+
+#include "common/file_dialog.h"
+#include "editing/field_services.h"
+#include "query_window_fixture.h"
+#include "support/chosen_file.h"
+#include "support/temp_folder.h"
+
+namespace querywindowtest {
+namespace {
+
+const QString kFic = QStringLiteral("mnufic");
+const QString kPictures = QStringLiteral("mnupicture");
+
+class ChosenColour : public ColourDialogPresenter
+{
+public:
+    std::optional<QColor> chooseColour() override { return colour; }
+    std::optional<QColor> colour;
+
+private:
+    services::Installed<ColourDialogPresenter> m_installed{this};
+};
+
+// Finds an image by its file name in one folder, as the declared image folders do, and
+// keeps the thumbnails asked for.
+class FolderImages : public editing::ImageProvider
+{
+public:
+    QString ResolveImageFile(const QString& file) override
+    {
+        QString name = file;
+        const QString found = folder + QLatin1Char('/') + QFileInfo(name.replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+        return QFileInfo(found).isFile() ? found : QString();
+    }
+    QImage GetThumbnail(const QString& file, const QString& copyPath, bool&) override
+    {
+        thumbnails << file + QStringLiteral(" -> ") + copyPath;
+        return QImage();
+    }
+
+    QString folder;
+    QStringList thumbnails;
+
+private:
+    services::Installed<editing::ImageProvider> m_installed{this};
+};
+
+class FileMenuTest : public ViewsTest
+{
+protected:
+    QStringList files() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
+
+    static QStringList lines(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList all = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        if (!all.isEmpty() && all.last().isEmpty())
+            all.removeLast();
+        return all;
+    }
+
+    support::TempFolder folder;
+    support::ChosenFile dialog;
+};
+
+TEST_F(FileMenuTest, ExportWritesTheWholeResultLeavingOutTheSecondIdentifier)
+{
+    const qint32 a = addIndividu(QStringLiteral("un; \"deux\""));
+    const qint32 b = addIndividu(QStringLiteral("b"));
+    Form1& query = openOn(QStringLiteral("data"));
+    ASSERT_EQ(query.Requete1()->CountRow(), 2);
+    const int fields = query.Requete1()->RecordSet()->FieldCount();
+
+    dialog.answer = folder.file(QStringLiteral("individus.csv"));
+    query.Entry(kFic, 6)->trigger();
+    ASSERT_EQ(dialog.requests.size(), 1);
+    EXPECT_EQ(dialog.requests[0].mode, FileDialogRequest::Mode::Save);
+    EXPECT_EQ(dialog.requests[0].filter, FileDialogFilter(3));
+    const QStringList written = lines(dialog.answer);
+    ASSERT_EQ(written.size(), 3);
+    EXPECT_EQ(written[0].split(QLatin1Char(';')).size(), fields - 1);
+    EXPECT_TRUE(written[0].startsWith(QStringLiteral("Individu;"))) << written[0].toStdString();
+    EXPECT_TRUE(written[1].startsWith(QString::number(a) + QStringLiteral(";\""))) << written[1].toStdString();
+    EXPECT_TRUE(written[1].contains(QStringLiteral("\"un; \"\"deux\"\"\""))) << written[1].toStdString();
+    EXPECT_TRUE(written[2].startsWith(QString::number(b) + QStringLiteral(";\""))) << written[2].toStdString();
+    EXPECT_TRUE(written[2].contains(QStringLiteral(";\"\""))) << written[2].toStdString();
+    // The grid still stands on its rows.
+    EXPECT_EQ(query.Requete1()->TextMatrix(1, 0), QString::number(a));
+}
+
+TEST_F(FileMenuTest, CancelledOrUnwritableExportLeavesNoFile)
+{
+    addIndividu(QStringLiteral("a"));
+    Form1& query = openOn(QStringLiteral("data"));
+    dialog.answer.clear();
+    query.Entry(kFic, 6)->trigger();
+    EXPECT_EQ(dialog.requests.size(), 1);
+    EXPECT_TRUE(files().isEmpty());
+
+    // A folder that is a file cannot take the export.
+    QFile blocker(folder.file(QStringLiteral("dossier")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    dialog.answer = folder.file(QStringLiteral("dossier/export.csv"));
+    messages.answer(desktop::vbOK);
+    query.Entry(kFic, 6)->trigger();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Exportation CSV"));
+    EXPECT_EQ(messages.messages()[0].icon(), desktop::vbCritical);
+    EXPECT_TRUE(messages.messages()[0].prompt.startsWith(
+        QStringLiteral("Impossible d'accéder au fichier. Vérifiez qu'il est bien présent et qu'il n'est ouvert par "
+                       "aucune autre applications :\r")));
+    EXPECT_GT(messages.messages()[0].prompt.size(), 120);
+    EXPECT_EQ(files(), QStringList({QStringLiteral("dossier")}));
+}
+
+TEST_F(FileMenuTest, MapExportChoosesTheWriterByTheEndingInAnyCase)
+{
+    addIndividu(QStringLiteral("a"), 5);
+    Form1& query = openOn(QStringLiteral("map"));
+    ASSERT_NE(views.map, nullptr);
+    const struct
+    {
+        const char* name;
+        const char* written; // empty: nothing but a message
+    } cases[] = {
+        {"carte.kml", "KML"}, {"carte.KML", "KML"}, {"carte.Gtm", "GTM"}, {"carte.scr", "SCR"},
+        {"carte.CSV", "CSV"}, {"carte.txt", ""},    {"carte", ""},
+    };
+    for (const auto& c : cases) {
+        views.map->exports.clear();
+        const int asked = int(messages.messages().size());
+        dialog.answer = folder.file(QString::fromUtf8(c.name));
+        const bool refused = *c.written == 0;
+        if (refused)
+            messages.answer(desktop::vbOK);
+        query.Entry(kFic, 6)->trigger();
+        EXPECT_EQ(dialog.requests.last().filter, FileDialogFilter(10)) << c.name;
+        if (refused) {
+            EXPECT_TRUE(views.map->exports.isEmpty()) << c.name;
+            EXPECT_EQ(messages.messages().size(), asked + 1) << c.name;
+        } else {
+            EXPECT_EQ(views.map->exports, QStringList({QString::fromUtf8(c.written) + QLatin1Char(' ') + dialog.answer}))
+                << c.name;
+            EXPECT_EQ(messages.messages().size(), asked) << c.name;
+        }
+    }
+    dialog.answer.clear();
+    views.map->exports.clear();
+    query.Entry(kFic, 6)->trigger();
+    EXPECT_TRUE(views.map->exports.isEmpty());
+
+    // The picture view exports nothing.
+    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("picture")));
+    const int asked = int(dialog.requests.size());
+    query.Entry(kFic, 6)->trigger();
+    EXPECT_EQ(dialog.requests.size(), asked);
+}
+
+TEST_F(FileMenuTest, NewQueryOpensTheBuilderOnTheSameModuleAndPrintStaysOff)
+{
+    Form1& query = openOn(QStringLiteral("data"));
+    const int windows = int(queryWindows().size());
+    query.Entry(kFic, 0)->trigger();
+    ASSERT_EQ(queryWindows().size(), windows + 1);
+    Form1& created = *newest();
+    EXPECT_NE(&created, &query);
+    EXPECT_FALSE(created.ModeRun());
+    EXPECT_EQ(created.QueryModule(), QStringLiteral("Individus"));
+    EXPECT_EQ(created.QueryID(), 0);
+    EXPECT_FALSE(query.Entry(kFic, 12)->isEnabled());
+    EXPECT_FALSE(query.Entry(kFic, 13)->isEnabled());
+}
+
+TEST_F(FileMenuTest, SaveRunsTheToolbarsSave)
+{
+    command(QStringLiteral("Requête"), QStringLiteral("add"));
+    Form1& query = *newest();
+    query.setTextSQLWhere(QStringLiteral("ET\tIndividus.Remarque\t=\ta"));
+    ASSERT_TRUE(query.ToSave());
+    messages.answerInput(QStringLiteral("Par le menu"));
+    query.Entry(kFic, 3)->trigger();
+    ASSERT_GT(query.QueryID(), 0);
+    EXPECT_FALSE(query.ToSave());
+    EXPECT_EQ(storedValue(QStringLiteral("Requête"), QStringLiteral("Individus"), QStringLiteral("Par le menu")),
+              query.TextSQLStatement());
+}
+
+// ---- the image menu ----
+
+TEST_F(FileMenuTest, ImageMenuSetsTheThumbnailGrid)
+{
+    addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
+    Form1& query = openOn(QStringLiteral("picture"));
+    FakeThumbnails& grid = *views.thumbnails;
+
+    query.Entry(kPictures, 0)->trigger();
+    EXPECT_FALSE(grid.showID);
+    EXPECT_FALSE(query.Entry(kPictures, 0)->isChecked());
+    query.Entry(kPictures, 0)->trigger();
+    EXPECT_TRUE(grid.showID);
+    EXPECT_TRUE(query.Entry(kPictures, 0)->isChecked());
+    query.Entry(kPictures, 1)->trigger();
+    EXPECT_FALSE(grid.showName);
+    EXPECT_TRUE(grid.showID);
+
+    // Counts below 1, texts and a cancel change nothing.
+    for (const char* refused : {"0", "-2", "abc", ""}) {
+        messages.answerInput(QString::fromUtf8(refused));
+        query.Entry(kPictures, 3)->trigger();
+        EXPECT_EQ(grid.columns, 4) << refused;
+    }
+    EXPECT_EQ(grid.refreshes, 0);
+    messages.answerInput(QStringLiteral("6"));
+    query.Entry(kPictures, 3)->trigger();
+    EXPECT_EQ(messages.inputs().last().prompt, QStringLiteral("Nombre de colonnes pour la grille"));
+    EXPECT_EQ(messages.inputs().last().defaultText, QStringLiteral("4"));
+    EXPECT_EQ(grid.columns, 6);
+    messages.answerInput(QStringLiteral("2"));
+    query.Entry(kPictures, 4)->trigger();
+    EXPECT_EQ(messages.inputs().last().prompt, QStringLiteral("Nombre de lignes pour la grille"));
+    EXPECT_EQ(grid.rows, 2);
+    EXPECT_EQ(grid.refreshes, 2);
+
+    ChosenColour colours;
+    query.Entry(kPictures, 6)->trigger();
+    EXPECT_EQ(grid.background, 0u);
+    colours.colour = QColor(0x10, 0x20, 0x30);
+    query.Entry(kPictures, 6)->trigger();
+    EXPECT_EQ(grid.background, 0x302010u);
+}
+
+TEST_F(FileMenuTest, ShortcutsAskOnceForMissingImagesAndStayInTheFolder)
+{
+    addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
+    Form1& query = openOn(QStringLiteral("picture"));
+    support::TempFolder store;
+    FolderImages images;
+    images.folder = store.path();
+    for (const char* name : {"a.jpg", "c.jpg", "evil.jpg"}) {
+        QFile file(store.file(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString links = folder.file(QStringLiteral("liens"));
+    ASSERT_TRUE(QDir().mkpath(links));
+    // The fourth stored name climbs out of the chosen folder when joined to it.
+    views.thumbnails->selectedFiles = QStringLiteral("a.jpg;absente.jpg;photos\\c.jpg;..\\evil.jpg;perdue.jpg");
+
+    dialog.answer = links;
+    messages.answer(desktop::vbYes);
+    query.Entry(kPictures, 8)->trigger();
+    EXPECT_EQ(dialog.requests.last().mode, FileDialogRequest::Mode::Folder);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].prompt,
+              QStringLiteral("L'image absente.jpg est introuvable dans les répertoires déclarés\r\n"
+                             "Voulez-vous générer une imagette de l'image"));
+    EXPECT_EQ(messages.messages()[0].buttons(), desktop::vbYesNoCancel);
+    EXPECT_EQ(QDir(links).entryList(QDir::Files, QDir::Name),
+              QStringList({QStringLiteral("a.jpg.desktop"), QStringLiteral("c.jpg.desktop"),
+                           QStringLiteral("evil.jpg.desktop")}));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(images.thumbnails, QStringList({QStringLiteral("absente.jpg -> ") + links + QStringLiteral("/absente.jpg"),
+                                              QStringLiteral("perdue.jpg -> ") + links + QStringLiteral("/perdue.jpg")}));
+
+    // No: the missing images are passed over. Cancel stops at the first one.
+    QDir(links).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(links));
+    images.thumbnails.clear();
+    messages.answer(desktop::vbNo);
+    query.Entry(kPictures, 8)->trigger();
+    EXPECT_EQ(QDir(links).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(images.thumbnails.isEmpty());
+    QDir(links).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(links));
+    messages.answer(desktop::vbCancel);
+    query.Entry(kPictures, 8)->trigger();
+    EXPECT_EQ(QDir(links).entryList(QDir::Files), QStringList({QStringLiteral("a.jpg.desktop")}));
+
+    // A cancelled folder writes nothing and asks nothing.
+    dialog.answer.clear();
+    const int asked = int(messages.messages().size());
+    query.Entry(kPictures, 8)->trigger();
+    EXPECT_EQ(messages.messages().size(), asked);
+}
+
+} // namespace
+} // namespace querywindowtest
