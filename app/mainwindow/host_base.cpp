@@ -78,6 +78,15 @@ QString MDIForm1::OLEFiletype(const QString& ModuleChamp, const QString& sFileTy
     return QString();
 }
 
+QString MDIForm1::FileTypeField(const QString& fileType)
+{
+    for (auto it = ColFileTypes.cbegin(); it != ColFileTypes.cend(); ++it) {
+        if (it.key().compare(fileType, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return QString();
+}
+
 QObject* MDIForm1::GetEditObject(const QString& module, const QString& IDItems)
 {
     passOverAny(lcMainWindow, "GetEditObject", [&] { windows::ShowObjectProperties(module, IDItems, 0); });

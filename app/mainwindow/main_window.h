@@ -190,6 +190,8 @@ public:
     // While no record editor factory is installed, no editor is made.
     registry::RecordEditorWindow* NewRecordEditor(const QString& key) override;
     void DiscardRecordEditor(registry::RecordEditorWindow* editor) override;
+    // The field that a module registered for the file type through OLEFiletype.
+    QString FileTypeField(const QString& fileType) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

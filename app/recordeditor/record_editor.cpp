@@ -13,12 +13,14 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QLayout>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -108,6 +110,23 @@ protected:
             return;
         }
         QTreeWidget::keyPressEvent(event);
+    }
+    // Drag and drop are the window's own, not the view's moves of items.
+    void startDrag(Qt::DropActions) override { m_form->TreeView1_StartDrag(); }
+    // A drag of text or files enters; each move then decides on the node under the pointer.
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (event->mimeData() && (event->mimeData()->hasText() || event->mimeData()->hasUrls()))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override { m_form->TreeView1_OLEDragOver(event); }
+    void dropEvent(QDropEvent* event) override { m_form->TreeView1_OLEDragDrop(event); }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        QTreeWidget::mouseMoveEvent(event);
+        m_form->TreeView1_MouseMove();
     }
 
 private:
@@ -207,6 +226,10 @@ void Form7::Form_Load()
     m_tree->setHeaderHidden(true);
     m_tree->setItemDelegate(new OverlayDelegate(m_tree));
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->setDragEnabled(true);
+    m_tree->setAcceptDrops(true);
+    m_tree->viewport()->setAcceptDrops(true);
+    m_tree->setMouseTracking(true);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
@@ -268,12 +291,10 @@ void Form7::Form_Load()
     m_tabs->addTab(itemPage, QStringLiteral("Editer les propriétés"));
     m_tabs->tabBar()->setTabData(0, QStringLiteral("Item"));
     auto* viewerPage = new QWidget(m_tabs);
-    m_thumbnails = new QTableWidget(viewerPage);
-    m_thumbnails->setObjectName(QStringLiteral("MSFlexGrid2"));
-    auto* viewerLayout = new QVBoxLayout(viewerPage);
-    viewerLayout->addWidget(m_thumbnails);
+    buildImagePane(viewerPage);
     m_tabs->addTab(viewerPage, QStringLiteral("Afficher les Images"));
     m_tabs->tabBar()->setTabData(1, QStringLiteral("Viewer"));
+    connect(m_tabs->tabBar(), &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
 
     // The panes are placed by Form_Resize, not by a layout: the bars move them only when
     // let go, within limits of their own.
@@ -632,6 +653,7 @@ void Form7::LoadIndividu(const QString& module, qint32 id, bool& ok)
         m_tree->scrollToItem(asked);
         asked->setExpanded(true);
         TreeView1_NodeClick(asked);
+        TabStrip1_Click();
     }
     Busy = false;
 }

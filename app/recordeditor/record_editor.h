@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include "editing/field.h"
+#include "editing/field_services.h"
 #include "editing/fields.h"
 #include "registry/host_services.h"
 #include "widgets/entry_wizard.h"
@@ -31,7 +32,10 @@ class FrmPopup;
 class SearchCombo;
 class UserText;
 class QAction;
+class QDragMoveEvent;
+class QDropEvent;
 class QLineEdit;
+class QMimeData;
 class QToolButton;
 class SplitterBar;
 class QLabel;
@@ -347,6 +351,51 @@ private:
     QMetaObject::Connection m_boundRefresh;
     // Set while the window itself checks or unchecks nodes, which is no user's check.
     bool m_treeSignalsQuiet = false;
+
+    // Field and image tabs; drag and drop on the tree and the batch add of dropped files.
+public:
+    // Selects the tab of that key ("Item", "Viewer") and runs its click handler.
+    void SelectTab(const QString& key);
+    // The key of the selected tab.
+    QString SelectedTab() const;
+    void TabStrip1_Click();
+    // Rebuilds the thumbnail strip: one row per image field with a thumbnail, in tree
+    // order then field order; column 1 the field's column, column 2 its node key.
+    void FillThumbnails();
+    // On the tab "Viewer": marks the first strip row of the key (a node key or a column)
+    // and shows its record's image.
+    void RefreshViewer(const QString& key);
+    // A click on a thumbnail selects the record that owns it.
+    void MSFlexGrid2_Click(int row);
+    QTableWidget* MSFlexGrid2() const { return m_thumbnails; }
+    // The image provider's viewer; null while there is none (the pane stays empty).
+    editing::ImageViewer* Viewer1() const { return m_viewer.get(); }
+
+    // The drag payload of the selected node (its key as text), which the tree's Tag keeps
+    // too; null when no drag may start (no node, the individual).
+    QMimeData* TreeView1_OLEStartDrag();
+    // Runs a drag from the tree: QDrag::exec, then the end of the drag.
+    void TreeView1_StartDrag();
+    // A refused effect puts the selection back on the dragged node.
+    void TreeView1_OLEGiveFeedback(Qt::DropAction effect);
+    void TreeView1_OLEDragOver(QDragMoveEvent* event);
+    void TreeView1_OLEDragDrop(QDropEvent* event);
+    // In the source window once the drag is over: a record now in another individual
+    // leaves this window with its subtree.
+    void TreeView1_OLECompleteDrag();
+    // The batch add of the files of the last drop, on the next mouse move over the tree.
+    void TreeView1_MouseMove();
+    QString TreeView1Tag;
+    bool FilesPending = false;
+    QStringList DroppedFiles;
+
+private:
+    void buildImagePane(QWidget* page);
+    // Whether a record of key K may not be dropped on target (the drag-over rules).
+    bool refusesRecordDrop(QTreeWidgetItem* target, const QString& K) const;
+    // A new record node of the module below parent, checked and in view; its key.
+    QString addNewRecordNode(QTreeWidgetItem* parent, const QString& module);
+    std::unique_ptr<editing::ImageViewer> m_viewer;
 };
 
 // Makes the record editors of the main window; the program installs one at start-up.

@@ -130,6 +130,7 @@ void Form7::ShowItem(int Row, bool Activate)
                        QStringLiteral(" - ID") + QString::number(id) + QLatin1Char('>'));
         Button(QStringLiteral("parent"))->setEnabled(NodeImageKey(selected) != kIndividus);
         m_title->Show(moduleImage(NodeImageKey(selected)), selected->text(0));
+        RefreshViewer(key);
     }
     CurrentItemRow = NodeRow(cell(Row, 4));
     if (Row < GridFixedRows() || Row >= m_grid->rowCount())

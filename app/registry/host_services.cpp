@@ -18,6 +18,11 @@ FieldPathResolver::~FieldPathResolver() = default;
 RecordEditorWindow::~RecordEditorWindow() = default;
 RecordEditorFactory::~RecordEditorFactory() = default;
 MainWindowHost::~MainWindowHost() = default;
+
+QString MainWindowHost::FileTypeField(const QString&)
+{
+    return QString();
+}
 SharedTables::~SharedTables() = default;
 ThumbnailStore::~ThumbnailStore() = default;
 

@@ -130,6 +130,10 @@ public:
     // Takes an editor that could not show its records out of the open editors and
     // destroys its window without asking anything.
     virtual void DiscardRecordEditor(RecordEditorWindow* editor) = 0;
+    // The "Module.Field" that a module registered for a file type (an extension without
+    // its dot, in any letter case); empty when none did. A window without file types
+    // knows none.
+    virtual QString FileTypeField(const QString& fileType);
 };
 
 // The open tables of the shared models of collectors, localities and taxa, and the
