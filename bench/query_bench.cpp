@@ -5,7 +5,8 @@
 // timing), the last page with the record of its first row made current (row 90,000 of
 // the result), and selecting a whole page while one column merges its equal cells; then
 // a query window on the same base, from its run mode to the first 500 rows and to its
-// whole first page.
+// whole first page; the statistics of a result of the 100,000 individuals in eight
+// columns, with the progress told once per whole percentage.
 
 #include "bench_support.h"
 
@@ -17,6 +18,7 @@
 
 #include "platform/db/database.h"
 #include "query/components/result_grid.h"
+#include "query/window/core/query_statistics.h"
 #include "query/window/query_window.h"
 #include "registry/host_services.h"
 #include "registry/structure_table.h"
@@ -249,6 +251,34 @@ void BM_QueryWindowFirstPage(benchmark::State& state)
         state.SkipWithError("the first page is not complete");
 }
 BENCHMARK(BM_QueryWindowFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The distinct values of eight columns over every individual, as the Edit menu's
+// "Statistiques" counts them from the result grid's recordset.
+void BM_StatisticsOfEightColumns(benchmark::State& state)
+{
+    bench();
+    const QString sql = QStringLiteral(
+        "SELECT [Individus].[ID Individus] AS [Individu],[Individus].[ID Individus] AS [ID Individus],"
+        "[Individus].[Type Biologique] AS [Type],[Individus].[Dominance] AS [Dominance],"
+        "[Individus].[Remarque] AS [Remarque],[Individus].[Taxon Terrain] AS [Taxon],"
+        "[Individus].[DateCreate] AS [Créé],[Individus].[DateModify] AS [Modifié] FROM [Individus]");
+    int told = 0;
+    query::QueryStatistics statistics;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::RecordsetPtr rows = MainDB()->OpenRecordset(sql, db::dbOpenDynaset);
+        told = 0;
+        state.ResumeTiming();
+        statistics = query::CountDistinctValues(rows.get(), kIndividuals, [&told](int) { ++told; });
+    }
+    state.counters["progress"] = told;
+    if (statistics.columns.size() != 8 || statistics.columns[0].distinct != kIndividuals
+        || statistics.columns[4].distinct != 97)
+        state.SkipWithError("the counts are wrong");
+    else if (told > 101)
+        state.SkipWithError("the progress is told more than once per percentage");
+}
+BENCHMARK(BM_StatisticsOfEightColumns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -57,9 +57,9 @@ public:
     int Lignes() const override { return 3; }
     void setLignes(int) override {}
     void setBackGroundColor(quint32) override {}
-    void Refresh() override {}
-    QString SelectedItems() const override { return QString(); }
-    QString SelectedlsFiles() const override { return QString(); }
+    void Refresh() override { ++refreshes; }
+    QString SelectedItems() const override { return selected; }
+    QString SelectedlsFiles() const override { return files; }
     QString SelectedFile() const override { return QString(); }
     void SelectAll() override {}
     void RefreshSelectedItems() override {}
@@ -69,6 +69,9 @@ public:
     QStringList statements;
     std::function<void(int, int, float, float)> mouseDown;
     QString module;
+    QString selected;
+    QString files;
+    int refreshes = 0;
 };
 
 class FakeMap : public QWidget, public querywindow::MapView

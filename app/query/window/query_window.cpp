@@ -387,6 +387,9 @@ void Form1::connectMenus()
         {"mnulsChamps", &Form1::mnulsChamps_Click},
         {"mnulsChampsModule", &Form1::mnulsChampsModule_Click},
         {"mnunav", &Form1::mnunav_Click},
+        {"mnuedition", &Form1::mnuedition_Click},
+        {"mnuend", &Form1::mnuend_Click},
+        {"mnuhelp", &Form1::mnuhelp_Click},
     };
     for (const auto& entry : handlers) {
         const QList<QAction*>& entries = m_arrays[QString::fromUtf8(entry.array)];
@@ -523,6 +526,12 @@ void Form1::setModeRun(bool isRun)
 // The builder's grids show the definition.
 void Form1::fillBuilder()
 {
+    fillColumnList();
+    m_conditionTree->setColWidth(4, 0);
+}
+
+void Form1::fillColumnList()
+{
     const std::vector<query::ColumnRow>& columns = m_definition.Columns();
     m_columnList->setRowCount(int(columns.size()) + 1);
     for (int r = 1; r <= int(columns.size()); ++r) {
@@ -536,7 +545,6 @@ void Form1::fillBuilder()
     const int counted = m_definition.CountedRow;
     if (counted >= 1 && counted < m_columnList->rowCount())
         m_columnList->item(counted, 0)->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    m_conditionTree->setColWidth(4, 0);
 }
 
 // ---- the column list ----
@@ -763,29 +771,6 @@ void Form1::Form_Deactivate()
             service->DialogIfLoaded()->LinkForm1(nullptr);
     }
 }
-
-void Form1::SetToolbarStates()
-{
-    if (QAction* mode = toolbarButton(m_tbform1, QStringLiteral("mode"))) {
-        mode->setCheckable(true);
-        mode->setChecked(!m_modeRun);
-    }
-}
-
-void Form1::tbform1_ButtonClick(QAction* Button)
-{
-    if (!Button || m_busy)
-        return;
-    const QString key = Button->objectName();
-    if (key == QLatin1String("mode"))
-        setModeRun(!Button->isChecked());
-    else if (key == QLatin1String("save")) {
-        SaveColumnWidths();
-        SaveQuery();
-    }
-}
-
-void Form1::tbform1_ButtonMenuClick(QAction*) {}
 
 void Form1::frameActivation(bool active)
 {
@@ -1386,8 +1371,6 @@ void Form1::LoadMapView()
 }
 
 // ---- menus of the views ----
-
-void Form1::mnulsChamps_Click(int) {}
 
 void Form1::mnulsChampsModule_Click(int Index)
 {

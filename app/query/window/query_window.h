@@ -163,6 +163,14 @@ public:
     // The tag of each view: the stamp it was built for.
     QString ViewTag(const QString& tabKey) const { return m_viewTags.value(tabKey); }
 
+    // Toolbar commands, Edit menu and statistics.
+    // The Edit menu (mnuedition), the File menu's closing entries (mnuend), the Help menu.
+    void mnuedition_Click(int Index);
+    void mnuend_Click(int Index);
+    void mnuhelp_Click(int Index);
+    // The statistics of the result grid's rows in one message.
+    void ShowStatistics();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -192,6 +200,39 @@ private:
     int tickedEntry(const QString& array) const;
     QString newStamp();
     QWidget* currentView() const;
+
+    // Toolbar commands and Edit menu.
+    QString builderPage() const;
+    QString resultView() const;
+    void fillColumnList();
+    void editSelectedRecords();
+    void deleteSelectedRecords();
+    void addColumnOfTree();
+    void deleteColumnOfTree();
+    void addChildCondition();
+    void addBrotherCondition();
+    void addCondition(bool child);
+    // Loads a new condition row's field editor and writes its operator and value into the
+    // row (the condition editing's SelectCondition and StoreConditionEdition).
+    void loadNewCondition(const QString& key);
+    void deleteCondition();
+    void moveConditionUp();
+    void moveConditionDown();
+    void moveColumnUp();
+    void moveColumnDown();
+    void moveColumnRow(bool up);
+    void SaveQueryAs();
+    void insertSavedConditions();
+    // The column part of one saved query the user picks; empty when none is picked.
+    QString PickQuerySelect();
+    void InsertRegionQuery();
+    void copyCurrent();
+    void copySelection();
+    void selectAllOfView();
+    void showReplaceDialog();
+    void openTypedIdentifiers();
+    // The result-grid column last pressed (the result grid commands keep it).
+    int resultCurrentColumn() const;
 
     // Made first: the definition works on its field paths. The frame adopts it.
     CbModule* m_cbModule;
