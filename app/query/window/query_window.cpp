@@ -39,6 +39,7 @@
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
 #include "widgets/frm_popup.h"
+#include "widgets/search_combo.h"
 #include "widgets/splitter_bar.h"
 
 namespace {
@@ -81,6 +82,7 @@ Form1::Form1(QWidget* parent)
 {
     buildParts();
     buildMenus();
+    buildConditionEditor();
     Form_Load();
 }
 
@@ -560,6 +562,7 @@ void Form1::MSFlexGrid1_SelChange()
     tickOnly(QStringLiteral("mnusort"), column.sort.isEmpty()                   ? 0
                                         : column.sort == QLatin1String("Croissant") ? 1
                                                                                     : 2);
+    prepareColumnMenu();
 }
 
 void Form1::MSFlexGrid1_MouseDown(Qt::MouseButton Button, int row, int col)
@@ -570,6 +573,10 @@ void Form1::MSFlexGrid1_MouseDown(Qt::MouseButton Button, int row, int col)
     m_columnList->setCurrentCell(row, col);
     MSFlexGrid1_SelChange();
     if (col == 1 && Button == Qt::RightButton) {
+        // The caption alone: the condition parts of the strip stay hidden.
+        for (QWidget* part : {static_cast<QWidget*>(m_searchCombo), m_picture2, static_cast<QWidget*>(m_linkText),
+                              static_cast<QWidget*>(m_operatorText)})
+            part->hide();
         const QRect cell = m_columnList->visualRect(m_columnList->model()->index(row, col));
         m_picture1->setGeometry(QRect(m_columnList->viewport()->mapTo(m_frame, cell.topLeft()), cell.size()));
         m_text2->setGeometry(0, 0, cell.width(), cell.height());
@@ -606,6 +613,7 @@ void Form1::CbModule1_ChampClick()
     const QSignalBlocker quiet(m_columnList);
     m_columnList->setCurrentCell(row > 0 ? row : 0, 1);
     MSFlexGrid1_SelChange();
+    giveFieldToCondition();
 }
 
 void Form1::CbModule1_ChampCheck(const QString& Path)
@@ -634,6 +642,10 @@ bool Form1::Text2_Validate()
 {
     if (!m_picture1->isVisible())
         return false;
+    if (conditionPage()) {
+        validateConditionField();
+        return false;
+    }
     const int row = m_columnList->currentRow();
     const QString caption = m_text2->text();
     switch (m_definition.CheckAlias(row, caption)) {
@@ -664,6 +676,8 @@ bool Form1::Text2_Validate()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (conditionEvent(watched, event))
+        return true;
     if (watched == m_columnList->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             const auto* press = static_cast<QMouseEvent*>(event);
@@ -686,6 +700,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // On a condition the path typed is looked up as a click on its field.
+                if (conditionPage()) {
+                    m_cbModule->setChampSelected(m_text2->text());
+                    CbModule1_ChampClick();
+                }
                 if (Text2_Validate())
                     m_text2->setFocus();
                 return true;
@@ -901,10 +920,7 @@ void Form1::Form_Resize()
         for (QWidget* grid : {static_cast<QWidget*>(m_columnList), static_cast<QWidget*>(m_conditionTree)})
             grid->setGeometry(left, gridTop, std::max(0, W - left), std::max(0, H - gridTop));
         m_cbModule->setGeometry(0, 0, m_vslider->x(), std::max(0, H - 2));
-        FlexGridH* tree = m_conditionTree;
-        tree->setColWidth(4, 0);
-        tree->setColWidth(3, std::max(0, PixelsToTwipsX(tree->width()) - tree->ColWidth(1) - tree->ColWidth(2)
-                                             - PixelsToTwipsX(17) - tree->ColWidth(0)));
+        fitConditionColumns();
         m_columnList->setColumnWidth(2, std::max(0, m_columnList->width() - m_columnList->columnWidth(1) - 17));
     }
 }

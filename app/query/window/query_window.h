@@ -31,6 +31,7 @@
 #include "registry/window_services.h"
 
 class CbModule;
+class Cl_Edition;
 class FlexGridH;
 class QAction;
 class QCheckBox;
@@ -43,6 +44,7 @@ class QMenuBar;
 class QTabBar;
 class QTableWidget;
 class Requete;
+class SearchCombo;
 class SplitterBar;
 
 class Form1 : public QWidget, public windows::QueryWindow, public QueryWindowSelection
@@ -170,6 +172,40 @@ public:
     void mnuhelp_Click(int Index);
     // The statistics of the result grid's rows in one message.
     void ShowStatistics();
+    // The condition tree: a press on a row opens the row editor strip over it (Text2 the
+    // field path, SearchCombo1 the value, Picture2 its list button, the link word and the
+    // operator drawn between them); its popups choose the link word and the operator;
+    // drops move or copy conditions. The field editor Query follows the selected row.
+    void FlexGridH1_MouseDown(int Button, int Shift, double X, double Y);
+    // Enter and F2 act as a right press.
+    void FlexGridH1_KeyDown(int KeyCode, int Shift);
+    void FlexGridH1_GotFocus();
+    void FlexGridH1_SelChange();
+    // Column 3 takes the width the others leave, less 17 pixels; column 4 stays hidden.
+    void FlexGridH1_ColResize();
+    // Shift, Ctrl or Alt copy the selected condition under the target, else it moves there.
+    void FlexGridH1_DragItem(const QString& ToKeyItem, int Shift);
+    void FlexGridH1_RowCopy(const QString& FromKeyItem, QString& ToKeyItem);
+    // A press left of the field box offers the link words, right of it the operators.
+    void Picture1_MouseDown(int Button, int X);
+    void mnuOp_Click(int Index);
+    void mnulien_Click(int Index);
+    void Picture2_Click();
+    void Query_Change();
+    // The field editor made to describe the row Key (empty: the selected row, which Key
+    // receives).
+    void LoadConditionEdition(QString& Key);
+    // As LoadConditionEdition, the row selected and the operator popup rebuilt.
+    void SelectCondition(QString& Key);
+    void StoreConditionEdition();
+    static QString NewConditionKey();
+    std::shared_ptr<Cl_Edition> Query() const { return m_query; }
+    QString LastConditionKey() const { return m_lastConditionKey; }
+    SearchCombo* SearchCombo1() const { return m_searchCombo; }
+    QWidget* Picture2() const { return m_picture2; }
+    // The link word and the operator label the strip shows.
+    QString Picture1Link() const;
+    QString Picture1Operator() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -212,9 +248,6 @@ private:
     void addChildCondition();
     void addBrotherCondition();
     void addCondition(bool child);
-    // Loads a new condition row's field editor and writes its operator and value into the
-    // row (the condition editing's SelectCondition and StoreConditionEdition).
-    void loadNewCondition(const QString& key);
     void deleteCondition();
     void moveConditionUp();
     void moveConditionDown();
@@ -233,6 +266,22 @@ private:
     void openTypedIdentifiers();
     // The result-grid column last pressed (the result grid commands keep it).
     int resultCurrentColumn() const;
+    // The condition tree editing.
+    void buildConditionEditor();
+    bool conditionEvent(QObject* watched, QEvent* event);
+    bool conditionPage() const;
+    QString selectedCondition() const;
+    void conditionPress(int Button, bool onRow);
+    void openConditionEditor(int c);
+    void fitConditionColumns();
+    void placeValueBox(int left, int width);
+    void drawPicture1(const QString& link);
+    void giveFieldToCondition();
+    void validateConditionField();
+    // Hooks for commands built elsewhere: the toolbar's "add" for a double click in the
+    // field tree, and the result menu's preparation for the current column.
+    void addFromFieldTree();
+    void prepareColumnMenu();
 
     // Made first: the definition works on its field paths. The frame adopts it.
     CbModule* m_cbModule;
@@ -277,6 +326,15 @@ private:
 
     QPointer<QToolBar> m_tbform1;
     std::vector<QMetaObject::Connection> m_toolbarLinks;
+
+    // The condition tree editing.
+    std::shared_ptr<Cl_Edition> m_query;
+    QMetaObject::Connection m_queryLink;
+    QString m_lastConditionKey;
+    SearchCombo* m_searchCombo = nullptr;
+    QWidget* m_picture2 = nullptr;
+    QLabel* m_linkText = nullptr;
+    QLabel* m_operatorText = nullptr;
 };
 
 // The program's query window factory: a new Form1 in the host's area, or in parent's

@@ -16,7 +16,6 @@
 #include "editing/field.h"
 #include "editing/fields.h"
 #include "editing/list_items.h"
-#include "editing/query_operators.h"
 #include "editing/value_text.h"
 #include "models/model_services.h"
 #include "platform/db/error.h"
@@ -320,24 +319,15 @@ void Form1::addCondition(bool child)
 {
     if (builderPage() != kQueryPage)
         return;
-    const QString key = QString::number(NextSequence()) + QStringLiteral("-key");
+    QString key = NewConditionKey();
     QString field = m_cbModule->ChampSelected();
     if (field.isEmpty())
         field = TabAddins.empty() ? kIndividus : TabAddins.front().NomModule;
     // "<>" names no operator: the row reads back as "Egale" without a value.
     m_conditionTree->AddRow(m_conditionTree->SelectedItem(), child,
                             QStringLiteral("ET\t") + field + QStringLiteral("\t<>\tNULL"), key);
-    loadNewCondition(key);
-}
-
-void Form1::loadNewCondition(const QString& key)
-{
-    m_conditionTree->setSelectedItem(key);
-    const std::shared_ptr<Cl_Edition> field = m_definition.LoadConditionEdition(key);
-    const qint32 type = field ? field->ctype() : ct_texte;
-    m_conditionTree->setTextMatrix(key, query::QueryDefinition::ColOperator,
-                                   editing::LabelOfOperator(type, editing::ReadOperator(QStringLiteral("="), true)));
-    m_definition.setConditionValue(key, QStringLiteral("NULL"));
+    SelectCondition(key);
+    StoreConditionEdition();
 }
 
 void Form1::deleteCondition()

@@ -152,6 +152,20 @@ public:
     std::shared_ptr<Cl_Edition> Query() const { return m_query; }
     std::shared_ptr<Cl_Edition> LoadConditionEdition(const QString& key);
 
+    // Editing one condition row through a field editor.
+    // A key for a new condition row: the program's next sequence number and "-key".
+    static QString NewConditionKey();
+    // The field editor of the row made to describe it: the field its "Champ" cell names,
+    // its list commands hidden, the stored value put in without a Change, the operator
+    // its label names. Null when the row names no field.
+    std::shared_ptr<Cl_Edition> EditCondition(const QString& key);
+    // Writes a field editor back into the row: its operator label and formatted value into
+    // the cells, its operator and value ("NULL" for none) into the store.
+    void StoreCondition(const QString& key, Cl_Edition& field);
+    // The copy of a row takes the source's stored value and operator, so that it shows,
+    // stores and runs the same condition.
+    void CopyConditionEntry(const QString& fromKey, const QString& toKey);
+
     // Stored query text.
     QString TextSQLSelect() const;
     void setTextSQLSelect(const QString& lsChampsQuery);

@@ -1,5 +1,7 @@
 #include "query/window/core/query_statistics.h"
 
+#include <algorithm>
+
 #include <QSet>
 
 #include "editing/value_text.h"
@@ -12,6 +14,7 @@ namespace query {
 namespace {
 
 constexpr int kNameWidth = 50;
+constexpr qint32 kBlockRows = 1000;
 const QString kLineEnd = QStringLiteral("\r\n");
 
 QString reportLine(const QString& name, qint32 count)
@@ -37,14 +40,21 @@ QueryStatistics CountDistinctValues(db::Recordset* rows, qint32 rowCount,
         if (rowCount > 0)
             rows->MoveFirst();
         int shown = -1;
-        for (qint32 r = 1; r <= rowCount && !rows->IsEOF(); ++r) {
-            for (int i = 0; i < fields; ++i)
-                seen[std::size_t(i)].insert(editing::ValueText(rows->Fields(i).Value()).toCaseFolded());
-            rows->MoveNext();
-            const int percent = int(qint64(r) * 100 / rowCount);
-            if (percent != shown && progress) {
-                shown = percent;
-                progress(percent);
+        qint32 r = 0;
+        // Read in blocks: a row at a time costs the recordset a fetch per field.
+        while (r < rowCount && !rows->IsEOF()) {
+            const QList<QVariantList> block = rows->GetRows(int(std::min<qint32>(kBlockRows, rowCount - r)));
+            if (block.isEmpty())
+                break;
+            for (const QVariantList& values : block) {
+                ++r;
+                for (int i = 0; i < fields && i < values.size(); ++i)
+                    seen[std::size_t(i)].insert(editing::ValueText(values[i]).toCaseFolded());
+                const int percent = int(qint64(r) * 100 / rowCount);
+                if (percent != shown && progress) {
+                    shown = percent;
+                    progress(percent);
+                }
             }
         }
     } catch (const db::Error&) {

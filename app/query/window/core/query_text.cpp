@@ -116,7 +116,7 @@ QueryDefinition::AliasCheck QueryDefinition::CheckAlias(int row, const QString& 
 QString QueryDefinition::AddCondition(const QString& parentKey, const QString& link, const QString& fieldPath,
                                       const QString& op, const QString& value)
 {
-    const QString key = QString::number(NextSequence()) + QStringLiteral("-key");
+    const QString key = NewConditionKey();
     const QString display = m_paths.PathFromKey(fieldPath);
     const treegrid::TreeGridCore::ChangeBatch batch(*m_conditions);
     m_conditions->AddRow(parentKey, true, oneLine(link) + kTab + oneLine(display.isEmpty() ? fieldPath : display), key);

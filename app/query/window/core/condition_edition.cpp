@@ -1,0 +1,60 @@
+// A condition row read into a field editor and written back from it.
+
+#include "query/window/core/query_definition.h"
+
+#include "common/messages.h"
+#include "editing/field.h"
+#include "editing/query_operators.h"
+#include "editing/value_text.h"
+
+namespace query {
+
+namespace {
+
+const QString kNull = QStringLiteral("NULL");
+
+// The bits that hide a list editor's add, edit and delete commands.
+constexpr qint32 kNoListCommands = 4 | 8 | 16;
+
+} // namespace
+
+QString QueryDefinition::NewConditionKey()
+{
+    return QString::number(NextSequence()) + QStringLiteral("-key");
+}
+
+std::shared_ptr<Cl_Edition> QueryDefinition::EditCondition(const QString& key)
+{
+    const std::shared_ptr<Cl_Edition> field = LoadConditionEdition(key);
+    if (!field)
+        return nullptr;
+    field->setMenuFlags(field->MenuFlags() | kNoListCommands);
+    const QString stored = m_values.value(key);
+    field->ChpEdition()->setValue(stored.isEmpty() || stored == kNull ? Variant::null() : Variant(stored));
+    field->setTextOperateur(m_conditions->TextMatrix(key, ColOperator));
+    return field;
+}
+
+void QueryDefinition::StoreCondition(const QString& key, Cl_Edition& field)
+{
+    if (!m_conditions->HasItem(key))
+        return;
+    const qint32 type = field.ctype();
+    const QString label = field.TextOperateur();
+    const Variant value = field.value();
+    m_operators.insert(key, editing::StoredOperator(type, editing::OperatorOfLabel(type, label)));
+    m_values.insert(key, value.isNull() ? kNull : editing::ValueText(value));
+    const treegrid::TreeGridCore::ChangeBatch batch(*m_conditions);
+    m_conditions->setTextMatrix(key, ColOperator, label);
+    m_conditions->setTextMatrix(key, ColValue, value.isNull() ? QString() : editing::ValueText(field.FormatedValue()));
+}
+
+void QueryDefinition::CopyConditionEntry(const QString& fromKey, const QString& toKey)
+{
+    if (const auto value = m_values.constFind(fromKey); value != m_values.constEnd())
+        m_values.insert(toKey, *value);
+    if (const auto op = m_operators.constFind(fromKey); op != m_operators.constEnd())
+        m_operators.insert(toKey, *op);
+}
+
+} // namespace query
