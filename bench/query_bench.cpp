@@ -257,11 +257,14 @@ BENCHMARK(BM_QueryWindowFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_StatisticsOfEightColumns(benchmark::State& state)
 {
     bench();
+    // The query window's statement, as the grid runs it, with three more columns.
     const QString sql = QStringLiteral(
-        "SELECT [Individus].[ID Individus] AS [Individu],[Individus].[ID Individus] AS [ID Individus],"
+        "SELECT DISTINCTROW [Individus].[ID Individus] AS [Individu],[Individus].[ID Individus] AS [ID Individus],"
+        "[Taxons12].[Nom Complet] AS [Taxon],[Taxons13].[Taxon] AS [Genre],[Individus].[Remarque] AS [Remarque],"
         "[Individus].[Type Biologique] AS [Type],[Individus].[Dominance] AS [Dominance],"
-        "[Individus].[Remarque] AS [Remarque],[Individus].[Taxon Terrain] AS [Taxon],"
-        "[Individus].[DateCreate] AS [Créé],[Individus].[DateModify] AS [Modifié] FROM [Individus]");
+        "[Individus].[DateCreate] AS [Créé]\r\n"
+        "FROM ([Individus] LEFT JOIN [Taxons] AS [Taxons12] ON [Individus].[Taxon Terrain]=[Taxons12].[ID Taxons]) "
+        "LEFT JOIN [Taxons] AS [Taxons13] ON [Taxons12].[ID Genre]=[Taxons13].[ID Taxons]");
     int told = 0;
     query::QueryStatistics statistics;
     for (auto _ : state) {

@@ -21,14 +21,6 @@
 namespace querywindowtest {
 namespace {
 
-const QString kSeparator = query::QueryDefinition::separator();
-const QString kRemarkColumn = QStringLiteral("Remarque\t\tIndividus.Remarque\t0");
-
-QString remarkIs(const QString& value)
-{
-    return QStringLiteral("ET\tIndividus.Remarque\t=\t") + value;
-}
-
 // Runs a script in place of each wizard and keeps the pages it was given.
 class ScriptedWizard : public models::EntryWizard
 {
@@ -89,14 +81,6 @@ protected:
         Form1& query = *newest();
         activate(query);
         return query;
-    }
-
-    static QStringList captions(Form1& query)
-    {
-        QStringList found;
-        for (const query::ColumnRow& column : query.Definition().Columns())
-            found << column.caption;
-        return found;
     }
 
     ScriptedWizard wizard;
