@@ -147,6 +147,21 @@ TEST_F(EditMenuTest, GoToOpensTheTypedIdentifiersOnly)
     EXPECT_TRUE(messages.messages().last().prompt.contains(QStringLiteral("12;13")));
 }
 
+// The toolbar's "Propriétés" opens the selected records and reads their rows again.
+TEST_F(EditMenuTest, TheEditButtonOpensTheSelectedRecords)
+{
+    addIndividu(QStringLiteral("a"));
+    const qint32 b = addIndividu(QStringLiteral("b"));
+    Form1& query = runQuery();
+    query.Requete1()->setRow(2);
+    query.SetToolbarStates();
+    ASSERT_FALSE(query.ResultStamp().isEmpty());
+    window->tbform1Button(QStringLiteral("edit"))->trigger();
+    EXPECT_EQ(editors.opened, QStringList{QStringLiteral("Individus|%1|0").arg(b)});
+    // The rows read again may differ from the result: every view is built again.
+    EXPECT_TRUE(query.ResultStamp().isEmpty());
+}
+
 TEST_F(EditMenuTest, StatisticsCountTheResultsDistinctValues)
 {
     addIndividu(QStringLiteral("abc"));
