@@ -245,6 +245,7 @@ private:
     void deleteSelectedRecords();
     void addColumnOfTree();
     void deleteColumnOfTree();
+    void tickColumnOfTree(bool on);
     void addChildCondition();
     void addBrotherCondition();
     void addCondition(bool child);

@@ -356,21 +356,25 @@ void Form1::moveConditionDown()
 
 void Form1::addColumnOfTree()
 {
-    const QString path = m_cbModule->ChampSelected();
-    if (path.isEmpty())
-        return;
-    m_cbModule->setChecked(path, true);
-    CbModule1_ChampCheck(path);
+    tickColumnOfTree(true);
 }
 
 void Form1::deleteColumnOfTree()
 {
+    tickColumnOfTree(false);
+}
+
+// The field selected in the field tree ticked or unticked as the user does: its column
+// comes or goes.
+void Form1::tickColumnOfTree(bool on)
+{
     const QString path = m_cbModule->ChampSelected();
     if (path.isEmpty())
         return;
-    m_cbModule->setChecked(path, false);
+    m_cbModule->setChecked(path, on);
     CbModule1_ChampCheck(path);
-    MSFlexGrid1_SelChange();
+    if (!on)
+        MSFlexGrid1_SelChange();
 }
 
 void Form1::moveColumnUp()
