@@ -4,7 +4,6 @@
 #include <optional>
 
 #include <QAction>
-#include <QComboBox>
 #include <QMenu>
 #include <QTabBar>
 #include <QTableWidget>
@@ -435,7 +434,6 @@ void Form1::SaveQueryAs()
         // No longer the module's base window: its closing must not take the key of the
         // base window opened after it.
         m_key = QString::number(NextSequence()) + QStringLiteral("-Form1");
-        m_combo1->setEnabled(true);
     }
     SetQueryName(name);
     m_queryID = id;
