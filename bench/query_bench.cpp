@@ -5,7 +5,9 @@
 // timing), the last page with the record of its first row made current (row 90,000 of
 // the result), and selecting a whole page while one column merges its equal cells; then
 // a query window on the same base, from its run mode to the first 500 rows and to its
-// whole first page; and the CSV export of a whole result of eight columns.
+// whole first page; the statistics of a result of the 100,000 individuals in eight
+// columns, with the progress told once per whole percentage; and the CSV export of a
+// whole result of eight columns.
 
 #include "bench_support.h"
 
@@ -19,6 +21,7 @@
 
 #include "platform/db/database.h"
 #include "query/components/result_grid.h"
+#include "query/window/core/query_statistics.h"
 #include "query/window/core/result_export.h"
 #include "query/window/query_window.h"
 #include "registry/host_services.h"
@@ -282,6 +285,37 @@ void BM_ExportResultCSV(benchmark::State& state)
         state.SkipWithError("not every record was written");
 }
 BENCHMARK(BM_ExportResultCSV)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The distinct values of eight columns over every individual, as the Edit menu's
+// "Statistiques" counts them from the result grid's recordset.
+void BM_StatisticsOfEightColumns(benchmark::State& state)
+{
+    bench();
+    // The query window's statement, as the grid runs it, with three more columns.
+    const QString sql = QStringLiteral(
+        "SELECT DISTINCTROW [Individus].[ID Individus] AS [Individu],[Individus].[ID Individus] AS [ID Individus],"
+        "[Taxons12].[Nom Complet] AS [Taxon],[Taxons13].[Taxon] AS [Genre],[Individus].[Remarque] AS [Remarque],"
+        "[Individus].[Type Biologique] AS [Type],[Individus].[Dominance] AS [Dominance],"
+        "[Individus].[DateCreate] AS [Créé]\r\n"
+        "FROM ([Individus] LEFT JOIN [Taxons] AS [Taxons12] ON [Individus].[Taxon Terrain]=[Taxons12].[ID Taxons]) "
+        "LEFT JOIN [Taxons] AS [Taxons13] ON [Taxons12].[ID Genre]=[Taxons13].[ID Taxons]");
+    int told = 0;
+    query::QueryStatistics statistics;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::RecordsetPtr rows = MainDB()->OpenRecordset(sql, db::dbOpenDynaset);
+        told = 0;
+        state.ResumeTiming();
+        statistics = query::CountDistinctValues(rows.get(), kIndividuals, [&told](int) { ++told; });
+    }
+    state.counters["progress"] = told;
+    if (statistics.columns.size() != 8 || statistics.columns[0].distinct != kIndividuals
+        || statistics.columns[4].distinct != 97)
+        state.SkipWithError("the counts are wrong");
+    else if (told > 101)
+        state.SkipWithError("the progress is told more than once per percentage");
+}
+BENCHMARK(BM_StatisticsOfEightColumns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

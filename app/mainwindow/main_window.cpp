@@ -134,6 +134,7 @@ public:
     void RemoveBaseWindow(const QString& key) override { m_window.ColQueries.Remove(key); }
     void ProgressBarInit(bool Initialise) override { m_window.ProgressBarInit(Initialise); }
     void ProgressBar(int value, const QString& Msg) override { m_window.ProgressBar(value, Msg); }
+    void mnuhelp_Click(int Index) override { m_window.mnuhelp_Click(Index); }
 
 private:
     MDIForm1& m_window;

@@ -21,6 +21,7 @@ const QSet<QString> kAwaited = {
     QStringLiteral("editing.ImageProvider"),       // the images
     QStringLiteral("querywindow.ThumbnailViewFactory"), // the images
     QStringLiteral("querywindow.MapViewFactory"),       // the map view
+    QStringLiteral("querywindow.RegionDialog"),         // the map view
     QStringLiteral("localitywindows.LocalityMapFactory"), // the map view
     QStringLiteral("windows.StructureEditor"),
     QStringLiteral("windows.OldBaseImport"),

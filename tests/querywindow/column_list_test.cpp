@@ -26,14 +26,6 @@ protected:
         return query;
     }
 
-    static QStringList captions(Form1& query)
-    {
-        QStringList texts;
-        for (const query::ColumnRow& column : query.Definition().Columns())
-            texts << column.caption;
-        return texts;
-    }
-
     // Ticks or clears a field's box as the user does.
     static void tick(Form1& query, const QString& path, bool on)
     {

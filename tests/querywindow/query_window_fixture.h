@@ -34,6 +34,15 @@
 
 namespace querywindowtest {
 
+// A column and a condition on the individuals' remark, in the stored query text's form.
+inline const QString kSeparator = query::QueryDefinition::separator();
+inline const QString kRemarkColumn = QStringLiteral("Remarque\t\tIndividus.Remarque\t0");
+
+inline QString remarkIs(const QString& value)
+{
+    return QStringLiteral("ET\tIndividus.Remarque\t=\t") + value;
+}
+
 struct AddedPoint
 {
     qint32 id;
@@ -244,6 +253,15 @@ protected:
 
     // Lets closed windows go.
     static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // The captions of the column list's rows.
+    static QStringList captions(Form1& query)
+    {
+        QStringList texts;
+        for (const query::ColumnRow& column : query.Definition().Columns())
+            texts << column.caption;
+        return texts;
+    }
 
     // The texts of a column of the result grid's rows.
     static QStringList column(Form1& query, int col)

@@ -14,14 +14,6 @@
 namespace querywindowtest {
 namespace {
 
-const QString kSeparator = query::QueryDefinition::separator();
-const QString kRemarkColumn = QStringLiteral("Remarque\t\tIndividus.Remarque\t0");
-
-QString remarkIs(const QString& value)
-{
-    return QStringLiteral("ET\tIndividus.Remarque\t=\t") + value;
-}
-
 TEST_F(QueryWindowTest, MainTreeCommandsOpenRealWindows)
 {
     const qint32 a = addIndividu(QStringLiteral("a"));

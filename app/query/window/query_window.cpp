@@ -38,6 +38,7 @@
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
+#include "widgets/control_toolbar.h"
 #include "widgets/frm_popup.h"
 #include "widgets/search_combo.h"
 #include "widgets/splitter_bar.h"
@@ -56,18 +57,6 @@ querywindow::QueryWindowHost* host()
 {
     return services::isInstalled<querywindow::QueryWindowHost>() ? services::get<querywindow::QueryWindowHost>()
                                                                  : nullptr;
-}
-
-// The toolbar's button of that key; null when none.
-QAction* toolbarButton(QToolBar* toolbar, const QString& key)
-{
-    if (!toolbar)
-        return nullptr;
-    for (QAction* button : toolbar->actions()) {
-        if (button->objectName() == key)
-            return button;
-    }
-    return nullptr;
 }
 
 QString tabKey(const QTabBar* strip, int index)
@@ -391,6 +380,9 @@ void Form1::connectMenus()
         {"mnulsChamps", &Form1::mnulsChamps_Click},
         {"mnulsChampsModule", &Form1::mnulsChampsModule_Click},
         {"mnunav", &Form1::mnunav_Click},
+        {"mnuedition", &Form1::mnuedition_Click},
+        {"mnuend", &Form1::mnuend_Click},
+        {"mnuhelp", &Form1::mnuhelp_Click},
     };
     for (const auto& entry : handlers) {
         const QList<QAction*>& entries = m_arrays[QString::fromUtf8(entry.array)];
@@ -501,7 +493,7 @@ void Form1::setModeRun(bool isRun)
     m_menus.value(QStringLiteral("MenuEdition"))->menuAction()->setVisible(isRun);
 
     if (isRun) {
-        if (QAction* mode = toolbarButton(m_tbform1, QStringLiteral("mode")))
+        if (QAction* mode = ToolbarButton(m_tbform1, QStringLiteral("mode")))
             mode->setChecked(false);
         m_cbModule->setNomModule(m_definition.QueryModule);
         const QString statement = SQLStatement();
@@ -527,6 +519,12 @@ void Form1::setModeRun(bool isRun)
 // The builder's grids show the definition.
 void Form1::fillBuilder()
 {
+    fillColumnList();
+    m_conditionTree->setColWidth(4, 0);
+}
+
+void Form1::fillColumnList()
+{
     const std::vector<query::ColumnRow>& columns = m_definition.Columns();
     m_columnList->setRowCount(int(columns.size()) + 1);
     for (int r = 1; r <= int(columns.size()); ++r) {
@@ -540,7 +538,6 @@ void Form1::fillBuilder()
     const int counted = m_definition.CountedRow;
     if (counted >= 1 && counted < m_columnList->rowCount())
         m_columnList->item(counted, 0)->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    m_conditionTree->setColWidth(4, 0);
 }
 
 // ---- the column list ----
@@ -762,10 +759,10 @@ void Form1::Form_Activate()
     if (m_tbform1) {
         m_tbform1->setEnabled(true);
         for (const char* key : {"modif", "open", "new", "parent", "suiv", "prev"}) {
-            if (QAction* button = toolbarButton(m_tbform1, QString::fromUtf8(key)))
+            if (QAction* button = ToolbarButton(m_tbform1, QString::fromUtf8(key)))
                 button->setVisible(false);
         }
-        if (QAction* mode = toolbarButton(m_tbform1, QStringLiteral("mode")))
+        if (QAction* mode = ToolbarButton(m_tbform1, QStringLiteral("mode")))
             mode->setVisible(true);
     }
     SetToolbarStates();
@@ -784,29 +781,6 @@ void Form1::Form_Deactivate()
             service->DialogIfLoaded()->LinkForm1(nullptr);
     }
 }
-
-void Form1::SetToolbarStates()
-{
-    if (QAction* mode = toolbarButton(m_tbform1, QStringLiteral("mode"))) {
-        mode->setCheckable(true);
-        mode->setChecked(!m_modeRun);
-    }
-}
-
-void Form1::tbform1_ButtonClick(QAction* Button)
-{
-    if (!Button || m_busy)
-        return;
-    const QString key = Button->objectName();
-    if (key == QLatin1String("mode"))
-        setModeRun(!Button->isChecked());
-    else if (key == QLatin1String("save")) {
-        SaveColumnWidths();
-        SaveQuery();
-    }
-}
-
-void Form1::tbform1_ButtonMenuClick(QAction*) {}
 
 void Form1::frameActivation(bool active)
 {
@@ -1404,8 +1378,6 @@ void Form1::LoadMapView()
 }
 
 // ---- menus of the views ----
-
-void Form1::mnulsChamps_Click(int) {}
 
 void Form1::mnulsChampsModule_Click(int Index)
 {

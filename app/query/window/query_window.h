@@ -165,6 +165,13 @@ public:
     // The tag of each view: the stamp it was built for.
     QString ViewTag(const QString& tabKey) const { return m_viewTags.value(tabKey); }
 
+    // Toolbar commands, Edit menu and statistics.
+    // The Edit menu (mnuedition), the File menu's closing entries (mnuend), the Help menu.
+    void mnuedition_Click(int Index);
+    void mnuend_Click(int Index);
+    void mnuhelp_Click(int Index);
+    // The statistics of the result grid's rows in one message.
+    void ShowStatistics();
     // The condition tree: a press on a row opens the row editor strip over it (Text2 the
     // field path, SearchCombo1 the value, Picture2 its list button, the link word and the
     // operator drawn between them); its popups choose the link word and the operator;
@@ -276,6 +283,34 @@ private:
     void createShortcuts();
     int m_currentColumn = 0;
 
+    // Toolbar commands and Edit menu.
+    QString builderPage() const;
+    QString resultView() const;
+    void fillColumnList();
+    void editSelectedRecords();
+    void deleteSelectedRecords();
+    void addColumnOfTree();
+    void deleteColumnOfTree();
+    void tickColumnOfTree(bool on);
+    void addChildCondition();
+    void addBrotherCondition();
+    void addCondition(bool child);
+    void deleteCondition();
+    void moveConditionUp();
+    void moveConditionDown();
+    void moveColumnUp();
+    void moveColumnDown();
+    void moveColumnRow(bool up);
+    void SaveQueryAs();
+    void insertSavedConditions();
+    // The column part of one saved query the user picks; empty when none is picked.
+    QString PickQuerySelect();
+    void InsertRegionQuery();
+    void copyCurrent();
+    void copySelection();
+    void selectAllOfView();
+    void showReplaceDialog();
+    void openTypedIdentifiers();
     // The condition tree editing.
     void buildConditionEditor();
     bool conditionEvent(QObject* watched, QEvent* event);

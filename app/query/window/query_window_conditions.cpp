@@ -21,6 +21,7 @@
 #include "editing/value_text.h"
 #include "query/components/module_field_tree.h"
 #include "query/components/tree_grid.h"
+#include "widgets/control_toolbar.h"
 #include "widgets/frm_popup.h"
 #include "widgets/mouse_codes.h"
 #include "widgets/search_combo.h"
@@ -429,7 +430,9 @@ bool Form1::conditionEvent(QObject* watched, QEvent* event)
     return false;
 }
 
-// ---- hooks for commands built elsewhere ----
-
-void Form1::addFromFieldTree() {}
+void Form1::addFromFieldTree()
+{
+    if (QAction* add = ToolbarButton(m_tbform1, QStringLiteral("add")))
+        tbform1_ButtonClick(add);
+}
 

@@ -3,6 +3,7 @@
 OMBREL_DEFINE_SERVICE(querywindow::QueryWindowHost, "querywindow.QueryWindowHost")
 OMBREL_DEFINE_SERVICE(querywindow::ThumbnailViewFactory, "querywindow.ThumbnailViewFactory")
 OMBREL_DEFINE_SERVICE(querywindow::MapViewFactory, "querywindow.MapViewFactory")
+OMBREL_DEFINE_SERVICE(querywindow::RegionDialog, "querywindow.RegionDialog")
 
 namespace querywindow {
 
@@ -11,6 +12,7 @@ ThumbnailView::~ThumbnailView() = default;
 MapView::~MapView() = default;
 ThumbnailViewFactory::~ThumbnailViewFactory() = default;
 MapViewFactory::~MapViewFactory() = default;
+RegionDialog::~RegionDialog() = default;
 
 void MapView::SaveToGTM(const QString&) {}
 void MapView::SaveToKML(const QString&) {}

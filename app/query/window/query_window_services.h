@@ -9,6 +9,7 @@
 // its own; without a factory it has no picture or map view.
 
 #include <functional>
+#include <optional>
 
 #include <QImage>
 #include <QString>
@@ -38,6 +39,8 @@ public:
     virtual void RemoveBaseWindow(const QString& key) = 0;
     virtual void ProgressBarInit(bool Initialise) = 0;
     virtual void ProgressBar(int value, const QString& Msg) = 0;
+    // The main window's Help menu entry of that index.
+    virtual void mnuhelp_Click(int Index) = 0;
 };
 
 // The thumbnail grid (Thumbnails1) of a query window.
@@ -64,6 +67,8 @@ public:
     virtual QString SelectedFile() const = 0;
     virtual void SelectAll() = 0;
     virtual void RefreshSelectedItems() = 0;
+    // The picture of the current thumbnail; a null image when there is none.
+    virtual QImage SelPicture() const { return QImage(); }
     // The window's handlers of the grid's events.
     virtual void setOnDblClick(std::function<void()> handler) = 0;
     virtual void setOnMouseDown(std::function<void(int button, int shift, float x, float y)> handler) = 0;
@@ -95,6 +100,8 @@ public:
     virtual void ZoomExtend() = 0;
     // The identifiers of the points selected in the point list, joined by ",".
     virtual QString SelectedItems() const = 0;
+    // The picture of the map as it is shown; a null image when there is none.
+    virtual QImage PictureView() const { return QImage(); }
     // The window's handlers of the map's events.
     virtual void setOnToolbarClick(std::function<void()> handler) = 0;
     virtual void setOnClipRegion(std::function<void(float& x1, float& x2, float& y1, float& y2)> handler) = 0;
@@ -105,6 +112,26 @@ public:
     virtual void SaveToAcadScr(const QString& fileName);
     virtual void SaveToCSV(const QString& fileName);
     virtual QImage PictureCarte() const;
+};
+
+// A region drawn on a map: X1 and X2 its western and eastern longitudes, Y1 and Y2 its
+// northern and southern latitudes, in decimal degrees.
+struct Region
+{
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 0;
+    double y2 = 0;
+};
+
+// The map subsystem's region dialog (Form3): shown modally over owner with the caption, on
+// the world map, localities hidden, ready to draw a region. Nothing when the user
+// confirmed no region.
+class RegionDialog
+{
+public:
+    virtual ~RegionDialog();
+    virtual std::optional<Region> AskRegion(const QString& caption, QWidget* owner) = 0;
 };
 
 class ThumbnailViewFactory
@@ -126,3 +153,4 @@ public:
 OMBREL_DECLARE_SERVICE(querywindow::QueryWindowHost, )
 OMBREL_DECLARE_SERVICE(querywindow::ThumbnailViewFactory, )
 OMBREL_DECLARE_SERVICE(querywindow::MapViewFactory, )
+OMBREL_DECLARE_SERVICE(querywindow::RegionDialog, )

@@ -144,6 +144,7 @@ public:
     // The stored value of a row: the text, "NULL" for none, empty when nothing is stored.
     QString ConditionValue(const QString& key) const { return m_values.value(key); }
     void setConditionValue(const QString& key, const QString& value);
+    void removeConditionValue(const QString& key) { m_values.remove(key); }
     // The operator stored for a row, as the field editor keeps it.
     QString ConditionOperator(const QString& key) const { return m_operators.value(key); }
 
