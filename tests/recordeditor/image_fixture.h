@@ -62,7 +62,7 @@ public:
 
 // Answers each entry wizard with the next scripted step (true: finished), which may also
 // fill fields; an unscripted wizard is left unfinished.
-class ScriptedWizard : public models::EntryWizard
+class BatchWizard : public models::EntryWizard
 {
 public:
     struct Step
@@ -173,7 +173,7 @@ public:
 
     FakeImages images;
     services::Installed<editing::ImageProvider> imagesInstalled{&images};
-    ScriptedWizard wizard;
+    BatchWizard wizard;
     services::Installed<models::EntryWizard> wizardInstalled{&wizard};
 
 private:

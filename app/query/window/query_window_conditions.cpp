@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
