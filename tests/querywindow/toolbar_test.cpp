@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
 
 #include "common/dates.h"
 #include "editing/fields.h"
@@ -271,6 +273,21 @@ TEST_F(ToolbarTest, ConditionCommands)
     EXPECT_EQ(query.TextSQLWhere(), remarkIs(QStringLiteral("d")) + QStringLiteral("\r\n") + remarkIs(QStringLiteral("a")));
     button("down")->trigger();
     EXPECT_EQ(query.TextSQLWhere(), remarkIs(QStringLiteral("a")) + QStringLiteral("\r\n") + remarkIs(QStringLiteral("d")));
+}
+
+TEST_F(ToolbarTest, ADoubleClickInTheFieldTreeAddsAConditionOnThatField)
+{
+    Form1& query = newQuery();
+    page(query, "query");
+    query.CbModule1()->setChampSelected(QStringLiteral("Individus.Remarque"));
+    QTreeWidget* fields = query.CbModule1()->TreeView1();
+    fields->setVisible(true);
+    QTreeWidgetItem* item = fields->currentItem();
+    ASSERT_NE(item, nullptr);
+    fields->scrollToItem(item);
+    QTest::mouseDClick(fields->viewport(), Qt::LeftButton, Qt::NoModifier, fields->visualItemRect(item).center());
+    ASSERT_EQ(query.FlexGridH1()->Rows(), 1);
+    EXPECT_TRUE(query.TextSQLWhere().contains(QStringLiteral("Individus.Remarque\tIS\tNULL"))) << query.TextSQLWhere().toStdString();
 }
 
 TEST_F(ToolbarTest, SaveAsFilesTheQueryUnderANewName)
