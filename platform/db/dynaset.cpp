@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 
 #include "platform/db/collation.h"
@@ -82,9 +83,12 @@ private:
 
     void start();
     void watch();
+    void unwatchWhenIdle();
     void describeColumns();
     bool fetchOne();
     bool fetchId();
+    void readAhead(size_t wanted);
+    void forgetAhead();
     void resume();
     void stop();
     void readIdLimit();
@@ -105,6 +109,16 @@ private:
     // Rows kept by id (see above).
     bool m_keyed = false;
     std::vector<qint64> m_ids; // read from the statement, in its order
+    // Ids read from the statement past the last row reached, so that a page read in order holds
+    // its whole page; with each, the statement's place before it, for forgetting them.
+    struct Ahead
+    {
+        qint64 id;
+        qint64 stepped;
+        qint64 lastStepped;
+    };
+    std::deque<Ahead> m_ahead;
+    bool m_ended = false; // the statement gave its last row (some may wait in m_ahead)
     std::vector<qint64> m_added; // added through this dynaset, shown after all the others
     bool m_done = false; // the statement gave its last row
     qint64 m_idLimit = 0; // the highest id when opened
@@ -114,6 +128,7 @@ private:
     std::vector<Page> m_pages; // the most recent last
     int m_lastRead = -2; // the position of the last row whose values were asked for
     qint64 m_otherWrites = 0; // SQLite's count of other connections' writes, as last looked at
+    bool m_watched = false; // known to the engine as a cursor
 };
 
 Dynaset::Dynaset(const std::shared_ptr<Engine>& engine, const QString& sql, const QString& engineSql)
@@ -139,6 +154,7 @@ void Dynaset::readIdLimit()
 
 Dynaset::~Dynaset()
 {
+    m_ahead.clear();
     stop();
 }
 
@@ -150,20 +166,29 @@ void Dynaset::start()
     m_statement.emplace(std::move(statement));
 }
 
-// The engine reaches the cursor before every write: only once its columns and first row are
-// read, so that a SELECT that fails on the way leaves nothing behind it.
+// The engine reaches the cursor before every write, while it holds a statement or ids read
+// ahead: only once its columns and first row are read, so that a SELECT that fails on the
+// way leaves nothing behind it.
 void Dynaset::watch()
 {
-    if (m_statement)
+    if (!m_watched && (m_statement || !m_ahead.empty())) {
         m_engine->addCursor(this);
+        m_watched = true;
+    }
+}
+
+void Dynaset::unwatchWhenIdle()
+{
+    if (m_watched && !m_statement && m_ahead.empty()) {
+        m_engine->removeCursor(this);
+        m_watched = false;
+    }
 }
 
 void Dynaset::stop()
 {
-    if (!m_statement)
-        return;
     m_statement.reset();
-    m_engine->removeCursor(this);
+    unwatchWhenIdle();
 }
 
 // Fields from the statement's columns; the base table when every column that comes from a
@@ -252,26 +277,59 @@ bool Dynaset::fetchOne()
     return true;
 }
 
-// The next member row's id from the statement, run again after a write let it go.
+// The next member row's id.
 bool Dynaset::fetchId()
 {
     if (m_done)
         return false;
-    if (!m_statement)
-        resume();
+    readAhead(1);
+    if (m_ahead.empty()) {
+        m_done = true;
+        return false;
+    }
+    m_ids.push_back(m_ahead.front().id);
+    m_ahead.pop_front();
+    unwatchWhenIdle();
+    return true;
+}
+
+// Member ids from the statement, run again after a write let it go, until `wanted` wait
+// past the rows reached or the statement ends.
+void Dynaset::readAhead(size_t wanted)
+{
     const int keyColumn = m_counterColumn;
-    while (m_statement && m_statement->step()) {
+    while (m_ahead.size() < wanted && !m_ended) {
+        if (!m_statement) {
+            resume();
+            watch();
+        }
+        const qint64 stepped = m_stepped;
+        const qint64 lastStepped = m_lastStepped;
+        if (!m_statement || !m_statement->step()) {
+            stop();
+            m_ended = true;
+            break;
+        }
         const qint64 id = m_statement->columnInt64(keyColumn);
         ++m_stepped;
         m_lastStepped = id;
         if (id > m_idLimit)
             continue; // written since the dynaset was opened
-        m_ids.push_back(id);
-        return true;
+        m_ahead.push_back(Ahead{id, stepped, lastStepped});
     }
+}
+
+// Before a write: the ids read ahead are read again after it, from the statement as it then
+// stands, so that a row the write removes is not among them.
+void Dynaset::forgetAhead()
+{
+    if (m_ahead.empty())
+        return;
+    m_stepped = m_ahead.front().stepped;
+    m_lastStepped = m_ahead.front().lastStepped;
+    m_ahead.clear();
+    m_ended = false;
     stop();
-    m_done = true;
-    return false;
 }
 
 // Runs the statement again and passes over the rows already read: up to the last one it gave,
@@ -308,6 +366,7 @@ void Dynaset::drain(bool keepRows)
     if (keepRows && !m_keyed)
         while (fetchOne()) {
         }
+    forgetAhead();
     stop();
 }
 
@@ -398,9 +457,15 @@ const QVariantList& Dynaset::valuesAt(int position, qint64 id)
     page.first = first;
     page.generation = now;
     page.otherWrites = m_otherWrites;
+    // The page holds the rows of its whole span, those not reached yet from the ids read ahead:
+    // reading on reads each page once.
+    if (!m_done && first + kPageRows > int(m_ids.size()))
+        readAhead(size_t(first + kPageRows) - m_ids.size());
     const int end = std::min(first + kPageRows, reachedIds());
     for (int p = first; p < end; ++p)
         page.ids.push_back(keyAt(p));
+    for (size_t i = 0; i < m_ahead.size() && page.ids.size() < size_t(kPageRows); ++i)
+        page.ids.push_back(m_ahead[i].id);
     page.values.resize(page.ids.size()); // a row left without values was deleted by another program
     const auto [low, high] = std::minmax_element(page.ids.begin(), page.ids.end());
     if (low != page.ids.end() && *high - *low < qint64(4 * page.ids.size())) {
@@ -476,11 +541,13 @@ const QVariantList& Dynaset::rowValues(qint64 key)
 void Dynaset::requery()
 {
     leaveEdit();
+    m_ahead.clear();
     stop();
     m_rows.clear();
     m_ids.clear();
     m_added.clear();
     m_pages.clear();
+    m_ended = false;
     m_done = false;
     m_stepped = 0;
     m_deletedRead = 0;
@@ -491,7 +558,7 @@ void Dynaset::requery()
         goTo(0);
     } catch (...) {
         // The statement that failed is not kept: later writes would step it again.
-        m_statement.reset();
+        stop();
         throw;
     }
     watch();

@@ -1,0 +1,252 @@
+// Reading far into recordsets: a dynaset of row ids read on row after row across its pages,
+// with writes in between, and a table stood on its last row without reading its order.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "db_fixture.h"
+
+namespace {
+
+using dbtest::addIndex;
+using dbtest::errorOf;
+using dbtest::makeTable;
+
+class Paging : public dbtest::DbTest
+{
+protected:
+    static constexpr int kRows = 700; // a little under three pages of the dynaset
+
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        table = makeTable(*base, QStringLiteral("Plantes"),
+                          {{QStringLiteral("ID Plantes"), db::dbLong, 0, true},
+                           {QStringLiteral("Nom"), db::dbText, 20},
+                           {QStringLiteral("Rang"), db::dbLong}});
+        addIndex(*table, QStringLiteral("PrimaryKey"), {QStringLiteral("ID Plantes")}, true, true);
+        addIndex(*table, QStringLiteral("Nom"), {QStringLiteral("Nom")}, false, false);
+    }
+
+    // Rows 1..n; Rang spreads the ids apart in its order (id * 37 mod n).
+    void fill(int n = kRows)
+    {
+        base->BeginTrans();
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Plantes"));
+        for (int i = 1; i <= n; ++i) {
+            rows->AddNew();
+            rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')));
+            rows->Fields(QStringLiteral("Rang")).setValue(i * 37 % n);
+            rows->Update();
+        }
+        base->CommitTrans();
+    }
+
+    // The ids read row after row from where the dynaset stands, each value checked against its id.
+    static std::vector<int> readOn(db::Recordset& rows)
+    {
+        std::vector<int> ids;
+        while (!rows.IsEOF()) {
+            const int id = rows.Fields(QStringLiteral("ID Plantes")).Value().toInt();
+            EXPECT_EQ(rows.Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("p%1").arg(id, 4, 10, QLatin1Char('0'))));
+            ids.push_back(id);
+            rows.MoveNext();
+        }
+        return ids;
+    }
+
+    db::TableDefPtr table;
+};
+
+// Read on from the first row without MoveLast, each row comes once with its own values and
+// position, and the count is of the rows reached, whatever the order does to the ids.
+TEST_F(Paging, ADynasetReadOnGivesEveryRowOnceInItsOrder)
+{
+    fill();
+    struct Case
+    {
+        const char* sql;
+        std::function<int(int)> idAt; // the id at a position
+        int rows;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM Plantes", [](int p) { return p + 1; }, kRows},
+        {"SELECT * FROM Plantes ORDER BY [ID Plantes] DESC", [](int p) { return kRows - p; }, kRows},
+        {"SELECT * FROM Plantes WHERE [ID Plantes] > 400", [](int p) { return p + 401; }, kRows - 400},
+        // Ids far apart within a page: read one by one.
+        {"SELECT * FROM Plantes ORDER BY Rang", [](int p) {
+             for (int id = 1; id <= kRows; ++id)
+                 if (id * 37 % kRows == p)
+                     return id;
+             return -1;
+         }, kRows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        db::RecordsetPtr rows = base->OpenRecordset(QString::fromLatin1(c.sql), db::dbOpenDynaset);
+        ASSERT_TRUE(rows->Updatable());
+        for (int p = 0; p < c.rows; ++p) {
+            ASSERT_FALSE(rows->IsEOF()) << p;
+            ASSERT_EQ(rows->Fields(QStringLiteral("ID Plantes")).Value(), QVariant(c.idAt(p))) << p;
+            ASSERT_EQ(rows->AbsolutePosition(), p);
+            ASSERT_EQ(rows->RecordCount(), p + 1); // the rows reached, not those read ahead
+            rows->MoveNext();
+        }
+        EXPECT_TRUE(rows->IsEOF());
+        rows->MovePrevious();
+        EXPECT_EQ(rows->Fields(QStringLiteral("ID Plantes")).Value(), QVariant(c.idAt(c.rows - 1)));
+    }
+}
+
+// A write while rows wait read ahead of the current one: those it deletes do not show, those
+// it adds are not among the dynaset's, a row reached and then deleted reads as deleted, and
+// its own edits and deletions at a page's edge keep every other row in place.
+TEST_F(Paging, WritesBetweenReadsKeepTheRowsOfADynasetReadOn)
+{
+    fill();
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("SELECT * FROM Plantes"), db::dbOpenDynaset);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(rows->Fields(1).Value().isNull());
+        rows->MoveNext();
+    }
+    ASSERT_EQ(rows->Fields(0).Value(), QVariant(11));
+    // Rows 20 and 300 wait in the pages read ahead; 5 was reached.
+    EXPECT_EQ(base->Execute(QStringLiteral("DELETE FROM Plantes WHERE [ID Plantes] IN (5, 20, 300)"), db::dbFailOnError), 3);
+    base->Execute(QStringLiteral("INSERT INTO Plantes (Nom, Rang) VALUES ('p9999', 0)"), db::dbFailOnError);
+    // Through another recordset of the same base: row 257, the second page's first.
+    {
+        db::RecordsetPtr table = base->OpenRecordset(QStringLiteral("Plantes"));
+        table->setIndex(QStringLiteral("PrimaryKey"));
+        table->Seek(QStringLiteral("="), {257});
+        ASSERT_FALSE(table->NoMatch());
+        table->Delete();
+    }
+    std::vector<int> ids = readOn(*rows);
+    std::vector<int> expected;
+    for (int id = 11; id <= kRows; ++id)
+        if (id != 20 && id != 300 && id != 257)
+            expected.push_back(id);
+    EXPECT_EQ(ids, expected);
+    rows->setAbsolutePosition(4);
+    EXPECT_EQ(errorOf([&] { rows->Fields(1).Value(); }), db::errRecordDeleted);
+
+    // Its own writes on both sides of a page's edge, then reading on again from the start.
+    rows->setAbsolutePosition(254);
+    const QVariant last = rows->Fields(0).Value();
+    rows->Edit();
+    rows->Fields(QStringLiteral("Rang")).setValue(-1);
+    rows->Update();
+    rows->MoveNext();
+    const QVariant first = rows->Fields(0).Value();
+    rows->Delete();
+    rows->MoveNext();
+    EXPECT_EQ(rows->AbsolutePosition(), 255);
+    rows->setAbsolutePosition(254);
+    EXPECT_EQ(rows->Fields(0).Value(), last);
+    EXPECT_EQ(rows->Fields(QStringLiteral("Rang")).Value(), QVariant(-1));
+    rows->MoveFirst();
+    ids.clear();
+    while (!rows->IsEOF()) {
+        try {
+            ids.push_back(rows->Fields(0).Value().toInt());
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.number(), db::errRecordDeleted); // row 5
+            ids.push_back(-1);
+        }
+        rows->MoveNext();
+    }
+    ASSERT_EQ(ids.size(), size_t(kRows - 3 - 1)); // less 20, 300, 257 and the one deleted here
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), first.toInt()), 0);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), -1), 1);
+}
+
+// A bookmark taken while reading on finds its row again after the dynaset read further.
+TEST_F(Paging, BookmarksAndRequeryAfterReadingOn)
+{
+    fill();
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("SELECT * FROM Plantes ORDER BY Rang"), db::dbOpenDynaset);
+    rows->setAbsolutePosition(255);
+    const QByteArray mark = rows->Bookmark();
+    const QVariant id = rows->Fields(0).Value();
+    readOn(*rows);
+    rows->setBookmark(mark);
+    EXPECT_EQ(rows->AbsolutePosition(), 255);
+    EXPECT_EQ(rows->Fields(0).Value(), id);
+    base->Execute(QStringLiteral("DELETE FROM Plantes WHERE Rang < 100"), db::dbFailOnError);
+    rows->Requery();
+    EXPECT_EQ(readOn(*rows).size(), size_t(kRows - 100));
+}
+
+// MoveLast on a table stands on the last row of the current index; moving on from it gives
+// EOF, moving back the row before, and its position is the count less one. After a write the
+// last row is looked for again.
+TEST_F(Paging, MoveLastOnATableStandsOnTheLastRowOfItsIndex)
+{
+    fill();
+    db::IndexPtr descending = table->CreateIndex(QStringLiteral("RangDesc"));
+    descending->AppendField(descending->CreateField(QStringLiteral("Rang"), db::dbDescending));
+    table->AppendIndex(descending);
+    auto idOfRang = [](int rang) {
+        for (int id = 1; id <= kRows; ++id)
+            if (id * 37 % kRows == rang)
+                return id;
+        return -1;
+    };
+    struct Case
+    {
+        const char* index;
+        int last;
+        int beforeLast;
+    };
+    const Case cases[] = {
+        {"", kRows, kRows - 1},
+        {"PrimaryKey", kRows, kRows - 1},
+        {"Nom", kRows, kRows - 1},
+        {"RangDesc", idOfRang(0), idOfRang(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Plantes"), db::dbOpenTable);
+        if (*c.index)
+            rows->setIndex(QString::fromLatin1(c.index));
+        rows->MoveLast();
+        EXPECT_EQ(rows->Fields(0).Value(), QVariant(c.last));
+        EXPECT_EQ(rows->RecordCount(), kRows);
+        rows->MoveNext();
+        EXPECT_TRUE(rows->IsEOF());
+        rows->MovePrevious();
+        EXPECT_EQ(rows->Fields(0).Value(), QVariant(c.last));
+        rows->MoveLast();
+        rows->MovePrevious();
+        EXPECT_EQ(rows->Fields(0).Value(), QVariant(c.beforeLast));
+        rows->MoveLast();
+        EXPECT_EQ(rows->AbsolutePosition(), kRows - 1);
+
+        // A row that sorts last in every order, added while standing on the last row.
+        rows->MoveLast();
+        rows->AddNew();
+        rows->Fields(QStringLiteral("Nom")).setValue(QStringLiteral("zzz"));
+        rows->Fields(QStringLiteral("Rang")).setValue(-1);
+        rows->Update();
+        rows->MoveNext();
+        EXPECT_FALSE(rows->IsEOF());
+        EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("zzz")));
+        rows->MoveLast();
+        EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("zzz")));
+        rows->MoveNext();
+        EXPECT_TRUE(rows->IsEOF());
+        rows->MoveLast();
+        rows->Delete();
+        rows->MoveLast();
+        EXPECT_EQ(rows->Fields(0).Value(), QVariant(c.last));
+        rows->MoveNext();
+        EXPECT_TRUE(rows->IsEOF());
+    }
+    base->Execute(QStringLiteral("DELETE FROM Plantes"), db::dbFailOnError);
+    db::RecordsetPtr empty = base->OpenRecordset(QStringLiteral("Plantes"), db::dbOpenTable);
+    EXPECT_EQ(errorOf([&] { empty->MoveLast(); }), db::errNoCurrentRecord);
+}
+
+} // namespace
