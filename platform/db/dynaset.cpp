@@ -127,6 +127,7 @@ private:
     qint64 m_deletedRead = 0; // rows read and then deleted through this dynaset
     std::vector<Page> m_pages; // the most recent last
     int m_lastRead = -2; // the position of the last row whose values were asked for
+    QString m_baseKey; // the base table's name case-folded, as the engine counts writes
     qint64 m_otherWrites = 0; // SQLite's count of other connections' writes, as last looked at
     bool m_watched = false; // known to the engine as a cursor
 };
@@ -249,6 +250,7 @@ void Dynaset::describeColumns()
     for (int i = 0; i < count; ++i)
         m_baseFields[size_t(i)] = origins[size_t(i)];
     setupBase(base);
+    m_baseKey = base->Name().toCaseFolded();
     m_keyed = m_counterColumn >= 0 && std::find(origins.begin(), origins.end(), nullptr) == origins.end();
 }
 
@@ -424,15 +426,15 @@ int Dynaset::positionOfKey(qint64 key)
 // was written since, or when its rows moved (a deletion).
 const QVariantList& Dynaset::valuesAt(int position, qint64 id)
 {
-    const quint64 now = m_engine->generation(m_baseTable->Name());
-    // Other programs' writes are looked for at each row reached other than by reading on (the
-    // look costs a read of the file's header), and at each page read.
+    const quint64 now = m_engine->foldedGeneration(m_baseKey);
+    // Other programs' writes are looked for at each row reached other than by reading on or
+    // staying on it (the look costs a read of the file's header), and at each page read.
     auto lookForOtherWrites = [this] {
         Statement s = m_engine->prepare(QStringLiteral("PRAGMA data_version"));
         s.step();
         m_otherWrites = s.columnInt64(0);
     };
-    const bool looked = position != m_lastRead + 1;
+    const bool looked = position != m_lastRead + 1 && position != m_lastRead;
     if (looked)
         lookForOtherWrites();
     m_lastRead = position;
@@ -499,7 +501,7 @@ const QVariantList& Dynaset::valuesAt(int position, qint64 id)
 // After a write of this dynaset, the pages it left as they were stay good.
 void Dynaset::keepPagesOfThisWrite()
 {
-    const quint64 now = m_engine->generation(m_baseTable->Name());
+    const quint64 now = m_engine->foldedGeneration(m_baseKey);
     for (Page& page : m_pages)
         if (page.generation + 1 == now)
             page.generation = now;
