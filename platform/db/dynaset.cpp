@@ -8,12 +8,14 @@
 // statement go and, when more rows are wanted, runs it again from after the last row it had.
 // Its rows are those of the table when it was opened (counters only grow: later ids are passed
 // over), and rows added through it show at its end. Other dynasets keep the values of the rows
-// they reached, and read all their rows before a write.
+// they reached, packed a row to a few bytes, and read all their rows before a write.
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/db/collation.h"
@@ -65,10 +67,30 @@ protected:
     void deleted(qint64 key) override;
 
 private:
+    // A row of the others: its values packed in m_packed, or, once written through this
+    // dynaset, kept whole in m_written.
     struct Row
     {
         qint64 serial;
-        QVariantList values;
+        quint64 packed; // chunk << 32 | offset in it
+    };
+
+    // The packed values of the rows, in chunks that never move.
+    class PackedRows
+    {
+    public:
+        quint64 add(const QByteArray& bytes);
+        const char* at(quint64 place) const { return m_chunks[size_t(place >> 32)].get() + (place & 0xffffffffu); }
+        void clear()
+        {
+            m_chunks.clear();
+            m_used = m_capacity = 0;
+        }
+
+    private:
+        std::vector<std::unique_ptr<char[]>> m_chunks;
+        size_t m_used = 0;
+        size_t m_capacity = 0;
     };
 
     // Rows read by id from `first` on; a row missing from the table has no values.
@@ -93,6 +115,7 @@ private:
     void stop();
     void readIdLimit();
 
+    const QVariantList& valuesOf(const Row& row);
     int reachedIds() const { return int(m_ids.size() + (m_done ? m_added.size() : 0)); }
     const QVariantList& valuesAt(int position, qint64 id);
     void keepPagesOfThisWrite();
@@ -104,6 +127,11 @@ private:
     std::vector<bool> m_typeKnown;
     std::vector<int> m_keyColumns; // columns holding the base table's primary key
     std::vector<Row> m_rows;
+    PackedRows m_packed;
+    QByteArray m_packing; // the row being packed
+    std::unordered_map<qint64, QVariantList> m_written; // by serial
+    qint64 m_unpackedSerial = 0; // the row held unpacked in m_unpacked
+    QVariantList m_unpacked;
     qint64 m_nextSerial = 1;
 
     // Rows kept by id (see above).
@@ -254,6 +282,20 @@ void Dynaset::describeColumns()
     m_keyed = m_counterColumn >= 0 && std::find(origins.begin(), origins.end(), nullptr) == origins.end();
 }
 
+quint64 Dynaset::PackedRows::add(const QByteArray& bytes)
+{
+    const size_t size = size_t(bytes.size());
+    if (m_chunks.empty() || m_used + size > m_capacity) {
+        m_capacity = std::max<size_t>(size, size_t(1) << 20);
+        m_chunks.push_back(std::make_unique<char[]>(m_capacity));
+        m_used = 0;
+    }
+    const quint64 place = (quint64(m_chunks.size() - 1) << 32) | quint64(m_used);
+    std::memcpy(m_chunks.back().get() + m_used, bytes.constData(), size);
+    m_used += size;
+    return place;
+}
+
 bool Dynaset::fetchOne()
 {
     if (m_keyed)
@@ -264,19 +306,35 @@ bool Dynaset::fetchOne()
         stop();
         return false;
     }
-    QVariantList values;
     const int count = int(m_columnTypes.size());
-    values.reserve(count);
     sqlite3_stmt* statement = m_statement->get();
+    m_packing.resize(0);
     for (int i = 0; i < count; ++i) {
-        values.append(readValue(statement, i, m_columnTypes[size_t(i)]));
+        packValue(m_packing, statement, i, m_columnTypes[size_t(i)]);
         if (!m_typeKnown[size_t(i)] && sqlite3_column_type(statement, i) != SQLITE_NULL) {
             setFieldType(*m_fields[size_t(i)], typeOfStorage(sqlite3_column_type(statement, i)));
             m_typeKnown[size_t(i)] = true;
         }
     }
-    m_rows.push_back(Row{m_nextSerial++, std::move(values)});
+    m_rows.push_back(Row{m_nextSerial++, m_packed.add(m_packing)});
     return true;
+}
+
+// The values of a row of the others: unpacked once while it is the one read.
+const QVariantList& Dynaset::valuesOf(const Row& row)
+{
+    if (const auto written = m_written.find(row.serial); written != m_written.end())
+        return written->second;
+    if (m_unpackedSerial != row.serial) {
+        m_unpacked.clear();
+        const int count = int(m_columnTypes.size());
+        m_unpacked.reserve(count);
+        const char* p = m_packed.at(row.packed);
+        for (int i = 0; i < count; ++i)
+            m_unpacked.append(unpackValue(p, m_columnTypes[size_t(i)]));
+        m_unpackedSerial = row.serial;
+    }
+    return m_unpacked;
 }
 
 // The next member row's id.
@@ -533,11 +591,11 @@ const QVariantList& Dynaset::rowValues(qint64 key)
         return valuesAt(position, key);
     }
     if (m_at == At::Row && m_position >= 0 && m_position < int(m_rows.size()) && m_rows[size_t(m_position)].serial == key)
-        return m_rows[size_t(m_position)].values;
+        return valuesOf(m_rows[size_t(m_position)]);
     const int position = positionOfKey(key);
     if (position < 0)
         throw engineError(errRecordDeleted);
-    return m_rows[size_t(position)].values;
+    return valuesOf(m_rows[size_t(position)]);
 }
 
 void Dynaset::requery()
@@ -546,6 +604,9 @@ void Dynaset::requery()
     m_ahead.clear();
     stop();
     m_rows.clear();
+    m_packed.clear();
+    m_written.clear();
+    m_unpackedSerial = 0;
     m_ids.clear();
     m_added.clear();
     m_pages.clear();
@@ -606,8 +667,10 @@ void Dynaset::inserted(qint64 rowid, const QVariantList& written)
     }
     // A row added through the dynaset shows at its end.
     fullSize();
-    m_rows.push_back(Row{m_nextSerial++, readBack(rowid, written)});
-    m_lastModified = m_rows.back().serial;
+    const qint64 serial = m_nextSerial++;
+    m_written[serial] = readBack(rowid, written);
+    m_rows.push_back(Row{serial, 0});
+    m_lastModified = serial;
 }
 
 void Dynaset::updated(qint64 key, qint64 rowid, const std::vector<bool>&, const QVariantList& written)
@@ -623,10 +686,11 @@ void Dynaset::updated(qint64 key, qint64 rowid, const std::vector<bool>&, const 
     }
     const int position = positionOfKey(key);
     const QVariantList fresh = readBack(rowid, written);
-    QVariantList& values = m_rows[size_t(position)].values;
+    QVariantList values = valuesOf(m_rows[size_t(position)]);
     for (size_t i = 0; i < m_fields.size(); ++i)
         if (m_baseFields[i])
             values[qsizetype(i)] = fresh.at(qsizetype(i));
+    m_written[key] = std::move(values);
     m_lastModified = key;
 }
 
@@ -643,8 +707,10 @@ void Dynaset::deleted(qint64 key)
         return;
     }
     const int position = positionOfKey(key);
-    if (position >= 0)
+    if (position >= 0) {
         m_rows.erase(m_rows.begin() + position);
+        m_written.erase(key);
+    }
 }
 
 } // namespace

@@ -65,7 +65,7 @@ private:
     quint64 m_rowGeneration = ~quint64(0);
     std::optional<qint64> m_lastKey; // the last row, found without reading the order
     quint64 m_lastGeneration = ~quint64(0);
-    std::vector<QString> m_seekSql; // per number of keys
+    std::vector<std::string> m_seekSql; // per number of keys, in UTF-8: a seek prepares it by its bytes
 };
 
 TableRecordset::TableRecordset(const std::shared_ptr<Engine>& engine, const TableDefPtr& table)
@@ -243,7 +243,7 @@ void TableRecordset::setIndex(const QString& name)
     m_seekSql.clear();
     if (m_index) {
         QStringList conditions;
-        m_seekSql.push_back(QString());
+        m_seekSql.push_back(std::string());
         // The row comes with its key, so that a seek is one step of one statement.
         QStringList columns{QStringLiteral("rowid")};
         for (const FieldPtr& f : m_fields)
@@ -252,9 +252,10 @@ void TableRecordset::setIndex(const QString& name)
             + quoteName(m_table->Name());
         for (int i = 0; i < m_index->FieldCount(); ++i) {
             conditions << quoteName(m_index->Fields(i).Name()) + QStringLiteral(" = ?") + QString::number(i + 1);
-            m_seekSql.push_back(m_indexIsRowKey ? select + QStringLiteral(" WHERE rowid = ?1")
-                                                : select + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))
-                                                      + orderClause(m_index.get()) + QStringLiteral(" LIMIT 1"));
+            m_seekSql.push_back((m_indexIsRowKey ? select + QStringLiteral(" WHERE rowid = ?1")
+                                                 : select + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))
+                                                       + orderClause(m_index.get()) + QStringLiteral(" LIMIT 1"))
+                                    .toStdString());
         }
     }
     standOnFirst();
