@@ -249,4 +249,84 @@ TEST_F(Paging, MoveLastOnATableStandsOnTheLastRowOfItsIndex)
     EXPECT_EQ(errorOf([&] { empty->MoveLast(); }), db::errNoCurrentRecord);
 }
 
+// A dynaset over a LEFT JOIN keeps its rows packed: each kind of value comes back as a table
+// gives it, Null where the join found nothing, a row larger than the space rows are packed in
+// whole, and rows edited and deleted through a dynaset found by its primary key stay in place.
+TEST_F(Paging, AJoinedDynasetGivesBackEveryValueAsTheTableDoes)
+{
+    db::TableDefPtr kinds = makeTable(*base, QStringLiteral("Sortes"),
+                                      {{QStringLiteral("Code"), db::dbText, 10},
+                                       {QStringLiteral("ID Plantes"), db::dbLong},
+                                       {QStringLiteral("Oui"), db::dbBoolean},
+                                       {QStringLiteral("Petit"), db::dbInteger},
+                                       {QStringLiteral("Mesure"), db::dbDouble},
+                                       {QStringLiteral("Quand"), db::dbDate},
+                                       {QStringLiteral("Note"), db::dbMemo, 0, false, false, true},
+                                       {QStringLiteral("Image"), db::dbLongBinary}});
+    addIndex(*kinds, QStringLiteral("PrimaryKey"), {QStringLiteral("Code")}, true, true);
+    fill(5);
+    const QString big(600000, QChar(u'é')); // larger, in UTF-8, than the space rows are packed in
+    db::RecordsetPtr table = base->OpenRecordset(QStringLiteral("Sortes"), db::dbOpenTable);
+    for (int i = 0; i < 8; ++i) {
+        table->AddNew();
+        table->Fields(QStringLiteral("Code")).setValue(QStringLiteral("c%1").arg(i));
+        if (i % 4 != 3) { // every fourth row has Nulls only
+            table->Fields(QStringLiteral("ID Plantes")).setValue(i < 5 ? i + 1 : 99);
+            table->Fields(QStringLiteral("Oui")).setValue(i % 2 == 0);
+            table->Fields(QStringLiteral("Petit")).setValue(-i);
+            table->Fields(QStringLiteral("Mesure")).setValue(i + 0.25);
+            table->Fields(QStringLiteral("Quand")).setValue(QDateTime(QDate(2024, 5, i + 1), QTime(10, 31, 7)));
+            table->Fields(QStringLiteral("Note")).setValue(i == 2 ? big : i == 1 ? QString(QStringLiteral("")) : QStringLiteral("note %1").arg(i));
+            table->Fields(QStringLiteral("Image")).setValue(QByteArray("\0\1\2", 3) + QByteArray::number(i));
+        }
+        table->Update();
+    }
+    const QString sql = QStringLiteral(
+        "SELECT Sortes.*, Plantes.Nom, [Petit] * 2 AS Double FROM Sortes LEFT JOIN Plantes ON "
+        "Sortes.[ID Plantes] = Plantes.[ID Plantes] ORDER BY Sortes.Code");
+    db::RecordsetPtr joined = base->OpenRecordset(sql, db::dbOpenDynaset);
+    EXPECT_FALSE(joined->Updatable());
+    table->setIndex(QStringLiteral("PrimaryKey"));
+    table->MoveFirst();
+    for (int i = 0; i < 8; ++i, table->MoveNext(), joined->MoveNext()) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(joined->IsEOF());
+        for (int c = 0; c < table->FieldCount(); ++c) {
+            const QVariant expected = table->Fields(c).Value();
+            const QVariant got = joined->Fields(c).Value();
+            EXPECT_EQ(got.typeId(), expected.typeId()) << c;
+            EXPECT_EQ(got, expected) << c;
+        }
+        const QVariant nom = joined->Fields(QStringLiteral("Nom")).Value();
+        EXPECT_EQ(nom, i < 5 && i % 4 != 3 ? QVariant(QStringLiteral("p%1").arg(i + 1, 4, 10, QLatin1Char('0'))) : QVariant()) << "Nom";
+        EXPECT_EQ(joined->Fields(QStringLiteral("Double")).Value(), i % 4 != 3 ? QVariant(-2 * i) : QVariant());
+    }
+    EXPECT_TRUE(joined->IsEOF());
+
+    // Found again by its primary key: edits and deletions on rows kept packed.
+    db::RecordsetPtr keyed = base->OpenRecordset(QStringLiteral("SELECT Code, Note, Mesure FROM Sortes ORDER BY Code DESC"), db::dbOpenDynaset);
+    ASSERT_TRUE(keyed->Updatable());
+    keyed->setAbsolutePosition(5); // c2, the large one
+    const QByteArray mark = keyed->Bookmark();
+    EXPECT_EQ(keyed->Fields(QStringLiteral("Note")).Value(), QVariant(big));
+    keyed->Edit();
+    keyed->Fields(QStringLiteral("Mesure")).setValue(7.5);
+    keyed->Update();
+    keyed->MoveNext();
+    EXPECT_EQ(keyed->Fields(QStringLiteral("Code")).Value(), QVariant(QStringLiteral("c1")));
+    keyed->Delete();
+    keyed->MoveNext();
+    EXPECT_EQ(keyed->Fields(QStringLiteral("Code")).Value(), QVariant(QStringLiteral("c0")));
+    keyed->setBookmark(mark);
+    EXPECT_EQ(keyed->AbsolutePosition(), 5);
+    EXPECT_EQ(keyed->Fields(QStringLiteral("Mesure")).Value(), QVariant(7.5));
+    EXPECT_EQ(keyed->Fields(QStringLiteral("Note")).Value(), QVariant(big));
+    keyed->MoveLast();
+    EXPECT_EQ(keyed->RecordCount(), 7);
+    keyed->Requery();
+    keyed->MoveLast();
+    EXPECT_EQ(keyed->RecordCount(), 7);
+    EXPECT_EQ(keyed->Fields(QStringLiteral("Code")).Value(), QVariant(QStringLiteral("c0")));
+}
+
 } // namespace
