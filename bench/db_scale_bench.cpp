@@ -192,6 +192,7 @@ void statistics(benchmark::State& state, const QString& sql, const char* rawSql)
 {
     Bases& b = bases();
     double peak = 0;
+    double rawPeak = 0;
     {
         SideBySide sides(state);
         for (auto _ : state) {
@@ -204,7 +205,11 @@ void statistics(benchmark::State& state, const QString& sql, const char* rawSql)
                     layer = query::CountDistinctValues(rows.get(), b.n);
                     peak = std::max(peak, dbscale::peakMemoryMB());
                 },
-                [&] { raw = rawStatistics(b.raw, rawSql); });
+                [&] {
+                    dbscale::resetPeakMemory();
+                    raw = rawStatistics(b.raw, rawSql);
+                    rawPeak = std::max(rawPeak, dbscale::peakMemoryMB());
+                });
             if (raw.rows != b.n || layer.columns.size() != raw.columns.size())
                 state.SkipWithError("the statistics differ");
             for (size_t i = 0; i < raw.columns.size() && i < layer.columns.size(); ++i)
@@ -213,6 +218,7 @@ void statistics(benchmark::State& state, const QString& sql, const char* rawSql)
         }
     }
     state.counters["peak_MB"] = peak;
+    state.counters["raw_peak_MB"] = rawPeak;
 }
 
 // The query window's "Statistiques" over the eight columns of the plain table.
@@ -231,7 +237,8 @@ const char* const kRawJoinSql =
     "LEFT JOIN \"Taxons\" AS T ON I.\"ID Taxons\" = T.\"ID Taxons\" LEFT JOIN \"Taxons\" AS G ON T.\"ID Genre\" = "
     "G.\"ID Taxons\" ORDER BY I.\"ID Individus\"";
 
-// The statistics of four columns of two LEFT JOINs, and the process's peak memory meanwhile.
+// The statistics of four columns of two LEFT JOINs. Both report the process's peak memory
+// meanwhile, the raw path's beside it: most of it is the statistics' own sets of values.
 void BM_StatisticsTwoJoins(benchmark::State& state)
 {
     statistics(state, kJoinSql, kRawJoinSql);
