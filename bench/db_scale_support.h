@@ -6,6 +6,7 @@
 // the layer's path beside raw SQLite's in the same iteration, reported as their ratio.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QByteArray>
@@ -138,10 +139,11 @@ private:
     double m_raw = 0;
 };
 
-// The process's peak resident memory since the last reset, in MB; the reset makes the peak
-// the current size (Linux).
+// The process's peak resident memory since the last reset, in MB; the reset gives the heap
+// freed before back to the system and makes the peak the current size (Linux).
 inline void resetPeakMemory()
 {
+    malloc_trim(0);
     if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
         std::fputs("5", f);
         std::fclose(f);
