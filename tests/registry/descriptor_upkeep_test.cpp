@@ -46,11 +46,7 @@ TEST_F(DescriptorRename, AKilledRenameLeavesTheOldNameOrTheNewEverywhere)
                  base->CommitTrans();
                  return folder.file(QStringLiteral("base.obx"));
              },
-         .open =
-             [&](const QString& path) {
-                 base = db::OpenDatabase(path);
-                 SetMainDB(base);
-             },
+         .open = [&](const QString& path) { useBase(path); },
          .write =
              [] {
                  QString error;

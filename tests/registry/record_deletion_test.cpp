@@ -197,11 +197,7 @@ TEST_F(RecordDeletion, AKilledDeletionLeavesEverythingOrNothing)
                  base->CommitTrans();
                  return folder.file(QStringLiteral("base.obx"));
              },
-         .open =
-             [&](const QString& path) {
-                 base = db::OpenDatabase(path);
-                 SetMainDB(base);
-             },
+         .open = [&](const QString& path) { useBase(path); },
          .write =
              [&] {
                  support::ScriptedMessages report;

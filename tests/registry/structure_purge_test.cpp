@@ -348,8 +348,7 @@ TEST_F(StructurePurge, AKilledSaveLeavesTheBaseWholeOrAsItWas)
     support::KillRepeatedly({.seed = [&] { return folder.file(QStringLiteral("base.obx")); },
                              .open =
                                  [&](const QString& path) {
-                                     base = db::OpenDatabase(path);
-                                     SetMainDB(base);
+                                     useBase(path);
                                      deleteInTheEditor();
                                  },
                              .write = [] { ValidateStructure(true); },
