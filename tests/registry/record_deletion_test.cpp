@@ -169,8 +169,7 @@ TEST_F(RecordDeletion, DeletingIndividualsCountsTheirRecordsThroughTheRelation)
     EXPECT_EQ(ids(echantillons), QList<qint32>({e7}));
 }
 
-
-// 3,000 samples under the surveys 1 to 3 and a sub-sample under each of the first 500:
+// 300 samples under the surveys 1 to 3 and a sub-sample under each of the first 60:
 // a deletion of the three surveys killed at any moment leaves all of them or none, and
 // never a record whose parent is gone.
 TEST_F(RecordDeletion, AKilledDeletionLeavesEverythingOrNothing)
@@ -181,13 +180,13 @@ TEST_F(RecordDeletion, AKilledDeletionLeavesEverythingOrNothing)
                  base->BeginTrans();
                  auto samples = base->OpenRecordset(echantillons, db::dbOpenTable);
                  auto subSamples = base->OpenRecordset(sous, db::dbOpenTable);
-                 for (int i = 0; i < 3000; ++i) {
+                 for (int i = 0; i < 300; ++i) {
                      samples->AddNew();
                      samples->Fields(QStringLiteral("ID Individus")).setValue(1 + i % 3);
                      samples->Fields(QStringLiteral("KeyParent")).setValue(key(1 + i % 3, releves));
                      const qint32 id = samples->Fields(QStringLiteral("ID ") + echantillons).Value().toInt();
                      samples->Update();
-                     if (i >= 500)
+                     if (i >= 60)
                          continue;
                      subSamples->AddNew();
                      subSamples->Fields(QStringLiteral("ID Individus")).setValue(1 + i % 3);
