@@ -137,8 +137,10 @@ const char* const kRawColumnsSql =
 void BM_DynasetReadInOrder(benchmark::State& state)
 {
     Bases& b = bases();
-    auto readAll = [&](const QString& sql) {
+    auto readAll = [&](const QString& sql, bool updatable) {
         db::RecordsetPtr rows = b.base->OpenRecordset(sql, db::dbOpenDynaset);
+        if (rows->Updatable() != updatable)
+            state.SkipWithError("not the kind of dynaset measured");
         int count = 0;
         while (!rows->IsEOF()) {
             for (int i = 0; i < kColumns; ++i)
@@ -154,15 +156,18 @@ void BM_DynasetReadInOrder(benchmark::State& state)
     {
         SideBySide sides(state);
         for (auto _ : state) {
-        sides.iteration([&] { updatable += dbscale::seconds([&] { readAll(QStringLiteral("SELECT [ID Individus], ") + kColumnsSql); }); },
-                        [&] {
-                            sqlite3_stmt* s = b.raw.prepare(kRawColumnsSql);
-                            while (sqlite3_step(s) == SQLITE_ROW)
-                                for (int i = 0; i < kColumns; ++i)
-                                    benchmark::DoNotOptimize(dbscale::rawValue(s, i));
-                            sqlite3_finalize(s);
-                        });
-        readOnly += dbscale::seconds([&] { readAll(QStringLiteral("SELECT [ID Individus] * 1 AS [N], ") + kColumnsSql); });
+            sides.iteration(
+                [&] {
+                    updatable += dbscale::seconds([&] { readAll(QStringLiteral("SELECT [ID Individus], ") + kColumnsSql, true); });
+                },
+                [&] {
+                    sqlite3_stmt* s = b.raw.prepare(kRawColumnsSql);
+                    while (sqlite3_step(s) == SQLITE_ROW)
+                        for (int i = 0; i < kColumns; ++i)
+                            benchmark::DoNotOptimize(dbscale::rawValue(s, i));
+                    sqlite3_finalize(s);
+                });
+            readOnly += dbscale::seconds([&] { readAll(QStringLiteral("SELECT [ID Individus] * 1 AS [N], ") + kColumnsSql, false); });
         }
     }
     state.counters["x_readonly"] = readOnly > 0 ? updatable / readOnly : 0;
