@@ -116,6 +116,27 @@ QVariant dateOfText(const QString& t)
 
 enum PackedTag : char { packedNull, packedInteger, packedReal, packedText, packedBytes };
 
+// Seven bits a byte, the high bit set on all but the last: small numbers and lengths take one.
+void appendVarint(QByteArray& out, quint64 n)
+{
+    while (n >= 0x80) {
+        out.append(char(n | 0x80));
+        n >>= 7;
+    }
+    out.append(char(n));
+}
+
+quint64 takeVarint(const char*& p)
+{
+    quint64 n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = quint8(*p++);
+        n |= quint64(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            return n;
+    }
+}
+
 } // namespace
 
 QVariant readValue(sqlite3_stmt* statement, int column, int jetType)
@@ -183,15 +204,15 @@ void packValue(QByteArray& out, sqlite3_stmt* statement, int column, int jetType
     out.append(char(tag));
     if (tag == packedInteger) {
         const qint64 n = sqlite3_column_int64(statement, column);
-        out.append(reinterpret_cast<const char*>(&n), sizeof n);
+        appendVarint(out, (quint64(n) << 1) ^ quint64(n >> 63)); // small negatives stay small
     } else if (tag == packedReal) {
         const double d = sqlite3_column_double(statement, column);
         out.append(reinterpret_cast<const char*>(&d), sizeof d);
     } else {
         const char* p = tag == packedText ? reinterpret_cast<const char*>(sqlite3_column_text(statement, column))
                                           : static_cast<const char*>(sqlite3_column_blob(statement, column));
-        const qint32 size = sqlite3_column_bytes(statement, column);
-        out.append(reinterpret_cast<const char*>(&size), sizeof size);
+        const int size = sqlite3_column_bytes(statement, column);
+        appendVarint(out, quint64(size));
         out.append(p ? p : "", size);
     }
 }
@@ -201,9 +222,8 @@ QVariant unpackValue(const char*& p, int jetType)
     const char tag = *p++;
     switch (tag) {
     case packedInteger: {
-        qint64 n = 0;
-        std::memcpy(&n, p, sizeof n);
-        p += sizeof n;
+        const quint64 z = takeVarint(p);
+        const auto n = qint64((z >> 1) ^ (~(z & 1) + 1));
         return jetType == dbBoolean ? QVariant(n != 0) : integerVariant(n);
     }
     case packedReal: {
@@ -213,9 +233,7 @@ QVariant unpackValue(const char*& p, int jetType)
         return QVariant(d);
     }
     case packedText: case packedBytes: {
-        qint32 size = 0;
-        std::memcpy(&size, p, sizeof size);
-        p += sizeof size;
+        const auto size = int(takeVarint(p));
         const char* bytes = p;
         p += size;
         if (tag == packedBytes)

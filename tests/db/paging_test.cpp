@@ -282,7 +282,7 @@ TEST_F(Paging, AJoinedDynasetGivesBackEveryValueAsTheTableDoes)
         table->Update();
     }
     const QString sql = QStringLiteral(
-        "SELECT Sortes.*, Plantes.Nom, [Petit] * 2 AS Double FROM Sortes LEFT JOIN Plantes ON "
+        "SELECT Sortes.*, Plantes.Nom, [Petit] * 2 AS Double, [Petit] * 4000000000 AS Grand FROM Sortes LEFT JOIN Plantes ON "
         "Sortes.[ID Plantes] = Plantes.[ID Plantes] ORDER BY Sortes.Code");
     db::RecordsetPtr joined = base->OpenRecordset(sql, db::dbOpenDynaset);
     EXPECT_FALSE(joined->Updatable());
@@ -300,6 +300,11 @@ TEST_F(Paging, AJoinedDynasetGivesBackEveryValueAsTheTableDoes)
         const QVariant nom = joined->Fields(QStringLiteral("Nom")).Value();
         EXPECT_EQ(nom, i < 5 && i % 4 != 3 ? QVariant(QStringLiteral("p%1").arg(i + 1, 4, 10, QLatin1Char('0'))) : QVariant()) << "Nom";
         EXPECT_EQ(joined->Fields(QStringLiteral("Double")).Value(), i % 4 != 3 ? QVariant(-2 * i) : QVariant());
+        const QVariant grand = joined->Fields(QStringLiteral("Grand")).Value();
+        if (i % 4 != 3 && i > 0) {
+            EXPECT_EQ(grand.typeId(), QMetaType::LongLong);
+            EXPECT_EQ(grand.toLongLong(), -4000000000LL * i);
+        }
     }
     EXPECT_TRUE(joined->IsEOF());
 
