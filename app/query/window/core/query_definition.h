@@ -200,10 +200,11 @@ public:
     // module's fields that hold one sortable value.
     QStringList PictureSortCaptions() const;
 
-    // Numbers are stored and put into SQL with "." as the decimal point whatever the
-    // settings, so that a stored query runs the same under any settings; a value stored
-    // with the settings' decimal separator or "," (as queries stored under French settings
-    // hold) reads as the same number.
+    // Numbers of conditions are stored and put into SQL with "." as the decimal point
+    // whatever the settings, so that a stored query runs the same under any settings; a
+    // value stored with the settings' decimal separator or "," (as queries stored under
+    // French settings hold) reads as the same number, never as its whole part.
+    //
     // The SQL text of a number.
     static QString SqlNumber(double number);
     // The number a whole stored value holds; none when the text is not a number.
