@@ -146,7 +146,9 @@ bool SaveModuleRecord(Cl_Editions& tab)
     for (qint16 position = 0; position < fields.size(); ++position) {
         const Cl_Editions::Field& field = fields.at(position);
         if (!field->valid()) {
-            const QString text = QStringLiteral("Valeur Nulle non autorisée pour ce champ");
+            // A refused entry says why; otherwise the value is missing.
+            const QString text = field->Refusal().isEmpty() ? QStringLiteral("Valeur Nulle non autorisée pour ce champ")
+                                                            : field->Refusal();
             field->setTextError(text);
             return fail(position, text);
         }

@@ -80,6 +80,16 @@ TEST_F(ModuleRecordSave, EachRefusalHasItsTextAndSourceAndLeavesNothingBegun)
         EXPECT_EQ(tab.Item(2)->TextError(), QStringLiteral("Valeur Nulle non autorisée pour ce champ"));
     }
     {
+        SCOPED_TRACE("a refused entry at position 1, whether Null is allowed or not");
+        Cl_Editions tab;
+        tab.NomModule = kObservations;
+        tab.Add(QStringLiteral("Remarque"), ct_texte, QStringLiteral("x"), QString(), QStringLiteral("Remarque"));
+        tab.Add(QStringLiteral("Altitude"), ct_double, Variant::missing(), QString(), QStringLiteral("Altitude"));
+        tab.Item(1)->setValue(Variant(QStringLiteral("deux mille")));
+        expectFailure(tab, QStringLiteral("1"), QStringLiteral("La valeur n'est pas un nombre"));
+        EXPECT_EQ(tab.Item(1)->TextError(), QStringLiteral("La valeur n'est pas un nombre"));
+    }
+    {
         SCOPED_TRACE("a module outside the registry");
         Cl_Editions tab;
         tab.NomModule = QStringLiteral("observations");
