@@ -247,6 +247,22 @@ TEST_F(ModuleRecordSave, SaveEditionRoutesByModuleNameAndClearsTheChangedMarks)
               QStringLiteral("Lamarck"));
     EXPECT_FALSE(collector.Changed());
 
+    // An entry a field refused stops a shared model's save with its reason: nothing written.
+    Cl_Editions refused;
+    refused.ModeEdit = 1;
+    BaseContext::current().sharedModels()->SharedCollecteur().FillTabEdit(refused);
+    refused.NomModule = QStringLiteral("Botanistes");
+    refused.Item(QStringLiteral("Nom"))->setValue(QStringLiteral("Jussieu"));
+    refused.Add(QStringLiteral("Altitude"), ct_double);
+    const int altitude = refused.Count() - 1;
+    refused.Item(altitude)->setValue(QStringLiteral("deux mille"));
+    EXPECT_FALSE(SaveEdition(refused));
+    EXPECT_EQ(LastSaveFailure().source, QString::number(altitude));
+    EXPECT_EQ(LastSaveFailure().description, QStringLiteral("La valeur n'est pas un nombre"));
+    EXPECT_EQ(refused.IDItem, 0);
+    EXPECT_TRUE(refused.Changed());
+    EXPECT_TRUE(MainDB()->OpenRecordset(QStringLiteral("SELECT * FROM Collecteurs WHERE Collecteur='Jussieu'"))->IsEOF());
+
     // A taxon's tab goes to the taxa's model.
     Cl_Editions taxon;
     taxon.ModeEdit = 1;
