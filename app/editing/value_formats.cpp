@@ -212,13 +212,14 @@ Converted convertNumber(const Variant& v, bool whole)
     return {Variant(d)};
 }
 
-// A date the regional settings read, or refused when no calendar holds it ("31/02/2024").
-Converted convertDate(const Variant& v)
+// A date the regional settings read, or refused when no calendar holds it ("31/02/2024");
+// a pattern (a query condition's "Contient") is no date and is kept as read.
+Converted convertDate(const Variant& v, bool pattern)
 {
     const QString date = ParseDateTime(ValueText(v));
     if (date.isEmpty())
         return {Variant::null()};
-    return IsCalendarDate(date) ? Converted{Variant(date)} : refused(kNotADate);
+    return pattern || IsCalendarDate(date) ? Converted{Variant(date)} : refused(kNotADate);
 }
 
 Converted convertLink(const Variant& v, const QString& module, qint32 individu)
@@ -325,7 +326,7 @@ QString Cl_Edition::ConvertValue()
         result = convertNumber(v, ctype() == ct_long);
         break;
     case ct_date:
-        result = convertDate(v);
+        result = convertDate(v, Operateur().endsWith(QLatin1String("LIKE")));
         break;
     case ct_lsitems:
         if (IDItem() == 0)

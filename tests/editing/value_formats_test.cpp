@@ -166,6 +166,21 @@ TEST(ValueConversion, ARefusedEntrySaysWhy)
     }
 }
 
+// A query condition's pattern on a date is no date: it is kept as read.
+TEST(ValueConversion, ADatePatternIsKept)
+{
+    fakes::Installed installed(fakes::French());
+    Cl_Edition field;
+    field.setCtype(ct_date);
+    field.setOperateur(QStringLiteral("LIKE"));
+    field.setValue(Variant(QStringLiteral("*/02/31")));
+    EXPECT_TRUE(field.valid());
+    EXPECT_FALSE(field.value().isNull());
+    field.setOperateur(QStringLiteral("="));
+    field.setValue(Variant(QStringLiteral("31/02/2024")));
+    EXPECT_FALSE(field.valid());
+}
+
 TEST(ValueConversion, AnEmptyEntryStoresNullInEveryType)
 {
     fakes::Installed installed;
