@@ -412,6 +412,22 @@ QString ParseDateTime(const QString& text)
     return finalSeparators(out);
 }
 
+bool IsCalendarDate(const QString& stored)
+{
+    const QStringList parts = stored.section(QLatin1Char(' '), 0, 0).split(kSlash);
+    if (parts.size() > 3)
+        return false;
+    int numbers[3] = {0, 1, 1};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        if (part.isEmpty() || part.size() > 9
+            || !std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return false;
+        numbers[i] = part.toInt();
+    }
+    return QDate(numbers[0], numbers[1], numbers[2]).isValid();
+}
+
 QString FormatDateTimeParts(const QString& text, int format)
 {
     if (text.isEmpty())

@@ -30,6 +30,10 @@ QString NowStamp();
 // The stored form reads back unchanged whatever the settings; a date it cannot read, such
 // as one whose year no date can hold, stays as typed.
 QString ParseDateTime(const QString& text);
+// True when a value in the stored form (ParseDateTime's result) names what a calendar holds:
+// a year, a month of a year or a day of a month, with any time after it. A date that the
+// reading left as typed ("31/02/2024", "printemps 2024") is none.
+bool IsCalendarDate(const QString& stored);
 // Shows a stored value in one of the display forms of a date field:
 //   0 "06 mars 2005", 1 "06/03/2005", 2 "Mars 2005", 3 "03/2005", 4 "2005",
 //   5 "03/06/2005", 6 the time alone "12:30:45", 7 the short date of the settings.

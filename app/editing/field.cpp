@@ -91,14 +91,14 @@ QString Cl_Edition::TextError()
     const QString text = m_ce->Txterror.trimmed();
     if (!text.isEmpty() || valid())
         return text;
-    if (m_refused)
-        return QStringLiteral("Valeur non valide pour ce champ");
+    if (!m_refusal.isEmpty())
+        return m_refusal;
     return QStringLiteral("Valeur nulle non autorisée pour ce champ");
 }
 
 bool Cl_Edition::valid()
 {
-    if (m_refused)
+    if (!m_refusal.isEmpty())
         return false;
     return !value().isNull() || AllowNull();
 }
@@ -185,22 +185,22 @@ void Cl_Edition::setValue(const Variant& vvalue)
     const Variant entry = vvalue.isMissing() ? Variant::null() : vvalue;
     if (!Locked()) {
         const Variant current = m_ce->value();
-        const bool oldRefused = std::exchange(m_refused, false);
+        const QString oldRefusal = std::exchange(m_refusal, QString());
         // The same value (Null for Null, else the same text, case included) changes nothing.
         if (entry.isNull() ? current.isNull() : editing::ValueText(entry) == editing::ValueText(current))
             return;
         const bool oldChanged = m_ce->Changed;
         m_ce->setValue(entry);
         m_ce->Txterror.clear();
-        const bool fits = ConvertValue();
+        const QString refusal = ConvertValue();
         m_ce->Changed = true;
-        m_refused = !fits;
+        m_refusal = refusal;
         bool cancel = false;
         emit Change(cancel);
         if (cancel) {
             m_ce->setValue(current);
             m_ce->Changed = oldChanged;
-            m_refused = oldRefused;
+            m_refusal = oldRefusal;
             return;
         }
     }

@@ -51,12 +51,19 @@ public:
     // A locked field ignores new values.
     bool Locked() const { return m_ce->Locked; }
     void setLocked(bool isLock) { m_ce->Locked = isLock; }
-    // The error text, or when none is set and the field is not valid, the reason.
+    // The error text, or when none is set and the field is not valid, the reason: why the
+    // last entry was refused, else the missing value.
     QString TextError();
     void setTextError(const QString& txt) { m_ce->Txterror = txt.trimmed(); }
     // False when the value is Null and the field does not allow Null, or when the last
-    // entry did not fit the field's type.
+    // entry was refused.
     bool valid();
+    // Why the last entry was refused (not a number, no date of the calendar, a coordinate
+    // beyond its axis, no item of the list); empty when it was not. An editor control that
+    // keeps an entry it could not store (a search that found nothing) refuses it here: the
+    // stored value stays and the field reports itself not valid until the next value.
+    QString Refusal() const { return m_refusal; }
+    void Refuse(const QString& reason) { m_refusal = reason; }
     // True clears the three command-hiding bits (4, 8, 16) when all three are set;
     // False sets them when none is set; a partial pattern is inverted bit by bit.
     void setMenuVisible(bool IsVisible);
@@ -179,8 +186,9 @@ private:
     bool IsOwnControl() const;
     // Sends a list event to the field's module; false when no module answers it.
     bool notifyModule(const QString& event, Variant arguments, bool& cancel);
-    // Turns a stored entry into the value of the field's type; true when it fits.
-    bool ConvertValue();
+    // Turns a stored entry into the value of the field's type; the reason it does not fit,
+    // empty when it does.
+    QString ConvertValue();
     QString ListeFormats() const;
     void BuildTabOperateur();
     void LocateListeItem();
@@ -192,6 +200,6 @@ private:
     QString m_operateur = QStringLiteral("=");
     editing::OperatorTable m_tabOperateur;
     QString m_textMask;
-    // The last entry did not fit the field's type: the field reports itself not valid.
-    bool m_refused = false;
+    // Why the last entry was refused: the field reports itself not valid.
+    QString m_refusal;
 };

@@ -76,7 +76,9 @@ public:
 
 // Coordinate texts: decimal degrees to and from the hemisphere-letter form
 // (degrees, minutes and seconds). A text that is not a coordinate normalises to the
-// empty text and converts to no number, so that the field can refuse it.
+// empty text and converts to no number, so that the field can refuse it. The readers bring
+// an angle beyond its axis back onto the globe; WithinAxis tells whether a typed text lay
+// on its axis before that (at most 180° of longitude, 90° of latitude).
 class CoordinateConversions
 {
 public:
@@ -87,6 +89,7 @@ public:
     virtual std::optional<double> LatDMSToDD(const QString& text) = 0;
     virtual QString LongDDToDMS(double degrees) = 0;
     virtual QString LatDDToDMS(double degrees) = 0;
+    virtual bool WithinAxis(const QString& text, bool longitude) = 0;
 };
 
 // Item rows of a list: row 0 the column names, then one row per record.

@@ -111,17 +111,24 @@ const QStringList kBooleanYes = {
     QStringLiteral("vrai"), QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("oui"),
 };
 
-// A stored value after conversion, and whether the entry fitted the type.
+// A stored value after conversion, and why the entry did not fit the type (empty when it did).
 struct Converted
 {
     Variant value;
-    bool fits = true;
+    QString refusal = QString();
 };
 
-Converted refused()
+Converted refused(const char* reason)
 {
-    return {Variant::null(), false};
+    return {Variant::null(), QString::fromUtf8(reason)};
 }
+
+constexpr char kNotANumber[] = "La valeur n'est pas un nombre";
+constexpr char kNotAWholeNumber[] = "La valeur n'est pas un nombre entier";
+constexpr char kNotADate[] = "La valeur n'est pas une date du calendrier";
+constexpr char kNotACoordinate[] = "La valeur n'est pas une coordonnée";
+constexpr char kLongitudeBeyond[] = "La longitude doit être comprise entre -180 et 180 degrés";
+constexpr char kLatitudeBeyond[] = "La latitude doit être comprise entre -90 et 90 degrés";
 
 bool isText(const Variant& v, const char* text)
 {
@@ -167,33 +174,52 @@ std::optional<double> onTheGlobe(double d, bool longitude)
     return longitude ? conv->LongDMSToDD(conv->LongDDToDMS(d)) : conv->LatDMSToDD(conv->LatDDToDMS(d));
 }
 
+// A number goes round the globe as the stored and computed values of the program do; a
+// typed text (decimal degrees or degrees, minutes and seconds) beyond its axis is a slip
+// and is refused, never moved to another place.
 Converted convertCoordinate(const Variant& v, bool longitude)
 {
+    const bool typed = v.value().typeId() == QMetaType::QString;
+    const char* beyond = longitude ? kLongitudeBeyond : kLatitudeBeyond;
     double d = 0;
     if (IsNumericValue(v, &d)) {
+        if (typed && std::fabs(d) > (longitude ? 180 : 90))
+            return refused(beyond);
         const std::optional<double> dd = onTheGlobe(d, longitude);
-        return dd ? Converted{Variant(*dd)} : refused();
+        return dd ? Converted{Variant(*dd)} : refused(kNotACoordinate);
     }
     const QString text = ValueText(v);
     CoordinateConversions* conv = coordinateConversions();
     const bool hasDigit = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
     if (!conv || !hasDigit)
-        return refused();
+        return refused(kNotACoordinate);
     const QString norm = longitude ? conv->NormLongitude(text) : conv->NormLatitude(text);
     if (norm.isEmpty())
-        return refused();
+        return refused(kNotACoordinate);
+    if (!conv->WithinAxis(text, longitude))
+        return refused(beyond);
     const std::optional<double> dd = longitude ? conv->LongDMSToDD(norm) : conv->LatDMSToDD(norm);
-    return dd ? Converted{Variant(*dd)} : refused();
+    return dd ? Converted{Variant(*dd)} : refused(kNotACoordinate);
 }
 
 Converted convertNumber(const Variant& v, bool whole)
 {
     double d = 0;
     if (!IsNumericValue(v, &d))
-        return refused();
+        return refused(kNotANumber);
     if (whole && (d != std::trunc(d) || !inLongRange(d)))
-        return refused();
+        return refused(kNotAWholeNumber);
     return {Variant(d)};
+}
+
+// A date the regional settings read, or refused when no calendar holds it ("31/02/2024");
+// a pattern (a query condition's "Contient") is no date and is kept as read.
+Converted convertDate(const Variant& v, bool pattern)
+{
+    const QString date = ParseDateTime(ValueText(v));
+    if (date.isEmpty())
+        return {Variant::null()};
+    return pattern || IsCalendarDate(date) ? Converted{Variant(date)} : refused(kNotADate);
 }
 
 Converted convertLink(const Variant& v, const QString& module, qint32 individu)
@@ -276,15 +302,15 @@ QString nameOf(qint32 ctype, qint32 id)
 
 } // namespace
 
-bool Cl_Edition::ConvertValue()
+QString Cl_Edition::ConvertValue()
 {
     const Variant v = value();
     if (isText(v, "Null")) {
         setValue(Variant::null());
-        return true;
+        return QString();
     }
     if (v.isNull())
-        return true;
+        return QString();
     Converted result{v};
     switch (ctype()) {
     case ct_longitude:
@@ -299,11 +325,9 @@ bool Cl_Edition::ConvertValue()
     case ct_long:
         result = convertNumber(v, ctype() == ct_long);
         break;
-    case ct_date: {
-        const QString date = ParseDateTime(ValueText(v));
-        result.value = date.isEmpty() ? Variant::null() : Variant(date);
+    case ct_date:
+        result = convertDate(v, Operateur().endsWith(QLatin1String("LIKE")));
         break;
-    }
     case ct_lsitems:
         if (IDItem() == 0)
             LocateListeItem();
@@ -327,7 +351,7 @@ bool Cl_Edition::ConvertValue()
         break;
     }
     m_ce->setValue(result.value);
-    return result.fits;
+    return result.refusal;
 }
 
 QString Cl_Edition::ListeFormats() const

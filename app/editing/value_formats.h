@@ -14,4 +14,7 @@ QStringList FormatsOfType(qint32 ctype);
 // The text a field shows for a Null value.
 inline constexpr char16_t kNullText[] = u"< Valeur Nulle >";
 
+// Why a list field refuses a typed text that matches none of its items.
+inline constexpr char16_t kNotInListText[] = u"La valeur n'est pas dans la liste";
+
 } // namespace editing

@@ -32,3 +32,8 @@ QString CoordinateService::LatDDToDMS(double degrees)
 {
     return ::LatDDToDMS(degrees, RegionalSettings());
 }
+
+bool CoordinateService::WithinAxis(const QString& text, bool longitude)
+{
+    return IsWithinAxis(text, longitude);
+}

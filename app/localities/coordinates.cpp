@@ -101,8 +101,16 @@ qint64 decimalUnits(const QString& run)
     return units;
 }
 
+// A typed coordinate as it was typed: its side, its whole degrees and the units below them
+// (minutes and seconds of 60 or more included).
+struct TypedAngle {
+    bool negative = false;
+    qint64 degrees = 0;
+    qint64 rest = 0;
+};
+
 // Reads a typed coordinate; std::nullopt when it is none.
-std::optional<Angle> readAngle(const QString& text, bool isLongitude)
+std::optional<TypedAngle> readTyped(const QString& text, bool isLongitude)
 {
     const QStringList runs = SplitDigitRuns(text, false);
     // Alternate runs from a non-digit one: digit runs have odd indexes, four at most.
@@ -129,10 +137,23 @@ std::optional<Angle> readAngle(const QString& text, bool isLongitude)
     // A hemisphere of the other axis is a slip (a latitude typed in the longitude), not a side.
     if (mark == (isLongitude ? u'N' : u'E') || mark == (isLongitude ? u'S' : u'W'))
         return std::nullopt;
+    TypedAngle t;
+    t.negative = mark == u'-' || mark == (isLongitude ? u'W' : u'S');
+    t.degrees = degreeRun.toLongLong();
+    t.rest = minuteRun.toLongLong() * kUnitsPerMinute + secondRun.toLongLong() * kUnitsPerSecond
+        + decimalUnits(slot(7));
+    return t;
+}
+
+// Reads a typed coordinate onto the globe; std::nullopt when it is none.
+std::optional<Angle> readAngle(const QString& text, bool isLongitude)
+{
+    const std::optional<TypedAngle> t = readTyped(text, isLongitude);
+    if (!t)
+        return std::nullopt;
     Angle a;
-    a.negative = mark == u'-' || mark == (isLongitude ? u'W' : u'S');
-    a.units = degreeRun.toLongLong() % 360 * kUnitsPerDegree + minuteRun.toLongLong() * kUnitsPerMinute
-        + secondRun.toLongLong() * kUnitsPerSecond + decimalUnits(slot(7));
+    a.negative = t->negative;
+    a.units = t->degrees % 360 * kUnitsPerDegree + t->rest;
     return fold(a, isLongitude);
 }
 
@@ -216,6 +237,13 @@ QString NormCoordinate(const QString& text, bool isLongitude, const QLocale& loc
 {
     const std::optional<Angle> a = readAngle(text, isLongitude);
     return a ? format(*a, isLongitude, locale) : QString();
+}
+
+bool IsWithinAxis(const QString& text, bool isLongitude)
+{
+    const std::optional<TypedAngle> t = readTyped(text, isLongitude);
+    const qint64 bound = isLongitude ? 180 : 90;
+    return t && t->degrees <= bound && t->degrees * kUnitsPerDegree + t->rest <= bound * kUnitsPerDegree;
 }
 
 QString NormLongitude(const QString& text, const QLocale& locale)

@@ -47,6 +47,10 @@ QStringList SplitDigitRuns(const QString& text, bool firstIsDigit);
 // seconds and decimals of the seconds; minutes typed on four digits with no seconds group
 // hold the seconds (12 3015). Seconds and minutes of 60 or more carry over.
 QString NormCoordinate(const QString& text, bool isLongitude, const QLocale& locale = QLocale());
+// True when a typed coordinate lies on its axis as typed, before any folding: at most 180°
+// east or west, 90° north or south (the bounds themselves included). False for a text that
+// is no coordinate.
+bool IsWithinAxis(const QString& text, bool isLongitude);
 QString NormLongitude(const QString& text, const QLocale& locale = QLocale());
 QString NormLatitude(const QString& text, const QLocale& locale = QLocale());
 

@@ -261,6 +261,11 @@ void Form7::Form_Load()
     m_searchCombo->setObjectName(QStringLiteral("SearchCombo1"));
     m_searchCombo->setBorderStyle(true);
     m_searchCombo->hide();
+    // A typed text the list refuses, or taken back, shows on the row and the help line.
+    connect(m_searchCombo, &SearchCombo::RefusalChanged, this, [this] {
+        PaintItemRow();
+        ShowHelpLine(QString());
+    });
     m_fieldButton = new QToolButton(m_grid->viewport());
     m_fieldButton->setObjectName(QStringLiteral("Picture2"));
     m_fieldButton->setText(QStringLiteral("…"));

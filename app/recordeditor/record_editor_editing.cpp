@@ -372,8 +372,9 @@ void Form7::MSFlexGrid1_DblClick(int row, int col)
 
 void Form7::MSFlexGrid1_KeyDown(int key)
 {
-    // A read-only field ignores the new value by itself.
-    if (key == Qt::Key_Delete && Query)
+    // A read-only field ignores the new value by itself; a locked record keeps all of its
+    // fields, which do not know of its lock.
+    if (key == Qt::Key_Delete && Query && !(CurrentItem && CurrentItem->Locked()))
         Query->setValue(Variant::null());
 }
 

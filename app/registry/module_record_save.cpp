@@ -36,6 +36,25 @@ bool fail(qint16 source, const QString& description)
     return false;
 }
 
+// The first field that is not valid stops a save: its reason becomes its error text and the
+// failure's description. With refusedOnly, only a refused entry stops it (the shared models
+// keep the stored value of a field left empty).
+bool invalidField(const Cl_Editions& tab, bool refusedOnly)
+{
+    const QList<Cl_Editions::Field> fields = tab.items();
+    for (qint16 position = 0; position < fields.size(); ++position) {
+        const Cl_Editions::Field& field = fields.at(position);
+        const QString refusal = field->Refusal();
+        if (refusal.isEmpty() && (refusedOnly || field->valid()))
+            continue;
+        const QString text = refusal.isEmpty() ? QStringLiteral("Valeur Nulle non autorisée pour ce champ") : refusal;
+        field->setTextError(text);
+        fail(position, text);
+        return true;
+    }
+    return false;
+}
+
 QString keyColumn(const QString& module)
 {
     return QStringLiteral("ID ") + module;
@@ -73,6 +92,12 @@ bool SaveEdition(Cl_Editions& tab)
         return false;
     bool saved = false;
     registry::SharedTables* shared = registry::sharedTables();
+    const bool sharedModule = module == QStringLiteral("Localités") || module == QStringLiteral("Botanistes")
+                              || module == QStringLiteral("Taxons");
+    // The shared models pass over a field that is not valid: an entry the field refused
+    // must stop the save rather than vanish.
+    if (sharedModule && invalidField(tab, true))
+        return false;
     if (module == QStringLiteral("Localités"))
         saved = shared && shared->SaveLocalite(tab, false);
     else if (module == QStringLiteral("Botanistes"))
@@ -142,15 +167,8 @@ TabWrite WriteTabToRecord(Cl_Editions& tab)
 
 bool SaveModuleRecord(Cl_Editions& tab)
 {
-    const QList<Cl_Editions::Field> fields = tab.items();
-    for (qint16 position = 0; position < fields.size(); ++position) {
-        const Cl_Editions::Field& field = fields.at(position);
-        if (!field->valid()) {
-            const QString text = QStringLiteral("Valeur Nulle non autorisée pour ce champ");
-            field->setTextError(text);
-            return fail(position, text);
-        }
-    }
+    if (invalidField(tab, false))
+        return false;
     const QString module = tab.NomModule;
     if (!ModuleExists(module))
         return fail(-1, QStringLiteral("Erreur Système: ce n'est pas un module sauvegardable"));

@@ -138,8 +138,8 @@ qint32 Cl_Taxon::EditTaxon(qint32 ID, int mode)
         ID, mode, [this](Cl_Editions& tab) { FillTabEdit(tab); }, [this](Cl_Editions& tab) { return Save(tab, false); });
     if (id == 0)
         return 0;
+    // The save raised Change for the taxon already.
     emit Refresh(false);
-    emit Change(id);
     emit Refresh(true);
     return id;
 }

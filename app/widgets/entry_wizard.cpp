@@ -312,8 +312,8 @@ bool Cl_Wizard::ValidPage()
         const Cl_Editions::Field f = page->Item(i);
         if (f->valid())
             continue;
-        desktop::MsgBox(QStringLiteral("Erreur dans le champ ") + f->Caption() + QLatin1Char('\n')
-                            + QStringLiteral("Valeur Nulle non autorisée"),
+        const QString reason = f->Refusal().isEmpty() ? QStringLiteral("Valeur Nulle non autorisée") : f->Refusal();
+        desktop::MsgBox(QStringLiteral("Erreur dans le champ ") + f->Caption() + QLatin1Char('\n') + reason,
                         desktop::vbOKOnly + desktop::vbInformation, QStringLiteral("Validation"));
         m_active = i;
         FormWizard_Activate();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "editing/field_services.h"
+#include "editing/value_formats.h"
 #include "editing/value_text.h"
 
 namespace {
@@ -28,7 +29,9 @@ SearchCombo::SearchCombo(QWidget* parent) : QFrame(parent), m_text(new QLineEdit
     setFocusProxy(m_text);
     m_text->installEventFilter(this);
     connect(m_combo, &QComboBox::activated, this, [this](int index) {
+        const QString before = m_query ? m_query->Refusal() : QString();
         pick(index);
+        noteRefusal(before);
         // The picked entry replaces the typed text, so that leaving the box later does
         // not search the typed text again over the pick.
         showValue();
@@ -136,12 +139,37 @@ bool SearchCombo::keyDown(int key)
 {
     if (!m_query)
         return false;
+    const QString before = m_query->Refusal();
+    const bool taken = handleKey(key);
+    noteRefusal(before);
+    return taken;
+}
+
+void SearchCombo::noteRefusal(const QString& before)
+{
+    if (m_query && m_query->Refusal() != before)
+        emit RefusalChanged();
+}
+
+bool SearchCombo::handleKey(int key)
+{
     QString text = m_text->text();
-    if (key != kEscape && text == formatedText())
+    if (key != kEscape && text == formatedText()) {
+        // The stored value typed again takes back a refused text.
+        if (key == kEnter || key == kLeaving)
+            m_query->Refuse(QString());
         return false;
+    }
     if (key == kEnter) {
         m_tag = kValidated;
         text.remove(QStringLiteral("\r\n"));
+    } else if (key == kEscape && !m_query->Refusal().isEmpty()) {
+        // A refused text gives way to the stored value.
+        m_query->Refuse(QString());
+        showValue();
+        m_text->selectAll();
+        m_tag.clear();
+        return true;
     } else if (key == kEscape) {
         m_text->setText(m_query->TextMask());
         m_text->selectAll();
@@ -167,9 +195,11 @@ void SearchCombo::search(const QString& text)
     switch (m_query->ctype()) {
     case ct_lscheck: {
         const QString found = m_query->SearchListeCheck(text);
-        // Nothing found keeps the stored value.
-        if (!found.isEmpty())
-            m_query->setValue(found);
+        if (found.isEmpty()) {
+            refuseText();
+            return;
+        }
+        m_query->setValue(found);
         showValue();
         return;
     }
@@ -207,12 +237,19 @@ void SearchCombo::search(const QString& text)
         m_dropping = false;
         return;
     }
-    // A text that finds nothing leaves the field as it was.
-    if (m_combo->count() > 0) {
-        m_combo->setCurrentIndex(0);
-        pick(0);
+    if (m_combo->count() == 0) {
+        refuseText();
+        return;
     }
+    m_combo->setCurrentIndex(0);
+    pick(0);
     showValue();
+}
+
+void SearchCombo::refuseText()
+{
+    m_query->Refuse(QString::fromUtf16(editing::kNotInListText));
+    m_text->deselect();
 }
 
 void SearchCombo::pick(int index)

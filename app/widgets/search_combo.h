@@ -4,8 +4,9 @@
 // presses Enter (or leaves the box); the control looks the text up by the field's type
 // (the items of a list field, collectors, localities, taxa) and writes the match into the
 // field. Several matches after Enter drop a list down right under the box to pick from.
-// A text that finds nothing leaves the field as it was: a mistyped name never wipes a
-// stored value.
+// A text that finds nothing never wipes a stored value: it stays in the box and the field
+// refuses it (Cl_Edition::Refusal) until a text that finds something, the stored value
+// typed again, or Escape, which brings the stored value back into the box.
 
 #include <QFrame>
 #include <QPointer>
@@ -43,6 +44,8 @@ public:
 signals:
     // An entry of the list was picked and written into the field.
     void Click();
+    // The field's refusal of the typed text was set or taken back.
+    void RefusalChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +60,11 @@ private:
 
     // True when the key was taken by the control.
     bool keyDown(int key);
+    bool handleKey(int key);
+    // Raises RefusalChanged when the field's refusal is no longer the one given.
+    void noteRefusal(const QString& before);
+    // The typed text found nothing: it stays in the box, refused by the field.
+    void refuseText();
     void search(const QString& text);
     void pick(int index);
     void showValue();

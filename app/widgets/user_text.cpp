@@ -141,11 +141,11 @@ void UserText::textChanged()
     if (m_busy || !m_field || type() == ct_boolean)
         return;
     m_busy = true;
-    // Coordinates go through the field's own conversion, as Enter sends them: a number
-    // is decimal degrees, other text degrees, minutes and seconds, no digit no value.
+    // Every entry goes through the field's own conversion, as Enter sends it (a coordinate
+    // number is decimal degrees, other text degrees, minutes and seconds). The box keeps
+    // what was typed; an entry the field refuses shows in red.
     m_field->setValue(Variant(m_text->text().trimmed()));
-    const bool coordinate = type() == ct_longitude || type() == ct_latitude;
-    setTextColour(coordinate && !m_field->valid() ? QColor(Qt::red) : QColor(Qt::black));
+    setTextColour(m_field->Refusal().isEmpty() ? QColor(Qt::black) : QColor(Qt::red));
     m_busy = false;
 }
 
@@ -222,11 +222,19 @@ bool UserText::keyDown(int key, Qt::KeyboardModifiers shift)
         }
     case ct_textRTF:
         return false;
-    default:
+    default: {
         if (!enter)
             return false;
+        // A refused entry stays in the box for the user to mend; one that fits shows as stored.
+        m_busy = true;
         m_field->setValue(Variant(m_text->text()));
+        m_busy = false;
+        if (m_field && m_field->Refusal().isEmpty())
+            Refresh();
+        else
+            setTextColour(Qt::red);
         return true;
+    }
     }
 }
 

@@ -164,6 +164,21 @@ TEST_F(Dates, PartsNoDateCanHoldAreNeitherConvertedNorReplaced)
         EXPECT_EQ(FormatDateTimeParts(q(c.stored), c.format), q(c.shown)) << c.stored << " #" << c.format;
 }
 
+// What the reading gives names a day, a month or a year that a calendar holds, or is a
+// text it left as typed.
+TEST_F(Dates, CalendarDatesAmongStoredValues)
+{
+    struct Case { const char* typed; bool calendar; };
+    const Case cases[] = {
+        {"29/02/2024", true},  {"31/12/2024 23:59:59", true}, {"2024", true},         {"mars 2024", true},
+        {"06/03", true},       {"31/02/2024", false},         {"29/02/2023", false},  {"2024/02/30", false},
+        {"31/04/2024", false}, {"15/13/2024", false},         {"printemps", false},   {"25/03/99999999999", false},
+        {"1000000000000000000000000", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsCalendarDate(ParseDateTime(q(c.typed))), c.calendar) << c.typed;
+}
+
 TEST_F(Dates, FormatDisplayForms)
 {
     struct Case { const char* stored; int format; const char* shown; };

@@ -96,6 +96,12 @@ QString Coordinates::LatDDToDMS(double degrees)
     return ddToDMS(degrees, QStringLiteral("S"), QStringLiteral("N"), 2, locale);
 }
 
+bool Coordinates::WithinAxis(const QString& text, bool longitude)
+{
+    const std::optional<double> dd = longitude ? LongDMSToDD(text) : LatDMSToDD(text);
+    return dd && std::fabs(*dd) <= (longitude ? 180 : 90);
+}
+
 qint32 Records::RecordIndividu(const QString&, qint32 id)
 {
     return individuals.value(id, 0);

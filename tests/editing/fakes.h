@@ -44,6 +44,7 @@ public:
     std::optional<double> LatDMSToDD(const QString& text) override;
     QString LongDDToDMS(double degrees) override;
     QString LatDDToDMS(double degrees) override;
+    bool WithinAxis(const QString& text, bool longitude) override;
 
     QLocale locale;
 };

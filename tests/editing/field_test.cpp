@@ -249,7 +249,7 @@ TEST(FieldValidity, AnEntryThatDoesNotFitStaysInvalidUntilAValueFits)
     field.setValue(Variant("abc"));
     EXPECT_TRUE(field.value().isNull());
     EXPECT_FALSE(field.valid());
-    EXPECT_EQ(field.TextError(), QStringLiteral("Valeur non valide pour ce champ"));
+    EXPECT_EQ(field.TextError(), QStringLiteral("La valeur n'est pas un nombre"));
     field.setValue(Variant(QString()));
     EXPECT_TRUE(field.valid());
     field.setValue(Variant("abc"));

@@ -116,6 +116,71 @@ const ConversionCase kConversions[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ValueConversion, ::testing::ValuesIn(kConversions),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A refused entry stores Null and leaves the field invalid with the reason as its error text.
+TEST(ValueConversion, ARefusedEntrySaysWhy)
+{
+    struct Case
+    {
+        Settings settings;
+        qint32 ctype;
+        const char* entry;
+        const char* reason; // "" for an entry that fits
+    };
+    const char* noDate = "La valeur n'est pas une date du calendrier";
+    const char* latitude = "La latitude doit être comprise entre -90 et 90 degrés";
+    const char* longitude = "La longitude doit être comprise entre -180 et 180 degrés";
+    const Case cases[] = {
+        {FR, ct_date, "31/02/2024", noDate},
+        {FR, ct_date, "29/02/2023", noDate},
+        {EN, ct_date, "2024/02/30 10:00", noDate},
+        {FR, ct_date, "32/01/2024", noDate},
+        {FR, ct_date, "15/13/2024", noDate},
+        {FR, ct_date, "printemps 2024", noDate},
+        {FR, ct_date, "29/02/2024", ""},
+        {FR, ct_date, "31/12/2024 23:59:59", ""},
+        {FR, ct_date, "2024/12", ""},
+        {FR, ct_date, "2024", ""},
+        {FR, ct_double, "deux mille", "La valeur n'est pas un nombre"},
+        {EN, ct_long, "2.5", "La valeur n'est pas un nombre entier"},
+        {FR, ct_long, "douze", "La valeur n'est pas un nombre"},
+        {FR, ct_latitude, "95", latitude},
+        {FR, ct_latitude, "-90,5", latitude},
+        {FR, ct_latitude, "90", ""},
+        {EN, ct_longitude, "200", longitude},
+        {EN, ct_longitude, "-180.01", longitude},
+        {EN, ct_longitude, "-180", ""},
+        {FR, ct_longitude, "Est", "La valeur n'est pas une coordonnée"},
+    };
+    for (const Case& c : cases) {
+        fakes::Installed installed(localeOf(c.settings));
+        Cl_Edition field;
+        field.setCtype(TypeChamp(c.ctype));
+        field.setValue(Variant(QString::fromUtf8(c.entry)));
+        const QString reason = QString::fromUtf8(c.reason);
+        EXPECT_EQ(field.Refusal(), reason) << c.entry;
+        EXPECT_EQ(field.TextError(), reason) << c.entry;
+        EXPECT_EQ(field.valid(), reason.isEmpty()) << c.entry;
+        if (!reason.isEmpty()) {
+            EXPECT_TRUE(field.ChpEdition()->value().isNull()) << c.entry;
+        }
+    }
+}
+
+// A query condition's pattern on a date is no date: it is kept as read.
+TEST(ValueConversion, ADatePatternIsKept)
+{
+    fakes::Installed installed(fakes::French());
+    Cl_Edition field;
+    field.setCtype(ct_date);
+    field.setOperateur(QStringLiteral("LIKE"));
+    field.setValue(Variant(QStringLiteral("*/02/31")));
+    EXPECT_TRUE(field.valid());
+    EXPECT_FALSE(field.value().isNull());
+    field.setOperateur(QStringLiteral("="));
+    field.setValue(Variant(QStringLiteral("31/02/2024")));
+    EXPECT_FALSE(field.valid());
+}
+
 TEST(ValueConversion, AnEmptyEntryStoresNullInEveryType)
 {
     fakes::Installed installed;
@@ -154,18 +219,17 @@ TEST_F(ProgramCoordinates, AnEntryIsStoredWhereItsTextShowsIt)
 {
     struct Case { qint32 ctype; Variant entry; double stored; const char* shown; };
     const Case cases[] = {
+        // Numbers, as the program computes them, go round the globe.
         {ct_longitude, Variant(201), -159, "W159°00'00.00"},
-        {ct_longitude, Variant("201"), -159, "W159°00'00.00"},
         {ct_longitude, Variant(-190.5), 169.5, "E169°30'00.00"},
         {ct_longitude, Variant(540), 180, "E180°00'00.00"},
-        {ct_longitude, Variant("E190"), -170, "W170°00'00.00"},
         {ct_longitude, Variant(-180), -180, "W180°00'00.00"},
+        {ct_longitude, Variant("E180"), 180, "E180°00'00.00"},
         {ct_longitude, Variant(12.1234567), 12.1234567, "E012°07'24.44412"}, // within the axis: every digit kept
         {ct_latitude, Variant(95), 85, "N85°00'00.00"},
-        {ct_latitude, Variant("-95"), -85, "S85°00'00.00"},
         {ct_latitude, Variant(200), -20, "S20°00'00.00"},
-        {ct_latitude, Variant("N95"), 85, "N85°00'00.00"},
         {ct_latitude, Variant(90), 90, "N90°00'00.00"},
+        {ct_latitude, Variant("S90°00'00"), -90, "S90°00'00.00"},
     };
     for (const Case& c : cases) {
         Cl_Edition field;
@@ -174,6 +238,28 @@ TEST_F(ProgramCoordinates, AnEntryIsStoredWhereItsTextShowsIt)
         EXPECT_TRUE(field.valid()) << c.entry.toString().toStdString();
         EXPECT_EQ(field.ChpEdition()->value(), Variant(c.stored)) << c.entry.toString().toStdString();
         EXPECT_EQ(field.TextValue(), QString::fromUtf8(c.shown)) << c.entry.toString().toStdString();
+    }
+}
+
+// A typed text beyond its axis is refused, not moved to another place.
+TEST_F(ProgramCoordinates, ATypedCoordinateBeyondItsAxisIsRefused)
+{
+    struct Case { qint32 ctype; const char* typed; };
+    const Case cases[] = {
+        {ct_longitude, "201"}, {ct_longitude, "E190"}, {ct_longitude, "W180°00'01"}, {ct_longitude, "-180.5"},
+        {ct_latitude, "-95"}, {ct_latitude, "N95"}, {ct_latitude, "N90°30'"}, {ct_latitude, "S90 00 00.5"},
+        {ct_latitude, "89 75 00"},
+    };
+    for (const Case& c : cases) {
+        Cl_Edition field;
+        field.setCtype(TypeChamp(c.ctype));
+        field.setValue(Variant(QString::fromUtf8(c.typed)));
+        EXPECT_FALSE(field.valid()) << c.typed;
+        EXPECT_TRUE(field.ChpEdition()->value().isNull()) << c.typed;
+        EXPECT_EQ(field.TextError(), c.ctype == ct_longitude
+                                         ? QStringLiteral("La longitude doit être comprise entre -180 et 180 degrés")
+                                         : QStringLiteral("La latitude doit être comprise entre -90 et 90 degrés"))
+            << c.typed;
     }
 }
 

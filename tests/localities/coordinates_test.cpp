@@ -170,6 +170,23 @@ TEST(Coordinates, TextsBeyondTheBoundsFoldOntoTheGlobe)
     expectNormalised(std::begin(latitudes), std::end(latitudes), false);
 }
 
+// Whether a typed text lies on its axis before it is folded: the bounds are on it, a
+// second beyond them or minutes that carry past them are not.
+TEST(Coordinates, WithinTheAxisAsTyped)
+{
+    struct Case { const char* text; bool longitude; bool within; };
+    const Case cases[] = {
+        {"E180", true, true},        {"W180°00'00.00", true, true}, {"E179 59 59.99999999", true, true},
+        {"E180 0 0.00000001", true, false}, {"W180°00'01", true, false}, {"E190", true, false},
+        {"179 60", true, true},      {"179 61", true, false},       {"999999999", true, false},
+        {"N90", false, true},        {"S89 59 60", false, true},    {"N90 0 1", false, false},
+        {"N95", false, false},       {"-91", false, false},         {"N12", true, false},
+        {"abc", false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsWithinAxis(u8(c.text), c.longitude), c.within) << c.text;
+}
+
 TEST(Coordinates, TextsThatAreNoCoordinateAreRefused)
 {
     const char* texts[] = {

@@ -1,5 +1,6 @@
 // The search combo on a real base: typing part of a collector's name and pressing Enter or
-// leaving the box; a text that finds nothing keeps the stored collector; list fields.
+// leaving the box; a text that finds nothing stays refused over the stored collector; list
+// fields.
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -109,20 +110,39 @@ TEST_F(CollectorSearch, TwoMatchesDropTheListWithEnterAndTakeTheFirstOnLeaving)
     EXPECT_TRUE(other->hasFocus());
 }
 
-TEST_F(CollectorSearch, ATypoKeepsTheCollectorAndEscapeBringsTheTextBack)
+// A typo stays in the box, the collector stays stored and the field refuses the text until
+// Escape brings the stored collector back; without a refused text Escape brings back the
+// last search.
+TEST_F(CollectorSearch, ATypoStaysRefusedUntilEscapeBringsTheCollectorBack)
 {
     field.setValue(Variant(idOf("Martin Paul")));
+    QSignalSpy refusals(combo, &SearchCombo::RefusalChanged);
     for (const Qt::Key end : {Qt::Key_Return, Qt::Key_unknown}) {
         type(QStringLiteral("Mrtin"), end);
         other->setFocus(); // leaving after Enter or instead of it
         EXPECT_EQ(field.value().value().toInt(), idOf("Martin Paul"));
-        EXPECT_EQ(combo->Text(), QStringLiteral("Martin Paul"));
+        EXPECT_EQ(combo->Text(), QStringLiteral("Mrtin"));
+        EXPECT_FALSE(field.valid());
+        EXPECT_EQ(field.TextError(), QStringLiteral("La valeur n'est pas dans la liste"));
         EXPECT_EQ(field.TextMask(), QStringLiteral("Mrtin"));
     }
+    EXPECT_EQ(refusals.count(), 1);
     combo->Text1()->setFocus();
     QTest::keyClick(combo->Text1(), Qt::Key_Escape);
+    EXPECT_EQ(combo->Text(), QStringLiteral("Martin Paul"));
+    EXPECT_EQ(combo->Text1()->selectedText(), QStringLiteral("Martin Paul"));
+    EXPECT_TRUE(field.valid());
+    EXPECT_EQ(refusals.count(), 2);
+    QTest::keyClick(combo->Text1(), Qt::Key_Escape);
     EXPECT_EQ(combo->Text(), QStringLiteral("Mrtin"));
-    EXPECT_EQ(combo->Text1()->selectedText(), QStringLiteral("Mrtin"));
+
+    // A text that finds the collector takes the refusal back as well.
+    type(QStringLiteral("Mrtin"), Qt::Key_Return);
+    EXPECT_FALSE(field.valid());
+    type(QStringLiteral("dur"), Qt::Key_Return);
+    EXPECT_EQ(field.value().value().toInt(), idOf("Durand Marie"));
+    EXPECT_TRUE(field.valid());
+    EXPECT_EQ(refusals.count(), 4);
 
     type(QString(), Qt::Key_Return); // an empty box empties the field
     EXPECT_TRUE(field.value().isNull());
@@ -149,6 +169,15 @@ TEST_F(SearchComboTest, ListFieldsSearchTheirItemsOrTakeAPattern)
     EXPECT_EQ(checks.value().value().toString(), QStringLiteral("Bon;Mauvais"));
     type(QStringLiteral("rien"), Qt::Key_Return);
     EXPECT_EQ(checks.value().value().toString(), QStringLiteral("Bon;Mauvais"));
+    EXPECT_EQ(combo->Text(), QStringLiteral("rien"));
+    EXPECT_EQ(checks.TextError(), QStringLiteral("La valeur n'est pas dans la liste"));
+
+    combo->setQuery(&field);
+    field.setOperateur(QStringLiteral("="));
+    type(QStringLiteral("Excellent"), Qt::Key_Return);
+    EXPECT_EQ(field.value().value().toString(), QStringLiteral("M*"));
+    EXPECT_EQ(combo->Text(), QStringLiteral("Excellent"));
+    EXPECT_FALSE(field.valid());
 }
 
 TEST_F(SearchComboTest, TheFactoryMakesTheControlAndItsMembersAnswer)

@@ -1,5 +1,6 @@
 // In-place editing in the record editor: the editor of a field's type over its value
-// cell, the module's veto, Tab movement across sections, Delete and an image's date.
+// cell, the module's veto, Tab movement across sections, Delete (none on a locked record),
+// a list text that matches no item, and an image's date.
 
 #include <QAction>
 #include <QApplication>
@@ -207,6 +208,56 @@ TEST_F(EditingTest, DeleteEmptiesTheFieldAndEnablesSave)
     EXPECT_TRUE(editor->Button(QStringLiteral("save"))->isEnabled());
     EXPECT_TRUE(editor->Button(QStringLiteral("refresh"))->isEnabled());
     EXPECT_TRUE(editor->MSFlexGrid1()->item(lieu, 1)->font().bold());
+}
+
+// The lock is the record's: its fields do not know of it, and Delete must not empty them.
+TEST_F(EditingTest, DeleteOnALockedRecordChangesNothing)
+{
+    Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("8"));
+    ASSERT_TRUE(editor);
+    const int numero = rowOf(*editor, QStringLiteral("8-Herbiers"), QStringLiteral("Numéro"));
+    ASSERT_GT(numero, 0);
+    press(*editor, numero, 1);
+    ASSERT_TRUE(editor->Query);
+    const QString shown = editor->MSFlexGrid1()->item(numero, 2)->text();
+    QTest::keyClick(editor->MSFlexGrid1(), Qt::Key_Delete);
+    EXPECT_EQ(editor->Query->value().toString(), QStringLiteral("H8"));
+    EXPECT_FALSE(editor->Query->Changed());
+    EXPECT_EQ(editor->MSFlexGrid1()->item(numero, 2)->text(), shown);
+    EXPECT_FALSE(editor->ToSave());
+    EXPECT_FALSE(editor->Button(QStringLiteral("save"))->isEnabled());
+}
+
+// A text that matches no item of a list field stays in the box; the field is refused, which
+// its row and the help line say, and the stored value stays. Escape brings the stored
+// value back, and the field is valid again.
+TEST_F(EditingTest, AListTextThatMatchesNoItemIsRefusedUntilEscape)
+{
+    Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    const int row = rowOf(*editor, QStringLiteral("12-Individus"), QStringLiteral("Type Biologique"));
+    press(*editor, row, 2);
+    SearchCombo* combo = editor->SearchCombo1();
+    ASSERT_TRUE(combo->isVisible());
+    Cl_Edition* field = editor->Query.get();
+    ASSERT_EQ(combo->Query(), field);
+    const QString help = field->TextHelp();
+    combo->Text1()->selectAll();
+    QTest::keyClicks(combo->Text1(), QStringLiteral("Zzzz"));
+    QTest::keyClick(combo->Text1(), Qt::Key_Return);
+    EXPECT_EQ(combo->Text(), QStringLiteral("Zzzz"));
+    EXPECT_EQ(field->value().toString(), QStringLiteral("Arbre"));
+    EXPECT_FALSE(field->valid());
+    EXPECT_EQ(editor->Picture3()->text(), help + QStringLiteral(" : < Erreur: La valeur n'est pas dans la liste >"));
+    EXPECT_EQ(editor->MSFlexGrid1()->item(row, 1)->foreground().color(), QColor(Qt::red));
+    EXPECT_FALSE(editor->ToSave());
+
+    QTest::keyClick(combo->Text1(), Qt::Key_Escape);
+    EXPECT_EQ(combo->Text(), QStringLiteral("Arbre"));
+    EXPECT_TRUE(field->valid());
+    EXPECT_EQ(field->value().toString(), QStringLiteral("Arbre"));
+    EXPECT_EQ(editor->Picture3()->text(), help);
+    EXPECT_NE(editor->MSFlexGrid1()->item(row, 1)->foreground().color(), QColor(Qt::red));
 }
 
 // An image's shooting date goes into every date field of its record.

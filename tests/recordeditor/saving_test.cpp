@@ -3,8 +3,10 @@
 // to link a new record to the individual, and the moves of a record to another parent.
 
 #include <QAction>
+#include <QLabel>
 #include <QTest>
 
+#include "common/dates.h"
 #include "editor_fixture.h"
 #include "registry/registry_accessors.h"
 
@@ -115,6 +117,39 @@ TEST_F(EditorTest, ARequiredFieldLeftEmptyStopsTheSave)
     EXPECT_EQ(registry::OpenRecordEditors().Count(), 1);
     messages.answer(desktop::vbNo);
     closeEditor(editor);
+}
+
+// A date no calendar holds, typed into the in-place editor, stays on screen with its
+// reason on the help line, and stops the save with that reason; nothing is written.
+TEST_F(EditorTest, AnImpossibleDateStopsTheSaveWithItsReason)
+{
+    const QLocale settings = SetRegionalSettings(QLocale(QLocale::French, QLocale::France));
+    Form7* editor = openShown(QStringLiteral("Déterminations"), QStringLiteral("4"));
+    ASSERT_TRUE(editor);
+    const QString key = QStringLiteral("4-Déterminations");
+    const int row = rowOf(*editor, key, QStringLiteral("Date Détermination"));
+    ASSERT_GT(row, 0);
+    press(*editor, row, 2);
+    ASSERT_TRUE(editor->UserText1()->isVisible());
+    QLineEdit* box = editor->UserText1()->Text1();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("31/02/2024"));
+    const QString reason = QStringLiteral("La valeur n'est pas une date du calendrier");
+    EXPECT_EQ(box->text(), QStringLiteral("31/02/2024"));
+    EXPECT_TRUE(editor->Picture3()->text().endsWith(QStringLiteral("< Erreur: ") + reason + QStringLiteral(" >")))
+        << editor->Picture3()->text().toStdString();
+
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbYes).answer(desktop::vbOK);
+    EXPECT_FALSE(editor->SavedItem(true, QStringLiteral("ALL")));
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.messages()[1].prompt, QStringLiteral("Erreur dans le champ: Date Détermination\n") + reason);
+    EXPECT_EQ(stored(QStringLiteral("SELECT [Date Détermination] FROM [Déterminations] WHERE [ID Déterminations]=4"))
+                  .toString(),
+              QStringLiteral("2020/01/01"));
+    messages.answer(desktop::vbNo);
+    closeEditor(editor);
+    SetRegionalSettings(settings);
 }
 
 // New records are written parents first: B below A gets A's new key as its parent.

@@ -80,6 +80,16 @@ TEST_F(ModuleRecordSave, EachRefusalHasItsTextAndSourceAndLeavesNothingBegun)
         EXPECT_EQ(tab.Item(2)->TextError(), QStringLiteral("Valeur Nulle non autorisée pour ce champ"));
     }
     {
+        SCOPED_TRACE("a refused entry at position 1, whether Null is allowed or not");
+        Cl_Editions tab;
+        tab.NomModule = kObservations;
+        tab.Add(QStringLiteral("Remarque"), ct_texte, QStringLiteral("x"), QString(), QStringLiteral("Remarque"));
+        tab.Add(QStringLiteral("Altitude"), ct_double, Variant::missing(), QString(), QStringLiteral("Altitude"));
+        tab.Item(1)->setValue(Variant(QStringLiteral("deux mille")));
+        expectFailure(tab, QStringLiteral("1"), QStringLiteral("La valeur n'est pas un nombre"));
+        EXPECT_EQ(tab.Item(1)->TextError(), QStringLiteral("La valeur n'est pas un nombre"));
+    }
+    {
         SCOPED_TRACE("a module outside the registry");
         Cl_Editions tab;
         tab.NomModule = QStringLiteral("observations");
@@ -236,6 +246,22 @@ TEST_F(ModuleRecordSave, SaveEditionRoutesByModuleNameAndClearsTheChangedMarks)
     EXPECT_EQ(valueOf(QStringLiteral("Collecteurs"), collector.IDItem, QStringLiteral("Collecteur")).toString(),
               QStringLiteral("Lamarck"));
     EXPECT_FALSE(collector.Changed());
+
+    // An entry a field refused stops a shared model's save with its reason: nothing written.
+    Cl_Editions refused;
+    refused.ModeEdit = 1;
+    BaseContext::current().sharedModels()->SharedCollecteur().FillTabEdit(refused);
+    refused.NomModule = QStringLiteral("Botanistes");
+    refused.Item(QStringLiteral("Nom"))->setValue(QStringLiteral("Jussieu"));
+    refused.Add(QStringLiteral("Altitude"), ct_double);
+    const int altitude = refused.Count() - 1;
+    refused.Item(altitude)->setValue(QStringLiteral("deux mille"));
+    EXPECT_FALSE(SaveEdition(refused));
+    EXPECT_EQ(LastSaveFailure().source, QString::number(altitude));
+    EXPECT_EQ(LastSaveFailure().description, QStringLiteral("La valeur n'est pas un nombre"));
+    EXPECT_EQ(refused.IDItem, 0);
+    EXPECT_TRUE(refused.Changed());
+    EXPECT_TRUE(MainDB()->OpenRecordset(QStringLiteral("SELECT * FROM Collecteurs WHERE Collecteur='Jussieu'"))->IsEOF());
 
     // A taxon's tab goes to the taxa's model.
     Cl_Editions taxon;

@@ -190,7 +190,8 @@ TEST_F(TaxonEntry, ANewTaxonTakesItsHierarchyCaseAndFullName)
                 EXPECT_TRUE(value.isNull()) << r;
         }
         EXPECT_EQ(refreshes, 2);
-        EXPECT_EQ(changes, (QList<qint32>{id, id}));
+        // One Change for one new taxon.
+        EXPECT_EQ(changes, (QList<qint32>{id}));
     }
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_GT(fabaceae, 0);

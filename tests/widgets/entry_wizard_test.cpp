@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "common/colours_units.h"
+#include "common/dates.h"
 #include "contract/field_tab.h"
 #include "contract/module_interface.h"
 #include "editing/field.h"
@@ -285,6 +286,46 @@ TEST_F(WizardTest, ANullThatIsNotAllowedHoldsThePageWithAMessage)
     EXPECT_EQ(asked.style, desktop::vbOKOnly + desktop::vbInformation);
     EXPECT_EQ(saved, 0);
     EXPECT_NE(wizard.ExitButton(), models::kWizardFinished);
+}
+
+// An entry the field refused, typed into the page's control, holds the page with the
+// reason, whether Null is allowed or not.
+TEST_F(WizardTest, ARefusedEntryHoldsThePageWithItsReason)
+{
+    const QLocale settings = SetRegionalSettings(QLocale(QLocale::French, QLocale::France));
+    const struct
+    {
+        TypeChamp type;
+        const char* typed;
+        const char* reason;
+    } cases[] = {
+        {ct_double, "deux mille", "La valeur n'est pas un nombre"},
+        {ct_date, "31/02/2024", "La valeur n'est pas une date du calendrier"},
+        {ct_latitude, "95", "La latitude doit être comprise entre -90 et 90 degrés"},
+    };
+    for (const auto& c : cases) {
+        Cl_Editions tab;
+        tab.Caption = QStringLiteral("Titre");
+        tab.Add(QStringLiteral("Altitude"), c.type);
+        int saved = 0;
+        QObject::connect(&wizard, &Cl_Wizard::TabEnregistrer, [&](qint16&, bool&) { ++saved; });
+        support::ScriptedMessages messages;
+        messages.answer(desktop::vbOK);
+        run(tab, 0, [&](FrmPopup& form) {
+            auto* control = qobject_cast<UserText*>(tab.Item(0)->Control());
+            ASSERT_NE(control, nullptr);
+            QTest::keyClicks(control->Text1(), QString::fromUtf8(c.typed));
+            release(form, 2);
+            EXPECT_TRUE(form.isVisible());
+            form.close();
+        });
+        QObject::disconnect(&wizard, &Cl_Wizard::TabEnregistrer, nullptr, nullptr);
+        ASSERT_EQ(messages.messages().size(), 1) << c.typed;
+        EXPECT_EQ(messages.messages().first().prompt,
+                  QStringLiteral("Erreur dans le champ Altitude\n") + QString::fromUtf8(c.reason));
+        EXPECT_EQ(saved, 0) << c.typed;
+    }
+    SetRegionalSettings(settings);
 }
 
 // Only a valid last page that no listener held back finishes; every other way out is not

@@ -1,6 +1,6 @@
 // The pop-up editing window on the offscreen platform: one control per field type shared
-// by the fields of that type, the close policy of the shared instance, the focus reports
-// and the navigation labels.
+// by the fields of that type, refused entries, the close policy of the shared instance, the
+// focus reports and the navigation labels.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "common/colours_units.h"
+#include "common/dates.h"
 #include "editing/field.h"
 #include "widgets/editor_controls.h"
 #include "widgets/frm_popup.h"
@@ -98,6 +99,35 @@ TEST_F(PopupTest, FieldsOfOneTypeShareTheirControlAndAListFieldAddsItsOwn)
     EXPECT_FALSE(text->isVisible());
     // The hidden text control answers for no field any more.
     EXPECT_EQ(qobject_cast<UserText*>(text)->ClParent(), nullptr);
+}
+
+// The pop-up's control is the one the record editor and the wizard use: an entry the field
+// refuses stays typed and leaves the field invalid with its reason.
+TEST_F(PopupTest, ARefusedEntryTypedInThePopupLeavesTheFieldInvalidWithItsReason)
+{
+    const QLocale settings = SetRegionalSettings(QLocale(QLocale::French, QLocale::France));
+    const struct
+    {
+        TypeChamp type;
+        const char* typed;
+        const char* reason;
+    } cases[] = {
+        {ct_date, "31/02/2024", "La valeur n'est pas une date du calendrier"},
+        {ct_longitude, "200", "La longitude doit être comprise entre -180 et 180 degrés"},
+        {ct_double, "deux mille", "La valeur n'est pas un nombre"},
+    };
+    for (const auto& c : cases) {
+        auto field = makeField(c.type, QStringLiteral("Champ"));
+        ShowPopupEdition(field.get(), &owner, false);
+        auto* control = qobject_cast<UserText*>(field->Control());
+        ASSERT_NE(control, nullptr) << c.typed;
+        QTest::keyClicks(control->Text1(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(control->Text1()->text(), QString::fromUtf8(c.typed));
+        EXPECT_FALSE(field->valid()) << c.typed;
+        EXPECT_EQ(field->TextError(), QString::fromUtf8(c.reason)) << c.typed;
+        EXPECT_TRUE(field->value().isNull()) << c.typed;
+    }
+    SetRegionalSettings(settings);
 }
 
 TEST_F(PopupTest, AFieldWithoutControlLeavesTheWindowEmptyAndUnshown)

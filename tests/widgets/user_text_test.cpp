@@ -3,6 +3,8 @@
 // browse button of image fields.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +18,7 @@
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "editing/value_text.h"
+#include "localities/coordinate_service.h"
 #include "support/chosen_file.h"
 #include "widgets/user_text.h"
 
@@ -31,6 +34,11 @@ public:
     std::optional<double> LatDMSToDD(const QString& text) override { return read(text, u'S', u'N'); }
     QString LongDDToDMS(double degrees) override { return QString::number(degrees) + QStringLiteral("°"); }
     QString LatDDToDMS(double degrees) override { return QString::number(degrees) + QStringLiteral("°"); }
+    bool WithinAxis(const QString& text, bool longitude) override
+    {
+        const std::optional<double> dd = longitude ? LongDMSToDD(text) : LatDMSToDD(text);
+        return dd && std::fabs(*dd) <= (longitude ? 180 : 90);
+    }
 
 private:
     static std::optional<double> read(const QString& text, char16_t negative, char16_t positive)
@@ -213,6 +221,60 @@ TEST_F(UserTextTest, ATypedCoordinateWithoutDigitsLeavesTheFieldInvalidAndRed)
     EXPECT_FALSE(field->valid());
     EXPECT_NE(field->value().toQVariant(), QVariant(0.0));
     EXPECT_EQ(control->Text1()->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
+// Typed key by key into the box: an entry the field refuses stays in the box, in red, and
+// leaves the field invalid with the reason as its error text, Enter or not; the program's
+// own coordinate texts decide what lies beyond an axis.
+TEST_F(UserTextTest, RefusedEntriesStayTypedAndSayWhy)
+{
+    CoordinateService program;
+    services::Installed<editing::CoordinateConversions> programCoordinates{&program};
+    struct Case
+    {
+        TypeChamp ctype;
+        const char* typed;
+        const char* reason; // "" for an entry that fits
+        const char* stored; // what a fitting entry stores
+    };
+    const char* noDate = "La valeur n'est pas une date du calendrier";
+    const char* latitude = "La latitude doit être comprise entre -90 et 90 degrés";
+    const char* longitude = "La longitude doit être comprise entre -180 et 180 degrés";
+    const Case cases[] = {
+        {ct_date, "31/02/2024", noDate, ""},
+        {ct_date, "29/02/2023", noDate, ""},
+        {ct_date, "31/04/2024 10:30", noDate, ""},
+        {ct_date, "29/02/2024", "", "2024/02/29"},
+        {ct_latitude, "95", latitude, ""},
+        {ct_latitude, "-90.5", latitude, ""},
+        {ct_latitude, "N95°00'00", latitude, ""},
+        {ct_latitude, "90", "", "90"},
+        {ct_longitude, "200", longitude, ""},
+        {ct_longitude, "W180°00'01", longitude, ""},
+        {ct_longitude, "-180", "", "-180"},
+        {ct_double, "deux mille", "La valeur n'est pas un nombre", ""},
+        {ct_double, "2000.5", "", "2000.5"},
+    };
+    for (const Case& c : cases) {
+        for (const bool enter : {false, true}) {
+            bind(c.ctype);
+            QTest::keyClicks(control->Text1(), QString::fromUtf8(c.typed));
+            if (enter)
+                QTest::keyClick(control->Text1(), Qt::Key_Return);
+            const QString reason = QString::fromUtf8(c.reason);
+            const std::string trace = std::string(c.typed) + (enter ? " Enter" : "");
+            // Enter shows an entry that fits as it is stored (a coordinate in degrees).
+            if (!reason.isEmpty() || !enter) {
+                EXPECT_EQ(text(), QString::fromUtf8(c.typed)) << trace;
+            }
+            EXPECT_EQ(field->valid(), reason.isEmpty()) << trace;
+            EXPECT_EQ(field->TextError(), reason) << trace;
+            EXPECT_EQ(stored(), QString::fromUtf8(c.stored)) << trace;
+            EXPECT_EQ(control->Text1()->palette().color(QPalette::Text),
+                      reason.isEmpty() ? QColor(Qt::black) : QColor(Qt::red))
+                << trace;
+        }
+    }
 }
 
 TEST_F(UserTextTest, TheDateMenuOffersTheLastImageDateOnceThereIsOne)
