@@ -31,12 +31,7 @@
 #include "registry/structure_table.h"
 #include "support/open_base.h"
 #include "support/scripted_messages.h"
-
-// Failed expectations show texts as text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "common/qstring_print.h"
 
 namespace maintreetest {
 
