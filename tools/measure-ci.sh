@@ -3,14 +3,15 @@
 # temporary folder, no compiler cache, pinned to a few cores, then `.ci/run` in it. Prints
 # how long each phase took, the machine's load beside it, and where the build time went
 # (per target and the costliest files, from each build's .ninja_log).
-#   tools/measure-ci.sh [commit]              (default: HEAD)
+#   tools/measure-ci.sh [commit [release|asan]]   (default: HEAD, both builds)
+# The two builds can be measured apart, at the same time on other cores, and added up.
 # Environment:
 #   OMBREL_MEASURE_CPUS   cores to pin to, as taskset takes them (default: the last two)
-#   OMBREL_MEASURE_UNTIL  "release" stops once the optimised build's tests are done
 #   OMBREL_MEASURE_KEEP   1 keeps the clone (its path is printed)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 commit="$(git -C "$root" rev-parse "${1:-HEAD}")"
+builds="${2:-}"
 ncpu="$(nproc)"
 cpus="${OMBREL_MEASURE_CPUS:-$((ncpu > 1 ? ncpu - 2 : 0))-$((ncpu - 1))}"
 jobs="$(taskset -c "$cpus" nproc)"
@@ -23,7 +24,7 @@ git clone --quiet --no-local "$root" "$work/ombrel"
 git -C "$work/ombrel" checkout --quiet --detach "$commit"
 log="$work/run.log"
 
-echo "commit $commit, cores $cpus ($jobs jobs), ccache off, clone in $work"
+echo "commit $commit ${builds:-release asan}, cores $cpus ($jobs jobs), ccache off, clone in $work"
 echo "start $(date -u +%T) load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # Each line of the run with the seconds since the start and the CPU seconds its finished
@@ -35,17 +36,13 @@ tick="$(getconf CLK_TCK)"
 (
   cd "$work/ombrel"
   export CCACHE_DISABLE=1 OMBREL_JOBS="$jobs"
-  taskset -c "$cpus" bash .ci/run > >(
+  taskset -c "$cpus" bash .ci/run $builds > >(
     while IFS= read -r line; do
       cpu=0
       if [ -r "$work/pid" ] && read -r -a stat < "/proc/$(cat "$work/pid")/stat" 2>/dev/null; then
         cpu=$(( (stat[13] + stat[14] + stat[15] + stat[16]) / tick ))
       fi
       printf '%d\t%s\t%s\n' "$(( $(date +%s) - start ))" "$cpu" "$line"
-      if [ "${OMBREL_MEASURE_UNTIL:-}" = release ] && [[ "$line" == "== debug build"* ]]; then
-        # Stops the run: it gets SIGPIPE at its next line.
-        exit 0
-      fi
     done > "$log") 2>&1 &
   echo $! > "$work/pid"
   rc=0
@@ -54,8 +51,6 @@ tick="$(getconf CLK_TCK)"
   times | tail -n 1 > "$work/times"
   exit "$rc"
 ) || status=$?
-# Stopped on purpose: the run died of the closed pipe.
-if [ "${OMBREL_MEASURE_UNTIL:-}" = release ] && [ "$status" -eq 141 ]; then status=0; fi
 total_cpu=$(awk '{ for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } } END { printf "%d", t }' "$work/times")
 end=$(date +%s)
 echo "end   $(date -u +%T) load $(cut -d' ' -f1-3 /proc/loadavg)"
