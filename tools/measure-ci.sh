@@ -27,46 +27,29 @@ log="$work/run.log"
 echo "commit $commit ${builds:-release asan}, cores $cpus ($jobs jobs), ccache off, clone in $work"
 echo "start $(date -u +%T) load $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# Each line of the run with the seconds since the start and the CPU seconds its finished
-# children have used so far (a fairer figure than the time on a busy machine); ctest's
-# "Test project" line separates a build from its tests.
+# Each line of the run with the seconds since the start; ctest's "Test project" line
+# separates a build from its tests.
 start=$(date +%s)
 status=0
-tick="$(getconf CLK_TCK)"
 (
   cd "$work/ombrel"
   export CCACHE_DISABLE=1 OMBREL_JOBS="$jobs"
-  taskset -c "$cpus" bash .ci/run $builds > >(
-    while IFS= read -r line; do
-      cpu=0
-      if [ -r "$work/pid" ] && read -r -a stat < "/proc/$(cat "$work/pid")/stat" 2>/dev/null; then
-        cpu=$(( (stat[13] + stat[14] + stat[15] + stat[16]) / tick ))
-      fi
-      printf '%d\t%s\t%s\n' "$(( $(date +%s) - start ))" "$cpu" "$line"
-    done > "$log") 2>&1 &
-  echo $! > "$work/pid"
-  rc=0
-  wait $! || rc=$?
-  # The CPU time of the whole run, its last phase included.
-  times | tail -n 1 > "$work/times"
-  exit "$rc"
-) || status=$?
-total_cpu=$(awk '{ for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } } END { printf "%d", t }' "$work/times")
+  taskset -c "$cpus" bash .ci/run $builds 2>&1 | while IFS= read -r line; do
+    printf '%d\t%s\n' "$(( $(date +%s) - start ))" "$line"
+  done
+  exit "${PIPESTATUS[0]}"
+) > "$log" || status=$?
 end=$(date +%s)
 echo "end   $(date -u +%T) load $(cut -d' ' -f1-3 /proc/loadavg)"
 
-sleep 1
 # Phases from the markers: "== <build>" opens a build, "Test project" opens its tests.
-awk -F'\t' -v end=$((end - start)) -v total_cpu="$total_cpu" '
-  function close_phase(t, c) {
-    if (name != "") printf "  %-40s %6d s  %6d CPU s\n", name, t - since, c - cpu_since
-  }
-  { last_cpu = $2 }
-  $3 ~ /^== / { close_phase($1, $2); build = substr($3, 4); name = build ": build"; since = $1; cpu_since = $2; next }
-  $3 ~ /^Test project / { close_phase($1, $2); name = build ": tests"; since = $1; cpu_since = $2; next }
-  END { close_phase(end, total_cpu); printf "  %-40s %6d s  %6d CPU s\n", "total", end, total_cpu }
+awk -F'\t' -v end=$((end - start)) '
+  function close_phase(t) { if (name != "") printf "  %-40s %6d s\n", name, t - since }
+  $2 ~ /^== / { close_phase($1); build = substr($2, 4); name = build ": build"; since = $1; next }
+  $2 ~ /^Test project / { close_phase($1); name = build ": tests"; since = $1; next }
+  END { close_phase(end); printf "  %-40s %6d s\n", "total", end }
 ' "$log"
-grep -E $'^[0-9]+\t[0-9]+\t(Total Test time|[0-9]+% tests passed)' "$log" | cut -f3- | sed 's/^/  /' || true
+grep -E $'^[0-9]+\t(Total Test time|[0-9]+% tests passed)' "$log" | cut -f2- | sed 's/^/  /' || true
 [ "$status" -eq 0 ] || { echo "the run failed ($status); its last lines:"; tail -n 30 "$log"; }
 
 # .ninja_log (v5): start and end in ms, mtime, output, hash. A target's share is the sum

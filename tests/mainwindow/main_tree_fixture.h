@@ -84,6 +84,14 @@ class RecordingLaterWindows : public windows::QueryWindowFactory,
                               public windows::BulkReplace
 {
 public:
+    // A query window that no MDI area took is the test's own to delete.
+    ~RecordingLaterWindows() override
+    {
+        for (const QPointer<RecordingQuery>& query : std::as_const(queries))
+            if (query && !query->parent())
+                delete query.data();
+    }
+
     windows::QueryWindow* NewQueryWindow(QWidget* parent) override
     {
         log << QStringLiteral("new query window");
