@@ -9,12 +9,7 @@
 #include <random>
 
 #include "localities/coordinates.h"
-
-// Readable failures for Qt texts.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "common/qstring_print.h"
 
 namespace {
 

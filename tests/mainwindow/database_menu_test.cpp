@@ -18,11 +18,7 @@
 #include "mainwindow_fixture.h"
 #include "registry/properties.h"
 #include "registry/record_deletion.h"
-
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+#include "common/qstring_print.h"
 
 namespace mainwindowtest {
 namespace {

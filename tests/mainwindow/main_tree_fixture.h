@@ -31,12 +31,7 @@
 #include "registry/structure_table.h"
 #include "support/open_base.h"
 #include "support/scripted_messages.h"
-
-// Failed expectations show texts as text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "common/qstring_print.h"
 
 namespace maintreetest {
 
@@ -89,6 +84,14 @@ class RecordingLaterWindows : public windows::QueryWindowFactory,
                               public windows::BulkReplace
 {
 public:
+    // A query window that no MDI area took is the test's own to delete.
+    ~RecordingLaterWindows() override
+    {
+        for (const QPointer<RecordingQuery>& query : std::as_const(queries))
+            if (query && !query->parent())
+                delete query.data();
+    }
+
     windows::QueryWindow* NewQueryWindow(QWidget* parent) override
     {
         log << QStringLiteral("new query window");

@@ -17,11 +17,7 @@
 #include "models/model_services.h"
 #include "platform/db/database.h"
 #include "support/temp_folder.h"
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "common/qstring_print.h"
 
 namespace modeltest {
 
