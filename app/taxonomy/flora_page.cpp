@@ -146,37 +146,53 @@ QString FloraPage::listedName(qint32 id) const
 
 QString FloraPage::RegroupementTaxons(qint32 T, const FloraProgress& progress)
 {
+    QString text;
+    appendGrouping(T, progress, text);
+    return text;
+}
+
+const QList<qint32>* FloraPage::childrenOf(qint32 T) const
+{
     const int r = rankOf(T);
     if (r >= 4)
-        return QString();
-    const QList<qint32> children = m_children.value({r, r == 0 ? 0 : T});
-    const qsizetype n = children.size();
-    if (n == 0)
-        return QString();
+        return nullptr;
+    const auto children = m_children.constFind({r, r == 0 ? 0 : T});
+    return children == m_children.cend() || children->isEmpty() ? nullptr : &*children;
+}
+
+// Written into the page as it goes: a whole flora is millions of characters, which a text
+// per level would copy again at every level.
+void FloraPage::appendGrouping(qint32 T, const FloraProgress& progress, QString& text) const
+{
+    const QList<qint32>* children = childrenOf(T);
+    if (!children)
+        return;
+    const int r = rankOf(T);
+    const qsizetype n = children->size();
     const QString opening = paragraph(r);
-    QString text = kCrLf + opening;
+    text += kCrLf + opening;
     if (progress.report)
         progress.report(0, QStringLiteral("Récursivité"));
     for (qsizetype i = 1; i <= n; ++i) {
-        const qint32 child = children.at(i - 1);
-        text += listedName(child).toHtmlEscaped() + QStringLiteral("<br>") + kCrLf;
+        const qint32 child = children->at(i - 1);
+        text += listedName(child).toHtmlEscaped();
+        text += QStringLiteral("<br>") + kCrLf;
         if (progress.report)
             progress.report(int(std::nearbyint(double(i) * 100.0 / double(n))), QStringLiteral("Regroupement des Taxons"));
         // A child of no deeper rank (a row whose hierarchy columns disagree) is listed
         // without its own sub-taxa, which would list it again without end.
-        const QString below = rankOf(child) > r ? RegroupementTaxons(child, progress) : QString();
-        if (below.isEmpty()) {
+        if (rankOf(child) <= r || !childrenOf(child)) {
             if (i == n)
                 text += QStringLiteral("</font></p>");
             if (r <= 1)
                 text += QStringLiteral("<br>");
         } else {
-            text += QStringLiteral("</font></p>") + below;
+            text += QStringLiteral("</font></p>");
+            appendGrouping(child, progress, text);
             if (i < n)
                 text += kCrLf + opening;
         }
     }
-    return text;
 }
 
 QString FloraPage::PageFlore(qint32 T, const FloraFacts& facts, const FloraProgress& progress)
@@ -211,7 +227,8 @@ QString FloraPage::PageFlore(qint32 T, const FloraFacts& facts, const FloraProgr
         + QStringLiteral("<p style=\"margin-left: 0px; text-decoration: underline; font-weight: bold;\" > "
                          "<font size=\"+2\">")
         + heading.toHtmlEscaped() + QStringLiteral("</font></p>");
-    page += kCrLf + RegroupementTaxons(T, progress);
+    page += kCrLf;
+    appendGrouping(T, progress, page);
     page += kCrLf + QStringLiteral("</body>");
     page += kCrLf + QStringLiteral("</html>");
     if (progress.show)

@@ -72,6 +72,10 @@ private:
     QString listedName(qint32 id) const;
     QString nameWithAuthors(qint32 id) const;
     int rankOf(qint32 id) const;
+    // The sub-taxa listed under T; null when there are none or T is infraspecific.
+    const QList<qint32>* childrenOf(qint32 T) const;
+    // RegroupementTaxons of T, added at the end of text.
+    void appendGrouping(qint32 T, const FloraProgress& progress, QString& text) const;
 
     Cl_Taxon& m_taxa;
     QHash<qint32, Row> m_rows;
