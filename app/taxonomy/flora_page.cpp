@@ -37,6 +37,21 @@ QString paragraph(int r)
         + QStringLiteral("\">") + kCrLf;
 }
 
+// text HTML-escaped as QString::toHtmlEscaped does it, without a text of its own.
+void appendEscaped(QString& page, const QString& text)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const char* entity = c == u'<' ? "&lt;" : c == u'>' ? "&gt;" : c == u'&' ? "&amp;" : c == u'"' ? "&quot;" : nullptr;
+        if (!entity)
+            continue;
+        page.append(QStringView(text).sliced(from, i - from)).append(QLatin1StringView(entity));
+        from = i + 1;
+    }
+    page.append(QStringView(text).sliced(from));
+}
+
 qint32 idOf(const QVariant& value, bool* present = nullptr)
 {
     const bool valid = value.isValid() && !value.isNull();
@@ -109,17 +124,17 @@ int FloraPage::rankOf(qint32 id) const
 
 QString FloraPage::nameWithAuthors(qint32 id) const
 {
-    const Row& row = m_rows[id];
-    return row.hasName ? row.fullName + u' ' + row.authors : QString();
+    const auto row = m_rows.constFind(id);
+    return row != m_rows.cend() && row->hasName ? row->fullName + u' ' + row->authors : QString();
 }
 
 QString FloraPage::listedName(qint32 id) const
 {
-    const Row& row = m_rows[id];
-    if (!row.hasName)
+    const auto row = m_rows.constFind(id);
+    if (row == m_rows.cend() || !row->hasName)
         return QString();
     QString result = nameWithAuthors(id);
-    if (row.hasValid) {
+    if (row->hasValid) {
         // The last valid taxon of the chain; a chain that ends nowhere or comes back on
         // itself has none.
         QSet<qint32> met;
@@ -175,7 +190,7 @@ void FloraPage::appendGrouping(qint32 T, const FloraProgress& progress, QString&
         progress.report(0, QStringLiteral("Récursivité"));
     for (qsizetype i = 1; i <= n; ++i) {
         const qint32 child = children->at(i - 1);
-        text += listedName(child).toHtmlEscaped();
+        appendEscaped(text, listedName(child));
         text += QStringLiteral("<br>") + kCrLf;
         if (progress.report)
             progress.report(int(std::nearbyint(double(i) * 100.0 / double(n))), QStringLiteral("Regroupement des Taxons"));
@@ -249,7 +264,8 @@ QString WriteFloraPage(const QString& page, const QString& folder)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
-    file.write((page + kCrLf).toUtf8());
+    file.write(page.toUtf8());
+    file.write("\r\n");
     return file.commit() ? path : QString();
 }
 
