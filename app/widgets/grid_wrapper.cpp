@@ -50,6 +50,31 @@ protected:
     }
 };
 
+// Stands in a cell of the sorted column while the grid sorts its rows: it compares by the
+// rank of the cell it stands for, and gives that cell back afterwards.
+class SortKeyItem : public QTableWidgetItem
+{
+public:
+    SortKeyItem(QTableWidgetItem* original, int rank)
+        : QTableWidgetItem(QTableWidgetItem::UserType), m_original(original), m_rank(rank)
+    {
+    }
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        return m_rank < static_cast<const SortKeyItem&>(other).m_rank;
+    }
+    QTableWidgetItem* takeOriginal()
+    {
+        QTableWidgetItem* original = m_original;
+        m_original = nullptr;
+        return original;
+    }
+
+private:
+    QTableWidgetItem* m_original;
+    int m_rank;
+};
+
 // A cell's text read as a number: with a decimal point, else in the regional settings,
 // else with a decimal comma.
 bool readNumber(const QLocale& regional, const QString& text, double& number)
@@ -64,11 +89,10 @@ bool readNumber(const QLocale& regional, const QString& text, double& number)
     return ok && std::isfinite(number);
 }
 
-// The rows in the column's order, by their present number: when every cell that is not
-// blank reads as a number, the column sorts as numbers, blank cells first; otherwise as
-// text in the program's order. Each cell's key is made once; equal cells keep their order,
-// descending as well.
-std::vector<int> sortOrder(const QStringList& texts, bool ascending)
+// Each text's rank in the column's order; equal texts share their rank. When every cell
+// that is not blank reads as a number, the column sorts as numbers, blank cells first;
+// otherwise as text in the program's order.
+std::vector<int> sortRanks(const QStringList& texts)
 {
     const int count = int(texts.size());
     const QLocale regional = RegionalSettings();
@@ -101,11 +125,15 @@ std::vector<int> sortOrder(const QStringList& texts, bool ascending)
     };
     std::vector<int> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), 0);
-    if (ascending)
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
-    else
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(b, a) < 0; });
-    return order;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    std::vector<int> ranks(size_t(count), 0);
+    int rank = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && compare(order[size_t(i - 1)], order[size_t(i)]) != 0)
+            ++rank;
+        ranks[size_t(order[size_t(i)])] = rank;
+    }
+    return ranks;
 }
 
 // The key code of the program's mouse handlers: 1 Shift, 2 Ctrl, 4 Alt, added together.
@@ -489,9 +517,10 @@ void cl_MSFlexgrid::ColSort(int column)
     if (!m_grid || column < 0 || column >= Cols())
         return;
     ColSorted = qint16(column);
+    const Qt::SortOrder order = m_ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
     QHeaderView* header = m_grid->horizontalHeader();
     header->setSortIndicatorShown(true);
-    header->setSortIndicator(column, m_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header->setSortIndicator(column, order);
     const int count = m_grid->rowCount();
     if (count < 2)
         return;
@@ -501,41 +530,25 @@ void cl_MSFlexgrid::ColSort(int column)
         const QTableWidgetItem* item = m_grid->item(r, column);
         texts.append(item ? item->text() : QString());
     }
-    const std::vector<int> order = sortOrder(texts, m_ascending);
-    std::vector<int> placeOf(size_t(count), 0);
-    bool moved = false;
-    for (int r = 0; r < count; ++r) {
-        placeOf[size_t(order[size_t(r)])] = r;
-        moved = moved || order[size_t(r)] != r;
-    }
-    if (!moved)
-        return;
-    // The rows go to their places in one pass, unseen, cells and all; the selection and
-    // the current cell then follow their rows, and the grid is repainted once.
-    const std::vector<char> selected = selectedFlags();
-    const int current = currentRow();
-    const int currentColumn = currentCol();
-    const int columns = Cols();
-    std::vector<QTableWidgetItem*> cells(size_t(count) * size_t(columns), nullptr);
+    const std::vector<int> ranks = sortRanks(texts);
+    // The grid sorts its own rows, so that the selection and the current cell follow them;
+    // its cells compare by rank while it does. The stand-ins come and go unseen.
     QAbstractItemModel* model = m_grid->model();
     const bool blocked = model->blockSignals(true);
-    for (int r = 0; r < count; ++r)
-        for (int c = 0; c < columns; ++c)
-            cells[size_t(r) * size_t(columns) + size_t(c)] = m_grid->takeItem(r, c);
     for (int r = 0; r < count; ++r) {
-        const size_t from = size_t(order[size_t(r)]) * size_t(columns);
-        for (int c = 0; c < columns; ++c)
-            if (QTableWidgetItem* cell = cells[from + size_t(c)])
-                m_grid->setItem(r, c, cell);
+        QTableWidgetItem* original = m_grid->takeItem(r, column);
+        m_grid->setItem(r, column, new SortKeyItem(original, ranks[size_t(r)]));
     }
     model->blockSignals(blocked);
-    std::vector<char> following(selected.size(), 0);
-    for (size_t r = 0; r < selected.size(); ++r)
-        following[size_t(placeOf[r])] = selected[r];
-    applySelection(following);
-    if (current > 0)
-        setCurrent(placeOf[size_t(current - 1)] + 1, currentColumn);
-    emit model->dataChanged(model->index(0, 0), model->index(count - 1, columns - 1));
+    m_grid->sortItems(column, order);
+    model->blockSignals(true);
+    for (int r = 0; r < count; ++r) {
+        auto* key = static_cast<SortKeyItem*>(m_grid->takeItem(r, column));
+        m_grid->setItem(r, column, key->takeOriginal());
+        delete key;
+    }
+    model->blockSignals(blocked);
+    emit model->dataChanged(model->index(0, column), model->index(count - 1, column));
 }
 
 // --- Clipboard and export ----------------------------------------------------------------
