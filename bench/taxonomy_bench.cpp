@@ -313,6 +313,7 @@ void BM_FloraOfTheWholeBase(benchmark::State& state)
     const FloraFacts facts = CurrentFloraFacts(t.folder.file(QStringLiteral("taxa.obx")));
     qsizetype size = 0;
     std::vector<double> reads;
+    std::vector<double> pages;
     std::vector<double> wholes;
     QElapsedTimer timer;
     for (auto _ : state) {
@@ -320,6 +321,7 @@ void BM_FloraOfTheWholeBase(benchmark::State& state)
         FloraPage flora(*t.model, *t.base);
         reads.push_back(double(timer.nsecsElapsed()) / 1e6);
         const QString page = flora.PageFlore(0, facts);
+        pages.push_back(double(timer.nsecsElapsed()) / 1e6 - reads.back());
         size = page.size();
         if (WriteFloraPage(page, t.folder.file(QStringLiteral("cache"))).isEmpty())
             state.SkipWithError("the page was not written");
@@ -328,6 +330,7 @@ void BM_FloraOfTheWholeBase(benchmark::State& state)
     state.counters["taxa"] = double(t.model->RefrsTaxon()->RecordCount());
     state.counters["characters"] = double(size);
     state.counters["read_ms"] = benchsupport::median(reads);
+    state.counters["page_ms"] = benchsupport::median(pages);
     state.counters["whole_over_read"] = benchsupport::median(wholes) / benchsupport::median(reads);
 }
 BENCHMARK(BM_FloraOfTheWholeBase)->Unit(benchmark::kMillisecond)->Iterations(7);

@@ -38,7 +38,7 @@ QString paragraph(int r)
 }
 
 // text HTML-escaped as QString::toHtmlEscaped does it, without a text of its own.
-void appendEscaped(QString& page, const QString& text)
+void appendEscaped(QString& page, QStringView text)
 {
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -46,10 +46,10 @@ void appendEscaped(QString& page, const QString& text)
         const char* entity = c == u'<' ? "&lt;" : c == u'>' ? "&gt;" : c == u'&' ? "&amp;" : c == u'"' ? "&quot;" : nullptr;
         if (!entity)
             continue;
-        page.append(QStringView(text).sliced(from, i - from)).append(QLatin1StringView(entity));
+        page.append(text.sliced(from, i - from)).append(QLatin1StringView(entity));
         from = i + 1;
     }
-    page.append(QStringView(text).sliced(from));
+    page.append(text.sliced(from));
 }
 
 qint32 idOf(const QVariant& value, bool* present = nullptr)
@@ -122,18 +122,14 @@ int FloraPage::rankOf(qint32 id) const
     return row == m_rows.cend() ? 0 : row->rank;
 }
 
-QString FloraPage::nameWithAuthors(qint32 id) const
+// Written into a text kept from name to name: a whole flora lists tens of thousands.
+QStringView FloraPage::listedName(qint32 id) const
 {
-    const auto row = m_rows.constFind(id);
-    return row != m_rows.cend() && row->hasName ? row->fullName + u' ' + row->authors : QString();
-}
-
-QString FloraPage::listedName(qint32 id) const
-{
+    m_listed.resize(0);
     const auto row = m_rows.constFind(id);
     if (row == m_rows.cend() || !row->hasName)
-        return QString();
-    QString result = nameWithAuthors(id);
+        return QStringView();
+    m_listed.append(row->fullName).append(u' ').append(row->authors);
     if (row->hasValid) {
         // The last valid taxon of the chain; a chain that ends nowhere or comes back on
         // itself has none.
@@ -154,9 +150,18 @@ QString FloraPage::listedName(qint32 id) const
                 break;
             current = next;
         }
-        result += QStringLiteral(" = ") + (last < 0 ? kIndetermineae : nameWithAuthors(last).trimmed());
+        m_listed.append(QStringLiteral(" = "));
+        if (last < 0) {
+            m_listed.append(kIndetermineae);
+        } else if (const auto valid = m_rows.constFind(last); valid->hasName) {
+            const qsizetype from = m_listed.size();
+            m_listed.append(valid->fullName).append(u' ').append(valid->authors);
+            const QString name = QStringView(m_listed).sliced(from).trimmed().toString();
+            m_listed.resize(from);
+            m_listed.append(name);
+        }
     }
-    return result.trimmed();
+    return QStringView(m_listed).trimmed();
 }
 
 QString FloraPage::RegroupementTaxons(qint32 T, const FloraProgress& progress)
