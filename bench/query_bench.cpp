@@ -184,20 +184,31 @@ bool pageIsRight(Requete& grid, int page)
     return grid.CountRow() == kIndividuals && grid.PageIndex() == page && grid.Rows() == rows + 1;
 }
 
-// The first 500 rows of raw SQLite's own run of the statement, bounded as the grid bounds
-// its first block, read as texts; milliseconds.
-double rawFirstBlock(const QString& path)
+// Raw SQLite on the bench's file, its connection opened once with the program's text
+// order, as the layer's stays open.
+class RawConnection
 {
-    QElapsedTimer timer;
-    timer.start();
-    sqlite3* handle = nullptr;
-    RawTextOrder order;
-    sqlite3_stmt* statement = nullptr;
-    int rows = 0;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_exec(handle, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr); // as the layer's connection
-        order.registerOn(handle);
-        if (sqlite3_prepare_v2(handle, kRawFirstBlock, -1, &statement, nullptr) == SQLITE_OK) {
+public:
+    explicit RawConnection(const QString& path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return;
+        sqlite3_exec(m_handle, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr); // as the layer's connection
+        m_order.registerOn(m_handle);
+    }
+    ~RawConnection() { sqlite3_close(m_handle); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    // The first 500 rows of the statement, bounded as the grid bounds its first block, read
+    // as texts; milliseconds, or -1 when they did not all come.
+    double firstBlock()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        sqlite3_stmt* statement = nullptr;
+        int rows = 0;
+        if (sqlite3_prepare_v2(m_handle, kRawFirstBlock, -1, &statement, nullptr) == SQLITE_OK) {
             QList<QStringList> block;
             while (sqlite3_step(statement) == SQLITE_ROW) {
                 QStringList row;
@@ -208,11 +219,14 @@ double rawFirstBlock(const QString& path)
                 ++rows;
             }
         }
+        sqlite3_finalize(statement);
+        return rows == std::min(500, kIndividuals) ? double(timer.nsecsElapsed()) / 1e6 : -1.0;
     }
-    sqlite3_finalize(statement);
-    sqlite3_close(handle);
-    return rows == std::min(500, kIndividuals) ? double(timer.nsecsElapsed()) / 1e6 : -1.0;
-}
+
+private:
+    sqlite3* m_handle = nullptr;
+    RawTextOrder m_order;
+};
 
 // From Refresh to the grid's first 500 rows on screen, beside raw SQLite's, interleaved;
 // the time is the grid's, the ratio that of the medians.
@@ -225,6 +239,7 @@ void BM_FirstBlockBesideRawSqlite(benchmark::State& state)
         if (firstBlock < 0)
             firstBlock = timer.nsecsElapsed();
     });
+    RawConnection connection(b.path);
     std::vector<double> grid;
     std::vector<double> raw;
     for (auto _ : state) {
@@ -234,7 +249,7 @@ void BM_FirstBlockBesideRawSqlite(benchmark::State& state)
         b.grid->Refresh();
         state.SetIterationTime(double(firstBlock) / 1e9);
         grid.push_back(double(firstBlock) / 1e6);
-        raw.push_back(rawFirstBlock(b.path));
+        raw.push_back(connection.firstBlock());
         if (raw.back() < 0)
             state.SkipWithError("raw SQLite did not give the first block");
     }

@@ -525,7 +525,9 @@ void Requete::run(const QString& sql)
         timer.start();
         m_pageIndex = 0;
         m_rowCount = 0;
-        m_recordset.reset();
+        // The last result goes once the first block shows: letting a large one go takes a
+        // while.
+        std::shared_ptr<db::Recordset> previous = std::move(m_recordset);
         m_selBusy = true;
         const std::shared_ptr<db::Database> base = MainDB();
         // The first block shows before the whole result is read and counted. It comes from
@@ -555,6 +557,7 @@ void Requete::run(const QString& sql)
             if (!showFirstBlock(block))
                 return;
         }
+        previous.reset();
         if (base)
             passOver([&] { m_recordset = base->OpenRecordset(sql, db::dbOpenDynaset); });
         if (m_recordset) {
