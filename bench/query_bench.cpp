@@ -15,8 +15,8 @@
 // (bench-bases/query-individuals-<n>.obx). At a million, run the first blocks alone
 // (--benchmark_filter=FirstBlock): the other measures read the whole result many times.
 
-#include "bench_bases.h"
 #include "bench_support.h"
+#include "db_scale_support.h"
 
 #include <sqlite3.h>
 
@@ -42,7 +42,7 @@
 
 namespace {
 
-const int kIndividuals = benchsupport::benchIndividuals();
+const int kIndividuals = dbscale::individualCount();
 constexpr int kTaxa = 2000;
 constexpr int kGenera = 150;
 
@@ -60,37 +60,6 @@ const char* const kRawFirstBlock =
     "FROM `Individus` LEFT JOIN `Taxons` AS `Taxons12` ON `Individus`.`Taxon Terrain` = `Taxons12`.`ID Taxons` "
     "LEFT JOIN `Taxons` AS `Taxons13` ON `Taxons12`.`ID Genre` = `Taxons13`.`ID Taxons` "
     "ORDER BY `Taxons12`.`Nom Complet` LIMIT 500";
-
-// The layer's text collation on a raw connection: the program's order, each distinct text's
-// key made once, so that raw SQLite pays no more per comparison than the layer does.
-class RawTextOrder
-{
-public:
-    void registerOn(sqlite3* handle)
-    {
-        sqlite3_create_collation_v2(handle, "JETTEXT", SQLITE_UTF8, this, &RawTextOrder::compare, nullptr);
-    }
-
-private:
-    static int compare(void* self, int aLength, const void* a, int bLength, const void* b)
-    {
-        auto* order = static_cast<RawTextOrder*>(self);
-        const QByteArray x = order->key(static_cast<const char*>(a), aLength);
-        const QByteArray y = order->key(static_cast<const char*>(b), bLength);
-        return x.compare(y);
-    }
-    const QByteArray& key(const char* text, int length)
-    {
-        const QByteArray bytes = QByteArray::fromRawData(text, length);
-        auto found = m_keys.find(bytes);
-        if (found == m_keys.end())
-            found = m_keys.insert(QByteArray(text, length), db::textSortKey(QString::fromUtf8(text, length)));
-        return found.value();
-    }
-
-    QHash<QByteArray, QByteArray> m_keys;
-};
-
 
 void addField(db::Recordset& rows, int index, const QString& column, TypeChamp type)
 {
@@ -134,31 +103,25 @@ void fillBase(db::Database& base)
 struct Bench
 {
     benchsupport::BenchFolder folder;
-    QString path = benchsupport::keptBasePath(QStringLiteral("query-individuals"), kIndividuals);
+    QString path = dbscale::keptBase(QStringLiteral("query-individuals"), kIndividuals, [](const QString& making) {
+        {
+            const db::DatabasePtr base = db::CreateDatabase(making);
+            registry::OpenStructure(*base);
+            db::RecordsetPtr rows = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
+            addField(*rows, 6, QStringLiteral("Remarque"), ct_texte);
+            addField(*rows, 7, QStringLiteral("Taxon Terrain"), ct_lstaxons);
+            base->Close();
+        }
+        BaseContext::current().open(making);
+        fillBase(*MainDB());
+        MainDB()->UpdateStatistics();
+        CloseBase();
+    });
     QWidget window;
     Requete* grid = nullptr;
 
     Bench()
     {
-        if (!QFile::exists(path)) {
-            // Made under another name and renamed when whole, so that an interrupted run
-            // leaves no half base to be kept.
-            const QString making = path.chopped(4) + QStringLiteral(".making.obx");
-            QFile::remove(making);
-            {
-                const db::DatabasePtr base = db::CreateDatabase(making);
-                registry::OpenStructure(*base);
-                db::RecordsetPtr rows = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
-                addField(*rows, 6, QStringLiteral("Remarque"), ct_texte);
-                addField(*rows, 7, QStringLiteral("Taxon Terrain"), ct_lstaxons);
-                base->Close();
-            }
-            BaseContext::current().open(making);
-            fillBase(*MainDB());
-            MainDB()->UpdateStatistics();
-            CloseBase();
-            QFile::rename(making, path);
-        }
         BaseContext::current().open(path);
         window.resize(1000, 700);
         grid = new Requete(&window);
@@ -184,49 +147,26 @@ bool pageIsRight(Requete& grid, int page)
     return grid.CountRow() == kIndividuals && grid.PageIndex() == page && grid.Rows() == rows + 1;
 }
 
-// Raw SQLite on the bench's file, its connection opened once with the program's text
-// order, as the layer's stays open.
-class RawConnection
+// The first 500 rows of raw SQLite's run of the statement, bounded as the grid bounds its
+// first block, read as texts; milliseconds, or -1 when they did not all come.
+double rawFirstBlock(const dbscale::RawBase& raw)
 {
-public:
-    explicit RawConnection(const QString& path)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            return;
-        sqlite3_exec(m_handle, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr); // as the layer's connection
-        m_order.registerOn(m_handle);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt* statement = raw.prepare(kRawFirstBlock);
+    int rows = 0;
+    QList<QStringList> block;
+    while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(statement); ++c)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
+                                     sqlite3_column_bytes(statement, c));
+        block << row;
+        ++rows;
     }
-    ~RawConnection() { sqlite3_close(m_handle); }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    // The first 500 rows of the statement, bounded as the grid bounds its first block, read
-    // as texts; milliseconds, or -1 when they did not all come.
-    double firstBlock()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        sqlite3_stmt* statement = nullptr;
-        int rows = 0;
-        if (sqlite3_prepare_v2(m_handle, kRawFirstBlock, -1, &statement, nullptr) == SQLITE_OK) {
-            QList<QStringList> block;
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                QStringList row;
-                for (int c = 0; c < sqlite3_column_count(statement); ++c)
-                    row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
-                                             sqlite3_column_bytes(statement, c));
-                block << row;
-                ++rows;
-            }
-        }
-        sqlite3_finalize(statement);
-        return rows == std::min(500, kIndividuals) ? double(timer.nsecsElapsed()) / 1e6 : -1.0;
-    }
-
-private:
-    sqlite3* m_handle = nullptr;
-    RawTextOrder m_order;
-};
+    sqlite3_finalize(statement);
+    return rows == std::min(500, kIndividuals) ? double(timer.nsecsElapsed()) / 1e6 : -1.0;
+}
 
 // From Refresh to the grid's first 500 rows on screen, beside raw SQLite's, interleaved;
 // the time is the grid's, the ratio that of the medians.
@@ -239,7 +179,7 @@ void BM_FirstBlockBesideRawSqlite(benchmark::State& state)
         if (firstBlock < 0)
             firstBlock = timer.nsecsElapsed();
     });
-    RawConnection connection(b.path);
+    const dbscale::RawBase connection(b.path);
     std::vector<double> grid;
     std::vector<double> raw;
     for (auto _ : state) {
@@ -249,7 +189,7 @@ void BM_FirstBlockBesideRawSqlite(benchmark::State& state)
         b.grid->Refresh();
         state.SetIterationTime(double(firstBlock) / 1e9);
         grid.push_back(double(firstBlock) / 1e6);
-        raw.push_back(connection.firstBlock());
+        raw.push_back(rawFirstBlock(connection));
         if (raw.back() < 0)
             state.SkipWithError("raw SQLite did not give the first block");
     }

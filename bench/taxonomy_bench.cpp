@@ -19,7 +19,6 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-#include "bench_bases.h"
 #include "bench_support.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
