@@ -11,6 +11,9 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/db/recordset.h"
 #include "platform/desktop/message_service.h"
 #include "registry/module_loading.h"
@@ -54,6 +57,16 @@ private:
     int m_answer;
     services::Installed<desktop::MessagePresenter> m_installed;
 };
+
+// The median of measures taken in turns.
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
 
 // Application: QGuiApplication, or QApplication where a benchmark makes widgets.
 template <typename Application = QGuiApplication>

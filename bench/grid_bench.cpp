@@ -138,6 +138,23 @@ void BM_HeaderSort(benchmark::State& state)
 }
 BENCHMARK(BM_HeaderSort)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// The same with 90,000 rows selected in 10,000 ranges, which move to other places.
+void BM_HeaderSortOfAScatteredSelection(benchmark::State& state)
+{
+    Grid& g = grid();
+    const int column = int(state.range(0));
+    g.wrapper.setKeySelected(g.tenThousand);
+    g.wrapper.SelectInverse();
+    for (auto _ : state) {
+        g.wrapper.setCroissantOrder(!g.wrapper.CroissantOrder());
+        g.wrapper.ColSort(column);
+        QApplication::processEvents();
+    }
+    if (g.wrapper.SelCount() != kRows - 10000)
+        state.SkipWithError("the selection did not follow its rows");
+}
+BENCHMARK(BM_HeaderSortOfAScatteredSelection)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
+
 void BM_ExportCSV(benchmark::State& state)
 {
     Grid& g = grid();

@@ -2,23 +2,36 @@
 // genus is a taxon too: the query window's statement with its two LEFT JOINs, sorted on
 // the taxon's full name, run by the grid in a shown window (offscreen). Measured: the
 // first block of 500 rows on screen, the whole first page (10,000 rows, the count and the
-// timing), the last page with the record of its first row made current (row 90,000 of
-// the result), and selecting a whole page while one column merges its equal cells; then
+// timing), the last page with the record of its first row made current, and selecting a whole page while one column merges its equal cells; then
 // a query window on the same base, from its run mode to the first 500 rows and to its
 // whole first page; the statistics of a result of the 100,000 individuals in eight
 // columns, with the progress told once per whole percentage; and the CSV export of a
 // whole result of eight columns.
+//
+// The first block is also measured beside raw SQLite (the sqlite3 API on the same file,
+// the program's text order registered) giving the first 500 rows of the same statement,
+// in the same iterations, with the ratio of the medians. The base holds 100,000
+// individuals, or OMBREL_BENCH_INDIVIDUALS; it is made once and kept in the build folder
+// (bench-bases/query-individuals-<n>.obx). At a million, run the first blocks alone
+// (--benchmark_filter=FirstBlock): the other measures read the whole result many times.
 
 #include "bench_support.h"
+#include "db_scale_support.h"
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/db/collation.h"
 #include "platform/db/database.h"
 #include "query/components/result_grid.h"
 #include "query/window/core/query_statistics.h"
@@ -29,7 +42,7 @@
 
 namespace {
 
-constexpr int kIndividuals = 100000;
+const int kIndividuals = dbscale::individualCount();
 constexpr int kTaxa = 2000;
 constexpr int kGenera = 150;
 
@@ -39,6 +52,14 @@ const QString kStatement = QStringLiteral(
     "FROM ([Individus] LEFT JOIN [Taxons] AS [Taxons12] ON [Individus].[Taxon Terrain]=[Taxons12].[ID Taxons]) "
     "LEFT JOIN [Taxons] AS [Taxons13] ON [Taxons12].[ID Genre]=[Taxons13].[ID Taxons]\r\n"
     "ORDER BY [Taxons12].[Nom Complet]");
+
+// The same statement in SQLite's own words, for raw SQLite.
+const char* const kRawFirstBlock =
+    "SELECT `Individus`.`ID Individus` AS `Individu`, `Individus`.`ID Individus` AS `ID Individus`, "
+    "`Taxons12`.`Nom Complet` AS `Taxon`, `Taxons13`.`Taxon` AS `Genre`, `Individus`.`Remarque` AS `Remarque` "
+    "FROM `Individus` LEFT JOIN `Taxons` AS `Taxons12` ON `Individus`.`Taxon Terrain` = `Taxons12`.`ID Taxons` "
+    "LEFT JOIN `Taxons` AS `Taxons13` ON `Taxons12`.`ID Genre` = `Taxons13`.`ID Taxons` "
+    "ORDER BY `Taxons12`.`Nom Complet` LIMIT 500";
 
 void addField(db::Recordset& rows, int index, const QString& column, TypeChamp type)
 {
@@ -82,23 +103,26 @@ void fillBase(db::Database& base)
 struct Bench
 {
     benchsupport::BenchFolder folder;
-    QString path = folder.file(QStringLiteral("individus.obx"));
-    QWidget window;
-    Requete* grid = nullptr;
-
-    Bench()
-    {
+    QString path = dbscale::keptBase(QStringLiteral("query-individuals"), kIndividuals, [](const QString& making) {
         {
-            const db::DatabasePtr base = db::CreateDatabase(path);
+            const db::DatabasePtr base = db::CreateDatabase(making);
             registry::OpenStructure(*base);
             db::RecordsetPtr rows = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
             addField(*rows, 6, QStringLiteral("Remarque"), ct_texte);
             addField(*rows, 7, QStringLiteral("Taxon Terrain"), ct_lstaxons);
             base->Close();
         }
-        BaseContext::current().open(path);
+        BaseContext::current().open(making);
         fillBase(*MainDB());
         MainDB()->UpdateStatistics();
+        CloseBase();
+    });
+    QWidget window;
+    Requete* grid = nullptr;
+
+    Bench()
+    {
+        BaseContext::current().open(path);
         window.resize(1000, 700);
         grid = new Requete(&window);
         grid->setGeometry(0, 0, 1000, 700);
@@ -119,11 +143,34 @@ Bench& bench()
 
 bool pageIsRight(Requete& grid, int page)
 {
-    return grid.CountRow() == kIndividuals && grid.PageIndex() == page && grid.Rows() == Requete::kPageRows + 1;
+    const int rows = std::min(Requete::kPageRows, kIndividuals - page * Requete::kPageRows);
+    return grid.CountRow() == kIndividuals && grid.PageIndex() == page && grid.Rows() == rows + 1;
 }
 
-// From Refresh to the first 500 rows on screen.
-void BM_RefreshFirstBlock(benchmark::State& state)
+// The first 500 rows of raw SQLite's run of the statement, bounded as the grid bounds its
+// first block, read as texts; milliseconds, or -1 when they did not all come.
+double rawFirstBlock(const dbscale::RawBase& raw)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt* statement = raw.prepare(kRawFirstBlock);
+    int rows = 0;
+    QList<QStringList> block;
+    while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(statement); ++c)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
+                                     sqlite3_column_bytes(statement, c));
+        block << row;
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    return rows == std::min(500, kIndividuals) ? double(timer.nsecsElapsed()) / 1e6 : -1.0;
+}
+
+// From Refresh to the grid's first 500 rows on screen, beside raw SQLite's, interleaved;
+// the time is the grid's, the ratio that of the medians.
+void BM_FirstBlockBesideRawSqlite(benchmark::State& state)
 {
     Bench& b = bench();
     QElapsedTimer timer;
@@ -132,18 +179,28 @@ void BM_RefreshFirstBlock(benchmark::State& state)
         if (firstBlock < 0)
             firstBlock = timer.nsecsElapsed();
     });
+    const dbscale::RawBase connection(b.path);
+    std::vector<double> grid;
+    std::vector<double> raw;
     for (auto _ : state) {
         firstBlock = -1;
         b.grid->setSQLHeader(kStatement);
         timer.start();
         b.grid->Refresh();
         state.SetIterationTime(double(firstBlock) / 1e9);
+        grid.push_back(double(firstBlock) / 1e6);
+        raw.push_back(rawFirstBlock(connection));
+        if (raw.back() < 0)
+            state.SkipWithError("raw SQLite did not give the first block");
     }
     QObject::disconnect(b.grid->Model(), &QAbstractItemModel::dataChanged, b.grid, nullptr);
     if (!pageIsRight(*b.grid, 0) || firstBlock < 0)
         state.SkipWithError("the first page is not complete");
+    state.counters["individuals"] = kIndividuals;
+    state.counters["raw_ms"] = benchsupport::median(raw);
+    state.counters["ratio_to_raw"] = benchsupport::median(grid) / benchsupport::median(raw);
 }
-BENCHMARK(BM_RefreshFirstBlock)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_FirstBlockBesideRawSqlite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The whole of page 0: the statement, the count, 10,000 rows and the timing panel.
 void BM_RefreshFirstPage(benchmark::State& state)
@@ -172,7 +229,8 @@ void BM_LastPageAndCurrentRow(benchmark::State& state)
         b.grid->ButtonClick(QStringLiteral("last"));
         b.grid->setRow(1);
     }
-    if (!pageIsRight(*b.grid, 9) || b.grid->RecordSet()->AbsolutePosition() != 90000)
+    const int last = (kIndividuals - 1) / Requete::kPageRows;
+    if (!pageIsRight(*b.grid, last) || b.grid->RecordSet()->AbsolutePosition() != last * Requete::kPageRows)
         state.SkipWithError("not on the first record of the last page");
 }
 BENCHMARK(BM_LastPageAndCurrentRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -12,8 +12,10 @@
 // The HTML flora lists the whole base, read at once, and writes its page.
 
 #include <memory>
+#include <vector>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -302,22 +304,35 @@ void BM_DeletingHundredGridRowsRepaintsTheTreeOnce(benchmark::State& state)
 }
 BENCHMARK(BM_DeletingHundredGridRowsRepaintsTheTreeOnce)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The whole flora beside its read alone (the statement of every taxon, as the page reads
+// it), in the same iterations: the ratio is the medians' of the whole to the read.
 void BM_FloraOfTheWholeBase(benchmark::State& state)
 {
     TaxonBase& t = taxa();
     const FloraFacts facts = CurrentFloraFacts(t.folder.file(QStringLiteral("taxa.obx")));
     qsizetype size = 0;
+    std::vector<double> reads;
+    std::vector<double> pages;
+    std::vector<double> wholes;
+    QElapsedTimer timer;
     for (auto _ : state) {
+        timer.start();
         FloraPage flora(*t.model, *t.base);
+        reads.push_back(double(timer.nsecsElapsed()) / 1e6);
         const QString page = flora.PageFlore(0, facts);
+        pages.push_back(double(timer.nsecsElapsed()) / 1e6 - reads.back());
         size = page.size();
         if (WriteFloraPage(page, t.folder.file(QStringLiteral("cache"))).isEmpty())
             state.SkipWithError("the page was not written");
+        wholes.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     state.counters["taxa"] = double(t.model->RefrsTaxon()->RecordCount());
     state.counters["characters"] = double(size);
+    state.counters["read_ms"] = benchsupport::median(reads);
+    state.counters["page_ms"] = benchsupport::median(pages);
+    state.counters["whole_over_read"] = benchsupport::median(wholes) / benchsupport::median(reads);
 }
-BENCHMARK(BM_FloraOfTheWholeBase)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloraOfTheWholeBase)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
 

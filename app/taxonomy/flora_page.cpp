@@ -37,6 +37,21 @@ QString paragraph(int r)
         + QStringLiteral("\">") + kCrLf;
 }
 
+// text HTML-escaped as QString::toHtmlEscaped does it, without a text of its own.
+void appendEscaped(QString& page, QStringView text)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const char* entity = c == u'<' ? "&lt;" : c == u'>' ? "&gt;" : c == u'&' ? "&amp;" : c == u'"' ? "&quot;" : nullptr;
+        if (!entity)
+            continue;
+        page.append(text.sliced(from, i - from)).append(QLatin1StringView(entity));
+        from = i + 1;
+    }
+    page.append(text.sliced(from));
+}
+
 qint32 idOf(const QVariant& value, bool* present = nullptr)
 {
     const bool valid = value.isValid() && !value.isNull();
@@ -107,19 +122,15 @@ int FloraPage::rankOf(qint32 id) const
     return row == m_rows.cend() ? 0 : row->rank;
 }
 
-QString FloraPage::nameWithAuthors(qint32 id) const
+// Written into a text kept from name to name: a whole flora lists tens of thousands.
+QStringView FloraPage::listedName(qint32 id) const
 {
-    const Row& row = m_rows[id];
-    return row.hasName ? row.fullName + u' ' + row.authors : QString();
-}
-
-QString FloraPage::listedName(qint32 id) const
-{
-    const Row& row = m_rows[id];
-    if (!row.hasName)
-        return QString();
-    QString result = nameWithAuthors(id);
-    if (row.hasValid) {
+    m_listed.resize(0);
+    const auto row = m_rows.constFind(id);
+    if (row == m_rows.cend() || !row->hasName)
+        return QStringView();
+    m_listed.append(row->fullName).append(u' ').append(row->authors);
+    if (row->hasValid) {
         // The last valid taxon of the chain; a chain that ends nowhere or comes back on
         // itself has none.
         QSet<qint32> met;
@@ -139,44 +150,69 @@ QString FloraPage::listedName(qint32 id) const
                 break;
             current = next;
         }
-        result += QStringLiteral(" = ") + (last < 0 ? kIndetermineae : nameWithAuthors(last).trimmed());
+        m_listed.append(QStringLiteral(" = "));
+        if (last < 0) {
+            m_listed.append(kIndetermineae);
+        } else if (const auto valid = m_rows.constFind(last); valid->hasName) {
+            const qsizetype from = m_listed.size();
+            m_listed.append(valid->fullName).append(u' ').append(valid->authors);
+            const QString name = QStringView(m_listed).sliced(from).trimmed().toString();
+            m_listed.resize(from);
+            m_listed.append(name);
+        }
     }
-    return result.trimmed();
+    return QStringView(m_listed).trimmed();
 }
 
 QString FloraPage::RegroupementTaxons(qint32 T, const FloraProgress& progress)
 {
+    QString text;
+    appendGrouping(T, progress, text);
+    return text;
+}
+
+const QList<qint32>* FloraPage::childrenOf(qint32 T) const
+{
     const int r = rankOf(T);
     if (r >= 4)
-        return QString();
-    const QList<qint32> children = m_children.value({r, r == 0 ? 0 : T});
-    const qsizetype n = children.size();
-    if (n == 0)
-        return QString();
+        return nullptr;
+    const auto children = m_children.constFind({r, r == 0 ? 0 : T});
+    return children == m_children.cend() || children->isEmpty() ? nullptr : &*children;
+}
+
+// Written into the page as it goes: a whole flora is millions of characters, which a text
+// per level would copy again at every level.
+void FloraPage::appendGrouping(qint32 T, const FloraProgress& progress, QString& text) const
+{
+    const QList<qint32>* children = childrenOf(T);
+    if (!children)
+        return;
+    const int r = rankOf(T);
+    const qsizetype n = children->size();
     const QString opening = paragraph(r);
-    QString text = kCrLf + opening;
+    text += kCrLf + opening;
     if (progress.report)
         progress.report(0, QStringLiteral("Récursivité"));
     for (qsizetype i = 1; i <= n; ++i) {
-        const qint32 child = children.at(i - 1);
-        text += listedName(child).toHtmlEscaped() + QStringLiteral("<br>") + kCrLf;
+        const qint32 child = children->at(i - 1);
+        appendEscaped(text, listedName(child));
+        text += QStringLiteral("<br>") + kCrLf;
         if (progress.report)
             progress.report(int(std::nearbyint(double(i) * 100.0 / double(n))), QStringLiteral("Regroupement des Taxons"));
         // A child of no deeper rank (a row whose hierarchy columns disagree) is listed
         // without its own sub-taxa, which would list it again without end.
-        const QString below = rankOf(child) > r ? RegroupementTaxons(child, progress) : QString();
-        if (below.isEmpty()) {
+        if (rankOf(child) <= r || !childrenOf(child)) {
             if (i == n)
                 text += QStringLiteral("</font></p>");
             if (r <= 1)
                 text += QStringLiteral("<br>");
         } else {
-            text += QStringLiteral("</font></p>") + below;
+            text += QStringLiteral("</font></p>");
+            appendGrouping(child, progress, text);
             if (i < n)
                 text += kCrLf + opening;
         }
     }
-    return text;
 }
 
 QString FloraPage::PageFlore(qint32 T, const FloraFacts& facts, const FloraProgress& progress)
@@ -211,7 +247,8 @@ QString FloraPage::PageFlore(qint32 T, const FloraFacts& facts, const FloraProgr
         + QStringLiteral("<p style=\"margin-left: 0px; text-decoration: underline; font-weight: bold;\" > "
                          "<font size=\"+2\">")
         + heading.toHtmlEscaped() + QStringLiteral("</font></p>");
-    page += kCrLf + RegroupementTaxons(T, progress);
+    page += kCrLf;
+    appendGrouping(T, progress, page);
     page += kCrLf + QStringLiteral("</body>");
     page += kCrLf + QStringLiteral("</html>");
     if (progress.show)
@@ -232,7 +269,8 @@ QString WriteFloraPage(const QString& page, const QString& folder)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
-    file.write((page + kCrLf).toUtf8());
+    file.write(page.toUtf8());
+    file.write("\r\n");
     return file.commit() ? path : QString();
 }
 

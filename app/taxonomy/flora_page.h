@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QVariantList>
 #include <QVersionNumber>
 
@@ -68,16 +69,21 @@ private:
     // [Nom Complet], [Auteurs].
     void addRow(const QVariantList& values);
     // The name of the taxon with its authors, and for a synonym " = " and the name and
-    // authors of the last valid taxon of its chain: the model's display format 4.
-    QString listedName(qint32 id) const;
-    QString nameWithAuthors(qint32 id) const;
+    // authors of the last valid taxon of its chain: the model's display format 4. Valid
+    // until the next call.
+    QStringView listedName(qint32 id) const;
     int rankOf(qint32 id) const;
+    // The sub-taxa listed under T; null when there are none or T is infraspecific.
+    const QList<qint32>* childrenOf(qint32 T) const;
+    // RegroupementTaxons of T, added at the end of text.
+    void appendGrouping(qint32 T, const FloraProgress& progress, QString& text) const;
 
     Cl_Taxon& m_taxa;
     QHash<qint32, Row> m_rows;
     // The identifiers listed under a taxon of a rank, by full name; key (rank, taxon),
     // rank 0 holding the families.
     QHash<QPair<int, qint32>, QList<qint32>> m_children;
+    mutable QString m_listed;
 };
 
 // The folder of the page: the user's cache folder.

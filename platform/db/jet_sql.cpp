@@ -342,6 +342,18 @@ QString Parser::select()
         sql += QStringLiteral("DISTINCT ");
     else if (!acceptWord("DISTINCTROW"))
         acceptWord("ALL");
+    // TOP n: the first n rows, so that the engine keeps only those while it sorts. Ties at
+    // the n-th row are not added. A column named Top stays a column.
+    QString limit;
+    if (isWord("TOP") && peek(1).kind == Token::Number) {
+        next();
+        bool whole = false;
+        const uint rows = peek().text.toUInt(&whole);
+        if (!whole)
+            fail(errSyntaxInSelect, peek().text);
+        next();
+        limit = QStringLiteral(" LIMIT ") + QString::number(rows);
+    }
     sql += selectList();
     if (acceptWord("FROM"))
         sql += QStringLiteral(" FROM ") + from(errSyntaxInFrom).sql;
@@ -357,7 +369,7 @@ QString Parser::select()
         expectWord("BY", errSyntaxInSelect);
         sql += QStringLiteral(" ORDER BY ") + orderTerms(true);
     }
-    return sql;
+    return sql + limit;
 }
 
 QString Parser::selectList()

@@ -129,6 +129,10 @@ inline const SelectCase selectCases[] = {
     {"DISTINCTROW is dropped; alias with AS",
      "SELECT DISTINCTROW I.[ID Individus] FROM Individus AS I WHERE I.Remarque = 'VU' ORDER BY I.[ID Individus]",
      {{"12"}, {"15"}}},
+    {"TOP n keeps the first rows of the order",
+     "SELECT DISTINCTROW TOP 2 I.[ID Individus], I.Remarque FROM Individus AS I ORDER BY I.Remarque DESC, "
+     "I.[ID Individus]",
+     {{"12", "vu"}, {"15", "vu"}}},
     {"nested LEFT JOIN chain with aliases, the query window's shape",
      "SELECT DISTINCTROW [Individus].[ID Individus] AS [Individu], [Individus].[ID Individus] AS [ID Individus], "
      "[Taxons12].[Taxon] AS [Nom], [Herbiers5].[Etat] AS [Etat]\r\n"

@@ -86,6 +86,7 @@ TEST(JetSqlErrors, UnreadableTextsRaiseAndNameThePlace)
         {"SELECT Foo(a) FROM t", 3085, 8},
         {"SELECT IIf(a, b) FROM t", 3075, 8},
         {"SELECT a FROM t ORDER", 3141, 22},
+        {"SELECT TOP 2.5 a FROM t", 3141, 12},
         {"SELECT a b FROM t", 3142, 10},
         {"SELECT * FROM (t LEFT JOIN u ON t.a = u.a", 3131, 42},
         {"SELECT * FROM t LEFT u ON t.a = u.a", 3131, 22},

@@ -149,6 +149,73 @@ TEST_F(ResultGrid, TheLastPageEnablesOnlyTheWayBackAndNumbersRowsAcrossPages)
     EXPECT_EQ(requete.Rows(), 1);
 }
 
+// The first block shows before the whole result is read and counted; the pages are then
+// those of the whole result, rows of equal sort keys standing where it puts them, and the
+// counts and the selection are its own.
+TEST_F(ResultGrid, TheFirstBlockShowsBeforeTheCountAndThePagesAreTheWholeResults)
+{
+    addIndividus(12000);
+    Requete& requete = makeGrid();
+    // Every row has the same Vu: the whole order is in the ties.
+    const QString sql = individualsStatement(QStringLiteral(" ORDER BY [Individus].[Vu]"));
+    QStringList whole;
+    {
+        db::RecordsetPtr rows = MainDB()->OpenRecordset(sql, db::dbOpenDynaset);
+        for (const QVariantList& row : rows->GetRows(20000))
+            whole << row.at(0).toString();
+    }
+    ASSERT_EQ(whole.size(), 12000);
+    const auto pageIds = [&] {
+        QStringList ids;
+        for (int r = 1; r < requete.Rows(); ++r)
+            ids << QString::number(requete.RowData(r));
+        return ids;
+    };
+
+    int firstRows = -1;
+    QString firstCount;
+    const QMetaObject::Connection shown = QObject::connect(requete.Model(), &QAbstractItemModel::dataChanged, [&] {
+        if (firstRows < 0) {
+            firstRows = requete.Rows() - 1;
+            firstCount = panel("nbligne");
+        }
+    });
+    run(sql);
+    QObject::disconnect(shown);
+    EXPECT_EQ(firstRows, Requete::kBlockRows);
+    EXPECT_EQ(firstCount, QStringLiteral("NULL"));
+
+    EXPECT_EQ(requete.CountRow(), 12000);
+    EXPECT_EQ(panel("nbligne"), QStringLiteral("12000 Ligne(s)"));
+    EXPECT_EQ(pageIds(), whole.mid(0, 10000));
+    requete.SelectAll();
+    EXPECT_EQ(requete.CountSel(), 10000);
+    EXPECT_EQ(requete.SelectedIndividus(), whole.mid(0, 10000).join(u','));
+
+    requete.ButtonClick(QStringLiteral("next"));
+    EXPECT_EQ(requete.PageIndex(), 1);
+    EXPECT_EQ(pageIds(), whole.mid(10000));
+    requete.setRow(2);
+    EXPECT_EQ(requete.RecordSet()->AbsolutePosition(), 10001);
+    EXPECT_EQ(requete.RecordSet()->Fields(0).Value().toString(), whole.at(10001));
+    requete.ButtonClick(QStringLiteral("first"));
+    EXPECT_EQ(pageIds(), whole.mid(0, 10000));
+}
+
+// A statement that cannot be bounded to its first rows (here it bounds itself) shows its
+// first block from the whole result.
+TEST_F(ResultGrid, AStatementThatCannotBeBoundedShowsItsRowsAllTheSame)
+{
+    addIndividus(700);
+    Requete& requete = makeGrid();
+    run(QStringLiteral("SELECT TOP 600 [Individus].[ID Individus] AS [Individu],[Individus].[ID Individus] AS "
+                       "[ID Individus] FROM [Individus] ORDER BY [Individus].[ID Individus] DESC"));
+    EXPECT_EQ(requete.CountRow(), 600);
+    ASSERT_EQ(requete.Rows(), 601);
+    EXPECT_EQ(requete.RowData(1), 700);
+    EXPECT_EQ(requete.RowData(600), 101);
+}
+
 TEST_F(ResultGrid, AStatementThatDoesNotOpenShowsNoMessageAndCountsNothing)
 {
     Requete& requete = makeGrid();

@@ -74,6 +74,58 @@ TEST_F(SmallFlora, TheWholeFloraIsTheExactPage)
                          QStringLiteral("\r\n") + kP2 + QStringLiteral("Lotus corniculatus L.<br>\r\n</font></p>")));
 }
 
+// A flora of some fifty taxa over every rank, with synonym chains (one ending on a
+// missing taxon, one coming back on itself), taxa without a name, a genus whose hierarchy
+// columns disagree with its family's, texts to escape and families with nothing under
+// them. Its page is kept as written by the program when it was first checked, byte for
+// byte.
+struct WideFlora : ::testing::Test
+{
+    TempBase t;
+    Cl_Taxon model{t.base};
+
+    void SetUp() override
+    {
+        std::vector<qint32> species;
+        for (int f = 0; f < 6; ++f) {
+            const QByteArray family = "Famille" + QByteArray::number((f * 5) % 6) + (f == 2 ? "<&>" : "");
+            const qint32 F = addTaxon(t, family.constData(), 1, 0, family.constData(), f % 2 ? "Juss." : nullptr);
+            for (int g = 0; g < f % 4; ++g) {
+                const QByteArray genus = "Génus" + QByteArray::number(f) + "x" + QByteArray::number(3 - g);
+                const qint32 G = addTaxon(t, genus.constData(), 2, F, genus.constData(), "L.");
+                for (int s = 0; s < 1 + (f + g) % 5; ++s) {
+                    const QByteArray full = genus + " épithète" + QByteArray::number((s * 7) % 5);
+                    const qint32 S = addTaxon(t, full.constData(), 3, G, full.constData(), s % 3 ? "Mill." : "\"Ö\"");
+                    species.push_back(S);
+                    for (int i = 0; i < s % 3; ++i) {
+                        const QByteArray infra = full + " var. " + QByteArray::number(i);
+                        addTaxon(t, infra.constData(), 4, S, infra.constData(), "DC.");
+                    }
+                }
+            }
+        }
+        // Synonyms: a chain of two, a chain to a taxon that is not there, a loop.
+        t.set(kTaxons, species.at(1), {{"ID Valid", species.at(2)}});
+        t.set(kTaxons, species.at(2), {{"ID Valid", species.at(3)}});
+        t.set(kTaxons, species.at(4), {{"ID Valid", 99999}});
+        t.set(kTaxons, species.at(5), {{"ID Valid", species.at(6)}});
+        t.set(kTaxons, species.at(6), {{"ID Valid", species.at(5)}});
+        t.set(kTaxons, species.at(7), {{"Nom Complet", QVariant()}});
+        // A genus filed under a family it does not name as its own.
+        const qint32 stray = addTaxon(t, "Errans", 2, species.at(8), "Errans", "Hook.");
+        t.set(kTaxons, stray, {{"ID Famille", stray}});
+    }
+};
+
+TEST_F(WideFlora, TheWholeFloraIsThePageKept)
+{
+    FloraPage flora(model, *t.base);
+    QFile kept(QStringLiteral(OMBREL_FLORA_REFERENCE));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QString page = flora.PageFlore(0, kFacts);
+    EXPECT_EQ(page.toUtf8(), kept.readAll());
+}
+
 using FloraOfRosa = TaxonFixture;
 
 // Synonyms stand at their place with their final valid taxon, as the model names them;

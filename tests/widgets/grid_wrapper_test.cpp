@@ -232,6 +232,47 @@ TEST_F(GridWrapper, TwoHeaderClicksSortAscendingThenDescendingWithTheIndicator)
     EXPECT_EQ(wrapper.KeySelected(), QStringLiteral("4,2"));
 }
 
+// Equal cells keep their order whichever way the column sorts; one text among numbers
+// sorts the column as text; a row moves whole, a missing cell and the current row with it.
+TEST_F(GridWrapper, EqualCellsKeepTheirOrderBothWaysAndEachRowMovesWhole)
+{
+    gridtest::fillGrid(*grid, {QStringLiteral("ID"), QStringLiteral("Nom"), QStringLiteral("Mixte")},
+                       {{1, {QStringLiteral("1"), QStringLiteral("b"), QStringLiteral("3")}},
+                        {2, {QStringLiteral("2"), QStringLiteral("a"), QStringLiteral("x")}},
+                        {3, {QStringLiteral("3"), QStringLiteral("B"), QStringLiteral("10")}},
+                        {4, {QStringLiteral("4"), QStringLiteral("a"), QStringLiteral("2")}},
+                        {5, {QStringLiteral("5"), QString(), QString()}}});
+    delete grid->takeItem(4, 1);
+    wrapper.setKeySelected(QStringLiteral("3,5"));
+    const qint32 current = wrapper.IDSelected();
+    ASSERT_GT(current, 0);
+
+    wrapper.setCroissantOrder(true);
+    wrapper.ColSort(1);
+    EXPECT_EQ(wrapper.KeyAll(), QStringLiteral("5,2,4,1,3"));
+    EXPECT_EQ(grid->item(0, 1), nullptr);
+    EXPECT_EQ(wrapper.KeySelected(), QStringLiteral("5,3"));
+    EXPECT_EQ(wrapper.IDSelected(), current);
+
+    wrapper.setCroissantOrder(false);
+    wrapper.ColSort(1);
+    EXPECT_EQ(wrapper.KeyAll(), QStringLiteral("1,3,2,4,5"));
+    EXPECT_EQ(column(1), (QStringList{QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a"),
+                                      QStringLiteral("a"), QString()}));
+    EXPECT_EQ(grid->item(4, 1), nullptr);
+    EXPECT_EQ(column(2), (QStringList{QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("x"),
+                                      QStringLiteral("2"), QString()}));
+    EXPECT_EQ(wrapper.IDSelected(), current);
+
+    wrapper.setCroissantOrder(true);
+    wrapper.ColSort(2);
+    EXPECT_EQ(column(2), (QStringList{QString(), QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("3"),
+                                      QStringLiteral("x")}));
+    EXPECT_EQ(wrapper.KeyAll(), QStringLiteral("5,3,4,1,2"));
+    EXPECT_EQ(wrapper.KeySelected(), QStringLiteral("5,3"));
+    EXPECT_EQ(wrapper.IDSelected(), current);
+}
+
 TEST_F(GridWrapper, AFirstClickOnColumnZeroOfAFreshWrapperSortsDescending)
 {
     fillNumbered(3);

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -82,6 +83,19 @@ qint16 keyCodeOf(int key)
     case Qt::Key_Delete: return 46;
     default: return 0;
     }
+}
+
+// The statement bounded to its first rows by a TOP after SELECT and its DISTINCT,
+// DISTINCTROW or ALL; empty for a text that does not begin as a SELECT.
+QString firstRowsStatement(const QString& sql, int rows)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*SELECT\\b\\s*((DISTINCTROW|DISTINCT|ALL)\\b\\s*)?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = head.match(sql);
+    if (!match.hasMatch())
+        return QString();
+    const qsizetype end = match.capturedEnd();
+    return sql.left(end) + QStringLiteral("TOP ") + QString::number(rows) + u' ' + sql.mid(end);
 }
 
 } // namespace
@@ -511,30 +525,56 @@ void Requete::run(const QString& sql)
         timer.start();
         m_pageIndex = 0;
         m_rowCount = 0;
-        m_recordset.reset();
-        if (std::shared_ptr<db::Database> base = MainDB())
-            passOver([&] { m_recordset = base->OpenRecordset(sql, db::dbOpenDynaset); });
+        // The last result goes once the first block shows: letting a large one go takes a
+        // while.
+        std::shared_ptr<db::Recordset> previous = std::move(m_recordset);
         m_selBusy = true;
-        if (m_recordset) {
-            // The first block shows before the count, which reads the whole result.
+        const std::shared_ptr<db::Database> base = MainDB();
+        // The first block shows before the whole result is read and counted. It comes from
+        // the statement bounded to its first rows, which the engine sorts without sorting
+        // every row; a statement that cannot be bounded gives it from the whole result.
+        const auto showFirstBlock = [&](QList<QVariantList>& block) {
+            if (block.isEmpty())
+                return true;
+            m_grid->raise();
+            busy.reset();
+            m_grid->setUpdatesEnabled(false);
+            m_model->resetRows(int(block.size()));
+            storeBlock(block, 0);
+            m_model->rowsChanged(0, m_model->rowCount() - 1);
+            m_grid->setUpdatesEnabled(true);
+            shown = m_model->rowCount();
+            QCoreApplication::processEvents();
+            return bool(alive);
+        };
+        bool bounded = false;
+        if (const QString first = firstRowsStatement(sql, kBlockRows); base && !first.isEmpty()) {
             QList<QVariantList> block;
-            passOver([&] { block = m_recordset->GetRows(kBlockRows); });
-            if (!block.isEmpty()) {
-                m_grid->raise();
-                busy.reset();
-                m_grid->setUpdatesEnabled(false);
-                m_model->resetRows(int(block.size()));
-                storeBlock(block, 0);
-                m_model->rowsChanged(0, m_model->rowCount() - 1);
-                m_grid->setUpdatesEnabled(true);
-                shown = m_model->rowCount();
-                QCoreApplication::processEvents();
-                if (!alive)
+            passOver([&] {
+                block = base->OpenRecordset(first, db::dbOpenDynaset)->GetRows(kBlockRows);
+                bounded = true;
+            });
+            if (!showFirstBlock(block))
+                return;
+        }
+        previous.reset();
+        if (base)
+            passOver([&] { m_recordset = base->OpenRecordset(sql, db::dbOpenDynaset); });
+        if (m_recordset) {
+            if (!bounded) {
+                QList<QVariantList> block;
+                passOver([&] { block = m_recordset->GetRows(kBlockRows); });
+                if (!showFirstBlock(block))
                     return;
             }
             passOver([&] { m_recordset->MoveLast(); });
             passOver([&] { m_recordset->MoveFirst(); });
             passOver([&] { m_rowCount = m_recordset->RecordCount(); });
+        }
+        // A first block whose whole result then gave no row goes.
+        if (shown > 0 && m_rowCount <= 0) {
+            m_model->resetRows(0);
+            shown = 0;
         }
     }
 
@@ -595,10 +635,10 @@ void Requete::fillPage(int shown)
     QPointer<Requete> alive(this);
     int r = 0;
     if (shown > 0 && shown <= rows) {
-        // The first block is on screen already: the page grows behind it.
+        // The first block is on screen already: the page grows behind it, and the block
+        // is read again from the whole result, where rows of equal sort keys may stand in
+        // another order than in the bounded statement that gave it.
         m_model->growRows(rows);
-        r = shown;
-        passOver([&] { m_recordset->setAbsolutePosition(position + shown); });
     } else {
         m_model->resetRows(rows);
     }

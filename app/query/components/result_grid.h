@@ -3,7 +3,9 @@
 // Requete: the result grid of a query. It reads the statement's text for the column
 // headers, sort arrows and display formats (query/components/core/result_header.h),
 // opens the statement as a dynaset on the open base and shows its records in pages of
-// 10,000 rows, fetched 500 at a time, the first block shown at once. A status bar tells
+// 10,000 rows, fetched 500 at a time, the first block shown at once: it comes from the
+// statement bounded to its first 500 rows, before the whole result is sorted and counted,
+// and is read again from the whole result with the rest of the page. A status bar tells
 // the selected rows, the current row, the count and the time the statement took; a
 // small toolbar pages. Rows are selected whole, from the current row to RowSel; columns
 // can merge equal neighbouring cells, be dragged to another place, sized and removed.

@@ -10,10 +10,11 @@
 // "--" reads as two minus signs, as Jet reads it.
 //
 // What the translation does:
-//   SELECT [DISTINCT | DISTINCTROW] ... FROM ... [WHERE] [GROUP BY] [HAVING] [ORDER BY]
-//       DISTINCTROW is dropped; a calculated column without a name gets Jet's "Expr1000",
-//       "Expr1001"...; parenthesised join chains are written flat when they nest on the left; a
-//       saved query named in FROM stands for its own SELECT (see translateJetSql).
+//   SELECT [DISTINCT | DISTINCTROW] [TOP n] ... FROM ... [WHERE] [GROUP BY] [HAVING] [ORDER BY]
+//       DISTINCTROW is dropped; TOP n becomes LIMIT n (the first n rows, without Jet's ties);
+//       a calculated column without a name gets Jet's "Expr1000", "Expr1001"...; parenthesised
+//       join chains are written flat when they nest on the left; a saved query named in FROM
+//       stands for its own SELECT (see translateJetSql).
 //   DELETE [*] FROM t [WHERE ...]; INSERT INTO t [(cols)] VALUES (...) | SELECT ...;
 //   UPDATE t SET [t.]c = ... [WHERE ...]; UPDATE over INNER/LEFT JOIN chains becomes a plan
 //       (JetUpdatePlan) that the caller runs with runJetUpdatePlan.
