@@ -79,6 +79,7 @@ FrmPopup::FrmPopup(QWidget* parent) : QDialog(parent), m_frame(new QFrame(this))
         m_commands[std::size_t(i)] = label;
     }
     m_commands[0]->setText(QStringLiteral("< &Annuler >"));
+    m_commands[0]->setAccessibleName(QStringLiteral("< Annuler >"));
     for (QLabel* label : m_commands)
         label->adjustSize();
 }

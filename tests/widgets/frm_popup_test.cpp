@@ -251,12 +251,13 @@ TEST_F(PopupTest, TheNavigationLabelsAnswerTheLeftButtonOnly)
 #include "frm_popup_test.moc"
 
 // "&" marks the cancel command's letter, as on a button: the letter is drawn, the "&" is
-// not, and the command is as wide as its text without it.
+// not, nor read by a screen reader, and the command is as wide as its text without it.
 TEST(PopupCommands, TheCancelCommandDrawsNoAmpersand)
 {
     FrmPopup popup;
     QLabel* cancel = popup.Command1(0);
     ASSERT_EQ(cancel->text(), QStringLiteral("< &Annuler >"));
+    EXPECT_EQ(cancel->accessibleName(), QStringLiteral("< Annuler >"));
     QLabel shown(QStringLiteral("< Annuler >"));
     shown.setFont(cancel->font());
     QLabel drawn(QStringLiteral("< &Annuler >"));
