@@ -9,7 +9,6 @@ taxon; a query with a condition, run and exported as CSV. Each window is photogr
 GUI_OUT (01-....png and on); the checks print PASS or FAIL lines, and a step that cannot
 go on prints the accessible tree of the windows shown and stops the probe.
 """
-import csv
 import os
 import time
 
@@ -59,17 +58,6 @@ def maximise(sub):
     g.xdotool("mousemove", "--sync", extents.x + 30, extents.y + 6)
     g.xdotool("click", "--repeat", 2, "--delay", 80, 1)
     time.sleep(0.5)
-
-
-def popup_entry(name):
-    """A showing entry of a pop-up menu of the program (a top-level window of its own)."""
-    def lookup():
-        for item, _ in g.walk(prog.app()):
-            if g.role(item) in ("menu item", "check menu item") and g._plain(item.name) == name \
-                    and "showing" in g.states(item):
-                return item
-        return None
-    return g.wait(lookup, 5, f"the menu entry {name!r}")
 
 
 DESCRIPTORS = {"Type Biologique": "Phanérophyte", "Dominance": "2", "Relief": "Pente"}
@@ -134,12 +122,8 @@ def node(tree, name):
     return g.find(tree, role="table cell", name=name)
 
 
-def toolbar_buttons(window):
-    return {b.name for b in g.find_all(g.find(window, role="tool bar", name="tbform1"), role="push button|check box")
-            if "showing" in g.states(b)}
-
-
 def shown_buttons(window):
+    """The names of the record toolbar's buttons shown."""
     bar = g.find(window, role="tool bar", name="tbform1")
     return [b.name for b in g.children(bar) if g.role(b) in ("push button", "check box") and b.name
             and "showing" in g.states(b)]
@@ -156,6 +140,38 @@ def window_list(sub):
         if g.role(child) in ("menu item", "check menu item") and child is not menus[0]:
             entries.append(child.name + ("*" if "checked" in g.states(child) else ""))
     return entries
+
+
+def add_in_browser(module, title, values, picture):
+    """Opens the module's browser from the main tree, adds one record through its wizard
+    (values typed into the page's first fields) and waits for the tree to count it."""
+    g.double_click(node(tree, module + r" < \d+ >"))
+    browser = subwindow(win, f"Base < {module} >")
+    maximise(browser)
+    shot(f"{picture}-browser")
+    g.click(g.find(win, role="push button", name="Ajouter", showing=True))
+    wiz = wizard(title)
+    for field, value in zip(g.find_all(wiz, role="text", showing=True), values):
+        fill(field, value)
+    shot(f"{picture}-wizard")
+    cancel = [label.name for label in g.find_all(wiz, role="label", showing=True) if "Annuler" in (label.name or "")]
+    c.check(cancel == ["< Annuler >"], "the wizard's cancel command reads '< Annuler >'", str(cancel))
+    command(wiz, "< Valider >")
+    g.wait(lambda: not dialogs(title), 10, f"the wizard {title!r} to close")
+    g.wait(lambda: node(tree, module + r" < 1 >"), 10, f"one record counted under {module}")
+    c.check(True, f"one record of {module} is added through the wizard")
+    shot(f"{picture}-added")
+    return browser
+
+
+def save(editor):
+    """The record editor's "Sauver", a message it shows said and answered."""
+    g.act(g.find(editor, role="push button", name="Sauver"))
+    box = message(2)
+    if box:
+        c.info(f"on saving: {box['title']!r}: {box['text']!r}")
+        shot("record-editor-save-message")
+        g.press(box["node"], box["buttons"][0])
 
 
 base = os.path.join(g.OUT, "Flore.obx")
@@ -187,57 +203,10 @@ try:
     c.check([t for _, t, _ in g.tree_items(tree)][:2] == ["Flore", "Botanistes < 0 >"], "the main tree shows the new base")
     shot("new-base")
 
-    # ---- a botanist, through the botanist browser's wizard
-    g.double_click(node(tree, r"Botanistes < \d+ >"))
-    botanists = subwindow(win, r"Base < Botanistes >")
-    maximise(botanists)
-    shot("botanist-browser")
-    g.click(g.find(win, role="push button", name="Ajouter", showing=True))
-    wiz = wizard("< Nouveau botaniste >")
-    texts = g.find_all(wiz, role="text", showing=True)
-    fill(texts[0], "Dupont Jean")
-    fill(texts[1], "J.D.")
-    shot("botanist-wizard")
-    cancel = [l.name for l in g.find_all(wiz, role="label", showing=True) if "Annuler" in (l.name or "")]
-    c.check(cancel == ["< Annuler >"], "the wizard's cancel command reads '< Annuler >'", str(cancel))
-    command(wiz, "< Valider >")
-    g.wait(lambda: not dialogs("< Nouveau botaniste >"), 10, "the botanist wizard to close")
-    g.wait(lambda: node(tree, r"Botanistes < 1 >"), 10, "one botanist counted")
-    c.check(True, "a botanist is added through the wizard")
-    shot("botanist-added")
-
-    # ---- a locality, through the locality browser's wizard
-    g.double_click(node(tree, r"Localités < \d+ >"))
-    localities = subwindow(win, r"Base < Localités >")
-    maximise(localities)
-    shot("locality-browser")
-    g.click(g.find(win, role="push button", name="Ajouter", showing=True))
-    wiz = wizard(" (Nouvelle Localité)")
-    texts = g.find_all(wiz, role="text", showing=True)
-    fill(texts[0], "Col du Lautaret")
-    fill(texts[1], "6.4")
-    fill(texts[2], "45.03")
-    shot("locality-wizard")
-    command(wiz, "< Valider >")
-    g.wait(lambda: not dialogs(" (Nouvelle Localité)"), 10, "the locality wizard to close")
-    g.wait(lambda: node(tree, r"Localités < 1 >"), 10, "one locality counted")
-    c.check(True, "a locality is added through the wizard")
-    shot("locality-added")
-
-    # ---- a taxon, through the taxon browser's wizard
-    g.double_click(node(tree, r"Taxons < \d+ >"))
-    taxa = subwindow(win, r"Base < Taxons >")
-    maximise(taxa)
-    shot("taxon-browser")
-    g.click(g.find(win, role="push button", name="Ajouter", showing=True))
-    wiz = wizard("Nouvelle famille")
-    fill(g.find_all(wiz, role="text", showing=True)[0], "Rosaceae")
-    shot("taxon-wizard")
-    command(wiz, "< Valider >")
-    g.wait(lambda: not dialogs("Nouvelle famille"), 10, "the taxon wizard to close")
-    g.wait(lambda: node(tree, r"Taxons < 1 >"), 10, "one taxon counted")
-    c.check(True, "a taxon is added through the wizard")
-    shot("taxon-added")
+    # ---- a botanist, a locality and a taxon, each through its browser's wizard
+    botanists = add_in_browser("Botanistes", "< Nouveau botaniste >", ["Dupont Jean", "J.D."], "botanist")
+    localities = add_in_browser("Localités", " (Nouvelle Localité)", ["Col du Lautaret", "6.4", "45.03"], "locality")
+    taxa = add_in_browser("Taxons", "Nouvelle famille", ["Rosaceae"], "taxon")
     browser_buttons = shown_buttons(win)
     c.info(f"record toolbar with the taxon browser active: {browser_buttons}")
     listed = window_list(taxa)
@@ -261,21 +230,12 @@ try:
     run_wizard("< Individu", "individual-wizard")
     g.wait(lambda: not dialogs("< Individu"), 10, "the individual's wizard to close")
     shot("record-editor-filled")
-    g.act(g.find(editor, role="push button", name="Sauver"))
-    time.sleep(1)
-    try:
-        box = prog.message_box(timeout=3)
-        c.info(f"on saving: {box['title']!r}: {box['text']!r}")
-        shot("record-editor-save-message")
-        g.press(box["node"], box["buttons"][0])
-    except g.GuiError:
-        pass
+    save(editor)
     g.wait(lambda: node(tree, r"Individus < 1 >"), 10, "one individual counted")
     c.check(True, "an individual is saved from the record editor")
     shot("record-editor-saved")
 
     # its identification: a new record under the individual, of the identifications
-    tools = g.find_all(editor, role="tool bar")
     add = next(b for b in g.find_all(editor, role="push button", showing=True)
                if "Nouvel élément" in (b.description or ""))
     # The add button's menu (not on the bus): "Déterminations", then "Ajouter via l'assistant".
@@ -292,19 +252,13 @@ try:
     wiz = wizard("< Détermination")
     c.info(f"the identification's wizard opens on {wiz.name!r}")
     command(wiz, "<< Taxon")
-    wiz = g.wait(lambda: next((w for w in dialogs("< Détermination") if " - Taxon" in w.name), None), 10,
-                 "the taxon's page")
-    time.sleep(0.5)
+    g.wait(lambda: any(" - Taxon" in w.name for w in dialogs("< Détermination")), 10, "the taxon's page")
     run_wizard("< Détermination", "identification-wizard")
     g.wait(lambda: not dialogs("< Détermination"), 10, "the identification's wizard to close")
     shot("identification-filled")
     dates = [cell.name for cell in g.find_all(editor, role="table cell") if "2024" in (cell.name or "")]
     c.check(set(dates) == {"15 juillet 2024"}, "the identification's date is shown in French", str(dates))
-    g.act(g.find(editor, role="push button", name="Sauver"))
-    box = message(2)
-    if box:
-        c.info(f"on saving: {box['title']!r}: {box['text']!r}")
-        g.press(box["node"], box["buttons"][0])
+    save(editor)
     g.wait(lambda: node(tree, r"Déterminations < 1 >"), 10, "one identification counted")
     c.check(True, "the individual's identification is saved from the record editor")
     shot("identification-saved")
@@ -345,9 +299,8 @@ try:
     g.click(g.find(win, role="check box", name="Mode", showing=True))
     time.sleep(2)
     shot("query-results")
-    results = [t for t in showing(query, "table")]
-    for t in results:
-        c.info(f"a table shown: {[cell.name for cell in g.find_all(t, role='table cell')][:30]}")
+    for table in showing(query, "table"):
+        c.info(f"a table shown: {[cell.name for cell in g.find_all(table, role='table cell')][:30]}")
     g.menu(query, "Fichier/Exporter...")
     dialog = prog.wait_window(role="dialog")
     shot("query-export-dialog")
@@ -380,6 +333,17 @@ try:
     c.check(listed is not None and len([e for e in listed if e.endswith("*")]) == 1
             and any(e.startswith("Propriétés") and e.endswith("*") for e in listed),
             "the query's window menu checks the record editor, active", str(listed))
+
+    # ---- the end of the day: quit, leaving the query unsaved
+    g.menu(win, "Fichier/Quitter")
+    for _ in range(5):
+        box = message(3)
+        if not box:
+            break
+        c.info(f"on quitting: {box['title']!r}: {box['text']!r}")
+        g.press(box["node"], "Non|No")
+        prog.wait_closed(role="alert")
+    g.wait(lambda: not prog.running(), 10, "the program to end")
 except g.GuiError as error:
     c.check(False, "the probe ran to its end", str(error))
     shot("failure")
@@ -388,4 +352,5 @@ except g.GuiError as error:
 finally:
     c.info(f"windows at the end: {prog.titles() if prog.running() else 'none'}")
     code = prog.close()
+c.check(code == 0, "the program quits by 'Fichier/Quitter' with exit code 0", f"exit code {code}")
 c.finish()
