@@ -377,6 +377,13 @@ QLocale RegionalSettings()
     return g_settings ? *g_settings : QLocale();
 }
 
+QLocale ProgramLocale(const QLocale& system)
+{
+    if (system.language() == QLocale::C)
+        return QLocale(QLocale::French, QLocale::France);
+    return system;
+}
+
 QString NowStamp()
 {
     // One reading of the clock: date and time of the same moment, even at midnight.

@@ -23,6 +23,10 @@ DateClock SetDateClock(DateClock clock);
 // the ones installed before. Until a call, the settings are the user's (QLocale()).
 QLocale SetRegionalSettings(const QLocale& settings);
 QLocale RegionalSettings();
+// The regional settings the program speaks in, given the system's: the user's own, or
+// French (France) when the system names none (the C or POSIX locale), since every text of
+// the program is French.
+QLocale ProgramLocale(const QLocale& system);
 
 // The stored form of the current moment.
 QString NowStamp();

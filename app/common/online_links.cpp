@@ -25,8 +25,13 @@ bool OpenWebAddress(const QString& address)
 {
     const QUrl url(address);
     const QString scheme = url.scheme().toLower();
-    if (url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-        return shell::openUrl(url);
+    if (url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+        if (shell::openUrl(url))
+            return true;
+        desktop::MsgBox(QStringLiteral("Aucun navigateur n'a pu ouvrir cette adresse :\r\n") + address,
+                        desktop::vbCritical, QStringLiteral("Liens Web"));
+        return false;
+    }
     desktop::MsgBox(QStringLiteral("Seules les adresses web (http ou https) peuvent être ouvertes. "
                                    "Ce lien n'est pas ouvert :\r\n")
                         + address,

@@ -24,6 +24,6 @@ QString LinkNumber(double value);
 QString LinkAddress(const QString& linkTemplate, const QList<LinkValue>& values);
 
 // Opens the address through the desktop's opener when it is an http or https address.
-// Any other address opens nothing and is named in a critical message. True when the
-// opener took it.
+// Any other address opens nothing and is named in a critical message, as is an address
+// that the desktop could not hand to a browser. True when the opener took it.
 bool OpenWebAddress(const QString& address);

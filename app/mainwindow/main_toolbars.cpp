@@ -19,6 +19,7 @@
 #include "mainwindow/main_window.h"
 #include "platform/desktop/message_service.h"
 #include "registry/properties.h"
+#include "registry/record_editors.h"
 #include "registry/registry_accessors.h"
 #include "session/shared_models.h"
 #include "taxonomy/taxon_model.h"
@@ -251,6 +252,22 @@ void MDIForm1::connectToolbars()
         connect(button, &QAction::triggered, this, [this, button] { Toolbar2_ButtonClick(button); });
     for (QAction* button : m_tbform1->actions())
         connect(button, &QAction::triggered, this, [this, button] { tbform1_ButtonClick(button); });
+    // A record editor answers none of the record toolbar's buttons: while one is active the
+    // toolbar shows its base state, not the buttons of the window active before it.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (window && IsRecordEditor(window->widget()))
+            ShowBaseButtons();
+    });
+}
+
+bool MDIForm1::IsRecordEditor(const QWidget* window) const
+{
+    registry::RecordEditorCollection& editors = registry::OpenRecordEditors();
+    for (int i = 0; i < editors.Count(); ++i) {
+        if (registry::RecordEditorWindow* editor = editors.Item(i); editor && editor->widget() == window)
+            return true;
+    }
+    return false;
 }
 
 void MDIForm1::Toolbar2_ButtonClick(QAction* Button)
@@ -287,6 +304,14 @@ void MDIForm1::tbform1_ButtonClick(QAction* Button)
 
 void MDIForm1::Refreshtbform1()
 {
+    ShowBaseButtons();
+    windows::HideBulkReplace();
+    activateWindow();
+    setFocus();
+}
+
+void MDIForm1::ShowBaseButtons()
+{
     const QList<QAction*> buttons = m_tbform1->actions();
     for (QAction* button : buttons)
         button->setVisible(false);
@@ -294,12 +319,9 @@ void MDIForm1::Refreshtbform1()
         if (QAction* button = tbform1Button(QLatin1String(base.key)))
             button->setVisible(true);
     }
-    windows::HideBulkReplace();
     const int width = TwipsToPixelsX(1500);
     for (QAction* button : buttons) {
         if (QWidget* widget = m_tbform1->widgetForAction(button))
             widget->setMinimumWidth(width);
     }
-    activateWindow();
-    setFocus();
 }

@@ -203,6 +203,9 @@ private:
     void buildPanes();
     void installServices();
     void applyButtonImages(QToolBar* toolbar);
+    // tbform1 with its base buttons alone, the focus left where it is.
+    void ShowBaseButtons();
+    bool IsRecordEditor(const QWidget* window) const;
     void connectMainTree();
     void connectToolbars();
 

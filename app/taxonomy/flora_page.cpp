@@ -283,5 +283,10 @@ bool ExportFlora(FloraPage& flora, qint32 T, const FloraFacts& facts, const Flor
                         desktop::vbCritical, QStringLiteral("Générer une liste HTML"));
         return false;
     }
-    return shell::openUrl(QUrl::fromLocalFile(path));
+    if (shell::openUrl(QUrl::fromLocalFile(path)))
+        return true;
+    desktop::MsgBox(QStringLiteral("La liste HTML est écrite, mais aucun navigateur n'a pu ouvrir le fichier :\r\n")
+                        + QDir::toNativeSeparators(path),
+                    desktop::vbCritical, QStringLiteral("Générer une liste HTML"));
+    return false;
 }

@@ -94,7 +94,8 @@ QString FloraFolder();
 QString WriteFloraPage(const QString& page, const QString& folder);
 
 // Builds the page of T, writes it into folder and opens it in the user's browser. A page
-// that cannot be written is named in a critical message and nothing opens. True when the
-// page was handed to the desktop.
+// that cannot be written is named in a critical message and nothing opens; a page written
+// that the desktop could not hand to a browser is named in one too. True when the page
+// was handed to the desktop.
 bool ExportFlora(FloraPage& flora, qint32 T, const FloraFacts& facts, const FloraProgress& progress,
                  const QString& folder = FloraFolder());

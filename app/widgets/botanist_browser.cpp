@@ -107,8 +107,6 @@ Form10::Form10(QWidget* parent)
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
     m_statusBar->setSizeGripEnabled(false);
     m_panels = std::make_unique<StatusPanels>(m_statusBar, QStringList{QStringLiteral("liste"), QStringLiteral("count")});
-    m_panels->setText(QStringLiteral("liste"), QStringLiteral("NULL"));
-    m_panels->setText(QStringLiteral("count"), QStringLiteral("NULL"));
 
     buildMenus();
     connect(m_toolbar, &BorrowedToolbar::ButtonClick, this,
@@ -278,8 +276,7 @@ void Form10::RefreshStatus()
     m_toolbar->setButtonEnabled(QStringLiteral("edit"), any);
     if (!m_grid)
         return;
-    const int selected = m_grid->SelCount();
-    m_panels->setText(QStringLiteral("count"), selected ? QStringLiteral("Sel. ") + QString::number(selected) : QStringLiteral("NULL"));
+    m_panels->setText(QStringLiteral("count"), SelectionCountText(m_grid->SelCount()));
     const qint32 id = m_grid->IDSelected();
     QString liste;
     if (id >= 1) {

@@ -236,6 +236,9 @@ void SortSubmenu::mnusort_Click(int index)
 WindowListMenu::WindowListMenu(QMenu* menu, QWidget* window) : QObject(menu), m_menu(menu), m_window(window)
 {
     connect(menu, &QMenu::aboutToShow, this, &WindowListMenu::Fill);
+    if (window)
+        window->installEventFilter(this);
+    Watch();
 }
 
 namespace {
@@ -250,6 +253,26 @@ QMdiArea* areaOf(QWidget* window)
 }
 
 } // namespace
+
+bool WindowListMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
+        Watch();
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowListMenu::Watch()
+{
+    QMdiArea* area = areaOf(m_window);
+    if (area != m_area) {
+        if (m_area)
+            disconnect(m_area, nullptr, this, nullptr);
+        m_area = area;
+        if (area)
+            connect(area, &QMdiArea::subWindowActivated, this, &WindowListMenu::Fill);
+    }
+    Fill();
+}
 
 void WindowListMenu::Fill()
 {
@@ -268,6 +291,10 @@ void WindowListMenu::Fill()
             if (target)
                 area->setActiveSubWindow(target);
         });
+        connect(sub, &QWidget::windowTitleChanged, this, &WindowListMenu::Fill, Qt::UniqueConnection);
+        // Queued: while it is destroyed the window is still on the area's list.
+        connect(sub, &QObject::destroyed, this, &WindowListMenu::Fill,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     }
 }
 
@@ -305,6 +332,11 @@ QList<QAction*> AddMenuArray(QMenu* menu, const QStringList& captions)
     for (const QString& caption : captions)
         items.append(caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption));
     return items;
+}
+
+QString SelectionCountText(int selected)
+{
+    return selected > 0 ? QStringLiteral("Sel. ") + QString::number(selected) : QString();
 }
 
 void SetUpBrowserGrid(QTableWidget& grid, const QStringList& headers)

@@ -148,9 +148,10 @@ private:
     QList<QAction*> m_items;
 };
 
-// A "Fe&nêtre" menu listing the child windows of the area that holds a window, rebuilt
-// each time it opens: each entry shows a window's caption, the active one checked, and
-// activates its window.
+// A "Fe&nêtre" menu listing the child windows of the area that holds a window: each
+// entry shows a window's caption, the active one checked, and activates its window. The
+// entries follow the area as windows open, close, are activated or change caption, so
+// that the menu is right before it is opened too (a screen reader reads it shut).
 class WindowListMenu : public QObject
 {
     Q_OBJECT
@@ -160,9 +161,16 @@ public:
     // Rebuilds the entries now.
     void Fill();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Follows the area that holds the window, once the window is put in one.
+    void Watch();
+
     QPointer<QMenu> m_menu;
     QPointer<QWidget> m_window;
+    QPointer<QMdiArea> m_area;
 };
 
 // The splitter bar between a browser's tree panel and its grid. Only the left button acts:
@@ -192,6 +200,9 @@ QList<QAction*> AddMenuArray(QMenu* menu, const QStringList& captions);
 // The look of a browser's grid: no row header, the given columns, no rows yet, read-only,
 // the browsers' colours.
 void SetUpBrowserGrid(QTableWidget& grid, const QStringList& headers);
+// The text of a browser's "count" panel: "Sel. " and the number of selected rows, nothing
+// while none is selected.
+QString SelectionCountText(int selected);
 // The identifier a browser's field holds; 0 when it holds none.
 qint32 BoundID(Cl_Edition& field);
 // Selects the row of an identifier and scrolls it in as the third visible row.

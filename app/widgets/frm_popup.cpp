@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "common/colours_units.h"
 #include "editing/editor_control.h"
@@ -24,6 +26,34 @@ int pixelsOfTwipsY(int twips)
     return qRound(twips / TwipsPerPixelY());
 }
 
+// The cancel command's text marks its letter with "&", as a button's does: the letter is
+// drawn underlined where the style shows mnemonics, the "&" never. A plain label would
+// draw the "&" itself, having no buddy to take the mnemonic for.
+class MnemonicLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        return fontMetrics().size(Qt::TextShowMnemonic, text()).grownBy(margins);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOption option;
+        option.initFrom(this);
+        int flags = int(alignment()) | Qt::TextShowMnemonic;
+        if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
+            flags |= Qt::TextHideMnemonic;
+        style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), text(), foregroundRole());
+    }
+};
+
 } // namespace
 
 FrmPopup::FrmPopup(QWidget* parent) : QDialog(parent), m_frame(new QFrame(this))
@@ -39,7 +69,7 @@ FrmPopup::FrmPopup(QWidget* parent) : QDialog(parent), m_frame(new QFrame(this))
     m_frame->installEventFilter(this);
     m_frame->hide();
     for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(m_frame);
+        QLabel* label = i == 0 ? new MnemonicLabel(m_frame) : new QLabel(m_frame);
         label->setObjectName(QStringLiteral("Command1_") + QString::number(i));
         label->setFont(command);
         label->setCursor(Qt::PointingHandCursor);
@@ -49,6 +79,7 @@ FrmPopup::FrmPopup(QWidget* parent) : QDialog(parent), m_frame(new QFrame(this))
         m_commands[std::size_t(i)] = label;
     }
     m_commands[0]->setText(QStringLiteral("< &Annuler >"));
+    m_commands[0]->setAccessibleName(QStringLiteral("< Annuler >"));
     for (QLabel* label : m_commands)
         label->adjustSize();
 }

@@ -287,9 +287,7 @@ void HierarchyBrowser::RefreshState()
     MenuItem(QStringLiteral("mnureach"), 3)->setEnabled(parent);
 
     m_panels->setText(QStringLiteral("objet"), nodeName(current, 0));
-    const int selected = m_wrapper->SelCount();
-    m_panels->setText(QStringLiteral("count"),
-                      selected > 0 ? QStringLiteral("Sel. ") + QString::number(selected) : QStringLiteral("NULL"));
+    m_panels->setText(QStringLiteral("count"), SelectionCountText(m_wrapper->SelCount()));
     const qint32 cursor = m_wrapper->IDSelected();
     const int count = m_wrapper->Count();
     if (cursor >= 1)

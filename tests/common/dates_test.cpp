@@ -244,3 +244,30 @@ TEST(CollapseRepeats, RunsShrinkToOne)
     for (const Case& c : cases)
         EXPECT_EQ(CollapseRepeats(q(c.text), q(c.c)), q(c.collapsed)) << c.text;
 }
+
+// The program speaks French: a system without regional settings of its own (C, POSIX)
+// shows French dates; any locale the user chose is followed as it is.
+TEST_F(Dates, TheProgramSpeaksFrenchUnlessTheUserChoseALocale)
+{
+    const struct
+    {
+        QLocale system;
+        const char* name;
+        const char* shown; // 2024/07/15 in the long display form
+    } cases[] = {
+        {QLocale::c(), "fr_FR", "15 juillet 2024"},
+        {QLocale(QStringLiteral("C.UTF-8")), "fr_FR", "15 juillet 2024"},
+        {QLocale(QStringLiteral("POSIX")), "fr_FR", "15 juillet 2024"},
+        {QLocale(QLocale::French, QLocale::France), "fr_FR", "15 juillet 2024"},
+        {QLocale(QLocale::French, QLocale::Canada), "fr_CA", "15 juillet 2024"},
+        {QLocale(QLocale::German, QLocale::Germany), "de_DE", "15 Juli 2024"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "en_GB", "15 July 2024"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.system.name().toStdString());
+        const QLocale chosen = ProgramLocale(c.system);
+        EXPECT_EQ(chosen.name(), q(c.name));
+        SetRegionalSettings(chosen);
+        EXPECT_EQ(FormatDateTimeParts(q("2024/07/15"), 0), q(c.shown));
+    }
+}

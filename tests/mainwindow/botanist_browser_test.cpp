@@ -169,7 +169,7 @@ TEST_F(BotanistBrowserTest, StatusAndToolbarFollowTheSelectionAndTheMenuRunsTheT
     QAction* edit = ToolbarButton(&host.toolbar, QStringLiteral("edit"));
     EXPECT_TRUE(del->isVisible());
     EXPECT_FALSE(ToolbarButton(&host.toolbar, QStringLiteral("open"))->isVisible());
-    EXPECT_EQ(browser->Panel(QStringLiteral("count")), QStringLiteral("NULL"));
+    EXPECT_EQ(browser->Panel(QStringLiteral("count")), QString()); // nothing selected: nothing shown
     EXPECT_EQ(browser->Panel(QStringLiteral("liste")), QStringLiteral("2 botaniste(s)"));
     EXPECT_FALSE(del->isEnabled());
     EXPECT_FALSE(edit->isEnabled());

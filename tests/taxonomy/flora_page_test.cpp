@@ -212,4 +212,22 @@ TEST_F(FloraOfRosa, ExportsWriteThePageAndOpenIt)
     EXPECT_TRUE(messages.messages().at(0).prompt.contains(blocked));
 }
 
+// A page written that no browser takes is named to the user by its file.
+TEST_F(FloraOfRosa, APageNoBrowserTakesIsNamed)
+{
+    support::RecordingOpener opener;
+    opener.answer = false;
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbOK);
+    support::TempFolder folder;
+    FloraPage flora(*model, *t.base);
+    EXPECT_FALSE(ExportFlora(flora, 0, kFacts, {}, folder.path()));
+    const QString page = QDir(folder.path()).filePath(QStringLiteral("tmp.html"));
+    EXPECT_TRUE(QFile::exists(page));
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(page)});
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().at(0).icon(), desktop::vbCritical);
+    EXPECT_TRUE(messages.messages().at(0).prompt.contains(page)) << messages.messages().at(0).prompt.toStdString();
+}
+
 } // namespace

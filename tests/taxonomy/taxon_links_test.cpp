@@ -85,6 +85,20 @@ TEST_F(TaxonLinks, OnlyWebAddressesOpen)
     EXPECT_EQ(open(QStringLiteral("HTTPS://names.example/@TAXA@"), canina).size(), 1);
 }
 
+// An address that no browser takes is named to the user, not only to the log.
+TEST_F(TaxonLinks, AnAddressNoBrowserTakesIsNamed)
+{
+    opener.answer = false;
+    messages.answer(desktop::vbOK);
+    EXPECT_EQ(open(QStringLiteral("https://names.example/?n=@TAXA@"), canina),
+              QStringList{QStringLiteral("https://names.example/?n=Rosa%20canina")});
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().at(0).icon(), desktop::vbCritical);
+    EXPECT_EQ(messages.messages().at(0).title, QStringLiteral("Liens Web"));
+    EXPECT_TRUE(messages.messages().at(0).prompt.contains(QStringLiteral("https://names.example/?n=Rosa%20canina")))
+        << messages.messages().at(0).prompt.toStdString();
+}
+
 // Numbers go into addresses with "." and up to 15 significant digits, whatever the user's
 // regional settings.
 TEST(LinkNumber, IgnoresTheRegionalSettings)

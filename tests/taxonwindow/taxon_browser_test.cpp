@@ -81,7 +81,7 @@ TEST_F(TaxonBrowser, AFreshBrowserListsTheFamiliesAndHasNoHistory)
         EXPECT_FALSE(host.visible(key)) << key;
     EXPECT_EQ(browser->PanelText(QStringLiteral("objet")), QStringLiteral("Indetermineae"));
     EXPECT_EQ(browser->PanelText(QStringLiteral("liste")), QStringLiteral("2 sous-taxon(s)"));
-    EXPECT_EQ(browser->PanelText(QStringLiteral("count")), QStringLiteral("NULL"));
+    EXPECT_EQ(browser->PanelText(QStringLiteral("count")), QString()); // nothing selected: nothing shown
     // Sorted by name; a Null author leaves its cell empty.
     EXPECT_EQ(column(0), (QStringList{QStringLiteral("Apiaceae"), QStringLiteral("Rosaceae")}));
     EXPECT_EQ(column(1), (QStringList{QString(), QStringLiteral("Juss.")}));

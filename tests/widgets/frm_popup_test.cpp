@@ -3,6 +3,7 @@
 // focus reports and the navigation labels.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -278,3 +279,30 @@ TEST_F(PopupTest, TheNavigationLabelsAnswerTheLeftButtonOnly)
 } // namespace
 
 #include "frm_popup_test.moc"
+
+// "&" marks the cancel command's letter, as on a button: the letter is drawn, the "&" is
+// not, nor read by a screen reader, and the command is as wide as its text without it.
+TEST(PopupCommands, TheCancelCommandDrawsNoAmpersand)
+{
+    FrmPopup popup;
+    QLabel* cancel = popup.Command1(0);
+    ASSERT_EQ(cancel->text(), QStringLiteral("< &Annuler >"));
+    EXPECT_EQ(cancel->accessibleName(), QStringLiteral("< Annuler >"));
+    QLabel shown(QStringLiteral("< Annuler >"));
+    shown.setFont(cancel->font());
+    QLabel drawn(QStringLiteral("< &Annuler >"));
+    drawn.setFont(cancel->font());
+    EXPECT_EQ(cancel->sizeHint(), shown.sizeHint());
+    // Above the line where an underline may go, the cancel command looks exactly like its
+    // text without "&", and not like the text with it.
+    const auto top = [&](QLabel& label) {
+        label.resize(cancel->sizeHint());
+        QImage image(label.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        label.render(&image);
+        return image.copy(0, 0, image.width(), label.fontMetrics().ascent());
+    };
+    const QImage looks = top(*cancel);
+    EXPECT_EQ(looks, top(shown));
+    EXPECT_NE(looks, top(drawn));
+}

@@ -38,6 +38,7 @@
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
+#include "widgets/browser_pieces.h"
 #include "widgets/control_toolbar.h"
 #include "widgets/frm_popup.h"
 #include "widgets/search_combo.h"
@@ -348,18 +349,7 @@ void Form1::buildMenus()
     ops->menuAction()->setVisible(false);
     addEntry(ops, QStringLiteral("mnuOp"), QString());
 
-    QMenu* windowsMenu = addTopMenu(QStringLiteral("mnuwin"), QStringLiteral("Fe&nêtre"));
-    connect(windowsMenu, &QMenu::aboutToShow, this, [windowsMenu] {
-        windowsMenu->clear();
-        querywindow::QueryWindowHost* main = host();
-        QMdiArea* area = main ? main->QueryArea() : nullptr;
-        if (!area)
-            return;
-        for (QMdiSubWindow* child : area->subWindowList()) {
-            QAction* entry = windowsMenu->addAction(child->windowTitle());
-            connect(entry, &QAction::triggered, area, [area, child] { area->setActiveSubWindow(child); });
-        }
-    });
+    new WindowListMenu(addTopMenu(QStringLiteral("mnuwin"), QStringLiteral("Fe&nêtre")), this);
 
     QMenu* help = addTopMenu(QStringLiteral("MenuHelp"), QStringLiteral("&?"));
     addEntry(help, QStringLiteral("mnuhelp"), QStringLiteral("&Sommaire"), "", QKeySequence(Qt::Key_F1));
