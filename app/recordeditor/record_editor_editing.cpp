@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -496,6 +497,14 @@ bool Form7::eventFilter(QObject* watched, QEvent* event)
             MSFlexGrid1_DblClick(m_grid->rowAt(at.y()), m_grid->columnAt(at.x()));
             return true;
         }
+        case QEvent::Resize:
+            // A grid filled while hidden had no width to fit its columns to: they are
+            // fitted again when it gets one, on its first showing among others.
+            if (static_cast<QResizeEvent*>(event)->oldSize().width() != m_grid->viewport()->width()) {
+                AutoFitColumns();
+                AdjustRowHeights(0);
+            }
+            break;
         default:
             break;
         }
