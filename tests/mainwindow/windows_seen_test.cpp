@@ -212,6 +212,7 @@ TEST_F(WindowsSeen, EveryWindowOpensUsableWithNothingHiddenOrPaintedOver)
 {
     Form1* query = nullptr;
     recordeditor::Form7* editor = nullptr;
+    recordeditor::Form7* saved = nullptr;
     // The wizard is modal: it is looked at while it shows, then closed.
     QStringList wizardFaults;
     bool wizardSeen = false;
@@ -306,7 +307,8 @@ TEST_F(WindowsSeen, EveryWindowOpensUsableWithNothingHiddenOrPaintedOver)
              QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
                                 grid->visualRect(grid->model()->index(0, 1)).center());
              settle();
-             return activeAs<recordeditor::Form7>();
+             saved = activeAs<recordeditor::Form7>();
+             return saved;
          }},
         {"About box", 0,
          [&]() -> QWidget* {
@@ -328,9 +330,25 @@ TEST_F(WindowsSeen, EveryWindowOpensUsableWithNothingHiddenOrPaintedOver)
         EXPECT_TRUE(opened->isVisible());
         EXPECT_EQ(faultsOf(opened, window->MdiArea(), row.share), QStringList());
     }
-    // The grid of the saved individual's editor fits the editor, its value column
-    // taking what the other columns leave.
-    ASSERT_NE(editor, nullptr);
+
+    // Each editor's grid was fitted when first shown: its value column takes what the
+    // other columns leave.
+    ASSERT_TRUE(editor && saved);
+    for (recordeditor::Form7* shown : {editor, saved}) {
+        const QTableWidget* grid = shown->MSFlexGrid1();
+        int others = 0;
+        for (int c : {0, 1, 3})
+            others += grid->columnWidth(c);
+        EXPECT_GE(grid->columnWidth(2), grid->viewport()->width() - others - 20) << shown->windowTitle().toStdString();
+    }
+    // A link to an identification shows the taxon it names.
+    const QTableWidget* grid = saved->MSFlexGrid1();
+    QString current;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        if (grid->item(row, 1) && grid->item(row, 1)->text() == q("Taxon courant"))
+            current = grid->item(row, 2)->text();
+    }
+    EXPECT_EQ(current, q("Quercus robur"));
 }
 
 } // namespace
