@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTableView>
+#include "query/components/tree_grid.h"
+#include "query/window/core/query_definition.h"
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -240,6 +242,14 @@ TEST_F(WindowsSeen, EveryWindowOpensUsableWithNothingHiddenOrPaintedOver)
              QTabBar* pages = query->TabStrip1();
              QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(1).center());
              settle();
+             // The conditions are laid out to the page: the value column takes what
+             // the others leave, and nothing lies beyond the right edge.
+             const QTableView* grid = query->FlexGridH1()->MSFlexGrid1();
+             int total = 0;
+             for (int c = 0; c < grid->model()->columnCount(); ++c)
+                 total += grid->columnWidth(c);
+             EXPECT_LE(total, grid->viewport()->width());
+             EXPECT_GE(grid->columnWidth(treegrid::TreeGridCore::ColCaption + query::QueryDefinition::ColValue), 60);
              return query;
          }},
         {"query window, results", 0.4,

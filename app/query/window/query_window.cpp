@@ -529,7 +529,7 @@ void Form1::setModeRun(bool isRun)
 void Form1::fillBuilder()
 {
     fillColumnList();
-    m_conditionTree->setColWidth(4, 0);
+    fitConditionColumns();
 }
 
 void Form1::fillColumnList()
@@ -932,6 +932,9 @@ void Form1::TabStrip1_Click()
     const bool conditions = tabKey(m_tabStrip1, m_tabStrip1->currentIndex()) == QLatin1String("query");
     m_conditionTree->setVisible(conditions);
     m_columnList->setVisible(!conditions);
+    // The tree's level columns grow with the conditions loaded since the last fit.
+    if (conditions)
+        fitConditionColumns();
     SetToolbarStates();
 }
 

@@ -325,6 +325,7 @@ void Form1::addCondition(bool child)
     // "<>" names no operator: the row reads back as "Egale" without a value.
     m_conditionTree->AddRow(m_conditionTree->SelectedItem(), child,
                             QStringLiteral("ET\t") + field + QStringLiteral("\t<>\tNULL"), key);
+    fitConditionColumns(); // a deeper level takes room from the value column
     SelectCondition(key);
     StoreConditionEdition();
 }
