@@ -126,6 +126,15 @@ QStringList faultsOf(QWidget* window, const QWidget* area, double share)
     return faults;
 }
 
+// Whether the columns of a grid lie within its width, none beyond the right edge.
+bool fitsItsWidth(const QTableView& grid)
+{
+    int total = 0;
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        total += grid.columnWidth(c);
+    return total <= grid.viewport()->width();
+}
+
 class WindowsSeen : public ::testing::Test
 {
 protected:
@@ -235,6 +244,9 @@ TEST_F(WindowsSeen, EveryWindowOpensUsableWithNothingHiddenOrPaintedOver)
              pickNode(q("Requête"), false);
              clickButton(window->Toolbar2(), window->Toolbar2Button(QStringLiteral("add")));
              query = activeAs<Form1>();
+             if (query) {
+                 EXPECT_TRUE(fitsItsWidth(*query->MSFlexGrid1()));
+             }
              return query;
          }},
         {"query window, builder, page Critères", 0.4,
@@ -245,10 +257,7 @@ TEST_F(WindowsSeen, EveryWindowOpensUsableWithNothingHiddenOrPaintedOver)
              // The conditions are laid out to the page: the value column takes what
              // the others leave, and nothing lies beyond the right edge.
              const QTableView* grid = query->FlexGridH1()->MSFlexGrid1();
-             int total = 0;
-             for (int c = 0; c < grid->model()->columnCount(); ++c)
-                 total += grid->columnWidth(c);
-             EXPECT_LE(total, grid->viewport()->width());
+             EXPECT_TRUE(fitsItsWidth(*grid));
              EXPECT_GE(grid->columnWidth(treegrid::TreeGridCore::ColCaption + query::QueryDefinition::ColValue), 60);
              return query;
          }},

@@ -921,7 +921,9 @@ void Form1::Form_Resize()
             grid->setGeometry(left, gridTop, std::max(0, W - left), std::max(0, H - gridTop));
         m_cbModule->setGeometry(0, 0, m_vslider->x(), std::max(0, H - 2));
         fitConditionColumns();
-        m_columnList->setColumnWidth(2, std::max(0, m_columnList->width() - m_columnList->columnWidth(1) - 17));
+        // The sort column takes what the others leave, 17 pixels short of the edge.
+        m_columnList->setColumnWidth(2, std::max(0, m_columnList->width() - m_columnList->columnWidth(0)
+                                                        - m_columnList->columnWidth(1) - 17));
     }
 }
 
