@@ -14,10 +14,12 @@
 #include "registry/host_services.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
+#include "registry/record_save.h"
 #include "registry/registry_accessors.h"
 #include "registry/registry_log.h"
 #include "registry/structure_purge.h"
 #include "registry/structure_rows.h"
+#include "registry/structure_table.h"
 
 namespace {
 
@@ -154,8 +156,18 @@ bool ValidateStructure(bool purge)
     const auto base = MainDB();
     if (!base)
         return false;
-    if (!passOver(lcRegistry, "beginning the structure's save", [&] { base->BeginTrans(); }))
-        return false;
+    // Another user's write may hold the base for a while: the user chooses to wait and try
+    // again, or to give up with nothing written.
+    for (;;) {
+        try {
+            base->BeginTrans();
+            break;
+        } catch (const db::Error& e) {
+            qCInfo(lcRegistry) << "the structure's save could not begin:" << e.number() << e.description();
+            if (!AskRetryWrite(e, registry::kStructureTable))
+                return false;
+        }
+    }
     // A row left unwritten after a refusal would read as deleted: nothing is purged then.
     bool saved = true;
     for (qint16 slot = 0; slot <= last && saved; ++slot)

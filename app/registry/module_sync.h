@@ -18,7 +18,9 @@ class Tabedition;
 // registry no longer holds stay. With purge, the row writes and the removal of deleted
 // user modules and fields (structure_purge.h) run in one transaction: any step refused
 // undoes them all, and the answer is false, the base as it was. ColAddin is rebuilt
-// before and, with purge, after. True when everything was written.
+// before and, with purge, after. When another user's write holds the base, the user is
+// asked whether to try again ("Mise à jour"); Cancel answers false, the base as it was.
+// True when everything was written.
 bool ValidateStructure(bool purge);
 
 // SyncModuleDef for every slot from 0 upward.

@@ -9,6 +9,7 @@
 #include "common/list_helpers.h"
 #include "common/like_literal.h"
 #include "common/pass_over.h"
+#include "common/transaction.h"
 #include "platform/db/database.h"
 #include "platform/db/jet_quote.h"
 #include "platform/desktop/message_service.h"
@@ -47,30 +48,23 @@ void repaint()
 // number deleted, 0 when the child has none or a statement fails.
 qint32 deleteOrphansIn(db::Database& base, const QString& parent, const QString& child)
 {
-    bool begun = false;
-    try {
-        const QString table = name(child);
-        const QString mark = QStringLiteral("UPDATE ") + table + QStringLiteral(" LEFT JOIN ") + name(parent)
-                             + QStringLiteral(" AS OMBREL ON val(") + table + QStringLiteral(".[KeyParent]) = [OMBREL].")
-                             + keyColumn(parent) + QStringLiteral(" SET ") + table + QStringLiteral(".[KeyParent]=")
-                             + db::quoteJetText(kDeleted) + QStringLiteral(" WHERE ")
-                             + registry::KeyParentNamesModule(child, parent) + QStringLiteral(" AND [OMBREL].")
-                             + keyColumn(parent) + QStringLiteral(" IS NULL");
-        const QString remove = QStringLiteral("DELETE * FROM ") + table + QStringLiteral(" WHERE ") + table
-                               + QStringLiteral(".[KeyParent]=") + db::quoteJetText(kDeleted);
-        base.BeginTrans();
-        begun = true;
-        qint32 deleted = 0;
-        if (base.Execute(mark, db::dbFailOnError) > 0)
-            deleted = base.Execute(remove, db::dbFailOnError);
-        base.CommitTrans();
-        return deleted;
-    } catch (const db::Error& e) {
-        qCInfo(lcRegistry) << "orphans of" << parent << "in" << child << "not deleted:" << e.number() << e.description();
-    }
-    if (begun)
-        passOver(lcRegistry, "undoing a refused orphan deletion", [&] { base.Rollback(); });
-    return 0;
+    const QString table = name(child);
+    const QString mark = QStringLiteral("UPDATE ") + table + QStringLiteral(" LEFT JOIN ") + name(parent)
+                         + QStringLiteral(" AS OMBREL ON val(") + table + QStringLiteral(".[KeyParent]) = [OMBREL].")
+                         + keyColumn(parent) + QStringLiteral(" SET ") + table + QStringLiteral(".[KeyParent]=")
+                         + db::quoteJetText(kDeleted) + QStringLiteral(" WHERE ")
+                         + registry::KeyParentNamesModule(child, parent) + QStringLiteral(" AND [OMBREL].")
+                         + keyColumn(parent) + QStringLiteral(" IS NULL");
+    const QString remove = QStringLiteral("DELETE * FROM ") + table + QStringLiteral(" WHERE ") + table
+                           + QStringLiteral(".[KeyParent]=") + db::quoteJetText(kDeleted);
+    qint32 deleted = 0;
+    passOver(lcRegistry, QStringLiteral("deleting the orphans of ") + parent + QStringLiteral(" in ") + child, [&] {
+        inTransaction(lcRegistry, base, [&] {
+            if (base.Execute(mark, db::dbFailOnError) > 0)
+                deleted = base.Execute(remove, db::dbFailOnError);
+        });
+    });
+    return deleted;
 }
 
 } // namespace
@@ -186,32 +180,41 @@ bool DeleteRecords(const QString& module, const QString& IDs, bool ask)
 
     QString report = QStringLiteral("Suppression attendue : ") + kCrLf + QString::number(expected)
                      + QStringLiteral(" enregistrement(s) du Module < ") + module + QStringLiteral(" >");
+    // The records, the records under them and the individuals' links to them go in one
+    // transaction: a crash or a refusal on the way leaves the base as it was, never
+    // children whose parent is gone.
     qint32 deleted = 0;
+    QString done;
     const bool ran = passOver(lcRegistry, QStringLiteral("deleting records of ") + module, [&] {
-        deleted = base->Execute(QStringLiteral("DELETE * FROM ") + name(module) + QStringLiteral(" WHERE ")
-                                    + keyColumn(module) + QStringLiteral(" IN (") + ids + QStringLiteral(")")
-                                    + QStringLiteral(" AND [Locked]=False"),
-                                db::dbFailOnError);
-    });
-    if (ran) {
-        report += kCrLf + QStringLiteral("--> ") + QString::number(deleted) + QStringLiteral(" enregistrement(s) supprimé(s) ");
-        if (deleted > 0) {
+        inTransaction(lcRegistry, *base, [&] {
+            deleted = base->Execute(QStringLiteral("DELETE * FROM ") + name(module) + QStringLiteral(" WHERE ")
+                                        + keyColumn(module) + QStringLiteral(" IN (") + ids + QStringLiteral(")")
+                                        + QStringLiteral(" AND [Locked]=False"),
+                                    db::dbFailOnError);
+            done = kCrLf + QStringLiteral("--> ") + QString::number(deleted) + QStringLiteral(" enregistrement(s) supprimé(s) ");
+            if (deleted <= 0)
+                return;
             if (children > 0) {
-                report += kCrLf + QStringLiteral("Suppression attendue:") + kCrLf + QString::number(children)
-                          + QStringLiteral(" enregistrement(s) fils");
+                done += kCrLf + QStringLiteral("Suppression attendue:") + kCrLf + QString::number(children)
+                        + QStringLiteral(" enregistrement(s) fils");
                 if (module != kIndividus)
-                    children = DeleteOrphanChildren(module, report);
+                    children = DeleteOrphanChildren(module, done);
                 else // the relation deleted the individuals' records with them
                     children -= ListCount(SQLRelatedIDs(module, ids), kComma);
                 deleted += children;
-                report += kCrLf + QString::number(children) + QStringLiteral(" enregistrement(s) fils supprimés") + kCrLf
-                          + kCrLf + QString::number(deleted) + QStringLiteral(" enregistrement(s) supprimés au Total");
+                done += kCrLf + QString::number(children) + QStringLiteral(" enregistrement(s) fils supprimés") + kCrLf
+                        + kCrLf + QString::number(deleted) + QStringLiteral(" enregistrement(s) supprimés au Total");
             }
-            RefreshModuleCounts(QString());
             if (module != kIndividus)
                 ClearLostIndividuLinks();
-        }
-    }
+        });
+    });
+    if (ran)
+        report += done;
+    else
+        deleted = 0;
+    if (deleted > 0)
+        RefreshModuleCounts(QString());
     desktop::MsgBox(report, desktop::vbOKOnly + desktop::vbExclamation,
                     desktop::defaultTitle() + QStringLiteral(": Rapport de Suppression"));
     if (deleted <= 0)

@@ -8,9 +8,10 @@
 // Deletes the records IDs (identifiers separated by "," or ";") of the module that are
 // not locked, then every record placed under them (KeyParent), locked or not, and the
 // individuals' links to records that are gone. With ask, asks first (Yes/No, critical);
-// a list that is not made of whole numbers deletes nothing. The report of what was
-// expected and what was deleted is shown at the end of every deletion. True when at
-// least one record of the module was deleted.
+// a list that is not made of whole numbers deletes nothing. The deletion is one
+// transaction: a refusal on the way, or a crash, deletes nothing at all. The report of
+// what was expected and what was deleted is shown at the end of every deletion. True
+// when at least one record of the module was deleted.
 bool DeleteRecords(const QString& module, const QString& IDs, bool ask);
 
 // Deletes, in every module but "Individus", the records whose KeyParent names a record

@@ -80,12 +80,7 @@ bool SaveRecord(db::Recordset& recordset, bool quiet)
         try {
             recordset.Update();
         } catch (const db::Error& error) {
-            const bool retry = !quiet
-                && desktop::MsgBox(refusalText(error, recordset.Name()) + QStringLiteral("\r\r")
-                                       + QStringLiteral("Accès au serveur verrouillé. Souhaitez-vous essayer de nouveau ?"),
-                                   desktop::vbRetryCancel + desktop::vbExclamation, QStringLiteral("Mise à jour"))
-                    == desktop::vbRetry;
-            if (retry)
+            if (!quiet && AskRetryWrite(error, recordset.Name()))
                 continue;
             cancelPending(recordset);
             return false;
@@ -94,6 +89,14 @@ bool SaveRecord(db::Recordset& recordset, bool quiet)
         refreshCount(recordset.Name());
         return true;
     }
+}
+
+bool AskRetryWrite(const db::Error& error, const QString& table)
+{
+    return desktop::MsgBox(refusalText(error, table) + QStringLiteral("\r\r")
+                               + QStringLiteral("Accès au serveur verrouillé. Souhaitez-vous essayer de nouveau ?"),
+                           desktop::vbRetryCancel + desktop::vbExclamation, QStringLiteral("Mise à jour"))
+        == desktop::vbRetry;
 }
 
 bool DeleteRecord(db::Recordset& recordset)

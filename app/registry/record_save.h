@@ -8,6 +8,7 @@
 #include <QString>
 
 namespace db {
+class Error;
 class Recordset;
 }
 
@@ -16,6 +17,10 @@ class Recordset;
 // stands on the written row. On a refusal, unless quiet, asks "Mise à jour" whether to
 // retry; a give-up cancels the pending row and answers False.
 bool SaveRecord(db::Recordset& recordset, bool quiet = false);
+
+// Asks the user, in the box "Mise à jour", whether to try again a write of the table that
+// the engine refused (a lock another user holds, a uniqueness rule): true for Retry.
+bool AskRetryWrite(const db::Error& error, const QString& table);
 
 // Deletes the current row; False when the last seek or find found nothing, or when the
 // user gives up after a refusal.

@@ -360,11 +360,13 @@ bool Cl_Taxon::Save(Cl_Editions& tbedit, bool)
         });
         saved = SaveRecord(*m_taxons, false);
     }
-    if (!RebuildNomComplet(id)) {
-        desktop::MsgBox(QStringLiteral("Erreur N°341001\r\nImpossibilité de reconstruire le nom complet du Taxon et de ses "
-                                       "parents\r\nMerci de reporter ce Bug en indiquant le plus précisément le contexte"),
+    passOver(lcTaxonomy, "rebuilding the full names", [&] { RebuildNomComplet(id); }, [](const db::Error& e) {
+        desktop::MsgBox(QStringLiteral("Erreur N°") + QString::number(e.number())
+                            + QStringLiteral("\r\nImpossibilité de reconstruire le nom complet du Taxon et de ses "
+                                             "parents\r\nMerci de reporter ce Bug en indiquant le plus précisément le "
+                                             "contexte"),
                         desktop::vbCritical + desktop::vbOKOnly, QStringLiteral("Bug dans la gestion de la taxinomie"));
-    }
+    });
     if (saved) {
         tbedit.IDItem = id;
         seek(id);

@@ -346,11 +346,11 @@ void Cl_Taxon::SearchTaxons(QAbstractItemModel& Combo, const QString& sTextSearc
     models::FillList(Combo, items);
 }
 
-bool Cl_Taxon::RebuildNomComplet(qint32 ID)
+void Cl_Taxon::RebuildNomComplet(qint32 ID)
 {
     const int rank = OrdreTaxon(ID);
     if (!isRank(rank) || !m_base)
-        return true;
+        return;
     const QString stamp = NowStamp();
     for (const RebuildStep& step : kRebuild) {
         if (step.rank != rank)
@@ -362,8 +362,8 @@ bool Cl_Taxon::RebuildNomComplet(qint32 ID)
             desktop::MsgBox(QStringLiteral("Erreur dans la mise à jour des taxons !\r") + QString::number(e.number())
                                 + u':' + e.description(),
                             desktop::vbCritical + desktop::vbOKOnly);
-            return false;
+            throw db::Error(kErrNomComplet, QStringLiteral("Impossible de mettre à jour le nom du Taxon"),
+                            QStringLiteral("Mise à jour des taxons"));
         }
     }
-    return true;
 }

@@ -10,8 +10,9 @@
 //
 // The model keeps one table-type recordset open for its whole life; the record services
 // use it too (module "Taxons"). Every lookup moves its current row, so a caller reads
-// what it needs right after positioning. No member raises or reports an engine failure:
-// each answers its neutral value (0, -1, "", "< Indéfini >", "Indetermineae").
+// what it needs right after positioning. No member raises or reports an engine failure
+// (RebuildNomComplet aside): each answers its neutral value (0, -1, "", "< Indéfini >",
+// "Indetermineae").
 //
 // Signals: Change(ID) after a taxon was added or changed, Delete(ID) for each deleted
 // taxon, Refresh(Done) with false before and true after a change of several taxa. The
@@ -30,6 +31,9 @@
 class Cl_Edition;
 class Cl_Editions;
 class QAbstractItemModel;
+
+// The number of the failure of a full-name rebuild, as the user reads it in the reports.
+inline constexpr int kErrNomComplet = 341001;
 
 class Cl_Taxon : public QObject, public editing::TaxonNames
 {
@@ -119,7 +123,9 @@ public:
     int Delete(const QString& sIDTaxons, bool WithOutAlert = false, const QString& Sep = QStringLiteral(","));
     // Puts each listed taxon (identifiers joined by Sep) with its sub-tree under IDTo, a
     // taxon exactly one rank above it, after one confirmation per call; the moved rows take
-    // the target's ancestors too, and the full names are rebuilt. A taxon under the rule's
+    // the target's ancestors too, and the full names are rebuilt, each taxon's move and
+    // rebuild in one transaction: a refusal of either (reported as "Numéro d'erreur : ")
+    // leaves that taxon as it was, as does a crash. A taxon under the rule's
     // refusal, already under the target, or of any other rank pair is skipped; the pairs
     // that make a synonymy instead (same rank, a species on an infraspecific taxon; an
     // infraspecific taxon on its own species or with ForceSynonymie) open the synonymy
@@ -131,8 +137,9 @@ public:
 
     // Rewrites "Nom Complet" and "DateModify" of the taxon and of every taxon whose full
     // name is built on its name. The first statement that fails stops the rebuild, is
-    // shown to the user, and makes the result false (the caller's error 341001).
-    bool RebuildNomComplet(qint32 ID);
+    // shown to the user, and raises db::Error kErrNomComplet to the caller, which decides
+    // what becomes of the statements already run.
+    void RebuildNomComplet(qint32 ID);
 
 signals:
     void Change(qint32 ID);

@@ -6,6 +6,7 @@
 #include "common/dates.h"
 #include "common/pass_over.h"
 #include "common/text_helpers.h"
+#include "common/transaction.h"
 #include "platform/db/error.h"
 #include "platform/db/database.h"
 #include "platform/db/jet_quote.h"
@@ -78,17 +79,21 @@ int Cl_Taxon::Delete(const QString& sIDTaxons, bool WithOutAlert, const QString&
                  !rows->IsEOF(); rows->MoveNext())
                 removed << rows->Fields(0).Value().toInt();
         });
+        // The sub-tree and the unlinking of its synonyms are one transaction: a crash
+        // between them never leaves synonyms of taxa that are gone.
         const bool deleted = passOver(lcTaxonomy, "deleting a sub-tree of taxa", [&] {
-            m_base->Execute(QStringLiteral("DELETE * FROM Taxons") + where, db::dbFailOnError);
+            inTransaction(lcTaxonomy, *m_base, [&] {
+                m_base->Execute(QStringLiteral("DELETE * FROM Taxons") + where, db::dbFailOnError);
+                passOver(lcTaxonomy, "unlinking the synonyms of deleted taxa", [&] {
+                    m_base->Execute(QStringLiteral("UPDATE [Taxons] SET [Taxons].[ID Valid] = Null, [Taxons].[DateModify]=")
+                                        + db::quoteJetText(NowStamp()) + QStringLiteral(" WHERE [Taxons].[ID Valid] IN (")
+                                        + joined(removed.isEmpty() ? QList<qint32>{id} : removed) + QLatin1Char(')'),
+                                    db::dbFailOnError);
+                });
+            });
         });
         if (!deleted)
             continue;
-        passOver(lcTaxonomy, "unlinking the synonyms of deleted taxa", [&] {
-            m_base->Execute(QStringLiteral("UPDATE [Taxons] SET [Taxons].[ID Valid] = Null, [Taxons].[DateModify]=")
-                                + db::quoteJetText(NowStamp()) + QStringLiteral(" WHERE [Taxons].[ID Valid] IN (")
-                                + joined(removed.isEmpty() ? QList<qint32>{id} : removed) + QLatin1Char(')'),
-                            db::dbFailOnError);
-        });
         emit Delete(id);
         ++count;
     }
@@ -169,16 +174,21 @@ bool Cl_Taxon::Move(const QString& sIDFrom, qint32 IDTo, bool ForceSynonymie, co
                    + (value.isValid() && !value.isNull() ? QString::number(value.toInt()) : QStringLiteral("Null"))
                    + QStringLiteral(", ");
         }
+        // The move and the full names it changes are one transaction: a crash or a failed
+        // rebuild leaves the taxa where they were, under the names they had.
         const bool moved = passOver(
             lcTaxonomy, "moving taxa",
             [&] {
-                m_base->Execute(QStringLiteral("UPDATE [Taxons] SET ") + set + QStringLiteral("[Taxons].[DateModify] = ")
-                                    + db::quoteJetText(NowStamp()) + QStringLiteral(" WHERE [Taxons].") + champ(rank)
-                                    + QStringLiteral(" = ") + QString::number(id),
-                                db::dbFailOnError);
+                inTransaction(lcTaxonomy, *m_base, [&] {
+                    m_base->Execute(QStringLiteral("UPDATE [Taxons] SET ") + set
+                                        + QStringLiteral("[Taxons].[DateModify] = ") + db::quoteJetText(NowStamp())
+                                        + QStringLiteral(" WHERE [Taxons].") + champ(rank) + QStringLiteral(" = ")
+                                        + QString::number(id),
+                                    db::dbFailOnError);
+                    RebuildNomComplet(IDTo);
+                });
             },
             reportMoveError);
-        RebuildNomComplet(IDTo);
         if (moved) {
             emit Change(id);
             result = true;

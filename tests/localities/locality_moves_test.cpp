@@ -4,10 +4,13 @@
 
 #include <memory>
 
+#include <QMap>
+
 #include "localities/locality_model.h"
 #include "models/model_fixture.h"
 #include "platform/db/jet_quote.h"
 #include "platform/db/recordset.h"
+#include "support/killed_writes.h"
 #include "support/scripted_messages.h"
 
 namespace {
@@ -174,6 +177,48 @@ TEST_F(LocalityMovesTest, MoveSkipsWhatHasNoPath)
     EXPECT_EQ(text(7, "CodeRegion"), QStringLiteral("5/7"));
     EXPECT_EQ(text(8, "CodeRegion"), QStringLiteral("5/8"));
     EXPECT_EQ(changed, (QList<qint32>{7, 8}));
+}
+
+// A locality with 300 places under it moved to another, killed at any moment: every
+// path starts under the one place or every path under the other.
+TEST_F(LocalityMovesTest, AKilledMoveLeavesEveryPathUnderOnePlace)
+{
+    support::KillRepeatedly(
+        {.seed =
+             [&] {
+                 row(2, "Massif", QStringLiteral("2"));
+                 row(5, "Région", QStringLiteral("5"));
+                 t.base->BeginTrans();
+                 for (int id = 100; id < 400; ++id)
+                     row(id, "Combe", QStringLiteral("2/%1").arg(id), 1, "Massif - Combe");
+                 t.base->CommitTrans();
+                 return t.folder.file(QStringLiteral("base.obx"));
+             },
+         .open = [&](const QString& path) { model = std::make_unique<Cl_Localite>(db::OpenDatabase(path)); },
+         .write =
+             [&] {
+                 support::ScriptedMessages messages;
+                 messages.answer(desktop::vbYes);
+                 model->Move(QStringLiteral("2"), 5);
+             },
+         .state =
+             [&](const QString& path) {
+                 const db::DatabasePtr copy = db::OpenDatabase(path);
+                 QMap<QString, int> tops;
+                 auto rows = copy->OpenRecordset(QStringLiteral("SELECT CodeRegion, [ID Type] FROM Localités"));
+                 for (; !rows->IsEOF(); rows->MoveNext()) {
+                     const QString code = rows->Fields(0).Value().toString();
+                     const bool depthRight = code.count(u'/') == rows->Fields(1).Value().toInt();
+                     ++tops[code.section(u'/', 0, 0) + (depthRight ? QString() : QStringLiteral(" at a wrong depth"))];
+                 }
+                 rows->Close();
+                 copy->Close();
+                 QString state;
+                 for (auto it = tops.cbegin(); it != tops.cend(); ++it)
+                     state += QStringLiteral("under %1: %2\n").arg(it.key()).arg(it.value());
+                 return state;
+             }},
+        6);
 }
 
 } // namespace

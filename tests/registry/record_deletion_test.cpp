@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "platform/desktop/message_service.h"
 #include "registry/module_tables.h"
 #include "registry/record_deletion.h"
 #include "module_fixture.h"
+#include "support/killed_writes.h"
 #include "support/scripted_messages.h"
 
 namespace registrytest {
@@ -164,6 +167,75 @@ TEST_F(RecordDeletion, DeletingIndividualsCountsTheirRecordsThroughTheRelation)
         QStringLiteral("\r\n5 enregistrement(s) fils supprimés\r\n\r\n6 enregistrement(s) supprimés au Total")))
         << messages.messages()[0].prompt.toStdString();
     EXPECT_EQ(ids(echantillons), QList<qint32>({e7}));
+}
+
+// 300 samples under the surveys 1 to 3 and a sub-sample under each of the first 60:
+// a deletion of the three surveys killed at any moment leaves all of them or none, and
+// never a record whose parent is gone.
+TEST_F(RecordDeletion, AKilledDeletionLeavesEverythingOrNothing)
+{
+    support::KillRepeatedly(
+        {.seed =
+             [&] {
+                 base->BeginTrans();
+                 auto samples = base->OpenRecordset(echantillons, db::dbOpenTable);
+                 auto subSamples = base->OpenRecordset(sous, db::dbOpenTable);
+                 for (int i = 0; i < 300; ++i) {
+                     samples->AddNew();
+                     samples->Fields(QStringLiteral("ID Individus")).setValue(1 + i % 3);
+                     samples->Fields(QStringLiteral("KeyParent")).setValue(key(1 + i % 3, releves));
+                     const qint32 id = samples->Fields(QStringLiteral("ID ") + echantillons).Value().toInt();
+                     samples->Update();
+                     if (i >= 60)
+                         continue;
+                     subSamples->AddNew();
+                     subSamples->Fields(QStringLiteral("ID Individus")).setValue(1 + i % 3);
+                     subSamples->Fields(QStringLiteral("KeyParent")).setValue(key(id, echantillons));
+                     subSamples->Update();
+                 }
+                 base->CommitTrans();
+                 return folder.file(QStringLiteral("base.obx"));
+             },
+         .open = [&](const QString& path) { useBase(path); },
+         .write =
+             [&] {
+                 support::ScriptedMessages report;
+                 report.answer(desktop::vbOK);
+                 DeleteRecords(releves, QStringLiteral("1;2;3"), false);
+             },
+         .state =
+             [&](const QString& path) {
+                 const db::DatabasePtr copy = db::OpenDatabase(path);
+                 const auto keys = [&](const QString& module) {
+                     QSet<QString> found;
+                     auto rows = copy->OpenRecordset(QStringLiteral("SELECT [ID %1] FROM [%1]").arg(module));
+                     for (; !rows->IsEOF(); rows->MoveNext())
+                         found.insert(key(rows->Fields(0).Value().toInt(), module));
+                     return found;
+                 };
+                 const QSet<QString> parents = keys(releves) + keys(echantillons);
+                 QString state;
+                 for (const QString& module : {releves, echantillons, sous}) {
+                     int count = 0;
+                     int orphans = 0;
+                     auto rows = copy->OpenRecordset(QStringLiteral("SELECT KeyParent FROM [%1]").arg(module));
+                     for (; !rows->IsEOF(); rows->MoveNext(), ++count) {
+                         const QString parent = rows->Fields(0).Value().toString();
+                         orphans += !parent.isEmpty() && !parent.startsWith(QLatin1String("5-Vieux"))
+                                    && !parents.contains(parent);
+                     }
+                     state += QStringLiteral("%1: %2 records, %3 orphans\n").arg(module).arg(count).arg(orphans);
+                 }
+                 auto lost = copy->OpenRecordset(QStringLiteral(
+                     "SELECT Count(*) FROM Individus LEFT JOIN [Relevés de terrain] AS R ON Individus.[ID Relevés de "
+                     "terrain] = R.[ID Relevés de terrain] WHERE R.[ID Relevés de terrain] Is Null AND "
+                     "Individus.[ID Relevés de terrain] Is Not Null"));
+                 state += QStringLiteral("links to no survey: ") + lost->Fields(0).Value().toString();
+                 lost->Close();
+                 copy->Close();
+                 return state;
+             }},
+        8);
 }
 
 } // namespace

@@ -114,6 +114,13 @@ protected:
 
     void makePropertiesTable() { session::EnsurePropertiesTable(*base); }
 
+    // Makes the base at the path (a copy of this one) the program's open base.
+    void useBase(const QString& path)
+    {
+        base = db::OpenDatabase(path);
+        SetMainDB(base);
+    }
+
     // The stored row (objet, module, nom) read by SQL, apart from the services under test.
     QVariantList propertyRow(const QString& objet, const QString& module, const QString& nom)
     {

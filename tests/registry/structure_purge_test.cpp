@@ -11,6 +11,7 @@
 #include "registry/structure_purge.h"
 #include "registry/structure_rows.h"
 #include "module_fixture.h"
+#include "support/killed_writes.h"
 #include "support/scripted_messages.h"
 
 namespace registrytest {
@@ -309,17 +310,58 @@ TEST_F(StructurePurge, ACancelAtTheRetryQuestionChangesNothing)
     EXPECT_EQ(everything().toStdString(), before.toStdString());
 }
 
-TEST_F(StructurePurge, AnotherConnectionHoldingTheLockChangesNothing)
+// Another user's write holds the base: the save asks whether to try again; Cancel leaves
+// the base as it was, Retry once the other write is over saves.
+TEST_F(StructurePurge, AnotherConnectionHoldingTheLockIsAskedAbout)
 {
     const QString before = everything();
     deleteInTheEditor();
     const db::DatabasePtr other = db::OpenDatabase(folder.file(QStringLiteral("base.obx")));
     other->BeginTrans();
     other->Execute(QStringLiteral("UPDATE Herb SET [Numéro]=\"9\" WHERE [ID Herb]=1"), db::dbFailOnError);
-    EXPECT_FALSE(ValidateStructure(true));
-    other->Rollback();
-    other->Close();
+    {
+        support::ScriptedMessages messages;
+        messages.answer(desktop::vbCancel);
+        EXPECT_FALSE(ValidateStructure(true));
+        ASSERT_EQ(messages.messages().size(), 1);
+        const desktop::MessageRequest& question = messages.messages()[0];
+        EXPECT_EQ(question.title, QStringLiteral("Mise à jour"));
+        EXPECT_EQ(question.style, desktop::vbRetryCancel + desktop::vbExclamation);
+        EXPECT_TRUE(question.prompt.endsWith(
+            QStringLiteral("\r\rAccès au serveur verrouillé. Souhaitez-vous essayer de nouveau ?")))
+            << question.prompt.toStdString();
+    }
     EXPECT_EQ(everything().toStdString(), before.toStdString());
+
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbRetry, [&] { other->Rollback(); });
+    EXPECT_TRUE(ValidateStructure(true));
+    EXPECT_EQ(messages.messages().size(), 1);
+    other->Close();
+    EXPECT_EQ(base->FindTableDef(QStringLiteral("Herb")), nullptr);
+    EXPECT_TRUE(structureRow(QStringLiteral("TabEdit"), QStringLiteral("Carnets"), QStringLiteral("Date")).isEmpty());
+}
+
+// The rows, tables, properties and parent keys of a save change together, killed or not.
+TEST_F(StructurePurge, AKilledSaveLeavesTheBaseWholeOrAsItWas)
+{
+    support::KillRepeatedly({.seed = [&] { return folder.file(QStringLiteral("base.obx")); },
+                             .open =
+                                 [&](const QString& path) {
+                                     useBase(path);
+                                     deleteInTheEditor();
+                                 },
+                             .write = [] { ValidateStructure(true); },
+                             .state =
+                                 [&](const QString& path) {
+                                     const db::DatabasePtr own = base;
+                                     base = db::OpenDatabase(path);
+                                     const QString state = everything();
+                                     base->Close();
+                                     base = own;
+                                     return state;
+                                 }},
+                            6);
 }
 
 } // namespace

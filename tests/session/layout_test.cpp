@@ -12,6 +12,7 @@
 #include "registry/module_registry.h"
 #include "session/base_context.h"
 #include "support/base_layout.h"
+#include "support/killed_writes.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
@@ -87,6 +88,31 @@ TEST_F(BaseLayout, EarlierLayoutsAreBroughtToTheKeptLayout)
         }
         EXPECT_EQ(openedLayout(path), expected);
     }
+}
+
+// An opening killed at any moment of the upgrade of an earlier layout leaves the base in
+// the earlier layout or in the kept one, never between.
+TEST_F(BaseLayout, AKilledUpgradeLeavesTheEarlierLayoutOrTheKeptOne)
+{
+    QString opened;
+    support::KillRepeatedly({.seed =
+                                 [&] {
+                                     const QString path = folder.file(QStringLiteral("earlier.obx"));
+                                     const db::DatabasePtr base = db::CreateDatabase(path);
+                                     support::BuildLayout(*base, layoutFile(QStringLiteral("earlier_unnumbered.txt")));
+                                     base->Close();
+                                     return path;
+                                 },
+                             .open = [&](const QString& path) { opened = path; },
+                             .write = [&] { BaseContext::current().open(opened); },
+                             .state =
+                                 [](const QString& path) {
+                                     const db::DatabasePtr base = db::OpenDatabase(path);
+                                     const QString layout = support::DumpLayout(*base, {QStringLiteral("LayoutVersion")});
+                                     base->Close();
+                                     return layout;
+                                 }},
+                            6);
 }
 
 // A later program's base: nothing of it is rewritten, not even the version of the program

@@ -1,5 +1,7 @@
 #include "support/scripted_messages.h"
 
+#include <utility>
+
 namespace support {
 
 ScriptedMessages::ScriptedMessages()
@@ -14,7 +16,13 @@ ScriptedMessages::~ScriptedMessages()
 
 ScriptedMessages& ScriptedMessages::answer(int result)
 {
+    return answer(result, {});
+}
+
+ScriptedMessages& ScriptedMessages::answer(int result, std::function<void()> asked)
+{
     m_answers.enqueue(result);
+    m_asked.enqueue(std::move(asked));
     return *this;
 }
 
@@ -34,6 +42,8 @@ int ScriptedMessages::showMessage(const desktop::MessageRequest& request)
         return offered.last();
     }
     const int result = m_answers.dequeue();
+    if (const std::function<void()> asked = m_asked.dequeue())
+        asked();
     EXPECT_TRUE(offered.contains(result))
         << "scripted answer " << result << " is not a button of: " << request.prompt.toStdString();
     return result;

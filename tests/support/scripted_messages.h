@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QQueue>
 #include <QString>
@@ -20,6 +22,9 @@ public:
     ~ScriptedMessages() override;
 
     ScriptedMessages& answer(int result);
+    // Answers `result` once `asked` has run, as a user who acts while the box is open
+    // (releases a lock, closes a file) before pressing the button.
+    ScriptedMessages& answer(int result, std::function<void()> asked);
     ScriptedMessages& answerInput(const QString& text);
 
     const QList<desktop::MessageRequest>& messages() const { return m_messages; }
@@ -32,6 +37,7 @@ public:
 private:
     desktop::MessagePresenter* m_previous = nullptr;
     QQueue<int> m_answers;
+    QQueue<std::function<void()>> m_asked;
     QQueue<QString> m_inputAnswers;
     QList<desktop::MessageRequest> m_messages;
     QList<desktop::InputRequest> m_inputs;

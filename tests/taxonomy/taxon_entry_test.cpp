@@ -237,6 +237,28 @@ TEST_F(TaxonEntry, TheDuplicateRuleRefusesOrAsks)
     EXPECT_EQ(model->isNewTaxon(QStringLiteral("x\" OR \"\"=\""), genus, QStringLiteral("-1")), 0);
 }
 
+// A saved name whose rebuild breaks the unique rule below it: the taxon keeps its new
+// name and the user is told, by the rebuild's number, that its descendants could not follow.
+TEST_F(TaxonEntry, ARebuildThatFailsAfterTheSaveIsReportedByItsNumber)
+{
+    const qint32 fabaceae = addTaxon(t, "Fabaceae", 1, 0, "Fabaceae", "Lindl.");
+    const qint32 trifolium = addTaxon(t, "Trifolium", 2, fabaceae, "Trifolium", "L.");
+    addTaxon(t, "alba", 3, trifolium, "Rosula alba", "L.");
+    wizard.type = typing(QStringLiteral("Rosula"), QStringLiteral("L."));
+    messages.answer(desktop::vbOK).answer(desktop::vbOK);
+    EXPECT_EQ(model->Edit(genus), genus);
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_TRUE(messages.messages()[0].prompt.startsWith(QStringLiteral("Erreur dans la mise à jour des taxons !\r3022:")))
+        << messages.messages()[0].prompt.toStdString();
+    const desktop::MessageRequest& report = messages.messages()[1];
+    EXPECT_EQ(report.title, QStringLiteral("Bug dans la gestion de la taxinomie"));
+    EXPECT_EQ(report.prompt, QStringLiteral("Erreur N°341001\r\nImpossibilité de reconstruire le nom complet du Taxon et "
+                                            "de ses parents\r\nMerci de reporter ce Bug en indiquant le plus précisément "
+                                            "le contexte"));
+    EXPECT_EQ(report.style, desktop::vbCritical + desktop::vbOKOnly);
+    EXPECT_EQ(full(genus), QStringLiteral("Rosula"));
+}
+
 TEST_F(TaxonEntry, ModifyingKeepsTheNameAndUnchangedTabsWriteNothing)
 {
     const QString stampBefore = stamp(species);

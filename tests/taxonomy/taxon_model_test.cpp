@@ -218,7 +218,7 @@ TEST_F(TaxonFixture, RenamedGenusRenamesItsSpeciesAndVarieties)
     for (qint32 id : {species, infra, family})
         t.set(kTaxons, id, {{"DateModify", QStringLiteral("2000/01/01 00:00:00")}});
 
-    ASSERT_TRUE(model->RebuildNomComplet(genus));
+    ASSERT_NO_THROW(model->RebuildNomComplet(genus));
     EXPECT_EQ(full(genus), QStringLiteral("Rosula"));
     EXPECT_EQ(full(species), QStringLiteral("Rosula alba"));
     EXPECT_EQ(full(canina), QStringLiteral("Rosula canina"));
@@ -232,19 +232,19 @@ TEST_F(TaxonFixture, RebuildOfAFamilyOrASpeciesStaysBelowIt)
 {
     t.set(kTaxons, family, {{"Taxon", QStringLiteral("Rosacées")}});
     t.set(kTaxons, genus, {{"Taxon", QStringLiteral("Rosula")}});
-    ASSERT_TRUE(model->RebuildNomComplet(family));
+    ASSERT_NO_THROW(model->RebuildNomComplet(family));
     EXPECT_EQ(full(family), QString::fromUtf8("Rosacées"));
     EXPECT_EQ(full(genus), QStringLiteral("Rosa"));
     EXPECT_EQ(full(species), QStringLiteral("Rosa alba"));
 
     t.set(kTaxons, species, {{"Taxon", QStringLiteral("albina")}});
-    ASSERT_TRUE(model->RebuildNomComplet(species));
+    ASSERT_NO_THROW(model->RebuildNomComplet(species));
     EXPECT_EQ(full(species), QStringLiteral("Rosula albina"));
     EXPECT_EQ(full(infra), QStringLiteral("Rosula albina var. alba"));
     EXPECT_EQ(full(canina), QStringLiteral("Rosa canina"));
 
     // Nothing is executed for a taxon that does not exist.
-    EXPECT_TRUE(model->RebuildNomComplet(999));
+    EXPECT_NO_THROW(model->RebuildNomComplet(999));
 }
 
 TEST_F(TaxonFixture, RebuildThatBreaksTheUniqueRuleIsReported)
@@ -256,7 +256,14 @@ TEST_F(TaxonFixture, RebuildThatBreaksTheUniqueRuleIsReported)
 
     support::ScriptedMessages messages;
     messages.answer(desktop::vbOK);
-    EXPECT_FALSE(model->RebuildNomComplet(other));
+    try {
+        model->RebuildNomComplet(other);
+        ADD_FAILURE() << "the rebuild did not report its failure";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), 341001);
+        EXPECT_EQ(e.description(), QStringLiteral("Impossible de mettre à jour le nom du Taxon"));
+        EXPECT_EQ(e.source(), QStringLiteral("Mise à jour des taxons"));
+    }
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.messages()[0].prompt.startsWith(QStringLiteral("Erreur dans la mise à jour des taxons !\r3022:")))
         << messages.messages()[0].prompt.toStdString();

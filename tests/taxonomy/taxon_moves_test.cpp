@@ -1,5 +1,8 @@
 // The deletion of taxa: whole sub-trees, the synonyms of every taxon removed unlinked,
 // one question per call, and only whole numbers taken from the list.
+#include <QMap>
+
+#include "support/killed_writes.h"
 #include "support/scripted_messages.h"
 #include "taxon_fixture.h"
 
@@ -78,6 +81,44 @@ TEST_F(TaxonDeletion, NothingHappensWithoutItemsOrWithoutYes)
     EXPECT_EQ(model->Delete(QString::number(family), true), 1);
     EXPECT_FALSE(exists(fruticosus));
     EXPECT_EQ(messages.messages().size(), 1);
+}
+
+// A genus of 100 species, each the valid name of a synonym in Rubus, deleted and killed
+// at any moment: the synonyms keep their links with the genus or lose them with it.
+TEST_F(TaxonDeletion, AKilledDeletionLeavesNoSynonymOfATaxonGone)
+{
+    support::KillRepeatedly(
+        {.seed =
+             [&] {
+                 for (int i = 0; i < 100; ++i) {
+                     const QByteArray name = "s" + QByteArray::number(i);
+                     const qint32 valid = addTaxon(t, name.constData(), 3, genus, ("Rosa " + name).constData());
+                     const qint32 synonym = addTaxon(t, name.constData(), 3, rubus, ("Rubus " + name).constData());
+                     t.set(kTaxons, synonym, {{"ID Valid", valid}});
+                 }
+                 return t.folder.file(QStringLiteral("base.obx"));
+             },
+         .open = [&](const QString& path) { model = std::make_unique<Cl_Taxon>(db::OpenDatabase(path)); },
+         .write = [&] { model->Delete(QString::number(genus), true); },
+         .state =
+             [&](const QString& path) {
+                 const db::DatabasePtr copy = db::OpenDatabase(path);
+                 auto count = [&](const QString& where) {
+                     auto rows = copy->OpenRecordset(QStringLiteral("SELECT Count(*) FROM Taxons AS S LEFT JOIN Taxons "
+                                                                    "AS V ON S.[ID Valid] = V.[ID Taxons] WHERE ")
+                                                     + where);
+                     const QString counted = rows->Fields(0).Value().toString();
+                     rows->Close();
+                     return counted;
+                 };
+                 const QString state = QStringLiteral("taxa: ") + count(QStringLiteral("S.[ID Taxons] Is Not Null"))
+                                       + QStringLiteral(", synonyms: ") + count(QStringLiteral("S.[ID Valid] Is Not Null"))
+                                       + QStringLiteral(", of no taxon: ")
+                                       + count(QStringLiteral("S.[ID Valid] Is Not Null AND V.[ID Taxons] Is Null"));
+                 copy->Close();
+                 return state;
+             }},
+        6);
 }
 
 } // namespace
@@ -168,6 +209,93 @@ TEST_F(TaxonMove, OnlyATargetOneRankAboveMovesAnything)
     EXPECT_TRUE(messages.messages().first().prompt.startsWith(QStringLiteral("Déplacer les 2 Taxons sélectionnés  dans")));
     EXPECT_EQ(column(infra, "ID Espèce"), canina);
     EXPECT_EQ(full(infra), QStringLiteral("Rosa canina var. alba"));
+}
+
+// A rebuild that breaks the unique rule undoes the move of its taxon, which the move's
+// report names by the rebuild's number.
+TEST_F(TaxonMove, AFailedRebuildUndoesTheMoveAndIsReported)
+{
+    // The variety would take the full name and authors of a taxon elsewhere.
+    t.set(kTaxons, variety, {{"Auteurs", QStringLiteral("Desv.")}});
+    const qint32 pratense = addTaxon(t, "pratense", 3, trifolium, "Trifolium pratense", "L.");
+    addTaxon(t, "var. dumalis", 4, pratense, "Rubus canina var. dumalis", "Desv.");
+    const QString before = stamp(canina);
+    messages.answer(desktop::vbYes).answer(desktop::vbOK).answer(desktop::vbOK);
+    EXPECT_FALSE(model->Move(QString::number(canina), rubus));
+    ASSERT_EQ(messages.messages().size(), 3);
+    EXPECT_TRUE(messages.messages()[1].prompt.startsWith(QStringLiteral("Erreur dans la mise à jour des taxons !\r3022:")))
+        << messages.messages()[1].prompt.toStdString();
+    EXPECT_EQ(messages.messages()[2].prompt,
+              QStringLiteral("Numéro d'erreur : 341001\rImpossible de mettre à jour le nom du Taxon"));
+    EXPECT_EQ(messages.messages()[2].title, desktop::defaultTitle());
+    EXPECT_EQ(column(canina, "ID Genre"), genus);
+    EXPECT_EQ(column(variety, "ID Genre"), genus);
+    EXPECT_EQ(full(canina), QStringLiteral("Rosa canina"));
+    EXPECT_EQ(full(variety), QStringLiteral("Rosa canina var. dumalis"));
+    EXPECT_EQ(stamp(canina), before);
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_EQ(refreshes, (QList<bool>{false, true}));
+}
+
+// canina with 60 varieties moved to Rubus, killed at any moment: every taxon stays
+// under the full name its genus, species and own name make, in Rosa or in Rubus.
+TEST_F(TaxonMove, AKilledMoveLeavesNoOldFullName)
+{
+    support::KillRepeatedly(
+        {.seed =
+             [&] {
+                 for (int i = 0; i < 60; ++i) {
+                     const QByteArray name = "var. v" + QByteArray::number(i);
+                     addTaxon(t, name.constData(), 4, canina, ("Rosa canina " + name).constData());
+                 }
+                 return t.folder.file(QStringLiteral("base.obx"));
+             },
+         .open = [&](const QString& path) { model = std::make_unique<Cl_Taxon>(db::OpenDatabase(path)); },
+         .write =
+             [&] {
+                 messages.answer(desktop::vbYes);
+                 model->Move(QString::number(canina), rubus);
+             },
+         .state =
+             [&](const QString& path) {
+                 const db::DatabasePtr copy = db::OpenDatabase(path);
+                 struct Row
+                 {
+                     QString taxon, full;
+                     qint32 genus, species, infra;
+                 };
+                 QMap<qint32, Row> rows;
+                 auto read = copy->OpenRecordset(QStringLiteral(
+                     "SELECT [ID Taxons], Taxon, [Nom Complet], [ID Genre], [ID Espèce], [ID Infra] FROM Taxons"));
+                 for (; !read->IsEOF(); read->MoveNext())
+                     rows.insert(read->Fields(0).Value().toInt(),
+                                 {read->Fields(1).Value().toString(), read->Fields(2).Value().toString(),
+                                  read->Fields(3).Value().toInt(), read->Fields(4).Value().toInt(),
+                                  read->Fields(5).Value().toInt()});
+                 read->Close();
+                 copy->Close();
+                 QStringList wrong;
+                 QMap<qint32, int> underGenus;
+                 for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+                     const Row& row = it.value();
+                     if (row.species == 0)
+                         continue;
+                     QString built = rows.value(row.genus).taxon + QLatin1Char(' ') + rows.value(row.species).taxon;
+                     if (row.infra == it.key())
+                         built += QLatin1Char(' ') + row.taxon;
+                     if (row.full != built)
+                         wrong << row.full;
+                     if (row.species == canina)
+                         ++underGenus[row.genus];
+                 }
+                 QString state = QStringLiteral("wrong full names: %1 (%2)")
+                                     .arg(wrong.size())
+                                     .arg(wrong.mid(0, 3).join(QStringLiteral(", ")));
+                 for (auto it = underGenus.cbegin(); it != underGenus.cend(); ++it)
+                     state += QStringLiteral("\ncanina and its varieties under %1: %2").arg(it.key()).arg(it.value());
+                 return state;
+             }},
+        8);
 }
 
 TEST_F(TaxonMove, NoMoveWithoutYesATargetOrItems)
