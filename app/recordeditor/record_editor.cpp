@@ -1282,6 +1282,11 @@ void Form7::AutoFitColumns()
         if (RowTag(row) > 0)
             ColData1 = qMax(ColData1, textWidth(cell(row, 1)));
     m_grid->setColumnWidth(1, TwipsToPixelsX(ColData1) + 23);
+    FitValueColumn();
+}
+
+void Form7::FitValueColumn()
+{
     const int rest = m_grid->viewport()->width() - m_grid->columnWidth(1) - 17 - m_grid->columnWidth(0) -
                      m_grid->columnWidth(3);
     m_grid->setColumnWidth(2, qMax(rest, 40));

@@ -183,6 +183,8 @@ public:
     void SetRowReadOnly(int row, bool readOnly);
     void SetHeaderButtons(const QString& key);
     void AutoFitColumns();
+    // The value column takes what the other columns leave of the grid's width.
+    void FitValueColumn();
     void AdjustRowHeights(int row);
     void SetCurrentItem(const QString& key);
     void ShowHelpLine(const QString& key);

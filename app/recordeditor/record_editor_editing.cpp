@@ -498,10 +498,10 @@ bool Form7::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         case QEvent::Resize:
-            // A grid filled while hidden had no width to fit its columns to: they are
-            // fitted again when it gets one, on its first showing among others.
+            // A grid filled while hidden had no width to fit its value column to: it is
+            // fitted again when the grid gets one, on its first showing among others.
             if (static_cast<QResizeEvent*>(event)->oldSize().width() != m_grid->viewport()->width()) {
-                AutoFitColumns();
+                FitValueColumn();
                 AdjustRowHeights(0);
             }
             break;
