@@ -304,6 +304,8 @@ private:
     // Listens to the changes of the current field.
     void bindQuery();
     void placeEditor(QWidget* editor, int row, int lessWidth);
+    // Lays the value editors and the field button over the value cell of the row.
+    void placeFieldEditors(int row);
     void tabMove(bool forward);
     // Shows a menu at a point and waits until it closes.
     void popupMenu(QMenu* menu, const QPoint& globalAt);

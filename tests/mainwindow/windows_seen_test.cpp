@@ -33,6 +33,7 @@
 #include "query/window/query_window.h"
 #include "recordeditor/record_editor.h"
 #include "widgets/frm_popup.h"
+#include "widgets/search_combo.h"
 #include "widgets/tree_helpers.h"
 
 namespace mainwindowtest {
@@ -280,6 +281,14 @@ TEST_F(WindowsSeen, EveryWindowOpensUsableWithNothingHiddenOrPaintedOver)
              pickNode(q("Individus"), false);
              clickButton(window->Toolbar2(), window->Toolbar2Button(QStringLiteral("add")));
              editor = activeAs<recordeditor::Form7>();
+             // The value editor of the first field lies over the whole value cell.
+             if (editor && editor->SearchCombo1()->isVisible()) {
+                 const QTableWidget* grid = editor->MSFlexGrid1();
+                 const QRect cell = grid->visualRect(grid->model()->index(grid->currentRow(), 2));
+                 EXPECT_EQ(editor->SearchCombo1()->geometry(), cell);
+             } else {
+                 ADD_FAILURE() << "the new individual's first field shows no value editor";
+             }
              return editor;
          }},
         {"pop-up editor", 0,
@@ -360,6 +369,7 @@ TEST_F(WindowsSeen, EveryWindowOpensUsableWithNothingHiddenOrPaintedOver)
             others += grid->columnWidth(c);
         EXPECT_GE(grid->columnWidth(2), grid->viewport()->width() - others - 20) << shown->windowTitle().toStdString();
     }
+
     // A link to an identification shows the taxon it names.
     const QTableWidget* grid = saved->MSFlexGrid1();
     QString current;
