@@ -8,11 +8,14 @@
 // statement go and, when more rows are wanted, runs it again from after the last row it had.
 // Its rows are those of the table when it was opened (counters only grow: later ids are passed
 // over), and rows added through it show at its end. Other dynasets keep the values of the rows
-// they reached, and read all their rows before a write.
+// they reached, packed a row to a few bytes, and read all their rows before a write.
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/db/collation.h"
@@ -64,10 +67,30 @@ protected:
     void deleted(qint64 key) override;
 
 private:
+    // A row of the others: its values packed in m_packed, or, once written through this
+    // dynaset, kept whole in m_written.
     struct Row
     {
         qint64 serial;
-        QVariantList values;
+        quint64 packed; // chunk << 32 | offset in it
+    };
+
+    // The packed values of the rows, in chunks that never move.
+    class PackedRows
+    {
+    public:
+        quint64 add(const QByteArray& bytes);
+        const char* at(quint64 place) const { return m_chunks[size_t(place >> 32)].get() + (place & 0xffffffffu); }
+        void clear()
+        {
+            m_chunks.clear();
+            m_used = m_capacity = 0;
+        }
+
+    private:
+        std::vector<std::unique_ptr<char[]>> m_chunks;
+        size_t m_used = 0;
+        size_t m_capacity = 0;
     };
 
     // Rows read by id from `first` on; a row missing from the table has no values.
@@ -82,13 +105,17 @@ private:
 
     void start();
     void watch();
+    void unwatchWhenIdle();
     void describeColumns();
     bool fetchOne();
     bool fetchId();
+    void readAhead(size_t wanted);
+    void forgetAhead();
     void resume();
     void stop();
     void readIdLimit();
 
+    const QVariantList& valuesOf(const Row& row);
     int reachedIds() const { return int(m_ids.size() + (m_done ? m_added.size() : 0)); }
     const QVariantList& valuesAt(int position, qint64 id);
     void keepPagesOfThisWrite();
@@ -100,11 +127,26 @@ private:
     std::vector<bool> m_typeKnown;
     std::vector<int> m_keyColumns; // columns holding the base table's primary key
     std::vector<Row> m_rows;
+    PackedRows m_packed;
+    QByteArray m_packing; // the row being packed
+    std::unordered_map<qint64, QVariantList> m_written; // by serial
+    qint64 m_unpackedSerial = 0; // the row held unpacked in m_unpacked
+    QVariantList m_unpacked;
     qint64 m_nextSerial = 1;
 
     // Rows kept by id (see above).
     bool m_keyed = false;
     std::vector<qint64> m_ids; // read from the statement, in its order
+    // Ids read from the statement past the last row reached, so that a page read in order holds
+    // its whole page; with each, the statement's place before it, for forgetting them.
+    struct Ahead
+    {
+        qint64 id;
+        qint64 stepped;
+        qint64 lastStepped;
+    };
+    std::deque<Ahead> m_ahead;
+    bool m_ended = false; // the statement gave its last row (some may wait in m_ahead)
     std::vector<qint64> m_added; // added through this dynaset, shown after all the others
     bool m_done = false; // the statement gave its last row
     qint64 m_idLimit = 0; // the highest id when opened
@@ -113,7 +155,9 @@ private:
     qint64 m_deletedRead = 0; // rows read and then deleted through this dynaset
     std::vector<Page> m_pages; // the most recent last
     int m_lastRead = -2; // the position of the last row whose values were asked for
+    QString m_baseKey; // the base table's name case-folded, as the engine counts writes
     qint64 m_otherWrites = 0; // SQLite's count of other connections' writes, as last looked at
+    bool m_watched = false; // known to the engine as a cursor
 };
 
 Dynaset::Dynaset(const std::shared_ptr<Engine>& engine, const QString& sql, const QString& engineSql)
@@ -139,6 +183,7 @@ void Dynaset::readIdLimit()
 
 Dynaset::~Dynaset()
 {
+    m_ahead.clear();
     stop();
 }
 
@@ -150,20 +195,29 @@ void Dynaset::start()
     m_statement.emplace(std::move(statement));
 }
 
-// The engine reaches the cursor before every write: only once its columns and first row are
-// read, so that a SELECT that fails on the way leaves nothing behind it.
+// The engine reaches the cursor before every write, while it holds a statement or ids read
+// ahead: only once its columns and first row are read, so that a SELECT that fails on the
+// way leaves nothing behind it.
 void Dynaset::watch()
 {
-    if (m_statement)
+    if (!m_watched && (m_statement || !m_ahead.empty())) {
         m_engine->addCursor(this);
+        m_watched = true;
+    }
+}
+
+void Dynaset::unwatchWhenIdle()
+{
+    if (m_watched && !m_statement && m_ahead.empty()) {
+        m_engine->removeCursor(this);
+        m_watched = false;
+    }
 }
 
 void Dynaset::stop()
 {
-    if (!m_statement)
-        return;
     m_statement.reset();
-    m_engine->removeCursor(this);
+    unwatchWhenIdle();
 }
 
 // Fields from the statement's columns; the base table when every column that comes from a
@@ -224,7 +278,22 @@ void Dynaset::describeColumns()
     for (int i = 0; i < count; ++i)
         m_baseFields[size_t(i)] = origins[size_t(i)];
     setupBase(base);
+    m_baseKey = base->Name().toCaseFolded();
     m_keyed = m_counterColumn >= 0 && std::find(origins.begin(), origins.end(), nullptr) == origins.end();
+}
+
+quint64 Dynaset::PackedRows::add(const QByteArray& bytes)
+{
+    const size_t size = size_t(bytes.size());
+    if (m_chunks.empty() || m_used + size > m_capacity) {
+        m_capacity = std::max<size_t>(size, size_t(1) << 20);
+        m_chunks.push_back(std::make_unique<char[]>(m_capacity));
+        m_used = 0;
+    }
+    const quint64 place = (quint64(m_chunks.size() - 1) << 32) | quint64(m_used);
+    std::memcpy(m_chunks.back().get() + m_used, bytes.constData(), size);
+    m_used += size;
+    return place;
 }
 
 bool Dynaset::fetchOne()
@@ -237,41 +306,90 @@ bool Dynaset::fetchOne()
         stop();
         return false;
     }
-    QVariantList values;
     const int count = int(m_columnTypes.size());
-    values.reserve(count);
     sqlite3_stmt* statement = m_statement->get();
+    m_packing.resize(0);
     for (int i = 0; i < count; ++i) {
-        values.append(readValue(statement, i, m_columnTypes[size_t(i)]));
+        packValue(m_packing, statement, i, m_columnTypes[size_t(i)]);
         if (!m_typeKnown[size_t(i)] && sqlite3_column_type(statement, i) != SQLITE_NULL) {
             setFieldType(*m_fields[size_t(i)], typeOfStorage(sqlite3_column_type(statement, i)));
             m_typeKnown[size_t(i)] = true;
         }
     }
-    m_rows.push_back(Row{m_nextSerial++, std::move(values)});
+    m_rows.push_back(Row{m_nextSerial++, m_packed.add(m_packing)});
     return true;
 }
 
-// The next member row's id from the statement, run again after a write let it go.
+// The values of a row of the others: unpacked once while it is the one read.
+const QVariantList& Dynaset::valuesOf(const Row& row)
+{
+    if (const auto written = m_written.find(row.serial); written != m_written.end())
+        return written->second;
+    if (m_unpackedSerial != row.serial) {
+        m_unpacked.clear();
+        const int count = int(m_columnTypes.size());
+        m_unpacked.reserve(count);
+        const char* p = m_packed.at(row.packed);
+        for (int i = 0; i < count; ++i)
+            m_unpacked.append(unpackValue(p, m_columnTypes[size_t(i)]));
+        m_unpackedSerial = row.serial;
+    }
+    return m_unpacked;
+}
+
+// The next member row's id.
 bool Dynaset::fetchId()
 {
     if (m_done)
         return false;
-    if (!m_statement)
-        resume();
+    readAhead(1);
+    if (m_ahead.empty()) {
+        m_done = true;
+        return false;
+    }
+    m_ids.push_back(m_ahead.front().id);
+    m_ahead.pop_front();
+    unwatchWhenIdle();
+    return true;
+}
+
+// Member ids from the statement, run again after a write let it go, until `wanted` wait
+// past the rows reached or the statement ends.
+void Dynaset::readAhead(size_t wanted)
+{
     const int keyColumn = m_counterColumn;
-    while (m_statement && m_statement->step()) {
+    while (m_ahead.size() < wanted && !m_ended) {
+        if (!m_statement) {
+            resume();
+            watch();
+        }
+        const qint64 stepped = m_stepped;
+        const qint64 lastStepped = m_lastStepped;
+        if (!m_statement || !m_statement->step()) {
+            stop();
+            m_ended = true;
+            break;
+        }
         const qint64 id = m_statement->columnInt64(keyColumn);
         ++m_stepped;
         m_lastStepped = id;
         if (id > m_idLimit)
             continue; // written since the dynaset was opened
-        m_ids.push_back(id);
-        return true;
+        m_ahead.push_back(Ahead{id, stepped, lastStepped});
     }
+}
+
+// Before a write: the ids read ahead are read again after it, from the statement as it then
+// stands, so that a row the write removes is not among them.
+void Dynaset::forgetAhead()
+{
+    if (m_ahead.empty())
+        return;
+    m_stepped = m_ahead.front().stepped;
+    m_lastStepped = m_ahead.front().lastStepped;
+    m_ahead.clear();
+    m_ended = false;
     stop();
-    m_done = true;
-    return false;
 }
 
 // Runs the statement again and passes over the rows already read: up to the last one it gave,
@@ -308,6 +426,7 @@ void Dynaset::drain(bool keepRows)
     if (keepRows && !m_keyed)
         while (fetchOne()) {
         }
+    forgetAhead();
     stop();
 }
 
@@ -365,15 +484,15 @@ int Dynaset::positionOfKey(qint64 key)
 // was written since, or when its rows moved (a deletion).
 const QVariantList& Dynaset::valuesAt(int position, qint64 id)
 {
-    const quint64 now = m_engine->generation(m_baseTable->Name());
-    // Other programs' writes are looked for at each row reached other than by reading on (the
-    // look costs a read of the file's header), and at each page read.
+    const quint64 now = m_engine->foldedGeneration(m_baseKey);
+    // Other programs' writes are looked for at each row reached other than by reading on or
+    // staying on it (the look costs a read of the file's header), and at each page read.
     auto lookForOtherWrites = [this] {
         Statement s = m_engine->prepare(QStringLiteral("PRAGMA data_version"));
         s.step();
         m_otherWrites = s.columnInt64(0);
     };
-    const bool looked = position != m_lastRead + 1;
+    const bool looked = position != m_lastRead + 1 && position != m_lastRead;
     if (looked)
         lookForOtherWrites();
     m_lastRead = position;
@@ -398,9 +517,15 @@ const QVariantList& Dynaset::valuesAt(int position, qint64 id)
     page.first = first;
     page.generation = now;
     page.otherWrites = m_otherWrites;
+    // The page holds the rows of its whole span, those not reached yet from the ids read ahead:
+    // reading on reads each page once.
+    if (!m_done && first + kPageRows > int(m_ids.size()))
+        readAhead(size_t(first + kPageRows) - m_ids.size());
     const int end = std::min(first + kPageRows, reachedIds());
     for (int p = first; p < end; ++p)
         page.ids.push_back(keyAt(p));
+    for (size_t i = 0; i < m_ahead.size() && page.ids.size() < size_t(kPageRows); ++i)
+        page.ids.push_back(m_ahead[i].id);
     page.values.resize(page.ids.size()); // a row left without values was deleted by another program
     const auto [low, high] = std::minmax_element(page.ids.begin(), page.ids.end());
     if (low != page.ids.end() && *high - *low < qint64(4 * page.ids.size())) {
@@ -434,7 +559,7 @@ const QVariantList& Dynaset::valuesAt(int position, qint64 id)
 // After a write of this dynaset, the pages it left as they were stay good.
 void Dynaset::keepPagesOfThisWrite()
 {
-    const quint64 now = m_engine->generation(m_baseTable->Name());
+    const quint64 now = m_engine->foldedGeneration(m_baseKey);
     for (Page& page : m_pages)
         if (page.generation + 1 == now)
             page.generation = now;
@@ -466,21 +591,26 @@ const QVariantList& Dynaset::rowValues(qint64 key)
         return valuesAt(position, key);
     }
     if (m_at == At::Row && m_position >= 0 && m_position < int(m_rows.size()) && m_rows[size_t(m_position)].serial == key)
-        return m_rows[size_t(m_position)].values;
+        return valuesOf(m_rows[size_t(m_position)]);
     const int position = positionOfKey(key);
     if (position < 0)
         throw engineError(errRecordDeleted);
-    return m_rows[size_t(position)].values;
+    return valuesOf(m_rows[size_t(position)]);
 }
 
 void Dynaset::requery()
 {
     leaveEdit();
+    m_ahead.clear();
     stop();
     m_rows.clear();
+    m_packed.clear();
+    m_written.clear();
+    m_unpackedSerial = 0;
     m_ids.clear();
     m_added.clear();
     m_pages.clear();
+    m_ended = false;
     m_done = false;
     m_stepped = 0;
     m_deletedRead = 0;
@@ -491,7 +621,7 @@ void Dynaset::requery()
         goTo(0);
     } catch (...) {
         // The statement that failed is not kept: later writes would step it again.
-        m_statement.reset();
+        stop();
         throw;
     }
     watch();
@@ -537,8 +667,10 @@ void Dynaset::inserted(qint64 rowid, const QVariantList& written)
     }
     // A row added through the dynaset shows at its end.
     fullSize();
-    m_rows.push_back(Row{m_nextSerial++, readBack(rowid, written)});
-    m_lastModified = m_rows.back().serial;
+    const qint64 serial = m_nextSerial++;
+    m_written[serial] = readBack(rowid, written);
+    m_rows.push_back(Row{serial, 0});
+    m_lastModified = serial;
 }
 
 void Dynaset::updated(qint64 key, qint64 rowid, const std::vector<bool>&, const QVariantList& written)
@@ -554,10 +686,11 @@ void Dynaset::updated(qint64 key, qint64 rowid, const std::vector<bool>&, const 
     }
     const int position = positionOfKey(key);
     const QVariantList fresh = readBack(rowid, written);
-    QVariantList& values = m_rows[size_t(position)].values;
+    QVariantList values = valuesOf(m_rows[size_t(position)]);
     for (size_t i = 0; i < m_fields.size(); ++i)
         if (m_baseFields[i])
             values[qsizetype(i)] = fresh.at(qsizetype(i));
+    m_written[key] = std::move(values);
     m_lastModified = key;
 }
 
@@ -574,8 +707,10 @@ void Dynaset::deleted(qint64 key)
         return;
     }
     const int position = positionOfKey(key);
-    if (position >= 0)
+    if (position >= 0) {
         m_rows.erase(m_rows.begin() + position);
+        m_written.erase(key);
+    }
 }
 
 } // namespace

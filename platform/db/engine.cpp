@@ -336,18 +336,22 @@ sqlite3* Engine::handle() const
 Statement Engine::prepare(const QString& sql)
 {
     const QByteArray text = sql.toUtf8();
-    std::string key(text.constData(), size_t(text.size()));
+    return prepare(std::string(text.constData(), size_t(text.size())));
+}
+
+Statement Engine::prepare(const std::string& key)
+{
     auto found = m_cache.find(key);
     if (found != m_cache.end()) {
         if (found->second->inUse) // the same text is already running: use a private copy
-            return prepareUncached(sql);
+            return prepareUncached(QString::fromStdString(key));
         found->second->inUse = true;
         return Statement(this, found->second->statement, found->second.get());
     }
     if (m_cache.size() >= 256)
         clearStatementCache();
     sqlite3_stmt* statement = nullptr;
-    const int rc = sqlite3_prepare_v3(handle(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    const int rc = sqlite3_prepare_v3(handle(), key.data(), int(key.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
         fail(rc);
@@ -356,7 +360,7 @@ Statement Engine::prepare(const QString& sql)
     entry->statement = statement;
     entry->inUse = true;
     CacheEntry* raw = entry.get();
-    m_cache.emplace(std::move(key), std::move(entry));
+    m_cache.emplace(key, std::move(entry));
     return Statement(this, statement, raw);
 }
 

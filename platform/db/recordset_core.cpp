@@ -142,10 +142,17 @@ void RecordsetCore::moveFirst()
 void RecordsetCore::moveLast()
 {
     leaveEdit();
+    if (!standOnLast())
+        throw engineError(errNoCurrentRecord);
+}
+
+bool RecordsetCore::standOnLast()
+{
     const int size = fullSize();
     if (size == 0)
-        throw engineError(errNoCurrentRecord);
+        return false;
     goTo(size - 1);
+    return true;
 }
 
 void RecordsetCore::moveNext()
@@ -154,7 +161,12 @@ void RecordsetCore::moveNext()
     switch (m_at) {
     case At::Eof: throw engineError(errNoCurrentRecord);
     case At::Bof: goTo(0); break;
-    case At::Row: goTo(currentPosition() + 1); break;
+    case At::Row:
+        if (onKnownLast())
+            m_at = At::Eof;
+        else
+            goTo(currentPosition() + 1);
+        break;
     case At::Deleted: goTo(m_position); break;
     }
 }
@@ -552,13 +564,14 @@ QVariantList RecordsetCore::readBaseRow(qint64 rowid)
     return baseValues(s);
 }
 
-QString RecordsetCore::orderClause(const Index* index) const
+QString RecordsetCore::orderClause(const Index* index, bool reversed) const
 {
     QStringList parts;
     if (index)
         for (int i = 0; i < index->FieldCount(); ++i)
-            parts << quoteName(index->Fields(i).Name()) + ((index->Fields(i).Attributes() & dbDescending) ? QStringLiteral(" DESC") : QString());
-    parts << QStringLiteral("rowid");
+            parts << quoteName(index->Fields(i).Name())
+                    + (bool(index->Fields(i).Attributes() & dbDescending) != reversed ? QStringLiteral(" DESC") : QString());
+    parts << (reversed ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 

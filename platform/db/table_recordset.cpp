@@ -35,6 +35,8 @@ protected:
     std::optional<int> locateKey(qint64 key) override;
     const QVariantList& rowValues(qint64 key) override;
     void syncPosition() override;
+    bool standOnLast() override;
+    bool onKnownLast() override;
     std::optional<qint64> findKey(int column, const QVariant& value) override;
     qint64 baseRowid(qint64 key) override { return key; }
     void inserted(qint64 rowid, const QVariantList& written) override;
@@ -46,7 +48,7 @@ private:
     bool orderStale() const { return m_orderGeneration != generation(); }
     void ensureOrder();
     void standOnFirst();
-    QString selectRowid(const QString& where) const;
+    QString selectRowid(const QString& where, bool reversed = false) const;
 
     TableDefPtr m_table;
     QString m_tableKey; // the name case-folded, as the engine counts writes
@@ -61,7 +63,9 @@ private:
     QVariantList m_row;
     qint64 m_rowKey = 0;
     quint64 m_rowGeneration = ~quint64(0);
-    std::vector<QString> m_seekSql; // per number of keys
+    std::optional<qint64> m_lastKey; // the last row, found without reading the order
+    quint64 m_lastGeneration = ~quint64(0);
+    std::vector<std::string> m_seekSql; // per number of keys, in UTF-8: a seek prepares it by its bytes
 };
 
 TableRecordset::TableRecordset(const std::shared_ptr<Engine>& engine, const TableDefPtr& table)
@@ -78,9 +82,9 @@ TableRecordset::TableRecordset(const std::shared_ptr<Engine>& engine, const Tabl
     standOnFirst();
 }
 
-QString TableRecordset::selectRowid(const QString& where) const
+QString TableRecordset::selectRowid(const QString& where, bool reversed) const
 {
-    return QStringLiteral("SELECT rowid FROM ") + quoteName(m_table->Name()) + where + orderClause(m_index.get())
+    return QStringLiteral("SELECT rowid FROM ") + quoteName(m_table->Name()) + where + orderClause(m_index.get(), reversed)
         + QStringLiteral(" LIMIT 1");
 }
 
@@ -90,10 +94,33 @@ void TableRecordset::standOnFirst()
     Statement s = m_engine->prepare(selectRowid(QString()));
     m_orderValid = false;
     m_orderGeneration = generation();
+    m_lastKey.reset();
     if (s.step())
         standOnKey(s.columnInt64(0), 0);
     else
         m_at = At::Eof;
+}
+
+// The last row, as the first: one step of the index read backwards. Its position is worked
+// out only when asked for; moving on from it needs none.
+bool TableRecordset::standOnLast()
+{
+    if (m_orderValid && !orderStale())
+        return RecordsetCore::standOnLast();
+    Statement s = m_engine->prepare(selectRowid(QString(), true));
+    if (!s.step())
+        return false;
+    m_orderValid = false;
+    m_orderGeneration = generation();
+    m_lastKey = s.columnInt64(0);
+    m_lastGeneration = generation();
+    standOnKey(*m_lastKey);
+    return true;
+}
+
+bool TableRecordset::onKnownLast()
+{
+    return m_lastKey && m_key == *m_lastKey && m_lastGeneration == generation();
 }
 
 void TableRecordset::ensureOrder()
@@ -216,7 +243,7 @@ void TableRecordset::setIndex(const QString& name)
     m_seekSql.clear();
     if (m_index) {
         QStringList conditions;
-        m_seekSql.push_back(QString());
+        m_seekSql.push_back(std::string());
         // The row comes with its key, so that a seek is one step of one statement.
         QStringList columns{QStringLiteral("rowid")};
         for (const FieldPtr& f : m_fields)
@@ -225,9 +252,10 @@ void TableRecordset::setIndex(const QString& name)
             + quoteName(m_table->Name());
         for (int i = 0; i < m_index->FieldCount(); ++i) {
             conditions << quoteName(m_index->Fields(i).Name()) + QStringLiteral(" = ?") + QString::number(i + 1);
-            m_seekSql.push_back(m_indexIsRowKey ? select + QStringLiteral(" WHERE rowid = ?1")
-                                                : select + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))
-                                                      + orderClause(m_index.get()) + QStringLiteral(" LIMIT 1"));
+            m_seekSql.push_back((m_indexIsRowKey ? select + QStringLiteral(" WHERE rowid = ?1")
+                                                 : select + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))
+                                                       + orderClause(m_index.get()) + QStringLiteral(" LIMIT 1"))
+                                    .toStdString());
         }
     }
     standOnFirst();

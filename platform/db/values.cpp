@@ -7,6 +7,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/db/collation.h"
@@ -102,6 +103,42 @@ void bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
     sqlite3_bind_text(statement, index, text.isNull() ? "" : text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
+namespace {
+
+QVariant dateOfText(const QString& t)
+{
+    const QDateTime when = QDateTime::fromString(t, QLatin1String(kDateFormat));
+    if (when.isValid())
+        return QVariant(when);
+    const QDate day = QDate::fromString(t, QStringLiteral("yyyy/MM/dd"));
+    return day.isValid() ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant(t);
+}
+
+enum PackedTag : char { packedNull, packedInteger, packedReal, packedText, packedBytes };
+
+// Seven bits a byte, the high bit set on all but the last: small numbers and lengths take one.
+void appendVarint(QByteArray& out, quint64 n)
+{
+    while (n >= 0x80) {
+        out.append(char(n | 0x80));
+        n >>= 7;
+    }
+    out.append(char(n));
+}
+
+quint64 takeVarint(const char*& p)
+{
+    quint64 n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = quint8(*p++);
+        n |= quint64(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            return n;
+    }
+}
+
+} // namespace
+
 QVariant readValue(sqlite3_stmt* statement, int column, int jetType)
 {
     const int storage = sqlite3_column_type(statement, column);
@@ -120,14 +157,8 @@ QVariant readValue(sqlite3_stmt* statement, int column, int jetType)
         return QVariant(sqlite3_column_double(statement, column));
     case dbText: case dbMemo:
         return QVariant(text());
-    case dbDate: {
-        const QString t = text();
-        const QDateTime when = QDateTime::fromString(t, QLatin1String(kDateFormat));
-        if (when.isValid())
-            return QVariant(when);
-        const QDate day = QDate::fromString(t, QStringLiteral("yyyy/MM/dd"));
-        return day.isValid() ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant(t);
-    }
+    case dbDate:
+        return dateOfText(text());
     case dbLongBinary: {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(statement, column));
         return QVariant(QByteArray(p ? p : "", sqlite3_column_bytes(statement, column)));
@@ -146,6 +177,72 @@ QVariant readValue(sqlite3_stmt* statement, int column, int jetType)
     }
     default:
         return QVariant(text());
+    }
+}
+
+// Reads the column as readValue does: the same storage asked of SQLite for each field type.
+void packValue(QByteArray& out, sqlite3_stmt* statement, int column, int jetType)
+{
+    const int storage = sqlite3_column_type(statement, column);
+    PackedTag tag = packedText;
+    if (storage == SQLITE_NULL) {
+        out.append(char(packedNull));
+        return;
+    }
+    switch (jetType) {
+    case dbBoolean: case dbInteger: case dbLong: tag = packedInteger; break;
+    case dbDouble: tag = packedReal; break;
+    case dbText: case dbMemo: case dbDate: tag = packedText; break;
+    case dbLongBinary: tag = packedBytes; break;
+    default:
+        tag = storage == SQLITE_INTEGER ? packedInteger
+            : storage == SQLITE_FLOAT   ? packedReal
+            : storage == SQLITE_BLOB    ? packedBytes
+                                        : packedText;
+        break;
+    }
+    out.append(char(tag));
+    if (tag == packedInteger) {
+        const qint64 n = sqlite3_column_int64(statement, column);
+        appendVarint(out, (quint64(n) << 1) ^ quint64(n >> 63)); // small negatives stay small
+    } else if (tag == packedReal) {
+        const double d = sqlite3_column_double(statement, column);
+        out.append(reinterpret_cast<const char*>(&d), sizeof d);
+    } else {
+        const char* p = tag == packedText ? reinterpret_cast<const char*>(sqlite3_column_text(statement, column))
+                                          : static_cast<const char*>(sqlite3_column_blob(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        appendVarint(out, quint64(size));
+        out.append(p ? p : "", size);
+    }
+}
+
+QVariant unpackValue(const char*& p, int jetType)
+{
+    const char tag = *p++;
+    switch (tag) {
+    case packedInteger: {
+        const quint64 z = takeVarint(p);
+        const auto n = qint64((z >> 1) ^ (~(z & 1) + 1));
+        return jetType == dbBoolean ? QVariant(n != 0) : integerVariant(n);
+    }
+    case packedReal: {
+        double d = 0;
+        std::memcpy(&d, p, sizeof d);
+        p += sizeof d;
+        return QVariant(d);
+    }
+    case packedText: case packedBytes: {
+        const auto size = int(takeVarint(p));
+        const char* bytes = p;
+        p += size;
+        if (tag == packedBytes)
+            return QVariant(QByteArray(bytes, size));
+        const QString text = QString::fromUtf8(bytes, size);
+        return jetType == dbDate ? dateOfText(text) : QVariant(text);
+    }
+    default:
+        return QVariant();
     }
 }
 

@@ -102,6 +102,8 @@ public:
     sqlite3* handle() const; // raises 3420 once closed
 
     Statement prepare(const QString& sql); // kept in the cache
+    // The same from the statement's UTF-8 text, for a statement run many times over.
+    Statement prepare(const std::string& utf8);
     Statement prepareUncached(const QString& sql, const QString& context = QString());
     void exec(const QString& sql);
     [[noreturn]] void fail(int resultCode, const QString& context = QString()) const;

@@ -79,6 +79,9 @@ protected:
     virtual std::optional<int> locateKey(qint64 key);
     virtual const QVariantList& rowValues(qint64 key) = 0;
     virtual void syncPosition() {} // brings m_position up to date for the current key
+    virtual bool standOnLast(); // false when there is no row
+    // Whether the current row is known to be the last one without its position being known.
+    virtual bool onKnownLast() { return false; }
     // Finds the first row matching column = value from the first row; -1 when none.
     virtual std::optional<qint64> findKey(int column, const QVariant& value);
     // The base table's row id of a row of this recordset.
@@ -110,7 +113,7 @@ protected:
     QString baseSelect() const;
     QVariantList baseValues(const Statement& statement) const;
     bool readableBaseField(size_t column) const;
-    QString orderClause(const Index* index) const;
+    QString orderClause(const Index* index, bool reversed = false) const; // reversed: last row first
 
     std::shared_ptr<Engine> m_engine;
     int m_type;

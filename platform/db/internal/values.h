@@ -13,6 +13,10 @@ inline constexpr const char* kDateFormat = "yyyy/MM/dd hh:mm:ss";
 
 void bindValue(sqlite3_stmt* statement, int index, const QVariant& value);
 QVariant readValue(sqlite3_stmt* statement, int column, int jetType);
+// A column's value packed in a few bytes (a tag, then the number or the UTF-8 text), for
+// keeping many rows: unpackValue gives back what readValue gives, and moves `p` past it.
+void packValue(QByteArray& out, sqlite3_stmt* statement, int column, int jetType);
+QVariant unpackValue(const char*& p, int jetType);
 // The value as a field of that type keeps it; raises 3421 when it cannot be converted.
 QVariant coerceToField(const QVariant& value, int jetType);
 // A field's DefaultValue text as a value of the field's type; invalid when there is none.
