@@ -109,8 +109,12 @@ QAction* addButton(QToolBar* toolbar, const ButtonEntry& entry)
         action->setMenu(menu);
     }
     toolbar->addAction(action);
-    if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action)); button && action->menu())
+    auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
+    if (button && action->menu())
         button->setPopupMode(QToolButton::MenuButtonPopup);
+    // A button shown by its picture alone is named by its tip to a screen reader.
+    if (button && !*entry.caption)
+        button->setAccessibleName(text(entry.tip));
     return action;
 }
 
@@ -395,7 +399,7 @@ registry::RecordEditorWindow* MDIForm1::NewRecordEditor(const QString& key)
     QWidget* window = editorWindow(editor);
     if (!window)
         return nullptr;
-    m_mdiArea->addSubWindow(window);
+    OpenChildWindow(m_mdiArea, window);
     registry::OpenRecordEditors().Add(key, editor, window);
     return editor;
 }

@@ -4,6 +4,7 @@
 
 #include "registry/identifications_module.h"
 #include "registry/individuals_module.h"
+#include "widgets/drawn_pictures.h"
 
 namespace {
 
@@ -59,7 +60,6 @@ constexpr StandardImage kStandardImages[] = {
     {"modesinglenode", QStyle::SP_TitleBarUnshadeButton},
     {"modecondensed", QStyle::SP_TitleBarNormalButton},
     {"ajouter", QStyle::SP_FileDialogNewFolder},
-    {"lock", QStyle::SP_VistaShield},
     {"placeh", QStyle::SP_TitleBarMenuButton},
 };
 
@@ -69,6 +69,8 @@ ProgramImages::ProgramImages(QStyle* style)
 {
     for (const StandardImage& image : kStandardImages)
         m_images.insert(QString::fromUtf8(image.key), style->standardIcon(image.pixmap));
+    // The style has no padlock on every platform.
+    m_images.insert(QStringLiteral("lock"), DrawPicture(DrawnPicture::Locked));
     m_images.insert(Cl_Individu::ImageKey(), Cl_Individu::DefaultImage());
     m_images.insert(CL_Identification::ImageKey(), CL_Identification::DefaultImage());
 }

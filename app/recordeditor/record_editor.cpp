@@ -37,6 +37,7 @@
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
 #include "registry/related_records.h"
+#include "widgets/drawn_pictures.h"
 #include "widgets/frm_popup.h"
 #include "widgets/search_combo.h"
 #include "widgets/user_text.h"
@@ -133,31 +134,22 @@ private:
     Form7* m_form;
 };
 
-const QHash<QString, QString>& pictureSymbols()
-{
-    static const QHash<QString, QString> symbols = {
-        {QStringLiteral("PictPlus"), QStringLiteral("+")},   {QStringLiteral("PictMoins"), QStringLiteral("−")},
-        {QStringLiteral("PictChecked"), QStringLiteral("✓")}, {QStringLiteral("PictArrows"), QStringLiteral("⇅")},
-        {QStringLiteral("PictClose"), QStringLiteral("×")},  {QStringLiteral("PictLocked"), QStringLiteral("🔒")},
-    };
-    return symbols;
-}
-
 // The pictures painted into grid cells.
 QIcon gridPicture(const QString& name)
 {
+    static const QHash<QString, DrawnPicture> pictures = {
+        {QStringLiteral("PictPlus"), DrawnPicture::Plus},       {QStringLiteral("PictMoins"), DrawnPicture::Minus},
+        {QStringLiteral("PictChecked"), DrawnPicture::Checked}, {QStringLiteral("PictArrows"), DrawnPicture::Arrows},
+        {QStringLiteral("PictClose"), DrawnPicture::Close},     {QStringLiteral("PictLocked"), DrawnPicture::Locked},
+    };
     static QHash<QString, QIcon> made;
-    if (name.isEmpty())
+    const auto picture = pictures.constFind(name);
+    if (picture == pictures.constEnd())
         return QIcon();
     auto it = made.find(name);
-    if (it != made.end())
-        return *it;
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, pictureSymbols().value(name));
-    painter.end();
-    return *made.insert(name, QIcon(pixmap));
+    if (it == made.end())
+        it = made.insert(name, DrawPicture(*picture, 12)); // the picture column is 14 pixels wide
+    return *it;
 }
 
 } // namespace
@@ -166,6 +158,9 @@ TitleStrip::TitleStrip(QWidget* parent) : QWidget(parent), m_image(new QLabel(th
 {
     m_image->setObjectName(QStringLiteral("Image1"));
     m_image->setGeometry(0, 0, 16, 16);
+    // The strip takes the room the toolbar has left, so that the buttons after it stay
+    // in the toolbar rather than in its overflow.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void TitleStrip::Show(const QIcon& icon, const QString& text)
@@ -353,7 +348,8 @@ void Form7::Form_Load()
     ToolbarsHeight = m_toolbar1->sizeHint().height() + m_toolbar2->sizeHint().height();
     m_vslider->move(TwipsToPixelsX(3360), ToolbarsHeight);
     m_hslider->move(7, TwipsToPixelsY(2640));
-    resize(640, 480);
+    // Wide enough for every button of the record toolbar.
+    resize(qMax(640, m_toolbar1->sizeHint().width()), 480);
 }
 
 void Form7::buildToolbars()
@@ -379,6 +375,9 @@ void Form7::buildToolbars()
                 action = bar->addAction(programImage(key), captions ? QString::fromUtf8(entry.caption) : QString());
                 action->setToolTip(QString::fromUtf8(entry.tip));
                 action->setCheckable(entry.style == ButtonDef::Check);
+                // A button shown by its picture alone is named by its tip to a screen reader.
+                if (!captions)
+                    bar->widgetForAction(action)->setAccessibleName(action->toolTip());
                 if (entry.style == ButtonDef::DropDown) {
                     action->setMenu(new QMenu(bar));
                     if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
@@ -1288,6 +1287,11 @@ void Form7::AutoFitColumns()
         if (RowTag(row) > 0)
             ColData1 = qMax(ColData1, textWidth(cell(row, 1)));
     m_grid->setColumnWidth(1, TwipsToPixelsX(ColData1) + 23);
+    FitValueColumn();
+}
+
+void Form7::FitValueColumn()
+{
     const int rest = m_grid->viewport()->width() - m_grid->columnWidth(1) - 17 - m_grid->columnWidth(0) -
                      m_grid->columnWidth(3);
     m_grid->setColumnWidth(2, qMax(rest, 40));
@@ -1406,17 +1410,6 @@ void Form7::Form_Resize()
     place(m_toolbar2, 0, toolbar1, SW, m_toolbar2->sizeHint().height());
     place(V, V->x(), V->y(), V->width(), SH - TOP - BOTTOM);
     place(H, H->x(), H->y(), SW - 2 * H->x(), H->height());
-    // The title strip takes the room between the buttons left of it and the lock button;
-    // the "placeh" button is as wide as the strip.
-    QWidget* lock = m_toolbar2->widgetForAction(Button(QStringLiteral("lock")));
-    QWidget* before = m_toolbar2->widgetForAction(Button(QStringLiteral("parent")));
-    if (lock && before) {
-        const int spacing = qMax(0, m_toolbar2->layout()->spacing());
-        const int left = before->geometry().right() + 1 + spacing;
-        const int strip = SW - left - H->x() - lock->sizeHint().width() - spacing;
-        if (strip > 0)
-            m_title->setFixedWidth(strip);
-    }
     const bool vertical = ModeVerticalDisplay();
     V->setVisible(vertical);
     H->setVisible(!vertical);

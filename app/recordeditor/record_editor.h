@@ -183,6 +183,8 @@ public:
     void SetRowReadOnly(int row, bool readOnly);
     void SetHeaderButtons(const QString& key);
     void AutoFitColumns();
+    // The value column takes what the other columns leave of the grid's width.
+    void FitValueColumn();
     void AdjustRowHeights(int row);
     void SetCurrentItem(const QString& key);
     void ShowHelpLine(const QString& key);
@@ -302,6 +304,8 @@ private:
     // Listens to the changes of the current field.
     void bindQuery();
     void placeEditor(QWidget* editor, int row, int lessWidth);
+    // Lays the value editors and the field button over the value cell of the row.
+    void placeFieldEditors(int row);
     void tabMove(bool forward);
     // Shows a menu at a point and waits until it closes.
     void popupMenu(QMenu* menu, const QPoint& globalAt);

@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -95,6 +96,16 @@ void Form7::placeEditor(QWidget* editor, int row, int lessWidth)
     editor->setGeometry(cellRect.left(), cellRect.top(), qMax(0, cellRect.width() - lessWidth), cellRect.height());
 }
 
+void Form7::placeFieldEditors(int row)
+{
+    const QTableWidgetItem* value = m_grid->item(row, 2);
+    const int picture = value && !value->icon().isNull() ? m_grid->iconSize().width() : 0;
+    placeEditor(m_userText, row, picture);
+    placeEditor(m_searchCombo, row, 0);
+    const QRect cellRect = m_grid->visualRect(m_grid->model()->index(row, 2));
+    m_fieldButton->move(cellRect.right() + 1 - m_fieldButton->width() - 2, cellRect.top() + 1);
+}
+
 void Form7::HideEditors()
 {
     m_searchCombo->hide();
@@ -163,10 +174,8 @@ void Form7::ShowItem(int Row, bool Activate)
     if (!Activate || locked || Query->Locked())
         return;
     Query->setMenuVisible(true);
+    placeFieldEditors(Row);
     if (Query->IsUserText()) {
-        const QTableWidgetItem* value = m_grid->item(Row, 2);
-        const int picture = value && !value->icon().isNull() ? m_grid->iconSize().width() : 0;
-        placeEditor(m_userText, Row, picture);
         QString name = QStringLiteral("UserText1");
         Query->CreateCtrl(m_grid->viewport(), name);
         m_userText->show();
@@ -174,14 +183,11 @@ void Form7::ShowItem(int Row, bool Activate)
         m_userText->setFocus();
     } else if (Query->ctype() != ct_lsliens) {
         m_searchCombo->setQuery(Query.get());
-        placeEditor(m_searchCombo, Row, 0);
         m_searchCombo->setText(displayedValue(*Query));
         m_searchCombo->show();
         m_searchCombo->raise();
         m_searchCombo->setFocus();
     }
-    const QRect cellRect = m_grid->visualRect(m_grid->model()->index(Row, 2));
-    m_fieldButton->move(cellRect.right() + 1 - m_fieldButton->width() - 2, cellRect.top() + 1);
     m_fieldButton->show();
     m_fieldButton->raise();
 }
@@ -497,6 +503,16 @@ bool Form7::eventFilter(QObject* watched, QEvent* event)
             MSFlexGrid1_DblClick(m_grid->rowAt(at.y()), m_grid->columnAt(at.x()));
             return true;
         }
+        case QEvent::Resize:
+            // A grid filled while hidden had no width to fit its value column to: it is
+            // fitted again when the grid gets one, on its first showing among others.
+            if (static_cast<QResizeEvent*>(event)->oldSize().width() != m_grid->viewport()->width()) {
+                FitValueColumn();
+                AdjustRowHeights(0);
+                if (m_grid->currentRow() >= 0)
+                    placeFieldEditors(m_grid->currentRow());
+            }
+            break;
         default:
             break;
         }

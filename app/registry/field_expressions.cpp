@@ -10,6 +10,7 @@
 #include "common/pass_over.h"
 #include "common/text_helpers.h"
 #include "editing/field.h"
+#include "editing/fields.h"
 #include "editing/value_text.h"
 #include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
@@ -222,6 +223,39 @@ QString ResolveFieldExpression(const QString& module, qint32 id, const QString& 
     else if (level > 0)
         text.append(QString(level, QLatin1Char('}')));
     return DropEmptyGroups(SubstituteFieldValues(text, id));
+}
+
+QString SharedNameColumn(TypeChamp type)
+{
+    switch (type) {
+    case ct_lsbotanistes:
+        return QStringLiteral(".Collecteur");
+    case ct_lslocalites:
+        return QStringLiteral(".Nom Entier");
+    case ct_lstaxons:
+        return QStringLiteral(".Nom Complet");
+    default:
+        return QString();
+    }
+}
+
+QString RecordLabelExpression(const QString& module)
+{
+    const QString own = ModuleChampsLabel(module);
+    const QString bare = QLatin1Char('[') + module + QLatin1Char(']');
+    if (own != bare)
+        return own;
+    // A record that only points into a shared model, as an identification points to its
+    // taxon, is best known by the name it points to.
+    if (const std::shared_ptr<Cl_Editions> fields = ModuleTabEdition(module)) {
+        for (int i = 0; i < fields->Count(); ++i) {
+            const std::shared_ptr<Cl_Edition> field = fields->Item(i);
+            const QString name = field ? SharedNameColumn(field->ctype()) : QString();
+            if (!name.isEmpty())
+                return QLatin1Char('[') + module + QLatin1Char('.') + field->champ() + name + QLatin1Char(']');
+        }
+    }
+    return bare;
 }
 
 QString SQLModuleSelect(const QString& module, const QString& expression)

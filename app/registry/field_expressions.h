@@ -26,6 +26,8 @@
 #include <QList>
 #include <QString>
 
+#include "contract/enumerations.h"
+
 namespace registry {
 class FieldPathResolver;
 }
@@ -71,6 +73,16 @@ QString DropEmptyGroups(const SubstitutedExpression& expression);
 // module's own (ModuleChampsLabel). Missing braces are added first: a "{" in front for
 // each "}" too many, a "}" at the end for each "{" too many.
 QString ResolveFieldExpression(const QString& module, qint32 id, const QString& expression = QString());
+
+// The path suffix through which a field linking to a shared model is named: the
+// collector's ".Collecteur", the locality's ".Nom Entier", the taxon's ".Nom Complet";
+// empty for any other type.
+QString SharedNameColumn(TypeChamp type);
+
+// The expression that labels the module's records: its own display expression; for a
+// module without one, its first field linking to a shared model, named through that
+// model's name column; else the module alone ("[" module "]").
+QString RecordLabelExpression(const QString& module);
 
 // The SQL that selects, from the module's table and the tables that its references
 // lead to, the column of each reference (each once) and the module's key as

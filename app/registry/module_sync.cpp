@@ -10,6 +10,7 @@
 #include "contract/module_interface.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
+#include "registry/field_expressions.h"
 #include "registry/host_services.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
@@ -107,21 +108,6 @@ void mergeStoredFields(AddinInfo& slot)
     }
 }
 
-// The path suffix of the types whose value is shown through a name column.
-QString nameColumnOf(TypeChamp type)
-{
-    switch (type) {
-    case ct_lsbotanistes:
-        return QStringLiteral(".Collecteur");
-    case ct_lslocalites:
-        return QStringLiteral(".Nom Entier");
-    case ct_lstaxons:
-        return QStringLiteral(".Nom Complet");
-    default:
-        return QString();
-    }
-}
-
 QString displayLines(const Cl_Editions& tab, const QString& module, QStringList& path);
 
 // The lines of a linked module, their paths running through the link column.
@@ -147,7 +133,7 @@ QString displayLines(const Cl_Editions& tab, const QString& module, QStringList&
             line = linkedLines(field->NomModule(), module, path);
         else if (field->ctype() != ct_textRTF)
             line = field->Caption() + QStringLiteral("\t\t") + module + QLatin1Char('.') + field->champ()
-                   + nameColumnOf(field->ctype());
+                   + SharedNameColumn(field->ctype());
         if (!line.isEmpty())
             lines.append(line);
     }

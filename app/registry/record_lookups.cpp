@@ -201,7 +201,7 @@ QString RecordLabel(const QString& module, qint32 ID)
     QString label;
     if (MainFieldTree() && !labelling.contains(key)) {
         labelling.insert(key);
-        label = ResolveFieldExpression(module, ID);
+        label = ResolveFieldExpression(module, ID, RecordLabelExpression(module));
         labelling.remove(key);
     }
     // Without the tree no reference resolves, and the bare expression is no label.

@@ -25,23 +25,18 @@
 #include "taxonomy/taxon_model.h"
 #include "taxonomy/taxonomy_log.h"
 #include "widgets/browser_pieces.h"
+#include "widgets/control_toolbar.h"
 #include "widgets/editor_controls.h"
 #include "widgets/search_combo.h"
 #include "widgets/tree_helpers.h"
 
 namespace {
 
-struct ButtonDef
-{
-    const char* key;
-    const char* tip; // UTF-8; empty for none
-};
-
-constexpr ButtonDef kButtons[] = {
+constexpr ToolButtonDef kButtons[] = {
     {"sup", "Options supplémentaires"},
     {"add", "Ajouter un élément dans la liste"},
     {"edit", "Editer un élément de la liste"},
-    {"delete", ""},
+    {"delete", "", "Supprimer"},
 };
 
 constexpr const char* kMenuCaptions[] = {"&Nouvelle Famille", "&Editer", "-", "&Copier"};
@@ -183,10 +178,10 @@ Taxons::Taxons(QWidget* parent)
     m_toolbar->setIconSize(QSize(16, 16));
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
-    for (const ButtonDef& def : kButtons) {
+    for (const ToolButtonDef& def : kButtons) {
         QAction* action = m_toolbar->addAction(QString::fromUtf8(def.key));
         action->setObjectName(QString::fromUtf8(def.key));
-        action->setToolTip(QString::fromUtf8(def.tip));
+        DescribeToolButton(*m_toolbar, *action, def);
     }
     // The search box lies 10 pixels right of the place's left edge and ends 13 pixels
     // before the control's right edge.

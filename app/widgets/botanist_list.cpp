@@ -28,7 +28,7 @@ constexpr std::array<ToolButtonDef, 4> kButtons = {{
     {"sup", "Options supplémentaires"},
     {"add", "Ajouter un élément dans la liste"},
     {"edit", "Modifie le nom d'un botaniste"},
-    {"delete", ""},
+    {"delete", "", "Supprimer"},
 }};
 
 constexpr std::array<const char*, 4> kHeaders = {"Nom", "Initiales", "Botaniste", "Organisme"};

@@ -19,6 +19,7 @@
 #include "editing/field.h"
 #include "widgets/grid_wrapper.h"
 #include "widgets/splitter_bar.h"
+#include "widgets/window_placement.h"
 
 OMBREL_DEFINE_SERVICE(widgets::BrowserHost, "widgets.BrowserHost")
 
@@ -37,7 +38,7 @@ QWidget* ShowSingleBrowser(QPointer<QWidget>& instance, const std::function<QWid
         QWidget* browser = make();
         if (!browser)
             return nullptr;
-        QMdiSubWindow* window = area->addSubWindow(browser);
+        QMdiSubWindow* window = OpenChildWindow(area, browser);
         window->setAttribute(Qt::WA_DeleteOnClose);
         instance = browser;
     }

@@ -26,11 +26,20 @@ void AddToolButtons(QToolBar& toolbar, std::span<const ToolButtonDef> defs)
     for (const ToolButtonDef& def : defs) {
         QAction* action = toolbar.addAction(QString());
         action->setObjectName(QString::fromUtf8(def.key));
-        action->setToolTip(QString::fromUtf8(def.tip));
+        DescribeToolButton(toolbar, *action, def);
     }
     auto* placeHolder = new QWidget(&toolbar);
     placeHolder->setFixedSize(16, 16);
     toolbar.addWidget(placeHolder)->setObjectName(kPlaceHolder);
+}
+
+void DescribeToolButton(QToolBar& toolbar, QAction& action, const ToolButtonDef& def)
+{
+    action.setToolTip(QString::fromUtf8(def.tip));
+    // The buttons show only their pictures: a screen reader says their tips.
+    const char* name = *def.tip || !def.name ? def.tip : def.name;
+    if (QWidget* button = toolbar.widgetForAction(&action))
+        button->setAccessibleName(QString::fromUtf8(name));
 }
 
 QAction* ToolbarButton(const QToolBar* toolbar, const QString& key)

@@ -19,12 +19,15 @@ class QWidget;
 struct ToolButtonDef
 {
     const char* key;
-    const char* tip; // UTF-8; empty for none
+    const char* tip;            // UTF-8; empty for none
+    const char* name = nullptr; // UTF-8; what a screen reader says of a button without a tip
 };
 
-// Sets the toolbar up, adds one button per definition (its object name is its key), then
-// the place holder.
+// Sets the toolbar up, adds one button per definition (its object name is its key, its
+// accessible name its tip or else its name), then the place holder.
 void AddToolButtons(QToolBar& toolbar, std::span<const ToolButtonDef> defs);
+// Gives a button of the toolbar its tip and its accessible name from its definition.
+void DescribeToolButton(QToolBar& toolbar, QAction& action, const ToolButtonDef& def);
 // A button of a toolbar by its key (the action's object name), the place holder included;
 // null for another key or no toolbar.
 QAction* ToolbarButton(const QToolBar* toolbar, const QString& key);

@@ -32,8 +32,8 @@ constexpr std::array<ToolButtonDef, 8> kButtons = {{
     {"delete", "Supprimer de la liste"},
     {"up", "Déplace l'élément vers le haut"},
     {"down", "Déplace l'élément vers le bas"},
-    {"selall", ""},
-    {"selinv", ""},
+    {"selall", "", "Tout cocher"},
+    {"selinv", "", "Inverser les coches"},
 }};
 
 constexpr std::array<const char*, 3> kCheckCaptions = {

@@ -34,7 +34,7 @@ constexpr std::array<ToolButtonDef, 4> kButtons = {{
     {"sup", "Options supplémentaires"},
     {"add", "Ajouter un élément dans la liste"},
     {"edit", "Editer un élément de la liste"},
-    {"delete", ""},
+    {"delete", "", "Supprimer"},
 }};
 
 constexpr std::array<const char*, 4> kMenuCaptions = {"&Nouvelle Localité", "&Editer", "-", "&Copier"};

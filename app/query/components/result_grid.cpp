@@ -323,18 +323,23 @@ Requete::Requete(QWidget* parent)
     const struct {
         const char* key;
         QStyle::StandardPixmap image;
+        const char* tip; // UTF-8; also what a screen reader says of the button
     } buttons[] = {
-        {"first", QStyle::SP_MediaSkipBackward},
-        {"prev", QStyle::SP_MediaSeekBackward},
-        {"sep", QStyle::SP_CustomBase},
-        {"next", QStyle::SP_MediaSeekForward},
-        {"last", QStyle::SP_MediaSkipForward},
+        {"first", QStyle::SP_MediaSkipBackward, "Première page"},
+        {"prev", QStyle::SP_MediaSeekBackward, "Page précédente"},
+        {"sep", QStyle::SP_CustomBase, ""},
+        {"next", QStyle::SP_MediaSeekForward, "Page suivante"},
+        {"last", QStyle::SP_MediaSkipForward, "Dernière page"},
     };
     for (const auto& button : buttons) {
         const QString key = QString::fromUtf8(button.key);
         QAction* action = button.image == QStyle::SP_CustomBase ? m_toolbar->addSeparator()
                                                                 : m_toolbar->addAction(style()->standardIcon(button.image), QString());
         action->setObjectName(key);
+        if (*button.tip) {
+            action->setToolTip(QString::fromUtf8(button.tip));
+            m_toolbar->widgetForAction(action)->setAccessibleName(action->toolTip());
+        }
         if (button.image != QStyle::SP_CustomBase)
             connect(action, &QAction::triggered, this, [this, key] { ButtonClick(key); });
         m_buttons.emplace_back(key, action);

@@ -158,6 +158,8 @@ FlexGridH::FlexGridH(QWidget* parent, std::shared_ptr<TreeGridCore> store)
     for (QTableView* view : {m_grid, m_frozen}) {
         view->setModel(m_model);
         view->horizontalHeader()->hide();
+        // The columns take the widths the grid gives them, the narrow level columns too.
+        view->horizontalHeader()->setMinimumSectionSize(0);
         view->verticalHeader()->hide();
         view->setSelectionMode(QAbstractItemView::NoSelection);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -43,6 +43,7 @@
 #include "widgets/frm_popup.h"
 #include "widgets/search_combo.h"
 #include "widgets/splitter_bar.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ void Form1::buildParts()
     // The grid edits the query's own conditions.
     m_conditionTree = new FlexGridH(m_frame, m_definition.ConditionStore());
     m_conditionTree->setObjectName(QStringLiteral("FlexGridH1"));
+    m_conditionTree->hide(); // the first page, "Champs", shows the column list
     m_columnList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_columnList->viewport()->installEventFilter(this);
     connect(m_columnList, &QTableWidget::currentCellChanged, this, [this] { MSFlexGrid1_SelChange(); });
@@ -483,6 +485,7 @@ void Form1::setModeRun(bool isRun)
     m_menus.value(QStringLiteral("MenuEdition"))->menuAction()->setVisible(isRun);
 
     if (isRun) {
+        m_tabStrip2->show();
         if (QAction* mode = ToolbarButton(m_tbform1, QStringLiteral("mode")))
             mode->setChecked(false);
         m_cbModule->setNomModule(m_definition.QueryModule);
@@ -500,6 +503,12 @@ void Form1::setModeRun(bool isRun)
             m_tabStrip2->setCurrentIndex(TabIndex(m_tabStrip2, kData));
         }
         TabStrip2_Click();
+        // The builder covers the window: the result pages behind it are hidden, so that
+        // nothing but the builder is shown, to the eye or to a screen reader.
+        for (QWidget* behind : {static_cast<QWidget*>(m_tabStrip2), currentView(), m_tbData, m_tbPicture, m_tbMap}) {
+            if (behind)
+                behind->hide();
+        }
         m_frame->raise();
     }
     SetToolbarStates();
@@ -510,7 +519,7 @@ void Form1::setModeRun(bool isRun)
 void Form1::fillBuilder()
 {
     fillColumnList();
-    m_conditionTree->setColWidth(4, 0);
+    fitConditionColumns();
 }
 
 void Form1::fillColumnList()
@@ -902,17 +911,22 @@ void Form1::Form_Resize()
             grid->setGeometry(left, gridTop, std::max(0, W - left), std::max(0, H - gridTop));
         m_cbModule->setGeometry(0, 0, m_vslider->x(), std::max(0, H - 2));
         fitConditionColumns();
-        m_columnList->setColumnWidth(2, std::max(0, m_columnList->width() - m_columnList->columnWidth(1) - 17));
+        // The sort column takes what the others leave, 17 pixels short of the edge.
+        m_columnList->setColumnWidth(2, std::max(0, m_columnList->width() - m_columnList->columnWidth(0)
+                                                        - m_columnList->columnWidth(1) - 17));
     }
 }
 
 void Form1::TabStrip1_Click()
 {
     m_picture1->hide();
-    if (tabKey(m_tabStrip1, m_tabStrip1->currentIndex()) == QLatin1String("query"))
-        m_conditionTree->raise();
-    else
-        m_columnList->raise();
+    // Both grids lie in the same place: the page shows its own and hides the other.
+    const bool conditions = tabKey(m_tabStrip1, m_tabStrip1->currentIndex()) == QLatin1String("query");
+    m_conditionTree->setVisible(conditions);
+    m_columnList->setVisible(!conditions);
+    // The tree's level columns grow with the conditions loaded since the last fit.
+    if (conditions)
+        fitConditionColumns();
     SetToolbarStates();
 }
 
@@ -1423,7 +1437,7 @@ windows::QueryWindow* QueryWindowFactory::NewQueryWindow(QWidget* parent)
     }
     auto* window = new Form1;
     if (area) {
-        QMdiSubWindow* frame = area->addSubWindow(window);
+        QMdiSubWindow* frame = OpenChildWindow(area, window);
         frame->hide();
     } else {
         window->setAttribute(Qt::WA_DeleteOnClose);

@@ -326,6 +326,7 @@ void Form1::addCondition(bool child)
     // module or a link), without a value.
     m_conditionTree->AddRow(m_conditionTree->SelectedItem(), child,
                             QStringLiteral("ET\t") + field + QStringLiteral("\t<>\tNULL"), key);
+    fitConditionColumns(); // a deeper level takes room from the value column
     SelectCondition(key);
     StoreConditionEdition();
 }

@@ -652,8 +652,8 @@ void TreeGridCore::setColWidth(int c, int NewWidth)
     }
     if (c < 0 || c >= Cols())
         return;
-    if (width - m_separator >= 0)
-        m_labels[std::size_t(c)].width = width - m_separator;
+    // A hidden column hides its label as well.
+    m_labels[std::size_t(c)].width = std::max(0, width - m_separator);
     layoutLabels(c);
 }
 
