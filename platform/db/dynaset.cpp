@@ -21,6 +21,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "platform/db/collation.h"
@@ -86,7 +87,7 @@ private:
     class PackedRows
     {
     public:
-        quint64 add(const QByteArray& bytes);
+        quint64 add(const std::string& bytes);
         // The row's bytes, good until the next call.
         const char* at(quint64 place);
         void clear();
@@ -150,7 +151,7 @@ private:
     std::vector<int> m_keyColumns; // columns holding the base table's primary key
     std::vector<Row> m_rows;
     PackedRows m_packed;
-    QByteArray m_packing; // the row being packed
+    std::string m_packing; // the row being packed
     std::unordered_map<qint64, QVariantList> m_written; // by serial
     qint64 m_unpackedSerial = 0; // the row held unpacked in m_unpacked
     QVariantList m_unpacked;
@@ -304,7 +305,7 @@ void Dynaset::describeColumns()
     m_keyed = m_counterColumn >= 0 && std::find(origins.begin(), origins.end(), nullptr) == origins.end();
 }
 
-quint64 Dynaset::PackedRows::add(const QByteArray& bytes)
+quint64 Dynaset::PackedRows::add(const std::string& bytes)
 {
     constexpr size_t kChunkBytes = size_t(1) << 20;
     const size_t size = size_t(bytes.size());
@@ -315,7 +316,7 @@ quint64 Dynaset::PackedRows::add(const QByteArray& bytes)
         m_filling = std::make_unique_for_overwrite<char[]>(m_capacity);
     }
     const quint64 place = (quint64(m_written.size()) << 32) | quint64(m_used);
-    std::memcpy(m_filling.get() + m_used, bytes.constData(), size);
+    std::memcpy(m_filling.get() + m_used, bytes.data(), size);
     m_used += size;
     return place;
 }
@@ -380,7 +381,7 @@ bool Dynaset::fetchOne()
     }
     const int count = int(m_columnTypes.size());
     sqlite3_stmt* statement = m_statement->get();
-    m_packing.resize(0);
+    m_packing.clear();
     for (int i = 0; i < count; ++i) {
         packValue(m_packing, statement, i, m_columnTypes[size_t(i)]);
         if (!m_typeKnown[size_t(i)] && sqlite3_column_type(statement, i) != SQLITE_NULL) {
