@@ -56,7 +56,7 @@ Tabedition::Field Tabedition::Item(const Variant& key) const
         if (!ok || !std::isfinite(position))
             return nullptr;
         // Callers count from 0 and the list from 1; a fraction rounds half to even on
-        // the 1-based position, as the original's integer conversion did.
+        // the 1-based position, as plug-ins that pass a fractional index expect.
         const double index = std::nearbyint(position + 1) - 1;
         if (index < 0 || index >= double(m_items.size()))
             return nullptr;

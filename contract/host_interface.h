@@ -6,8 +6,8 @@
 // each plug-in when it connects it; a member it does not override does nothing and
 // answers the empty value (empty text, False, 0, no object, an Empty variant).
 //
-// The original also declared an OpenBase event here that nothing ever raised or heard;
-// it is not carried.
+// It raises no event when a base opens: plug-ins learn of the open base when the
+// program connects them.
 
 #include <memory>
 

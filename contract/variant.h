@@ -1,9 +1,9 @@
 #pragma once
 
 // The value that crosses the contract: a field value, a property, an argument.
-// It keeps apart what the original's automation variant kept apart: Empty (never set),
-// Null (no value, as a database Null), Missing (an optional argument left out) and a
-// real value. A text of length 0 is a value, not Null.
+// It keeps apart what plug-ins and stored values tell apart: Empty (never set), Null (no
+// value, as a database Null), Missing (an optional argument left out) and a real value.
+// A text of length 0 is a value, not Null.
 
 #include <QDate>
 #include <QDateTime>
@@ -34,7 +34,7 @@ public:
     bool isNull() const { return m_kind == Kind::Null; }
     bool isMissing() const { return m_kind == Kind::Missing; }
     bool hasValue() const { return m_kind == Kind::Value; }
-    // Empty, Null or a text of length 0: what the original tested as "no value".
+    // Empty, Null or a text of length 0: what every field and plug-in takes as "no value".
     bool isBlank() const;
 
     // The real value; an invalid QVariant unless hasValue().
@@ -42,7 +42,8 @@ public:
     // For the database layer: Null and Empty both become an invalid QVariant.
     QVariant toQVariant() const { return hasValue() ? m_value : QVariant(); }
 
-    // Conversions as the original's: Empty and Null read as "" and 0; True is -1 as a number.
+    // Conversions plug-ins rely on: Empty and Null read as "" and 0; True is -1 as a
+    // number, as stored Yes/No values are.
     QString toString() const;
     double toDouble(bool* ok = nullptr) const;
     qint32 toLong(bool* ok = nullptr) const;

@@ -112,6 +112,16 @@ QString ListDistinct(const QString& list, const QString& sep)
     return kept.join(separatorOr(sep));
 }
 
+QString ListInsert(const QString& list, const QString& newItem, int position, const QString& sep)
+{
+    return ListSetItem(list, newItem, position, sep);
+}
+
+QString ListToCollection(const QString& list, const QString& sep)
+{
+    return ListDistinct(list, sep);
+}
+
 QString TrimLeftChar(const QString& text, const QString& c)
 {
     QString out = trimBlanks(text);

@@ -15,6 +15,10 @@ QString ListAdd(const QString& first, const QString& second, const QString& sep 
 QString ListRemove(const QString& list, const QString& item, const QString& sep = QString());
 QString ListClean(const QString& list, const QString& sep = QString());
 QString ListDistinct(const QString& list, const QString& sep = QString());
+// The names the rest of the program calls: ListInsert replaces the item at a position
+// (ListSetItem), ListToCollection drops repeated items (ListDistinct).
+QString ListInsert(const QString& list, const QString& newItem, int position, const QString& sep = QString());
+QString ListToCollection(const QString& list, const QString& sep = QString());
 
 // Blanks are removed at both ends first, then every repetition of `c` (compared
 // without regard to case, removed as a unit) at the start, the end, or both.

@@ -124,7 +124,14 @@ QString StoredOperator(qint32 ctype, const QString& text)
     else if (ctype == ct_lsliens)
         s.replace(QLatin1String("="), QLatin1String("IN")).replace(QLatin1String("<>"), QLatin1String("NOT IN"));
     s = s.trimmed().toUpper();
-    return IsSqlOperator(s) ? s : QStringLiteral("=");
+    if (IsSqlOperator(s))
+        return s;
+    // The type's own "=", so that the label shown is the one of the operator stored.
+    if (ctype == ct_textRTF)
+        return QStringLiteral("LIKE");
+    if (ctype == ct_lsliens)
+        return QStringLiteral("IN");
+    return QStringLiteral("=");
 }
 
 QString ReadOperator(const QString& stored, bool valueIsNull)

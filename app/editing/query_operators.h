@@ -27,7 +27,8 @@ bool IsSqlOperator(const QString& op);
 
 // What a field of the type stores when it is given the operator text: "=" and "<>"
 // become LIKE / NOT LIKE on long texts and IN / NOT IN on links; anything that is not
-// an SQL operator after trimming and capitals becomes "=".
+// an SQL operator after trimming and capitals becomes "=" (LIKE on long texts, IN on
+// links).
 QString StoredOperator(qint32 ctype, const QString& text);
 
 // The operator as read back: against a Null value "=" reads "IS" and "<>" "IS NOT".

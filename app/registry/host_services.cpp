@@ -1,5 +1,6 @@
 #include "registry/host_services.h"
 
+#include "common/column_values.h"
 #include "platform/db/database.h"
 
 OMBREL_DEFINE_SERVICE(registry::MainTree, "registry.MainTree")
@@ -40,4 +41,9 @@ std::shared_ptr<db::Database> MainDB()
 void SetMainDB(const std::shared_ptr<db::Database>& database)
 {
     g_mainDB = database;
+}
+
+QString FillFromRecordset(const QString& sql, int column, const QString& sep)
+{
+    return JoinColumnValues(MainDB().get(), sql, column, sep);
 }

@@ -183,3 +183,8 @@ OMBREL_DECLARE_SERVICE(registry::ThumbnailStore, )
 // weak reference is kept, so that the base is released with its owner.
 std::shared_ptr<db::Database> MainDB();
 void SetMainDB(const std::shared_ptr<db::Database>& database);
+
+// The values of the column at `column` (from 0) of every row of the SQL text run on the
+// open database, joined by `sep` (JoinColumnValues on MainDB()); the empty text while no
+// base is open.
+QString FillFromRecordset(const QString& sql, int column, const QString& sep);

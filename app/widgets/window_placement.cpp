@@ -6,7 +6,8 @@
 
 namespace {
 
-// Halves round to the even neighbour, as the original's integer conversion did.
+// Halves round to the even neighbour, as every conversion to a whole number in the
+// program does.
 int roundHalfEven(double value)
 {
     return int(std::nearbyint(value));

@@ -50,7 +50,7 @@ QMessageBox::Icon iconOf(int icon)
 
 } // namespace
 
-// The program's texts break lines with a lone carriage return, as the original did.
+// The program's texts, and plug-ins' ones, may break lines with a lone carriage return.
 static QString displayText(const QString& text)
 {
     QString shown = text;

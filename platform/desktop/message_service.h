@@ -19,7 +19,8 @@
 
 namespace desktop {
 
-// Style bits, added together as the original did: buttons + icon + default button.
+// Style bits, added together as plug-ins and the program pass them: buttons + icon +
+// default button.
 // One enumeration, so that the sum stays plain integer arithmetic.
 enum MsgStyle : int {
     // Button sets (low bits of the style).

@@ -30,7 +30,8 @@ TEST(MessageService, ScriptedAnswersAndWhatWasAsked)
     EXPECT_EQ(script.inputs()[0].defaultText, QStringLiteral("défaut"));
 }
 
-TEST(MessageService, ButtonSetsGiveTheOriginalAnswers)
+// The answer codes are the ones plug-ins compare with.
+TEST(MessageService, ButtonSetsGiveTheirAnswerCodes)
 {
     struct Case { int buttons; QList<int> answers; };
     const Case cases[] = {

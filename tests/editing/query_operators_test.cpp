@@ -101,6 +101,9 @@ const OperatorCase kOperators[] = {
     {"GreaterOrEqualRefused", ct_double, false, QStringLiteral(">="), Variant("1"), QStringLiteral("="), QStringLiteral("Egale")},
     {"LessOrEqualRefused", ct_double, false, QStringLiteral("<="), Variant("1"), QStringLiteral("="), QStringLiteral("Egale")},
     {"UnknownRefused", ct_texte, false, QStringLiteral("BETWEEN"), Variant("1"), QStringLiteral("="), QStringLiteral("Egale")},
+    // A text of no operator gives the type's own "=", whose label is the one shown.
+    {"UnknownOnLinkIsIn", ct_lsliens, true, QStringLiteral("<>"), Variant::null(), QStringLiteral("IN"), QStringLiteral("Inclus")},
+    {"UnknownOnRichTextIsLike", ct_textRTF, false, QStringLiteral("BETWEEN"), Variant("1"), QStringLiteral("LIKE"), QStringLiteral("Contient")},
     {"NumberLess", ct_double, false, QStringLiteral("<"), Variant("1"), QStringLiteral("<"), QStringLiteral("Inférieur")},
     {"NumberGreater", ct_long, false, QStringLiteral(">"), Variant("1"), QStringLiteral(">"), QStringLiteral("Supérieur")},
     {"DateLessIsBefore", ct_date, false, QStringLiteral("<"), Variant("1"), QStringLiteral("<"), QStringLiteral("Avant")},

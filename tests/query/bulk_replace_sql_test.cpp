@@ -100,10 +100,16 @@ TEST(ReplaceStatement, WithoutSelectionOnlyUnlockedRecordsAreChanged)
 {
     const QList<ReplaceRow> rows = {{field(ct_texte, QStringLiteral("Remarque"), Variant(QStringLiteral("x"))), 0,
                                      QStringLiteral("Remarque")}};
-    for (const QString& ids : {QString(), QStringLiteral(" "), QStringLiteral("1) OR (1=1"), QStringLiteral("abc,")}) {
+    for (const QString& ids : {QString(), QStringLiteral(" ")}) {
         const query::ReplaceStatement statement = query::BuildReplaceStatement(kModule, rows, ids, kStamp);
         EXPECT_TRUE(statement.sql.endsWith(QStringLiteral("\" WHERE [Individus].[Locked]=False"))) << statement.sql.toStdString();
         EXPECT_TRUE(statement.question.endsWith(QStringLiteral("\ndans le module Individus")));
+    }
+    // A selection holding no whole number writes nothing, never the whole module.
+    for (const QString& ids : {QStringLiteral("5) OR (1=1"), QStringLiteral("abc,"), QStringLiteral(",")}) {
+        const query::ReplaceStatement statement = query::BuildReplaceStatement(kModule, rows, ids, kStamp);
+        EXPECT_TRUE(statement.sql.isEmpty()) << ids.toStdString() << ": " << statement.sql.toStdString();
+        EXPECT_TRUE(statement.question.isEmpty());
     }
     // Identifiers are whole numbers, others are dropped.
     EXPECT_TRUE(query::BuildReplaceStatement(kModule, rows, QStringLiteral("3, x,4"), kStamp)

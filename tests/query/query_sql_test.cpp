@@ -87,7 +87,9 @@ TEST_F(QuerySqlTest, EachConditionRendersByTypeAndFindsItsRecords)
         {"Individus.Remarque", "LIKE", nullptr, "[Individus].[Remarque] IS NULL", {3}},
         {"Individus.Hauteur", "=", "12abc", "[Individus].[Hauteur] = 12", {1}},
         {"Individus.Hauteur", "=", "1.5", "[Individus].[Hauteur] = 1.5", {0}},
-        {"Individus.Hauteur", "=", "1,5", "[Individus].[Hauteur] = 1", {}},
+        // A number stored with the settings' decimal separator is that number.
+        {"Individus.Hauteur", "=", "1,5", "[Individus].[Hauteur] = 1.5", {0}},
+        {"Individus.Hauteur", ">", " 1,25 ", "[Individus].[Hauteur] > 1.25", {0, 1}},
         {"Individus.Hauteur", ">", "-1e1", "[Individus].[Hauteur] > -10", {0, 1}},
         {"Individus.Hauteur", "<", nullptr, "[Individus].[Hauteur] IS NULL", {2, 3}},
         {"Individus.Vu", "=", "True", "[Individus].[Vu] = TRUE", {0}},
@@ -131,6 +133,41 @@ TEST_F(QuerySqlTest, ALinkListIsCleanedAndStoredBack)
                                             QStringLiteral("IN"), QStringLiteral("1,,2\r\n3,x"));
     query->SQLStatement();
     EXPECT_EQ(query->ConditionValue(key), QStringLiteral("1,2,3"));
+}
+
+// A list that cleans to nothing keeps its text: the stored query, read back, builds what
+// the first build meant, not a test of the link for Null.
+TEST_F(QuerySqlTest, AListOfNoIdentifierMeansTheSameStoredAndReadBack)
+{
+    const qint32 linked = addIndividu({{QStringLiteral("ID Herbiers"), 1}});
+    const qint32 unlinked = addIndividu();
+    const struct {
+        const char* op;
+        const char* where;
+        QList<qint32> found;
+    } cases[] = {
+        {"IN", "(1=0)", {}},
+        {"NOT IN", "(1=1)", {linked, unlinked}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.op);
+        query.emplace(tree->Paths());
+        query->QueryModule = QStringLiteral("Individus");
+        query->AddCondition(QString(), QStringLiteral("ET"), QStringLiteral("Individus.Herbier"), QString::fromUtf8(c.op),
+                            QStringLiteral("5) OR (1=1"));
+        EXPECT_EQ(query->SQLWhere(), QString::fromUtf8(c.where));
+        EXPECT_EQ(idsOf(query->SQLStatement()), c.found);
+        const QString stored = query->TextSQLWhere();
+        EXPECT_TRUE(stored.endsWith(QLatin1Char('\t') + QString::fromUtf8(c.op) + QStringLiteral("\t5) OR (1=1")))
+            << stored.toStdString();
+
+        query.emplace(tree->Paths());
+        query->QueryModule = QStringLiteral("Individus");
+        query->setTextSQLWhere(stored);
+        EXPECT_EQ(query->SQLWhere(), QString::fromUtf8(c.where));
+        EXPECT_EQ(idsOf(query->SQLStatement()), c.found);
+        EXPECT_EQ(query->TextSQLWhere(), stored);
+    }
 }
 
 TEST_F(QuerySqlTest, SiblingsAndSubConditionsNestWithTheirLinkWords)

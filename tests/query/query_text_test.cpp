@@ -75,8 +75,8 @@ TEST_F(QueryTextTest, LinesThatCannotBeReadAreDropped)
     EXPECT_EQ(tree->ClasseFromPath(QStringLiteral("Individus.Remarque"))->WidthCol, 20);
     EXPECT_EQ(tree->ClasseFromPath(QStringLiteral("Individus.Hauteur"))->WidthCol, 0);
     EXPECT_EQ(tree->ClasseFromPath(QStringLiteral("Individus.Vu"))->WidthCol, 900);
-    // The first caption loses its leading blanks when written.
-    EXPECT_TRUE(query->TextSQLSelect().startsWith(QStringLiteral("Remarque\t\tIndividus.Remarque\t20\r\n")));
+    // Every caption is written as it is held, the first one too.
+    EXPECT_TRUE(query->TextSQLSelect().startsWith(QStringLiteral("   Remarque\t\tIndividus.Remarque\t20\r\n")));
 
     query->setTextSQLWhere(QStringLiteral("ET\tIndividus.Remarque\t=\r\n"
                                           "ET\tIndividus.Inconnu\t=\tx\r\n"

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "common/colours_units.h"
+#include "common/dates.h"
 #include "query/components/module_field_tree.h"
 #include "query/components/tree_grid.h"
 #include "widgets/frm_popup.h"
@@ -341,6 +342,88 @@ TEST_F(ConditionTreeTest, DropsMoveOrCopyConditions)
     EXPECT_EQ(tree.TextMatrix(copy, QueryDefinition::ColValue), QStringLiteral("a"));
     const QString sql = definition.SQLWhere();
     EXPECT_TRUE(sql.endsWith(QStringLiteral(" AND ") + alone + QLatin1Char(')'))) << sql.toStdString();
+}
+
+// With a number field "Hauteur" and French settings.
+class FrenchNumberTest : public ConditionTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        ConditionTreeTest::SetUp();
+        {
+            db::RecordsetPtr rows = MainDB()->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
+            support::addUserFields(*rows, QStringLiteral("Individus"), {{"Hauteur", ct_double}}, 9);
+        }
+        CloseBase();
+        ASSERT_TRUE(window->LoadDataBase());
+        previous = SetRegionalSettings(QLocale(QLocale::French, QLocale::France));
+    }
+    void TearDown() override
+    {
+        SetRegionalSettings(previous);
+        ConditionTreeTest::TearDown();
+    }
+
+    static qint32 plant(double height)
+    {
+        const qint32 id = addIndividu(QStringLiteral("x"));
+        MainDB()->Execute(QStringLiteral("UPDATE [Individus] SET [Hauteur]=%1 WHERE [ID Individus]=%2")
+                              .arg(QString::number(height))
+                              .arg(id),
+                          db::dbFailOnError);
+        return id;
+    }
+
+    // A stored query opened in a window wide enough for every column of the tree.
+    Form1& reopen(qint32 id)
+    {
+        command(QString::number(id) + QStringLiteral("-query"), QStringLiteral("open"));
+        Form1& query = *newest();
+        query.parentWidget()->resize(1000, 600);
+        return query;
+    }
+
+    QLocale previous;
+};
+
+// "1,5" typed in the value box is stored in SQL form, runs as 1.5, and shows with a comma
+// when the saved query is opened again; a query stored with "1,5" runs the same.
+TEST_F(FrenchNumberTest, ADecimalTypedWithACommaRunsAsThatNumberSavedAndReopened)
+{
+    const qint32 half = plant(1.5);
+    plant(1.0);
+    Form1& query = queryWith(QStringLiteral("ET\tIndividus.Hauteur\t=\tNULL"));
+    const QString key = query.FlexGridH1()->KeyRow(0);
+    openEditor(query, key, QueryDefinition::ColValue);
+    ASSERT_TRUE(query.SearchCombo1()->isVisible());
+    QLineEdit* box = query.SearchCombo1()->Text1();
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("1,5"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(query.Definition().TextSQLWhere(), QStringLiteral("ET\tIndividus.Hauteur\t=\t1.5"));
+    // Shown in the field's own format, with the settings' separator.
+    EXPECT_EQ(query.FlexGridH1()->TextMatrix(key, QueryDefinition::ColValue), QStringLiteral("1,5000"));
+    EXPECT_EQ(query.Definition().SQLWhere(), QStringLiteral("([Individus].[Hauteur] = 1.5)"));
+    messages.answerInput(QStringLiteral("Hauteurs"));
+    query.SaveQuery();
+    const qint32 id = query.QueryID();
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(query.parentWidget()->close());
+    flush();
+
+    Form1& again = reopen(id);
+    again.setModeRun(true);
+    EXPECT_EQ(column(again, 0), QStringList{QString::number(half)});
+    again.setModeRun(false);
+    again.TabStrip1()->setCurrentIndex(Form1::TabIndex(again.TabStrip1(), QStringLiteral("query")));
+    openEditor(again, again.FlexGridH1()->KeyRow(0), QueryDefinition::ColValue);
+    EXPECT_EQ(again.SearchCombo1()->Text(), QStringLiteral("1,5000"));
+    EXPECT_FALSE(again.ToSave());
+
+    Form1& stored = reopen(storeQuery(QStringLiteral("Ancienne"), kSeparator + QStringLiteral("ET\tIndividus.Hauteur\t=\t1,5")));
+    stored.setModeRun(true);
+    EXPECT_EQ(column(stored, 0), QStringList{QString::number(half)});
 }
 
 // Resizing column 1 fits column 3 to the grid, 17 pixels short of its edge.

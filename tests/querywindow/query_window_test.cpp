@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
+#include <QPointer>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -301,6 +302,58 @@ TEST_F(QueryWindowTest, SavingWritesTheRowAndTheTreeNode)
               query.TextSQLStatement());
     EXPECT_EQ(storedValue(QStringLiteral("Requête"), QStringLiteral("Individus"), QStringLiteral("Mes a")),
               QStringLiteral("<no row>"));
+}
+
+// Saved, closed and opened again, a query means what it meant when first built: a first
+// column without a caption keeps its place and its sort, and a list of records that holds
+// no identifier still finds none (or every record when they are excluded).
+TEST_F(QueryWindowTest, ReopenedAQueryMeansWhatItMeantWhenBuilt)
+{
+    const qint32 a = addIndividu(QStringLiteral("a"));
+    const qint32 b = addIndividu(QStringLiteral("b"));
+    const QString columns = QStringLiteral("\tDécroissant\tIndividus.Remarque\t0\r\nLieu\t\tIndividus.Lieu\t0");
+    const struct {
+        const char* name;
+        const char* conditions;
+        const char* where;
+        QStringList found;
+    } cases[] = {
+        {"exclus", "ET\tIndividus\tNOT IN\tx", "(1=1)", {QString::number(b), QString::number(a)}},
+        {"inclus", "ET\tIndividus\tIN\t5) OR (1=1", "(1=0)", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        command(QStringLiteral("Requête"), QStringLiteral("add"));
+        QPointer<Form1> query = newest();
+        query->setTextSQLSelect(columns);
+        query->setTextSQLWhere(QString::fromUtf8(c.conditions));
+        query->setModeRun(true);
+        EXPECT_EQ(query->Definition().SQLWhere(), QString::fromUtf8(c.where));
+        EXPECT_EQ(column(*query, 0), c.found);
+        messages.answerInput(QString::fromUtf8(c.name));
+        query->SaveQuery();
+        const qint32 id = query->QueryID();
+        ASSERT_GT(id, 0);
+        const QString stored = storedValue(QStringLiteral("Requête"), QStringLiteral("Individus"),
+                                           QString::fromUtf8(c.name));
+        EXPECT_TRUE(stored.startsWith(QStringLiteral("\tDécroissant\tIndividus.Remarque\t"))) << stored.toStdString();
+        EXPECT_TRUE(stored.endsWith(QString::fromUtf8(c.conditions))) << stored.toStdString();
+        EXPECT_TRUE(query->parentWidget()->close());
+        flush();
+
+        command(QString::number(id) + QStringLiteral("-query"), QStringLiteral("open"));
+        Form1& again = *newest();
+        ASSERT_NE(&again, query.data());
+        ASSERT_EQ(again.Definition().Columns().size(), 2u);
+        EXPECT_EQ(again.Definition().Columns()[0].caption, QString());
+        EXPECT_EQ(again.Definition().Columns()[0].sort, QStringLiteral("Décroissant"));
+        again.setModeRun(true);
+        EXPECT_EQ(again.Definition().SQLWhere(), QString::fromUtf8(c.where));
+        EXPECT_EQ(column(again, 0), c.found);
+        EXPECT_FALSE(again.ToSave());
+        EXPECT_TRUE(again.parentWidget()->close());
+        flush();
+    }
 }
 
 TEST_F(QueryWindowTest, BaseWindowSavesItsColumnsAndWidths)

@@ -225,7 +225,8 @@ TEST_F(ToolbarTest, ConditionCommands)
     page(query, "query");
     FlexGridH& tree = *query.FlexGridH1();
 
-    // Nothing chosen in the field tree: a condition on the individuals, "Egale", no value.
+    // Nothing chosen in the field tree: a condition on the individuals, no value, and the
+    // operator shown is the one stored, reopened as well.
     query.CbModule1()->TreeView1()->setCurrentItem(nullptr);
     ASSERT_TRUE(query.CbModule1()->ChampSelected().isEmpty());
     entry("add", "addchild")->trigger();
@@ -233,9 +234,14 @@ TEST_F(ToolbarTest, ConditionCommands)
     const QString added = tree.SelectedItem();
     EXPECT_EQ(tree.TextMatrix(added, 0), QStringLiteral("ET"));
     EXPECT_EQ(tree.TextMatrix(added, 1), QStringLiteral("Individus"));
-    EXPECT_EQ(tree.TextMatrix(added, 2), QStringLiteral("Egale"));
+    EXPECT_EQ(tree.TextMatrix(added, 2), QStringLiteral("Inclus"));
     EXPECT_EQ(tree.TextMatrix(added, 3), QString());
     EXPECT_EQ(query.Definition().ConditionValue(added), QStringLiteral("NULL"));
+    const QString stored = query.TextSQLWhere();
+    EXPECT_EQ(stored, QStringLiteral("ET\tIndividus\tIN\tNULL"));
+    query.setTextSQLWhere(stored);
+    EXPECT_EQ(tree.TextMatrix(tree.KeyRow(0), 2), QStringLiteral("Inclus"));
+    EXPECT_EQ(query.TextSQLWhere(), stored);
 
     // A field chosen: a child under the selected condition, a brother beside it; both in
     // the query's own conditions.

@@ -322,7 +322,8 @@ void Form1::addCondition(bool child)
     QString field = m_cbModule->ChampSelected();
     if (field.isEmpty())
         field = TabAddins.empty() ? kIndividus : TabAddins.front().NomModule;
-    // "<>" names no operator: the row reads back as "Egale" without a value.
+    // "<>" names no operator label: the row takes its field's "=" ("Egale", "Inclus" on a
+    // module or a link), without a value.
     m_conditionTree->AddRow(m_conditionTree->SelectedItem(), child,
                             QStringLiteral("ET\t") + field + QStringLiteral("\t<>\tNULL"), key);
     SelectCondition(key);

@@ -216,6 +216,9 @@ ReplaceStatement BuildReplaceStatement(const QString& module, const QList<Replac
         if (ok)
             identifiers << QString::number(number);
     }
+    // A selection without one identifier names no record: it never widens to the module.
+    if (identifiers.isEmpty() && !ids.trimmed().isEmpty())
+        return statement;
 
     statement.sql = QStringLiteral("UPDATE ") + from + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(", ")
         + table + QStringLiteral(".[DateModify]=") + db::quoteJetText(stamp);

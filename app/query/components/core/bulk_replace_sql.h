@@ -63,8 +63,9 @@ struct ReplaceStatement
 };
 
 // The UPDATE over the module. `ids` is the selection's comma list of record identifiers:
-// each is read as a whole number, the others dropped; with none left, every unlocked
-// record of the module is changed. `stamp` is the modification stamp written.
+// each is read as a whole number, the others dropped. An empty (or blank) selection
+// changes every unlocked record of the module; a selection of which no identifier is
+// left gives no statement. `stamp` is the modification stamp written.
 ReplaceStatement BuildReplaceStatement(const QString& module, const QList<ReplaceRow>& rows, const QString& ids,
                                        const QString& stamp);
 

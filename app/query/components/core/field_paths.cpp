@@ -180,7 +180,7 @@ void FieldPaths::LoadStructure(const QString& NomModule, bool RestrictedtoModule
             m_roots.append(root);
         }
         QStringList tables = {name};
-        loadNode(node, ExcludeType, tables);
+        LoadStructureNode(node, ExcludeType, tables);
     }
 }
 
@@ -194,7 +194,7 @@ int FieldPaths::addNode(int parent, const std::shared_ptr<Cl_Edition>& field, co
     return position;
 }
 
-void FieldPaths::loadNode(int node, int ExcludeType, QStringList& tables)
+void FieldPaths::LoadStructureNode(int node, int ExcludeType, QStringList& tables)
 {
     const std::shared_ptr<Cl_Edition> field = m_nodes[std::size_t(node)].field;
     if (!field)
@@ -236,7 +236,7 @@ void FieldPaths::loadNode(int node, int ExcludeType, QStringList& tables)
         if (!table.isEmpty() && tables.contains(table, Qt::CaseInsensitive))
             continue;
         tables.append(table);
-        loadNode(child, -1, tables);
+        LoadStructureNode(child, -1, tables);
         tables.removeLast();
     }
 }

@@ -133,7 +133,9 @@ public:
 
 private:
     int addNode(int parent, const std::shared_ptr<Cl_Edition>& field, const QString& text, const QString& imageKey);
-    void loadNode(int node, int ExcludeType, QStringList& tables);
+    // Adds the fields of a node's definition below it and, but for a field of ExcludeType
+    // or one whose table is already in `tables` (the tables from the root down), their own.
+    void LoadStructureNode(int node, int ExcludeType, QStringList& tables);
     QString table(int node, int TTable) const;
     QString champsOf(int node, bool FieldBaseChild) const;
     int firstChild(int node) const;

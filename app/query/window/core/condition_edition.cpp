@@ -16,6 +16,23 @@ const QString kNull = QStringLiteral("NULL");
 // The bits that hide a list editor's add, edit and delete commands.
 constexpr qint32 kNoListCommands = 4 | 8 | 16;
 
+// Fields whose value is one number (not the identifier of a linked record).
+bool plainNumber(qint32 type)
+{
+    return type == ct_double || type == ct_long || type == ct_longitude || type == ct_latitude;
+}
+
+// The stored text of a condition's value: a number in its SQL form whatever the settings.
+QString storedValue(const Variant& value)
+{
+    if (value.isNull())
+        return kNull;
+    const int type = value.value().typeId();
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        return QueryDefinition::SqlNumber(value.toDouble());
+    return editing::ValueText(value);
+}
+
 } // namespace
 
 QString QueryDefinition::NewConditionKey()
@@ -30,7 +47,13 @@ std::shared_ptr<Cl_Edition> QueryDefinition::EditCondition(const QString& key)
         return nullptr;
     field->setMenuFlags(field->MenuFlags() | kNoListCommands);
     const QString stored = m_values.value(key);
-    field->ChpEdition()->setValue(stored.isEmpty() || stored == kNull ? Variant::null() : Variant(stored));
+    Variant value = stored.isEmpty() || stored == kNull ? Variant::null() : Variant(stored);
+    // The editor holds a number as a number, so that it shows it in the settings' form.
+    if (plainNumber(field->ctype()) && !value.isNull()) {
+        if (const std::optional<double> number = StoredNumber(stored))
+            value = Variant(*number);
+    }
+    field->ChpEdition()->setValue(value);
     field->setTextOperateur(m_conditions->TextMatrix(key, ColOperator));
     return field;
 }
@@ -43,7 +66,7 @@ void QueryDefinition::StoreCondition(const QString& key, Cl_Edition& field)
     const QString label = field.TextOperateur();
     const Variant value = field.value();
     m_operators.insert(key, editing::StoredOperator(type, editing::OperatorOfLabel(type, label)));
-    m_values.insert(key, value.isNull() ? kNull : editing::ValueText(value));
+    m_values.insert(key, storedValue(value));
     const treegrid::TreeGridCore::ChangeBatch batch(*m_conditions);
     m_conditions->setTextMatrix(key, ColOperator, label);
     m_conditions->setTextMatrix(key, ColValue, value.isNull() ? QString() : editing::ValueText(field.FormatedValue()));

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QHash>
@@ -199,7 +200,17 @@ public:
     // module's fields that hold one sortable value.
     QStringList PictureSortCaptions() const;
 
-    // The Part's number reading: "." as the decimal point whatever the settings.
+    // Numbers of conditions are stored and put into SQL with "." as the decimal point
+    // whatever the settings, so that a stored query runs the same under any settings; a
+    // value stored with the settings' decimal separator or "," (as queries stored under
+    // French settings hold) reads as the same number, never as its whole part.
+    //
+    // The SQL text of a number.
+    static QString SqlNumber(double number);
+    // The number a whole stored value holds; none when the text is not a number.
+    static std::optional<double> StoredNumber(const QString& text);
+    // The SQL text of the number a stored value starts with, what follows it left out;
+    // 0 when it starts with none.
     static QString ReadNumber(const QString& text);
     // An identifier list cleaned to whole numbers joined by ",".
     static QString CleanIdList(const QString& text);

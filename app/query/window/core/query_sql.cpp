@@ -2,13 +2,14 @@
 
 #include "query/window/core/query_definition.h"
 
+#include <cmath>
+
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
-#include "common/column_values.h"
 #include "common/dates.h"
 #include "common/list_helpers.h"
 #include "editing/field.h"
@@ -209,15 +210,44 @@ QString QueryDefinition::SQLLink(const QString& key) const
     return link == QLatin1String("OR") ? link : QStringLiteral("AND");
 }
 
-QString QueryDefinition::ReadNumber(const QString& text)
+namespace {
+
+// A stored number with "." as its decimal point: blanks dropped, and the settings' decimal
+// separator and "," read as "." (queries stored under French settings hold "1,5"; a
+// stored number never holds a group separator).
+QString pointedNumber(const QString& text)
 {
     QString compact = text;
     compact.remove(QLatin1Char(' ')).remove(QLatin1Char('\t')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    const QString regional = RegionalSettings().decimalPoint();
+    if (regional != QLatin1String("."))
+        compact.replace(regional, QStringLiteral("."));
+    return compact.replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+} // namespace
+
+QString QueryDefinition::SqlNumber(double number)
+{
+    return QString::number(number, 'f', QLocale::FloatingPointShortest);
+}
+
+std::optional<double> QueryDefinition::StoredNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(pointedNumber(text), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString QueryDefinition::ReadNumber(const QString& text)
+{
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    const QRegularExpressionMatch match = number.match(compact);
+    const QRegularExpressionMatch match = number.match(pointedNumber(text));
     double value = 0;
     if (match.hasMatch()) {
-        // An exponent that stands alone ("1e") is not part of the number.
+        // An exponent past the range of a double is left out.
         bool ok = false;
         value = QLocale::c().toDouble(match.captured(0), &ok);
         if (!ok)
@@ -225,7 +255,7 @@ QString QueryDefinition::ReadNumber(const QString& text)
         if (!ok)
             value = 0;
     }
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    return SqlNumber(value);
 }
 
 QString QueryDefinition::CleanIdList(const QString& text)
@@ -324,8 +354,10 @@ QString QueryDefinition::renderCondition(const QString& key)
         V = db::quoteJetText(V);
     } else if (endsWith(O, "IN")) {
         const QString clean = CleanIdList(V);
-        if (clean != stored)
-            setConditionValue(key, clean.isEmpty() ? kNull : clean);
+        // A list that cleans to nothing keeps its text: stored as NULL it would read
+        // back as no value, which tests the link for Null.
+        if (!clean.isEmpty() && clean != stored)
+            setConditionValue(key, clean);
         // An empty list: no record is in it, every record is out of it.
         if (clean.isEmpty())
             return O == QLatin1String("IN") ? QStringLiteral("1=0") : QStringLiteral("1=1");
@@ -422,7 +454,7 @@ QString QueryDefinition::SelectedItems(const ViewSelection& view)
             return QString();
         const QString sql = joinLines({idOnly, SQLFrom(false, m_paths.TablesJoin(key)),
                                        QStringLiteral("WHERE ") + SQLConcatWHERE(conditions, restriction)});
-        return JoinColumnValues(MainDB().get(), sql, 0, QStringLiteral(","));
+        return FillFromRecordset(sql, 0, QStringLiteral(","));
     }
     if (view.tab == QLatin1String("map")) {
         if (MapFieldPath.trimmed().isEmpty())
@@ -437,7 +469,7 @@ QString QueryDefinition::SelectedItems(const ViewSelection& view)
         const QString both = SQLConcatWHERE(restriction, conditions);
         const QString sql = joinLines({idOnly, SQLFrom(false, m_paths.TablesJoin(MapFieldPath, true)),
                                        both.isEmpty() ? QString() : QStringLiteral("WHERE ") + both});
-        return JoinColumnValues(MainDB().get(), sql, 0, QStringLiteral(","));
+        return FillFromRecordset(sql, 0, QStringLiteral(","));
     }
     return QString();
 }

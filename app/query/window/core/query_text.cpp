@@ -149,15 +149,15 @@ std::shared_ptr<Cl_Edition> QueryDefinition::LoadConditionEdition(const QString&
 
 QString QueryDefinition::TextSQLSelect() const
 {
-    QString text;
+    // Each line keeps its four items: an empty caption is still the line's first item.
+    QStringList lines;
     for (const ColumnRow& row : m_columns) {
         const QString key = NodeKey(row.node);
         const std::shared_ptr<Cl_Edition> field = m_paths.ClasseFromPath(key);
-        text += oneLine(row.caption) + kTab + oneLine(row.sort) + kTab + m_paths.PermanentFieldName(key) + kTab
-            + QString::number(field ? field->WidthCol : 0);
-        text = TrimRightChar(text.trimmed(), kTab) + kLineEnd;
+        lines.append(oneLine(row.caption) + kTab + oneLine(row.sort) + kTab + m_paths.PermanentFieldName(key) + kTab
+                     + QString::number(field ? field->WidthCol : 0));
     }
-    return TrimChar(text, kLineEnd);
+    return lines.join(kLineEnd);
 }
 
 void QueryDefinition::setTextSQLSelect(const QString& lsChampsQuery)
@@ -253,7 +253,7 @@ QString QueryDefinition::separator()
 
 QString QueryDefinition::TextSQLStatement()
 {
-    const QString columns = TextSQLSelect().trimmed();
+    const QString columns = TextSQLSelect();
     if (BaseMode)
         return columns;
     const QString conditions = TextSQLWhere().trimmed();
