@@ -8,14 +8,20 @@
 // statement go and, when more rows are wanted, runs it again from after the last row it had.
 // Its rows are those of the table when it was opened (counters only grow: later ids are passed
 // over), and rows added through it show at its end. Other dynasets keep the values of the rows
-// they reached, packed a row to a few bytes, and read all their rows before a write.
+// they reached, packed a row to a few bytes in chunks that go to a temporary file once filled
+// (a row costs sixteen bytes of memory), and read all their rows before a write.
 
 #include <sqlite3.h>
 
+#include <QTemporaryFile>
+
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "platform/db/collation.h"
@@ -75,22 +81,39 @@ private:
         quint64 packed; // chunk << 32 | offset in it
     };
 
-    // The packed values of the rows, in chunks that never move.
+    // The packed values of the rows, in chunks: each chunk once filled goes to a temporary
+    // file, and is read back from it when its rows are read again, the last two read being
+    // kept. A place is the chunk's number << 32 | the offset in it.
     class PackedRows
     {
     public:
-        quint64 add(const QByteArray& bytes);
-        const char* at(quint64 place) const { return m_chunks[size_t(place >> 32)].get() + (place & 0xffffffffu); }
-        void clear()
-        {
-            m_chunks.clear();
-            m_used = m_capacity = 0;
-        }
+        quint64 add(const std::string& bytes);
+        // The row's bytes, good until the next call.
+        const char* at(quint64 place);
+        void clear();
 
     private:
-        std::vector<std::unique_ptr<char[]>> m_chunks;
-        size_t m_used = 0;
+        struct Written
+        {
+            qint64 offset;
+            size_t size;
+        };
+        struct Loaded
+        {
+            size_t chunk = SIZE_MAX;
+            std::vector<char> bytes;
+        };
+        void writeFilling();
+        const char* loaded(size_t chunk);
+
+        std::vector<Written> m_written; // the chunks in the file, by number
+        std::unique_ptr<char[]> m_filling; // the chunk being filled, numbered after them
         size_t m_capacity = 0;
+        size_t m_used = 0;
+        std::unique_ptr<QTemporaryFile> m_file;
+        qint64 m_fileSize = 0;
+        std::array<Loaded, 2> m_loaded;
+        size_t m_nextLoaded = 0;
     };
 
     // Rows read by id from `first` on; a row missing from the table has no values.
@@ -128,7 +151,7 @@ private:
     std::vector<int> m_keyColumns; // columns holding the base table's primary key
     std::vector<Row> m_rows;
     PackedRows m_packed;
-    QByteArray m_packing; // the row being packed
+    std::string m_packing; // the row being packed
     std::unordered_map<qint64, QVariantList> m_written; // by serial
     qint64 m_unpackedSerial = 0; // the row held unpacked in m_unpacked
     QVariantList m_unpacked;
@@ -282,18 +305,68 @@ void Dynaset::describeColumns()
     m_keyed = m_counterColumn >= 0 && std::find(origins.begin(), origins.end(), nullptr) == origins.end();
 }
 
-quint64 Dynaset::PackedRows::add(const QByteArray& bytes)
+quint64 Dynaset::PackedRows::add(const std::string& bytes)
 {
+    constexpr size_t kChunkBytes = size_t(1) << 20;
     const size_t size = size_t(bytes.size());
-    if (m_chunks.empty() || m_used + size > m_capacity) {
-        m_capacity = std::max<size_t>(size, size_t(1) << 20);
-        m_chunks.push_back(std::make_unique<char[]>(m_capacity));
-        m_used = 0;
+    if (m_used > 0 && m_used + size > m_capacity)
+        writeFilling();
+    if (size > m_capacity || (m_used == 0 && m_capacity > kChunkBytes)) {
+        m_capacity = std::max(size, kChunkBytes);
+        m_filling = std::make_unique_for_overwrite<char[]>(m_capacity);
     }
-    const quint64 place = (quint64(m_chunks.size() - 1) << 32) | quint64(m_used);
-    std::memcpy(m_chunks.back().get() + m_used, bytes.constData(), size);
+    const quint64 place = (quint64(m_written.size()) << 32) | quint64(m_used);
+    std::memcpy(m_filling.get() + m_used, bytes.data(), size);
     m_used += size;
     return place;
+}
+
+void Dynaset::PackedRows::writeFilling()
+{
+    if (!m_file) {
+        auto file = std::make_unique<QTemporaryFile>();
+        if (!file->open())
+            throw engineError(errDiskFull);
+        m_file = std::move(file);
+    }
+    if (!m_file->seek(m_fileSize) || m_file->write(m_filling.get(), qint64(m_used)) != qint64(m_used))
+        throw engineError(errDiskFull);
+    m_written.push_back(Written{m_fileSize, m_used});
+    m_fileSize += qint64(m_used);
+    m_used = 0;
+}
+
+const char* Dynaset::PackedRows::at(quint64 place)
+{
+    const size_t chunk = size_t(place >> 32);
+    const size_t offset = size_t(place & 0xffffffffu);
+    return (chunk == m_written.size() ? m_filling.get() : loaded(chunk)) + offset;
+}
+
+const char* Dynaset::PackedRows::loaded(size_t chunk)
+{
+    for (const Loaded& kept : m_loaded)
+        if (kept.chunk == chunk)
+            return kept.bytes.data();
+    Loaded& slot = m_loaded[m_nextLoaded];
+    m_nextLoaded = (m_nextLoaded + 1) % m_loaded.size();
+    const Written& written = m_written[chunk];
+    slot.chunk = SIZE_MAX;
+    slot.bytes.resize(written.size);
+    if (!m_file->seek(written.offset) || m_file->read(slot.bytes.data(), qint64(written.size)) != qint64(written.size))
+        throw engineError(errEngineFailure);
+    slot.chunk = chunk;
+    return slot.bytes.data();
+}
+
+void Dynaset::PackedRows::clear()
+{
+    m_written.clear();
+    m_used = 0;
+    m_file.reset();
+    m_fileSize = 0;
+    for (Loaded& kept : m_loaded)
+        kept = Loaded();
 }
 
 bool Dynaset::fetchOne()
@@ -308,7 +381,7 @@ bool Dynaset::fetchOne()
     }
     const int count = int(m_columnTypes.size());
     sqlite3_stmt* statement = m_statement->get();
-    m_packing.resize(0);
+    m_packing.clear();
     for (int i = 0; i < count; ++i) {
         packValue(m_packing, statement, i, m_columnTypes[size_t(i)]);
         if (!m_typeKnown[size_t(i)] && sqlite3_column_type(statement, i) != SQLITE_NULL) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "platform/db/collation.h"
 #include "platform/db/internal/engine_errors.h"
@@ -117,13 +118,13 @@ QVariant dateOfText(const QString& t)
 enum PackedTag : char { packedNull, packedInteger, packedReal, packedText, packedBytes };
 
 // Seven bits a byte, the high bit set on all but the last: small numbers and lengths take one.
-void appendVarint(QByteArray& out, quint64 n)
+void appendVarint(std::string& out, quint64 n)
 {
     while (n >= 0x80) {
-        out.append(char(n | 0x80));
+        out.push_back(char(n | 0x80));
         n >>= 7;
     }
-    out.append(char(n));
+    out.push_back(char(n));
 }
 
 quint64 takeVarint(const char*& p)
@@ -181,12 +182,12 @@ QVariant readValue(sqlite3_stmt* statement, int column, int jetType)
 }
 
 // Reads the column as readValue does: the same storage asked of SQLite for each field type.
-void packValue(QByteArray& out, sqlite3_stmt* statement, int column, int jetType)
+void packValue(std::string& out, sqlite3_stmt* statement, int column, int jetType)
 {
     const int storage = sqlite3_column_type(statement, column);
     PackedTag tag = packedText;
     if (storage == SQLITE_NULL) {
-        out.append(char(packedNull));
+        out.push_back(char(packedNull));
         return;
     }
     switch (jetType) {
@@ -201,7 +202,7 @@ void packValue(QByteArray& out, sqlite3_stmt* statement, int column, int jetType
                                         : packedText;
         break;
     }
-    out.append(char(tag));
+    out.push_back(char(tag));
     if (tag == packedInteger) {
         const qint64 n = sqlite3_column_int64(statement, column);
         appendVarint(out, (quint64(n) << 1) ^ quint64(n >> 63)); // small negatives stay small
@@ -213,7 +214,7 @@ void packValue(QByteArray& out, sqlite3_stmt* statement, int column, int jetType
                                           : static_cast<const char*>(sqlite3_column_blob(statement, column));
         const int size = sqlite3_column_bytes(statement, column);
         appendVarint(out, quint64(size));
-        out.append(p ? p : "", size);
+        out.append(p ? p : "", size_t(size));
     }
 }
 

@@ -334,4 +334,56 @@ TEST_F(Paging, AJoinedDynasetGivesBackEveryValueAsTheTableDoes)
     EXPECT_EQ(keyed->Fields(QStringLiteral("Code")).Value(), QVariant(QStringLiteral("c0")));
 }
 
+// A joined dynaset whose rows outgrow the memory it keeps them in reads them back from its
+// file: every row at any position, by bookmark, and again after Requery.
+TEST_F(Paging, AJoinedDynasetReadsBackRowsKeptInItsFile)
+{
+    fill();
+    db::TableDefPtr notes = makeTable(*base, QStringLiteral("Notes"),
+                                      {{QStringLiteral("ID Plantes"), db::dbLong}, {QStringLiteral("Texte"), db::dbMemo}});
+    auto textOf = [](int id) { return QString(3000, QChar(u'a' + id % 26)) + QString::number(id); };
+    base->BeginTrans();
+    db::RecordsetPtr adding = base->OpenRecordset(QStringLiteral("Notes"));
+    for (int id = 1; id <= kRows; ++id) {
+        adding->AddNew();
+        adding->Fields(QStringLiteral("ID Plantes")).setValue(id);
+        adding->Fields(QStringLiteral("Texte")).setValue(textOf(id));
+        adding->Update();
+    }
+    base->CommitTrans();
+    db::RecordsetPtr joined = base->OpenRecordset(
+        QStringLiteral("SELECT Plantes.[ID Plantes], Plantes.Nom, Notes.Texte FROM Plantes LEFT JOIN Notes ON "
+                       "Plantes.[ID Plantes] = Notes.[ID Plantes] ORDER BY Plantes.Rang"),
+        db::dbOpenDynaset);
+    auto expectRowAt = [&](int position) {
+        SCOPED_TRACE(position);
+        const int id = joined->Fields(QStringLiteral("ID Plantes")).Value().toInt();
+        EXPECT_EQ(id * 37 % kRows, position); // the row of that rank
+        EXPECT_EQ(joined->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("p%1").arg(id, 4, 10, QLatin1Char('0'))));
+        EXPECT_EQ(joined->Fields(QStringLiteral("Texte")).Value(), QVariant(textOf(id)));
+        EXPECT_EQ(joined->AbsolutePosition(), position);
+        return id;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        joined->MoveLast();
+        EXPECT_EQ(joined->RecordCount(), kRows);
+        std::vector<int> seen;
+        for (const int position : {0, 650, 10, 400, 699, 5, 300, 1}) {
+            joined->setAbsolutePosition(position);
+            seen.push_back(expectRowAt(position));
+        }
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+        joined->setAbsolutePosition(3);
+        const QByteArray mark = joined->Bookmark();
+        const int id = expectRowAt(3);
+        joined->setAbsolutePosition(690);
+        expectRowAt(690);
+        joined->setBookmark(mark);
+        EXPECT_EQ(expectRowAt(3), id);
+        joined->Requery();
+    }
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QVariant>
 
+#include <string>
+
 struct sqlite3_stmt;
 
 namespace db::detail {
@@ -15,7 +17,7 @@ void bindValue(sqlite3_stmt* statement, int index, const QVariant& value);
 QVariant readValue(sqlite3_stmt* statement, int column, int jetType);
 // A column's value packed in a few bytes (a tag, then the number or the UTF-8 text), for
 // keeping many rows: unpackValue gives back what readValue gives, and moves `p` past it.
-void packValue(QByteArray& out, sqlite3_stmt* statement, int column, int jetType);
+void packValue(std::string& out, sqlite3_stmt* statement, int column, int jetType);
 QVariant unpackValue(const char*& p, int jetType);
 // The value as a field of that type keeps it; raises 3421 when it cannot be converted.
 QVariant coerceToField(const QVariant& value, int jetType);
