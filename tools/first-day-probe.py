@@ -53,7 +53,7 @@ def maximise(sub):
     """Maximises a child window by a double click on its title bar, as a user does."""
     extents = sub.queryComponent().getExtents(g.pyatspi.DESKTOP_COORDS)
     c.info(f"child window {sub.name!r} opens at {extents.width}x{extents.height}")
-    if extents.width > 400:  # opened maximised, as the one before it was left
+    if extents.width > 400:  # opened at a usable size: left as it is
         return
     g.xdotool("mousemove", "--sync", extents.x + 30, extents.y + 6)
     g.xdotool("click", "--repeat", 2, "--delay", 80, 1)
@@ -324,7 +324,10 @@ try:
     c.info(f"record toolbar with the query active: {query_buttons}")
     first = next(cell for cell in showing(query, "table cell") if cell.name == "Rosaceae")
     g.double_click(first)
-    g.wait(lambda: "[Propriétés" in prog.windows()[0].name, 10, "the record editor to come forward")
+    # Windows now open at a usable size rather than maximised, so the frame's title does not
+    # name the editor: its entry checked in the window menu tells that it came forward.
+    g.wait(lambda: any(e.startswith("Propriétés") and e.endswith("*") for e in window_list(query) or []),
+           10, "the record editor to come forward")
     shot("record-editor-from-query")
     editor_buttons = shown_buttons(win)
     c.check("Mode" not in editor_buttons and "Sauvegarder" not in editor_buttons,
