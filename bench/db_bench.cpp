@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/db/database.h"
+#include "taxa_fixture.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ const ColumnSpec kColumns[] = {
     {"DateModify", db::dbText, 30},  {"Locked", db::dbBoolean, 0},     {"ID Taxons", db::dbLong, 0},
 };
 
-constexpr int kTaxa = 1000;
-constexpr int kGenera = 50;
+using benchtaxa::addTaxa;
+using benchtaxa::kTaxa;
 
 // grouped: the rows are written in one transaction (a fixture), else each Update commits.
 db::DatabasePtr buildBase(const QString& path, int rows, bool grouped = false)
@@ -136,33 +137,6 @@ void BM_AddNewUpdate100kInOneTransaction(benchmark::State& state)
 }
 BENCHMARK(BM_AddNewUpdate100kInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// A lookup table of 1,000 taxa: the first 50 are genera, every other taxon names one of them.
-void addTaxa(db::Database& base)
-{
-    db::TableDefPtr table = base.CreateTableDef(QStringLiteral("Taxons"));
-    db::FieldPtr key = table->CreateField(QStringLiteral("ID Taxons"), db::dbLong);
-    key->setAttributes(db::dbAutoIncrField);
-    table->AppendField(key);
-    table->AppendField(table->CreateField(QStringLiteral("Taxon"), db::dbText, 50));
-    table->AppendField(table->CreateField(QStringLiteral("Nom Complet"), db::dbText, 255));
-    table->AppendField(table->CreateField(QStringLiteral("ID Genre"), db::dbLong));
-    base.AppendTableDef(table);
-    db::IndexPtr primary = table->CreateIndex(QStringLiteral("PrimaryKey"));
-    primary->setPrimary(true);
-    primary->AppendField(primary->CreateField(QStringLiteral("ID Taxons")));
-    table->AppendIndex(primary);
-    db::RecordsetPtr records = base.OpenRecordset(QStringLiteral("Taxons"));
-    for (int i = 0; i < kTaxa; ++i) {
-        const int genus = i % kGenera;
-        const QString genusName = QStringLiteral("Génus%1").arg(genus * 37 % kGenera);
-        records->AddNew();
-        records->Fields(QStringLiteral("Taxon")).setValue(i < kGenera ? genusName : QStringLiteral("épithète%1").arg(i));
-        records->Fields(QStringLiteral("Nom Complet"))
-            .setValue(i < kGenera ? genusName : genusName + QStringLiteral(" épithète%1").arg(i * 7 % kTaxa));
-        records->Fields(QStringLiteral("ID Genre")).setValue(genus + 1);
-        records->Update();
-    }
-}
 
 // One base of 100,000 rows and its taxa, shared by the reading benchmarks.
 db::Database& sharedBase()
