@@ -67,9 +67,9 @@ for build in release asan; do
       sum[target] += t; all += t
     }
     END { for (k in sum) printf "%8.1f %5.1f%%  %s\n", sum[k], 100 * sum[k] / all, k; printf "%8.1f 100.0%%  (all)\n", all }
-  ' "$ninja_log" | sort -rn | head -n 25
+  ' "$ninja_log" | sort -rn | sed -n 1,25p
   echo "== $build: the 15 costliest files"
-  awk -F'\t' 'NR > 1 { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$ninja_log" | sort -rn | head -n 15
+  awk -F'\t' 'NR > 1 { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$ninja_log" | sort -rn | sed -n 1,15p
 done
 if [ "${OMBREL_MEASURE_KEEP:-0}" = 1 ]; then echo "log and builds kept in $work"; fi
 exit "$status"
