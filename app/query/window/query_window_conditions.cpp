@@ -2,6 +2,7 @@
 // the field editor that follows the selected row, and the drags that move or copy rows.
 
 #include "query/window/query_window.h"
+#include "query/window/query_menus.h"
 
 #include <algorithm>
 
@@ -129,16 +130,14 @@ void Form1::SelectCondition(QString& Key)
     LoadConditionEdition(Key);
     if (m_definition.Conditions().HasItem(Key) && Key != TreeGridCore::kRootKey)
         m_conditionTree->setSelectedItem(Key);
-    QList<QAction*>& entries = m_arrays[QStringLiteral("mnuOp")];
-    while (entries.size() > 1)
-        delete entries.takeLast();
-    entries[0]->setText(QString());
+    m_menus->Trim(QStringLiteral("mnuOp"), 1);
+    Entry(QStringLiteral("mnuOp"), 0)->setText(QString());
     if (!m_query)
         return;
-    QMenu* menu = m_menus.value(QStringLiteral("MenuOps"));
     const QStringList labels = m_query->TabOperateur().labels;
     for (int i = 0; i < labels.size(); ++i) {
-        QAction* entry = i == 0 ? entries[0] : addEntry(menu, QStringLiteral("mnuOp"), labels[i]);
+        QAction* entry = i == 0 ? Entry(QStringLiteral("mnuOp"), 0)
+                                : m_menus->Append(QStringLiteral("mnuOp"), QStringLiteral("MenuOps"), labels[i]);
         if (i > 0)
             connect(entry, &QAction::triggered, this, [this, i] { mnuOp_Click(i); });
         entry->setText(labels[i]);
@@ -298,7 +297,7 @@ QString Form1::Picture1Operator() const
 void Form1::Picture1_MouseDown(int, int X)
 {
     const QString menu = X <= m_text2->x() ? QStringLiteral("MenuLiens") : QStringLiteral("MenuOps");
-    m_menus.value(menu)->popup(QCursor::pos());
+    m_menus->Menu(menu)->popup(QCursor::pos());
 }
 
 void Form1::mnulien_Click(int Index)
