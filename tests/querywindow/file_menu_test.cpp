@@ -161,7 +161,7 @@ TEST_F(FileMenuTest, MapExportChoosesTheWriterByTheEndingInAnyCase)
     EXPECT_TRUE(views.map->exports.isEmpty());
 
     // The picture view exports nothing.
-    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("picture")));
+    clickView(query, QStringLiteral("picture"));
     const int asked = int(dialog.requests.size());
     query.Entry(kFic, 6)->trigger();
     EXPECT_EQ(dialog.requests.size(), asked);

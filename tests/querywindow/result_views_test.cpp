@@ -17,10 +17,10 @@ TEST_F(ResultViewsTest, FieldsGiveTheirTabsAndMenus)
 {
     command(QStringLiteral("Individus"), QStringLiteral("open"));
     Form1& query = *newest();
-    QTabBar& tabs = *query.TabStrip2();
+    QTabBar& tabs = *control<QTabBar>(query, "TabStrip2");
     ASSERT_EQ(tabs.count(), 3);
-    EXPECT_EQ(tabs.tabText(Form1::TabIndex(&tabs, QStringLiteral("picture"))), QStringLiteral("Images"));
-    EXPECT_EQ(tabs.tabText(Form1::TabIndex(&tabs, QStringLiteral("map"))), QStringLiteral("Carte"));
+    EXPECT_EQ(tabs.tabText(querywindow::ResultViews::TabIndex(&tabs, QStringLiteral("picture"))), QStringLiteral("Images"));
+    EXPECT_EQ(tabs.tabText(querywindow::ResultViews::TabIndex(&tabs, QStringLiteral("map"))), QStringLiteral("Carte"));
     EXPECT_EQ(query.Entry(QStringLiteral("mnunav"), 1)->text(), QStringLiteral("Images"));
     EXPECT_EQ(query.Entry(QStringLiteral("mnunav"), 2)->text(), QStringLiteral("Carte"));
     EXPECT_EQ(query.Entry(QStringLiteral("mnulsChampsPicture"), 0)->text(), QStringLiteral("Individus.Photo"));
@@ -51,22 +51,26 @@ TEST_F(ResultViewsTest, PictureStatementTestsTheImageAndSorts)
     EXPECT_EQ(lines[2], QStringLiteral("WHERE [Individus].[Photo] IS NOT NULL"));
     EXPECT_EQ(lines[3], QStringLiteral("ORDER BY [Individus].[ID Individus]"));
     EXPECT_EQ(views.thumbnails->NomModule(), QStringLiteral("Individus"));
-    EXPECT_EQ(query.Combo2()->itemText(0), QStringLiteral("ID Individus"));
-    EXPECT_NE(query.Combo2()->findText(QStringLiteral("Remarque")), -1);
-    EXPECT_EQ(query.Combo2()->findText(QStringLiteral("Lieu")), -1);
+    QComboBox& sortField = *control<QComboBox>(query, "Combo2");
+    EXPECT_EQ(sortField.itemText(0), QStringLiteral("ID Individus"));
+    EXPECT_NE(sortField.findText(QStringLiteral("Remarque")), -1);
+    EXPECT_EQ(sortField.findText(QStringLiteral("Lieu")), -1);
 
-    // Every offered sort runs.
-    for (int i = 0; i < query.Combo2()->count(); ++i) {
-        query.Combo2()->setCurrentIndex(i);
-        query.Combo3()->setCurrentIndex(1);
-        const QString sql = query.Definition().PictureStatement(i == 0 ? QString() : query.Combo2()->itemText(i), true);
+    // Every offered sort, chosen as the user does, runs in the order chosen.
+    control<QComboBox>(query, "Combo3")->setCurrentIndex(1);
+    for (int i = 0; i < sortField.count(); ++i) {
+        sortField.setCurrentIndex(i);
+        emit sortField.activated(i);
+        ASSERT_EQ(views.thumbnails->statements.size(), i + 2);
+        const QString sql = views.thumbnails->statements.last();
         EXPECT_TRUE(sql.endsWith(QStringLiteral(" DESC"))) << sql.toStdString();
         EXPECT_NO_THROW(MainDB()->OpenRecordset(sql, db::dbOpenDynaset)) << sql.toStdString();
     }
     // A condition joins the test.
+    const qsizetype before = views.thumbnails->statements.size();
     query.setTextSQLWhere(QStringLiteral("ET\tIndividus.Remarque\t=\ta"));
     query.setModeRun(true);
-    ASSERT_EQ(views.thumbnails->statements.size(), 2);
+    ASSERT_EQ(views.thumbnails->statements.size(), before + 1);
     EXPECT_TRUE(views.thumbnails->statements.last().contains(
         QStringLiteral("WHERE ([Individus].[Remarque] = \"a\") AND ([Individus].[Photo] IS NOT NULL)")))
         << views.thumbnails->statements.last().toStdString();
@@ -89,15 +93,15 @@ TEST_F(ResultViewsTest, ViewsAreBuiltAgainOnlyForANewResult)
     addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
     Form1& query = openOn(QStringLiteral("picture"));
     ASSERT_EQ(views.thumbnails->statements.size(), 1);
-    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("data")));
-    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("picture")));
+    clickView(query, QStringLiteral("data"));
+    clickView(query, QStringLiteral("picture"));
     EXPECT_EQ(views.thumbnails->statements.size(), 1);
 
     // The result grid's selection changed: the next switch builds the view again.
-    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("data")));
+    clickView(query, QStringLiteral("data"));
     query.Requete1()->setRow(1);
     query.Requete1()->RefreshSelectedItems();
-    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("picture")));
+    clickView(query, QStringLiteral("picture"));
     EXPECT_EQ(views.thumbnails->statements.size(), 2);
 }
 

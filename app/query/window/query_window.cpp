@@ -215,36 +215,6 @@ QString Form1::ViewTag(const QString& tabKey) const
     return m_views->ViewTag(tabKey);
 }
 
-QTabBar* Form1::TabStrip2() const
-{
-    return m_views->TabStrip2();
-}
-
-QComboBox* Form1::Combo1() const
-{
-    return m_views->Combo1();
-}
-
-QComboBox* Form1::Combo2() const
-{
-    return m_views->Combo2();
-}
-
-QComboBox* Form1::Combo3() const
-{
-    return m_views->Combo3();
-}
-
-QCheckBox* Form1::Check1() const
-{
-    return m_views->Check1();
-}
-
-querywindow::MapView* Form1::Cartographie1() const
-{
-    return m_views->Cartographie1();
-}
-
 // ---- load, caption, mode ----
 
 void Form1::Form_Load()

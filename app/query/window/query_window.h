@@ -147,17 +147,11 @@ public:
     CbModule* CbModule1() const { return m_cbModule; }
     SplitterBar* VSlider() const { return m_vslider; }
     QTabBar* TabStrip1() const { return m_tabStrip1; }
-    QTabBar* TabStrip2() const;
     QTableWidget* MSFlexGrid1() const { return m_columnList; }
     FlexGridH* FlexGridH1() const { return m_conditionTree; }
-    QComboBox* Combo1() const;
-    QComboBox* Combo2() const;
-    QComboBox* Combo3() const;
-    QCheckBox* Check1() const;
     QFrame* Picture1() const { return m_picture1; }
     QLineEdit* Text2() const { return m_text2; }
     int CountedRow() const { return m_definition.CountedRow; }
-    querywindow::MapView* Cartographie1() const;
     // A top menu or popup by name ("MenuFic", "MenuRun"...); null when none.
     QMenu* Menu(const QString& name) const;
     // Entry index of a menu array ("mnufic", "mnurun", "mnulsChampsPicture"...); null when none.
