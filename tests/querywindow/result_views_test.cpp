@@ -1,4 +1,5 @@
-// The picture and map views through fake views: what the window gives them, and when.
+// The result views on their own (tabs, stamps and tags, views made by their factories),
+// and in a window through fake views: what the window gives them, and when.
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
@@ -8,6 +9,95 @@
 
 namespace querywindowtest {
 namespace {
+
+// The views without a window around them.
+class ResultViewsPartTest : public ::testing::Test
+{
+protected:
+    QWidget window;
+    querywindow::ResultViews views{&window};
+};
+
+TEST_F(ResultViewsPartTest, AViewIsBuiltOncePerStamp)
+{
+    int builds = 0;
+    const auto build = [&builds] { ++builds; };
+    const QString data = QStringLiteral("data");
+    views.StampResult();
+    const QString first = views.ResultStamp();
+    ASSERT_FALSE(first.isEmpty());
+    views.Show(data, build);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(views.ViewTag(data), first);
+    views.Show(data, build);
+    EXPECT_EQ(builds, 1);
+    // A stamp stays until the result changes, and then never comes back.
+    views.StampResult();
+    EXPECT_EQ(views.ResultStamp(), first);
+    views.ClearResultStamp();
+    EXPECT_TRUE(views.ResultStamp().isEmpty());
+    views.StampResult();
+    EXPECT_NE(views.ResultStamp(), first);
+    views.Show(data, build);
+    EXPECT_EQ(builds, 2);
+    views.ForgetView(data);
+    views.Show(data, build);
+    EXPECT_EQ(builds, 3);
+    EXPECT_EQ(views.ViewTag(data), views.ResultStamp());
+    // A view that was never made is neither shown nor built.
+    views.Show(QStringLiteral("picture"), build);
+    EXPECT_EQ(builds, 3);
+    EXPECT_TRUE(views.ViewTag(QStringLiteral("picture")).isEmpty());
+}
+
+TEST_F(ResultViewsPartTest, TabsComeAndGoWithoutTheStripsSignal)
+{
+    QTabBar& tabs = *views.TabStrip2();
+    int switches = 0;
+    QObject::connect(&tabs, &QTabBar::currentChanged, &window, [&switches] { ++switches; });
+    EXPECT_EQ(views.AddTab(QStringLiteral("map"), QStringLiteral("Carte")), 1);
+    EXPECT_EQ(views.AddTab(QStringLiteral("map"), QStringLiteral("Carte")), -1);
+    EXPECT_EQ(views.AddTab(QStringLiteral("picture"), QStringLiteral("Images")), 2);
+    views.SelectTab(2);
+    EXPECT_EQ(views.CurrentKey(), QStringLiteral("picture"));
+    views.RemoveTab(QStringLiteral("picture"));
+    views.RemoveTab(QStringLiteral("picture"));
+    EXPECT_EQ(querywindow::ResultViews::TabIndex(&tabs, QStringLiteral("picture")), -1);
+    EXPECT_EQ(tabs.count(), 2);
+    EXPECT_EQ(switches, 0);
+    views.SelectTab(1);
+    EXPECT_EQ(views.CurrentView(), nullptr);
+    views.SelectTab(0);
+    EXPECT_EQ(views.CurrentView(), views.Requete1());
+}
+
+TEST_F(ResultViewsPartTest, ViewsAreMadeOnceByTheirFactories)
+{
+    EXPECT_FALSE(querywindow::ResultViews::CanMake(QStringLiteral("picture")));
+    EXPECT_FALSE(querywindow::ResultViews::CanMake(QStringLiteral("map")));
+    FakeViews factories;
+    services::Installed<querywindow::ThumbnailViewFactory> thumbnails{&factories};
+    services::Installed<querywindow::MapViewFactory> map{&factories};
+    ASSERT_TRUE(querywindow::ResultViews::CanMake(QStringLiteral("picture")));
+    ASSERT_TRUE(querywindow::ResultViews::CanMake(QStringLiteral("map")));
+
+    int menus = 0;
+    EXPECT_TRUE(views.Make(QStringLiteral("picture"), [&menus] { ++menus; }));
+    FakeThumbnails* made = factories.thumbnails;
+    EXPECT_FALSE(views.Make(QStringLiteral("picture"), [&menus] { ++menus; }));
+    EXPECT_EQ(factories.thumbnails, made);
+    ASSERT_EQ(views.Thumbnails1(), made);
+    EXPECT_TRUE(made->isHidden());
+    // A right press offers the menu, another press does not.
+    made->mouseDown(1, 0, 5, 5);
+    EXPECT_EQ(menus, 0);
+    made->mouseDown(2, 0, 5, 5);
+    EXPECT_EQ(menus, 1);
+
+    EXPECT_TRUE(views.Make(QStringLiteral("map"), {}));
+    EXPECT_EQ(views.Cartographie1(), factories.map);
+    EXPECT_TRUE(factories.map->isHidden());
+}
 
 class ResultViewsTest : public ViewsTest
 {
