@@ -1,9 +1,5 @@
 #include "query/window/query_window.h"
 
-#include "query/window/query_file.h"
-#include "query/window/query_menus.h"
-#include "query/window/result_views.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -38,6 +34,9 @@
 #include "query/components/module_field_tree.h"
 #include "query/components/result_grid.h"
 #include "query/components/tree_grid.h"
+#include "query/window/query_file.h"
+#include "query/window/query_menus.h"
+#include "query/window/result_views.h"
 #include "registry/host_services.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
@@ -100,7 +99,7 @@ void Form1::buildParts()
     m_views = std::make_unique<querywindow::ResultViews>(this);
     connect(m_views->TabStrip2(), &QTabBar::currentChanged, this, [this] { TabStrip2_Click(); });
     // Records changed or deleted elsewhere: every view is built again when next shown.
-    connect(m_views->Requete1(), &Requete::SelectedItemsChange, this, [this] { Requete1_SelectedItemsChange(); });
+    connect(Requete1(), &Requete::SelectedItemsChange, this, [this] { Requete1_SelectedItemsChange(); });
     connect(m_views->Check1(), &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(m_views->Combo1(), &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(m_views->Combo2(), &QComboBox::activated, this, [this] { LoadPictureView(); });
@@ -282,7 +281,7 @@ void Form1::setModeRun(bool isRun)
         m_cbModule->setNomModule(m_definition.QueryModule);
         const QString statement = SQLStatement();
         if (statement != m_currentStatement) {
-            m_views->Requete1()->setNomModule(m_definition.QueryModule);
+            Requete1()->setNomModule(m_definition.QueryModule);
             m_currentStatement = statement;
             m_views->ClearResultStamp();
         }
@@ -506,7 +505,7 @@ void Form1::Combo1_Click()
     setModeRun(m_modeRun);
     if (Form4* dialog = BulkReplaceDialog())
         dialog->LinkForm1(this);
-    m_views->Requete1()->setFocus();
+    Requete1()->setFocus();
 }
 
 // ---- the toolbar and the activation ----
@@ -689,15 +688,15 @@ void Form1::TabStrip1_Click()
 
 void Form1::RestoreColumnWidths()
 {
-    for (qint32 i = 1; i < m_views->Requete1()->Cols(); ++i) {
-        const QString caption = m_views->Requete1()->TextMatrix(0, i);
+    for (qint32 i = 1; i < Requete1()->Cols(); ++i) {
+        const QString caption = Requete1()->TextMatrix(0, i);
         for (const query::ColumnRow& column : m_definition.Columns()) {
             if (column.caption.compare(caption, Qt::CaseInsensitive) != 0)
                 continue;
             if (const std::shared_ptr<Cl_Edition> field =
                     m_cbModule->ClasseFromPath(query::QueryDefinition::NodeKey(column.node));
                 field && field->WidthCol > 0)
-                m_views->Requete1()->setColWidth(i, field->WidthCol);
+                Requete1()->setColWidth(i, field->WidthCol);
             break;
         }
     }
@@ -707,16 +706,16 @@ void Form1::SaveColumnWidths()
 {
     // Only widths the user changed are recorded: the grid rounds the recorded ones to its
     // pixels and widens the narrow ones, which would make every shown query look changed.
-    for (qint32 i = 1; i < m_views->Requete1()->Cols() && i < m_shownWidths.size(); ++i) {
-        if (m_views->Requete1()->ColWidth(i) == m_shownWidths[i])
+    for (qint32 i = 1; i < Requete1()->Cols() && i < m_shownWidths.size(); ++i) {
+        if (Requete1()->ColWidth(i) == m_shownWidths[i])
             continue;
-        const QString caption = m_views->Requete1()->TextMatrix(0, i);
+        const QString caption = Requete1()->TextMatrix(0, i);
         for (const query::ColumnRow& column : m_definition.Columns()) {
             if (column.caption.compare(caption, Qt::CaseInsensitive) != 0)
                 continue;
             if (const std::shared_ptr<Cl_Edition> field =
                     m_cbModule->ClasseFromPath(query::QueryDefinition::NodeKey(column.node)))
-                field->WidthCol = m_views->Requete1()->ColWidth(i);
+                field->WidthCol = Requete1()->ColWidth(i);
             break;
         }
     }
@@ -881,21 +880,21 @@ QString Form1::SelectedItems()
     query::ViewSelection view;
     view.tab = m_views->CurrentKey();
     view.thumbnails = m_views->Thumbnails1() ? m_views->Thumbnails1()->SelectedItems() : QString();
-    view.gridItems = m_views->Requete1()->SelectedItems(0);
-    view.gridHeader1 = m_views->Requete1()->HeaderColumn(1);
-    view.gridColumnValues = [this](int column) { return m_views->Requete1()->SelectedItems(column); };
+    view.gridItems = Requete1()->SelectedItems(0);
+    view.gridHeader1 = Requete1()->HeaderColumn(1);
+    view.gridColumnValues = [this](int column) { return Requete1()->SelectedItems(column); };
     view.mapItems = m_views->Cartographie1() ? m_views->Cartographie1()->SelectedItems() : QString();
     return m_definition.SelectedItems(view);
 }
 
 QString Form1::SelectedIndividus()
 {
-    return m_views->Requete1()->SelectedIndividus();
+    return Requete1()->SelectedIndividus();
 }
 
 qint32 Form1::CountSel()
 {
-    return m_views->Requete1()->CountSel();
+    return Requete1()->CountSel();
 }
 
 // ---- result views ----
@@ -918,7 +917,7 @@ void Form1::TabStrip2_Click()
         Entry(QStringLiteral("mnulsChamps"), 0)->setVisible(true);
         m_menus->ShowEntries(QStringLiteral("mnulsChampsModule"), true);
         m_views->Show(kData, [this] {
-            Requete* grid = m_views->Requete1();
+            Requete* grid = Requete1();
             grid->setSQLHeader(m_currentStatement);
             RestoreColumnWidths();
             // A refused statement shows no record, rather than the last result.
@@ -947,36 +946,31 @@ void Form1::TabStrip2_Click()
 
 void Form1::LoadPictureView()
 {
+    querywindow::ThumbnailView* thumbnails = m_views->Thumbnails1();
     const int ticked = m_menus->Ticked(QStringLiteral("mnulsChampsPicture"));
     const QString P = ticked < 0 ? QString() : Entry(QStringLiteral("mnulsChampsPicture"), ticked)->text();
-    if (P.trimmed().isEmpty() || !m_views->Thumbnails1())
+    if (P.trimmed().isEmpty() || !thumbnails)
         return;
     const std::shared_ptr<Cl_Edition> F = m_cbModule->ClasseFromPath(P);
     if (!F)
         return;
-    if (m_views->Combo2()->count() == 0) {
-        const QSignalBlocker quiet2(m_views->Combo2());
-        const QSignalBlocker quiet3(m_views->Combo3());
-        m_views->Combo2()->addItems(m_definition.PictureSortCaptions());
-        m_views->Combo2()->setCurrentIndex(0);
-        m_views->Combo3()->setCurrentIndex(0);
-    }
+    m_views->OfferPictureSorts(m_definition.PictureSortCaptions());
     m_definition.PictureFieldPath = P;
-    m_views->Thumbnails1()->setNomModule(F->NomBase());
-    const QString sort = m_views->Combo2()->currentIndex() <= 0 ? QString() : m_views->Combo2()->currentText();
-    const QString sql = m_definition.PictureStatement(sort, m_views->Combo3()->currentIndex() == 1);
+    thumbnails->setNomModule(F->NomBase());
+    const QString sql = m_definition.PictureStatement(m_views->PictureSortField(), m_views->PictureSortDescending());
     if (sql.isEmpty())
         return;
-    m_views->Thumbnails1()->setSQL(sql);
-    m_views->Thumbnails1()->setShowIDPicture(Entry(QStringLiteral("mnupicture"), 0)->isChecked());
-    m_views->Thumbnails1()->setShowNamePicture(Entry(QStringLiteral("mnupicture"), 1)->isChecked());
+    thumbnails->setSQL(sql);
+    thumbnails->setShowIDPicture(Entry(QStringLiteral("mnupicture"), 0)->isChecked());
+    thumbnails->setShowNamePicture(Entry(QStringLiteral("mnupicture"), 1)->isChecked());
 }
 
 void Form1::LoadMapView()
 {
+    querywindow::MapView* map = m_views->Cartographie1();
     const int ticked = m_menus->Ticked(QStringLiteral("mnulsChampsCarte"));
     const QString P = ticked < 0 ? QString() : Entry(QStringLiteral("mnulsChampsCarte"), ticked)->text();
-    if (P.trimmed().isEmpty() || !m_views->Cartographie1())
+    if (P.trimmed().isEmpty() || !map)
         return;
     m_definition.MapFieldPath = P;
     m_cbModule->setNomModule(m_definition.QueryModule);
@@ -1001,9 +995,9 @@ void Form1::LoadMapView()
                         desktop::vbInformation + desktop::vbOKOnly);
         return;
     }
-    m_views->Cartographie1()->ClearPoints();
-    if (m_views->Cartographie1()->CarteCourante().isEmpty())
-        m_views->Cartographie1()->LoadCarte(0, 0);
+    map->ClearPoints();
+    if (map->CarteCourante().isEmpty())
+        map->LoadCarte(0, 0);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     querywindow::QueryWindowHost* main = host();
     if (main)
@@ -1011,12 +1005,12 @@ void Form1::LoadMapView()
     const int count = int(points.size());
     for (int r = 0; r < count; ++r) {
         const query::MapPoint& point = points[std::size_t(r)];
-        m_views->Cartographie1()->PointAdd(point.id, point.name, float(point.longitude), float(point.latitude), point.count);
+        map->PointAdd(point.id, point.name, float(point.longitude), float(point.latitude), point.count);
         if (main)
             main->ProgressBar(qRound(r * 100.0 / count), QStringLiteral("Chargements des points"));
     }
-    m_views->Cartographie1()->setTimeInfo(float(started.elapsed() / 1000.0));
-    m_views->Cartographie1()->Refresh(false);
+    map->setTimeInfo(float(started.elapsed() / 1000.0));
+    map->Refresh(false);
     if (main)
         main->ProgressBarInit(false);
     QApplication::restoreOverrideCursor();
@@ -1061,7 +1055,7 @@ void Form1::mnunav_Click(int Index)
 
 void Form1::Check1_Click()
 {
-    m_views->Requete1()->setFocus();
+    Requete1()->setFocus();
 }
 
 // ---- the factory ----

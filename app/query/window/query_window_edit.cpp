@@ -92,7 +92,7 @@ void Form1::copyCurrent()
     clipboard->clear();
     const QString view = resultView();
     if (view == QLatin1String("data"))
-        clipboard->setText(m_views->Requete1()->TextMatrix(m_views->Requete1()->Row(), m_currentColumn));
+        clipboard->setText(Requete1()->TextMatrix(Requete1()->Row(), m_currentColumn));
     else if (view == QLatin1String("picture") && m_views->Thumbnails1())
         clipboard->setImage(m_views->Thumbnails1()->SelPicture());
     else if (view == QLatin1String("map") && m_views->Cartographie1())
@@ -106,11 +106,11 @@ void Form1::copySelection()
     const QString view = resultView();
     if (view == QLatin1String("data")) {
         QString text;
-        const qint32 first = m_views->Requete1()->Row();
-        const qint32 cols = m_views->Requete1()->Cols();
-        for (qint32 row = first; row < first + m_views->Requete1()->CountSel(); ++row) {
+        const qint32 first = Requete1()->Row();
+        const qint32 cols = Requete1()->Cols();
+        for (qint32 row = first; row < first + Requete1()->CountSel(); ++row) {
             for (qint32 col = 0; col < cols; ++col)
-                text += m_views->Requete1()->TextMatrix(row, col) + QLatin1Char('\t');
+                text += Requete1()->TextMatrix(row, col) + QLatin1Char('\t');
             text = trimCells(text) + kCrLf;
         }
         clipboard->setText(text);
@@ -127,7 +127,7 @@ void Form1::selectAllOfView()
     if (view == QLatin1String("picture") && m_views->Thumbnails1())
         m_views->Thumbnails1()->SelectAll();
     else if (view == QLatin1String("data"))
-        m_views->Requete1()->SelectAll();
+        Requete1()->SelectAll();
 }
 
 void Form1::showReplaceDialog()
@@ -181,9 +181,9 @@ void Form1::ShowStatistics()
     querywindow::QueryWindowHost* main = mainWindow();
     if (main)
         main->ProgressBarInit(true);
-    const std::shared_ptr<db::Recordset> rows = m_views->Requete1()->RecordSet();
+    const std::shared_ptr<db::Recordset> rows = Requete1()->RecordSet();
     const query::QueryStatistics statistics =
-        query::CountDistinctValues(rows.get(), m_views->Requete1()->CountRow(), [main](int percent) {
+        query::CountDistinctValues(rows.get(), Requete1()->CountRow(), [main](int percent) {
             if (main)
                 main->ProgressBar(percent, QStringLiteral("Calcul des statistiques"));
         });

@@ -52,7 +52,7 @@ void Form1::mnufic_Click(int Index)
 
 void Form1::ExportResultCSV(const QString& FileName)
 {
-    m_file->ExportResultCSV(*m_views->Requete1(), FileName);
+    m_file->ExportResultCSV(*Requete1(), FileName);
 }
 
 // ---- the image menu ----

@@ -37,12 +37,12 @@ constexpr int kSliderMargin = 1500;
 
 void Form1::connectResultCommands()
 {
-    connect(m_views->Requete1(), &Requete::MouseDown, this, [this](qint16& button, qint16& shift) { Requete1_MouseDown(button, shift); });
-    connect(m_views->Requete1(), &Requete::ColonneClick, this,
+    connect(Requete1(), &Requete::MouseDown, this, [this](qint16& button, qint16& shift) { Requete1_MouseDown(button, shift); });
+    connect(Requete1(), &Requete::ColonneClick, this,
             [this](qint16& button, qint16& shift) { Requete1_ColonneClick(button, shift); });
-    connect(m_views->Requete1(), &Requete::ColonneMove, this, [this](qint32& from, qint32& to) { Requete1_ColonneMove(from, to); });
-    connect(m_views->Requete1(), &Requete::DblClick, this, [this] { Requete1_DblClick(); });
-    connect(m_views->Requete1(), &Requete::SelectionChange, this, [this] { Requete1_SelectionChange(); });
+    connect(Requete1(), &Requete::ColonneMove, this, [this](qint32& from, qint32& to) { Requete1_ColonneMove(from, to); });
+    connect(Requete1(), &Requete::DblClick, this, [this] { Requete1_DblClick(); });
+    connect(Requete1(), &Requete::SelectionChange, this, [this] { Requete1_SelectionChange(); });
 
     connect(m_vslider, &SplitterBar::MouseDown, this, [this](Qt::MouseButton button) { VSlider_MouseDown(button); });
     connect(m_vslider, &SplitterBar::MouseMove, this,
@@ -54,22 +54,22 @@ void Form1::connectResultCommands()
 
 void Form1::Requete1_MouseDown(qint16& Button, qint16&)
 {
-    if (m_views->Requete1()->CountRow() <= 0)
+    if (Requete1()->CountRow() <= 0)
         return;
-    m_currentColumn = m_views->Requete1()->MouseCol();
+    m_currentColumn = Requete1()->MouseCol();
     m_columnList->setCurrentCell(m_currentColumn, 1);
     PrepareColumnMenu();
     if (Button != 2)
         return;
     QMenu* menu = m_menus->Menu(QStringLiteral("MenuRun"));
-    if (m_currentColumn == 0 && m_views->Requete1()->CountSel() > 1)
+    if (m_currentColumn == 0 && Requete1()->CountSel() > 1)
         menu = m_menus->Menu(QStringLiteral("MenuSel1"));
     menu->popup(QCursor::pos());
 }
 
 void Form1::Requete1_ColonneClick(qint16& Button, qint16&)
 {
-    m_currentColumn = m_views->Requete1()->MouseCol();
+    m_currentColumn = Requete1()->MouseCol();
     m_columnList->setCurrentCell(m_currentColumn, 1);
     if (Button != 2)
         return;
@@ -91,7 +91,7 @@ void Form1::Requete1_ColonneMove(qint32& From, qint32& To)
     fillBuilder();
     // The grid already shows the new order: only the statement it runs next follows.
     m_currentStatement = SQLStatement();
-    m_views->Requete1()->SQLRun = m_currentStatement;
+    Requete1()->SQLRun = m_currentStatement;
 }
 
 void Form1::Requete1_DblClick()
@@ -143,7 +143,7 @@ void Form1::PrepareColumnMenu()
     const int counted = m_definition.CountedRow;
     QString name;
     if (m_modeRun)
-        name = m_views->Requete1()->HeaderColumn(column);
+        name = Requete1()->HeaderColumn(column);
     else if (const QTableWidgetItem* cell = m_columnList->item(column, 1))
         name = cell->text();
 
@@ -152,8 +152,8 @@ void Form1::PrepareColumnMenu()
     Entry(kRun, 1)->setVisible(false);
     Entry(kRun, 2)->setText(QStringLiteral("Masquer '") + name + QLatin1Char('\''));
     Entry(kRun, 2)->setVisible(column >= 1);
-    Entry(kRun, 11)->setChecked(m_views->Requete1()->MergeCols(column));
-    const int row = columnRowOf(m_views->Requete1()->TextMatrix(0, column));
+    Entry(kRun, 11)->setChecked(Requete1()->MergeCols(column));
+    const int row = columnRowOf(Requete1()->TextMatrix(0, column));
 
     m_menus->TickOnly(kSort, -1);
     Entry(kRun, 0)->setVisible(true);
@@ -185,7 +185,7 @@ void Form1::mnusort_Click(int Index)
             setModeRun(true);
             return;
         }
-        const int row = columnRowOf(m_views->Requete1()->HeaderColumn(m_currentColumn));
+        const int row = columnRowOf(Requete1()->HeaderColumn(m_currentColumn));
         if (m_definition.CountedRow > 0) {
             if (row == -1) {
                 m_definition.CountSortOrder = Index;
@@ -219,35 +219,35 @@ void Form1::mnurun_Click(int Index)
         const int row = m_columnList->currentRow();
         if (row < 1 || row > int(m_definition.Columns().size()))
             return;
-        m_views->Requete1()->RemoveCol(row);
+        Requete1()->RemoveCol(row);
         const QString key = query::QueryDefinition::NodeKey(m_definition.Columns()[std::size_t(row - 1)].node);
         m_cbModule->setChampSelected(key);
         m_cbModule->setChecked(key, false);
         CbModule1_ChampCheck(key);
         if (m_modeRun) {
             m_currentStatement = SQLStatement();
-            m_views->Requete1()->SQLRun = m_currentStatement;
+            Requete1()->SQLRun = m_currentStatement;
         }
         return;
     }
     case 4:
     case 5: {
         const QString op = Index == 4 ? QStringLiteral("=") : QStringLiteral("<>");
-        if (m_views->Requete1()->CountSel() >= 2) {
+        if (Requete1()->CountSel() >= 2) {
             // Several records: the filter keeps (or leaves out) the records of the list.
-            addFilter(m_views->Requete1()->HeaderColumn(0), Index == 4 ? QStringLiteral("IN") : QStringLiteral("NOT IN"),
-                      query::QueryDefinition::CleanIdList(m_views->Requete1()->SelectedItems(0)));
+            addFilter(Requete1()->HeaderColumn(0), Index == 4 ? QStringLiteral("IN") : QStringLiteral("NOT IN"),
+                      query::QueryDefinition::CleanIdList(Requete1()->SelectedItems(0)));
         } else {
-            addFilter(m_views->Requete1()->HeaderColumn(m_currentColumn), op,
-                      storedCellValue(m_views->Requete1()->Row(), m_currentColumn));
+            addFilter(Requete1()->HeaderColumn(m_currentColumn), op,
+                      storedCellValue(Requete1()->Row(), m_currentColumn));
         }
         return;
     }
     case 6: {
-        const QString caption = m_views->Requete1()->HeaderColumn(m_currentColumn);
+        const QString caption = Requete1()->HeaderColumn(m_currentColumn);
         const QString answer = desktop::InputBox(QStringLiteral("Filtrer '") + caption + QStringLiteral("' sur :"),
                                                  QStringLiteral("Filtre sur un champ"),
-                                                 m_views->Requete1()->TextMatrix(m_views->Requete1()->Row(), m_currentColumn));
+                                                 Requete1()->TextMatrix(Requete1()->Row(), m_currentColumn));
         if (answer.isEmpty())
             return;
         addFilter(caption, QStringLiteral("LIKE"), answer);
@@ -255,7 +255,7 @@ void Form1::mnurun_Click(int Index)
     }
     case 7:
     case 8: {
-        const QString ids = query::QueryDefinition::CleanIdList(m_views->Requete1()->SelectedIndividus());
+        const QString ids = query::QueryDefinition::CleanIdList(Requete1()->SelectedIndividus());
         if (ids.isEmpty())
             return;
         addFilter(QStringLiteral("Individus"), Index == 7 ? QStringLiteral("IN") : QStringLiteral("NOT IN"), ids);
@@ -264,14 +264,14 @@ void Form1::mnurun_Click(int Index)
     case 10:
         if (m_modeRun && m_definition.CountedRow > 0) {
             m_currentColumn = 1;
-            m_definition.CountedRow = columnRowOf(m_views->Requete1()->HeaderColumn(m_currentColumn));
+            m_definition.CountedRow = columnRowOf(Requete1()->HeaderColumn(m_currentColumn));
             m_columnList->setCurrentCell(m_definition.CountedRow, 1);
         }
         MSFlexGrid1_DblClick();
         setModeRun(m_modeRun);
         return;
     case 11:
-        m_views->Requete1()->setMergeCols(m_currentColumn, !m_views->Requete1()->MergeCols(m_currentColumn));
+        Requete1()->setMergeCols(m_currentColumn, !Requete1()->MergeCols(m_currentColumn));
         return;
     case 13:
         toolbarCommand(QStringLiteral("edit"));
@@ -303,10 +303,11 @@ void Form1::addFilter(const QString& caption, const QString& op, const QString& 
 
 QString Form1::storedCellValue(int row, int column) const
 {
-    if (row < 1 || column < 0 || column >= m_views->Requete1()->Cols() || row > m_views->Requete1()->Model()->rowCount())
+    const Requete& grid = *m_views->Requete1();
+    if (row < 1 || column < 0 || column >= grid.Cols() || row > grid.Model()->rowCount())
         return QString();
-    const ResultPageModel::Row& cells = m_views->Requete1()->Model()->row(row - 1);
-    const int item = m_views->Requete1()->Model()->column(column).item;
+    const ResultPageModel::Row& cells = grid.Model()->row(row - 1);
+    const int item = grid.Model()->column(column).item;
     const QVariant value = cells.values.value(item);
     if (!value.isValid() || value.isNull())
         return QString();
@@ -314,7 +315,7 @@ QString Form1::storedCellValue(int row, int column) const
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
         return query::SqlNumberText(value);
-    return m_views->Requete1()->TextMatrix(row, column);
+    return grid.TextMatrix(row, column);
 }
 
 // ---- the selection ----
@@ -368,12 +369,12 @@ void Form1::mnuvue_Click(int Index)
     case 11: {
         const QString key = resultView();
         if (key == QLatin1String("data")) {
-            m_views->Requete1()->RefreshSelectedItems();
+            Requete1()->RefreshSelectedItems();
         } else if (key == QLatin1String("picture")) {
             if (m_views->Thumbnails1())
                 m_views->Thumbnails1()->RefreshSelectedItems();
         } else if (key == QLatin1String("map") && m_views->Cartographie1() && m_definition.CountedRow < 1) {
-            const QString ids = query::QueryDefinition::CleanIdList(m_views->Requete1()->SelectedItems(0));
+            const QString ids = query::QueryDefinition::CleanIdList(Requete1()->SelectedItems(0));
             for (const QString& id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
                 m_views->Cartographie1()->PointRefresh(id.toInt());
         }

@@ -192,7 +192,7 @@ void Form1::SetToolbarStates()
     // An empty tree still has a row number: no condition there is no current row.
     in.conditionRow = m_conditionTree->SelectedItem().isEmpty() ? -1 : m_conditionTree->Row();
     in.columnRow = m_columnList->currentRow();
-    in.resultRow = m_views->Requete1()->Row();
+    in.resultRow = Requete1()->Row();
     in.module = NomModule();
     for (const ToolbarState& state : kToolbarStates) {
         QAction* target = ToolbarButton(toolbar, QString::fromUtf8(state.menu ? state.menu : state.key));
@@ -279,7 +279,7 @@ void Form1::tbform1_ButtonMenuClick(QAction* ButtonMenu)
 void Form1::editSelectedRecords()
 {
     if (windows::ShowObjectProperties(NomModule(), SelectedItems(), 0))
-        m_views->Requete1()->RefreshSelectedItems();
+        Requete1()->RefreshSelectedItems();
 }
 
 void Form1::deleteSelectedRecords()
@@ -295,12 +295,12 @@ void Form1::deleteSelectedRecords()
         setModeRun(true);
     } else if (m_definition.CountedRow > 0) {
         // The counts change: the query runs again, on the same row.
-        const qint32 row = m_views->Requete1()->Row();
+        const qint32 row = Requete1()->Row();
         SaveColumnWidths();
         setModeRun(true);
-        m_views->Requete1()->setRow(row);
+        Requete1()->setRow(row);
     } else {
-        m_views->Requete1()->RefreshSelectedItems();
+        Requete1()->RefreshSelectedItems();
     }
 }
 

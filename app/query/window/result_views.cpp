@@ -206,6 +206,27 @@ void ResultViews::Layout(int top, int width, int height, bool run)
         strip->setGeometry(0, top, width, h);
 }
 
+void ResultViews::OfferPictureSorts(const QStringList& captions)
+{
+    if (m_combo2->count() > 0)
+        return;
+    const QSignalBlocker quietField(m_combo2);
+    const QSignalBlocker quietOrder(m_combo3);
+    m_combo2->addItems(captions);
+    m_combo2->setCurrentIndex(0);
+    m_combo3->setCurrentIndex(0);
+}
+
+QString ResultViews::PictureSortField() const
+{
+    return m_combo2->currentIndex() <= 0 ? QString() : m_combo2->currentText();
+}
+
+bool ResultViews::PictureSortDescending() const
+{
+    return m_combo3->currentIndex() == 1;
+}
+
 void ResultViews::StampResult()
 {
     // Any number the window has not given yet: only the difference matters.

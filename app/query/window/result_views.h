@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include "query/window/query_window_services.h"
 
@@ -51,6 +52,11 @@ public:
     // The picture strip's sort field and order.
     QComboBox* Combo2() const { return m_combo2; }
     QComboBox* Combo3() const { return m_combo3; }
+    // Offers the picture sorts the first time, the first one chosen, ascending.
+    void OfferPictureSorts(const QStringList& captions);
+    // The sort field chosen; empty for the first one, the identifier.
+    QString PictureSortField() const;
+    bool PictureSortDescending() const;
 
     // The key of the selected tab ("data", "picture", "map"); empty when none.
     QString CurrentKey() const;
