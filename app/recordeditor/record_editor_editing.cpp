@@ -10,7 +10,6 @@
 #include <QResizeEvent>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -82,14 +81,6 @@ bool Form7::moduleRefuses(qint16 state)
     return object->CancelEdition(CurEditions->Tabedition(), index, state);
 }
 
-int Form7::ColumnLeft(int Col) const
-{
-    int left = 0;
-    for (int col = 0; col < Col; ++col)
-        left += m_grid->isColumnHidden(col) ? 0 : m_grid->columnWidth(col);
-    return left;
-}
-
 void Form7::placeEditor(QWidget* editor, int row, int lessWidth)
 {
     const QRect cellRect = m_grid->visualRect(m_grid->model()->index(row, 2));
@@ -98,8 +89,7 @@ void Form7::placeEditor(QWidget* editor, int row, int lessWidth)
 
 void Form7::placeFieldEditors(int row)
 {
-    const QTableWidgetItem* value = m_grid->item(row, 2);
-    const int picture = value && !value->icon().isNull() ? m_grid->iconSize().width() : 0;
+    const int picture = m_grid->row(row).cells[2].icon.isNull() ? 0 : m_grid->iconSize().width();
     placeEditor(m_userText, row, picture);
     placeEditor(m_searchCombo, row, 0);
     const QRect cellRect = m_grid->visualRect(m_grid->model()->index(row, 2));
@@ -115,9 +105,10 @@ void Form7::HideEditors()
     if (row >= GridFixedRows()) {
         const QBrush back = RowTag(row) == kHeaderTag ? QApplication::palette().brush(QPalette::Button)
                                                      : m_grid->palette().brush(QPalette::Base);
-        for (int col = 0; col <= 1; ++col)
-            if (QTableWidgetItem* c = m_grid->item(row, col))
-                c->setBackground(back);
+        m_grid->rows().change(row, [&back](FieldRow& shown) {
+            shown.cells[0].background = back;
+            shown.cells[1].background = back;
+        });
     }
     Button(QStringLiteral("wizard"))->setEnabled(false);
     Button(QStringLiteral("refresh"))->setEnabled(ToSave());
@@ -131,8 +122,8 @@ void Form7::ShowItem(int Row, bool Activate)
     HideEditors();
     if (Activate && Popup)
         Popup->hide();
-    SetCurrentItem(cell(Row, 4));
-    if (QTreeWidgetItem* item = node(cell(Row, 7)))
+    SetCurrentItem(RowItemKey(Row));
+    if (QTreeWidgetItem* item = node(RowNodeKey(Row)))
         m_tree->setCurrentItem(item);
     if (QTreeWidgetItem* selected = m_tree->currentItem()) {
         const QString key = NodeKey(selected);
@@ -143,7 +134,7 @@ void Form7::ShowItem(int Row, bool Activate)
         m_title->Show(moduleImage(NodeImageKey(selected)), selected->text(0));
         RefreshViewer(key);
     }
-    CurrentItemRow = NodeRow(cell(Row, 4));
+    CurrentItemRow = NodeRow(RowItemKey(Row));
     if (Row < GridFixedRows() || Row >= m_grid->rowCount())
         return;
     QAction* lock = Button(QStringLiteral("lock"));
@@ -158,12 +149,14 @@ void Form7::ShowItem(int Row, bool Activate)
     // The next row out of view: the record's section is scrolled to the top.
     const QRect next = m_grid->visualRect(m_grid->model()->index(Row + 1, 0));
     if (Row + 1 >= m_grid->rowCount() || !m_grid->viewport()->rect().contains(next)) {
-        if (QTableWidgetItem* header = m_grid->item(qMax(CurrentItemRow, 0), 0))
-            m_grid->scrollToItem(header, QAbstractItemView::PositionAtTop);
+        m_grid->scrollRowToTop(qMax(CurrentItemRow, 0));
     }
-    CurrentKey = cell(Row, 4);
-    m_grid->item(Row, 1)->setBackground(m_grid->palette().brush(QPalette::Highlight));
-    m_grid->item(Row, 0)->setBackground(QColor(Qt::red));
+    CurrentKey = RowItemKey(Row);
+    const QBrush highlight = m_grid->palette().brush(QPalette::Highlight);
+    m_grid->rows().change(Row, [&highlight](FieldRow& shown) {
+        shown.cells[1].background = highlight;
+        shown.cells[0].background = QColor(Qt::red);
+    });
     m_grid->setCurrentCell(Row, 2);
     ShowHelpLine(QString());
     if (!Query)
@@ -199,17 +192,16 @@ void Form7::Query_Change(bool& cancel)
     const int r = ItemRow(Query->key());
     if (r <= GridFixedRows())
         return;
-    const QString nodeKey = cell(r, 7);
+    const QString nodeKey = RowNodeKey(r);
     if (const auto set = Items.find(nodeKey); set != Items.end() && set->second)
         CurEditions = set->second;
     cancel = moduleRefuses(1);
     if (cancel) {
         // The field takes its old value back only after this answer: the row keeps the
         // text it showed.
-        const QString shown = cell(r, 2);
+        const QString shown = m_grid->row(r).cells[2].text;
         PaintItemRow();
-        setCell(r, 2, shown);
-        setCell(r, 3, shown);
+        m_grid->rows().change(r, [&shown](FieldRow& field) { field.cells[2].text = shown; });
         ShowHelpLine(QString());
         return;
     }
@@ -222,21 +214,24 @@ void Form7::Query_Change(bool& cancel)
     m_searchCombo->setText(displayedValue(*Query));
     const bool updates = m_grid->updatesEnabled();
     m_grid->setUpdatesEnabled(false);
-    setCell(r, 1, Query->Caption());
-    setCell(r, 2, Query->FormatedValue().toString());
-    setCell(r, 3, cell(r, 2));
-    setCell(r, 6, QString::number(textWidth(cell(r, 2))));
+    const QString value = Query->FormatedValue().toString();
+    m_grid->rows().change(r, [&](FieldRow& field) {
+        field.cells[1].text = Query->Caption();
+        field.cells[2].text = value;
+        field.valueWidth = m_grid->textWidth(value);
+    });
     QString shootingDate;
     if (Query->ctype() == ct_image) {
-        m_grid->item(r, 2)->setIcon(QIcon());
-        m_grid->item(r, 2)->setData(PictureRole, QString());
+        m_grid->setPicture(r, 2, QString());
         const QString file = Query->value().toString();
         bool refresh = false;
         const QImage thumbnail = editing::images().GetThumbnail(file, QString(), refresh);
         if (!thumbnail.isNull()) {
-            setCell(r, 6, QStringLiteral("0"));
-            m_grid->item(r, 2)->setIcon(QIcon(QPixmap::fromImage(thumbnail)));
-            m_grid->item(r, 2)->setData(PictureRole, QStringLiteral("thumbnail"));
+            m_grid->rows().change(r, [&thumbnail](FieldRow& field) {
+                field.valueWidth = 0;
+                field.cells[2].picture = QStringLiteral("thumbnail");
+                field.cells[2].icon = QIcon(QPixmap::fromImage(thumbnail));
+            });
             shootingDate = editing::images().ImageDate(file);
             m_userText->resize(qMax(0, m_userText->width() - thumbnail.width()), m_userText->height());
         }
@@ -244,7 +239,7 @@ void Form7::Query_Change(bool& cancel)
     if (Query->ctype() == ct_lsliens)
         RefreshCurrentMarks();
     if (Query->ctype() == ct_textRTF)
-        setCell(r, 6, QStringLiteral("0"));
+        m_grid->rows().change(r, [](FieldRow& field) { field.valueWidth = 0; });
     AdjustRowHeights(r);
     const QRect cellRect = m_grid->visualRect(m_grid->model()->index(r, 2));
     for (QWidget* editor : {static_cast<QWidget*>(m_searchCombo), static_cast<QWidget*>(m_userText)})
@@ -264,11 +259,8 @@ void Form7::Query_Change(bool& cancel)
             Query->setValue(Variant(shootingDate));
         }
         const int row = header + i + 1;
-        if (header >= GridFixedRows() && row < m_grid->rowCount() && RowTag(row) == i) {
-            setCell(row, 1, fields[i]->Caption());
-            setCell(row, 2, fields[i]->FormatedValue().toString());
-            setCell(row, 3, cell(row, 2));
-        }
+        if (header >= GridFixedRows() && row < m_grid->rowCount() && RowTag(row) == i)
+            m_grid->setFieldText(row, fields[i]->Caption(), fields[i]->FormatedValue().toString());
     }
     RefreshNodeState(nodeKey);
     m_grid->setUpdatesEnabled(updates);
@@ -279,11 +271,8 @@ void Form7::Query_Refresh()
     if (!Query)
         return;
     const int r = ItemRow(Query->key());
-    if (r >= GridFixedRows()) {
-        setCell(r, 1, Query->Caption());
-        setCell(r, 2, Query->FormatedValue().toString());
-        setCell(r, 3, cell(r, 2));
-    }
+    if (r >= GridFixedRows())
+        m_grid->setFieldText(r, Query->Caption(), Query->FormatedValue().toString());
     m_searchCombo->setText(displayedValue(*Query));
 }
 
@@ -296,7 +285,7 @@ void Form7::MSFlexGrid1_MouseDown(Qt::MouseButton, int row, int col, int x)
         popup->hide();
     if (row < GridFixedRows() || row >= m_grid->rowCount())
         return;
-    const QString headerKey = cell(NodeRow(cell(row, 4)), 4);
+    const QString headerKey = RowItemKey(NodeRow(RowItemKey(row)));
     m_tree->clearSelection();
     if (QTreeWidgetItem* item = node(headerKey))
         m_tree->setCurrentItem(item);
@@ -350,7 +339,7 @@ void Form7::MSFlexGrid1_DblClick(int row, int col)
     if (RowTag(row) == kHeaderTag) {
         if (col == 3)
             return;
-        QString key = cell(row, 4);
+        QString key = RowItemKey(row);
         const bool updates = m_grid->updatesEnabled();
         m_grid->setUpdatesEnabled(false);
         if (IsCollapsed(key)) {
@@ -466,9 +455,8 @@ void Form7::ShowLockState(const QString& key)
     if (header < GridFixedRows())
         return;
     m_grid->setCurrentCell(header, 1);
-    QTableWidgetItem* caption = m_grid->item(header, 1);
-    setPicture(header, 1, CurrentItem->Locked() ? QStringLiteral("PictLocked") : QString());
-    const bool locked = !caption->data(PictureRole).toString().isEmpty();
+    m_grid->setPicture(header, 1, CurrentItem->Locked() ? QStringLiteral("PictLocked") : QString());
+    const bool locked = CurrentItem->Locked();
     if (!IsCollapsed(key)) {
         CollapseNode(key);
         QString expanded = key;
