@@ -1018,16 +1018,7 @@ void Form7::FillGrid(QString& key, bool selectFirst)
             for (int i = 0; i < CurEditions->Count(); ++i) {
                 Query = CurEditions->Item(i);
                 const int row = first + i;
-                FieldRow field;
-                field.key = Query->key();
-                field.nodeKey = key;
-                field.position = i;
-                field.cells[1].text = Query->Caption();
-                field.cells[2].text = Query->FormatedValue().toString() + QLatin1Char(' ');
-                field.valueWidth = Query->ctype() == ct_textRTF ? 0 : m_grid->textWidth(field.cells[2].text);
-                widest = qMax(widest, m_grid->textWidth(Query->Caption()));
-                m_grid->rows().insertRow(row, std::move(field));
-                m_grid->setSpan(row, 2, 1, 2);
+                widest = qMax(widest, m_grid->insertField(row, *Query, key, i));
                 PaintItemRow();
                 AdjustRowHeights(row);
             }
@@ -1035,10 +1026,12 @@ void Form7::FillGrid(QString& key, bool selectFirst)
                 const QString module = CurEditions->NomModule;
                 const qint32 id = CurEditions->IDItem;
                 const int row = first + CurEditions->Count();
-                writeDateRow(row, key, QStringLiteral("Date modification"), RecordDateModify(module, id),
-                             RowKind::DateModify, widest);
-                writeDateRow(row + 1, key, QStringLiteral("Date création"), RecordDateCreate(module, id),
-                             RowKind::DateCreate, widest);
+                widest = qMax(widest, m_grid->insertDateRow(row, RowKind::DateModify, key,
+                                                            QStringLiteral("Date modification"),
+                                                            RecordDateModify(module, id)));
+                widest = qMax(widest, m_grid->insertDateRow(row + 1, RowKind::DateCreate, key,
+                                                            QStringLiteral("Date création"),
+                                                            RecordDateCreate(module, id)));
             }
             m_grid->setWidestCaption(widest);
             m_grid->setColumnWidth(1, qMax(0, TwipsToPixelsX(widest - 200)));
@@ -1054,23 +1047,6 @@ void Form7::FillGrid(QString& key, bool selectFirst)
         if (row >= 0 && row < m_grid->rowCount())
             ShowItem(row, false);
     }
-}
-
-void Form7::writeDateRow(int row, const QString& key, const QString& label, const QString& date, RowKind kind,
-                         qint32& widest)
-{
-    FieldRow dates;
-    dates.kind = kind;
-    dates.key = key;
-    dates.nodeKey = key;
-    dates.cells[1].text = label;
-    dates.cells[1].italic = true;
-    dates.cells[2].text = date + QLatin1Char(' ');
-    dates.valueWidth = m_grid->textWidth(dates.cells[2].text);
-    widest = qMax(widest, m_grid->textWidth(label));
-    m_grid->rows().insertRow(row, std::move(dates));
-    m_grid->setSpan(row, 2, 1, 2);
-    SetRowReadOnly(row, true);
 }
 
 void Form7::CollapseNode(const QString& key)
@@ -1101,25 +1077,7 @@ void Form7::PaintItemRow()
     const int row = ItemRow(Query->key());
     if (row <= GridFixedRows() || RowTag(row) == kHeaderTag)
         return;
-    const QColor windowText = QApplication::palette().color(QPalette::WindowText);
-    m_grid->rows().change(row, [&](FieldRow& field) {
-        field.cells[2].text = Query->FormatedValue().toString();
-        field.cells[0].picture = (Query->MenuFlags() & cf_Marked) ? QStringLiteral("PictChecked") : QString();
-        field.cells[0].icon = GridPicture(field.cells[0].picture);
-        FieldCell& caption = field.cells[1];
-        if (Query->ctype() == ct_lsliens) {
-            caption.foreground = QColor(Qt::blue);
-            caption.underline = true;
-            caption.bold = Query->Changed();
-        } else if (!Query->Locked()) {
-            const bool fine = Query->TextError().isEmpty() && Query->valid();
-            caption.foreground = fine ? windowText : QColor(Qt::red);
-            caption.bold = Query->Changed();
-        }
-        caption.italic = Query->Locked();
-        field.pointer = Query->ctype() == ct_lsliens ? 99 : 0;
-    });
-    SetRowReadOnly(row, Query->Locked() || CurrentItem->Locked());
+    m_grid->paintField(row, *Query, CurrentItem->Locked());
 }
 
 void Form7::SetRowReadOnly(int row, bool readOnly)

@@ -49,8 +49,6 @@ namespace recordeditor {
 
 // The check mark a node had when the window last saw it, to tell a check from other changes.
 inline constexpr int NodeCheckedRole = Qt::UserRole + 12;
-// The template mark of a field's flags.
-inline constexpr qint32 cf_Marked = 0x200000;
 
 // The title strip of the current record (Picture1 with its module icon Image1), placed in
 // the tree toolbar over the button "placeh", whose room it takes.
@@ -268,8 +266,6 @@ private:
     void buildToolbars();
     void buildMenu();
     void placeSectionHeader(const QString& key, QTreeWidgetItem* node);
-    void writeDateRow(int row, const QString& key, const QString& label, const QString& date, RowKind kind,
-                      qint32& widest);
     QTreeWidgetItem* node(const QString& key) const;
     QTreeWidgetItem* rootNode() const;
     // Checks or unchecks a node as the window does, which is no user's check.

@@ -236,6 +236,62 @@ void RecordFieldGrid::writeHeader(int row, const QString& key, const QString& te
     setSpan(row, 1, 1, 2);
 }
 
+qint32 RecordFieldGrid::insertField(int row, Cl_Edition& field, const QString& nodeKey, int position)
+{
+    FieldRow shown;
+    shown.key = field.key();
+    shown.nodeKey = nodeKey;
+    shown.position = position;
+    shown.cells[1].text = field.Caption();
+    shown.cells[2].text = field.FormatedValue().toString() + QLatin1Char(' ');
+    shown.valueWidth = field.ctype() == ct_textRTF ? 0 : textWidth(shown.cells[2].text);
+    m_model.insertRow(row, std::move(shown));
+    setSpan(row, 2, 1, 2);
+    return textWidth(field.Caption());
+}
+
+qint32 RecordFieldGrid::insertDateRow(int row, RowKind kind, const QString& nodeKey, const QString& label,
+                                      const QString& date)
+{
+    FieldRow dates;
+    dates.kind = kind;
+    dates.key = nodeKey;
+    dates.nodeKey = nodeKey;
+    dates.cells[1].text = label;
+    dates.cells[1].italic = true;
+    dates.cells[2].text = date + QLatin1Char(' ');
+    dates.valueWidth = textWidth(dates.cells[2].text);
+    m_model.insertRow(row, std::move(dates));
+    setSpan(row, 2, 1, 2);
+    setRowReadOnly(row, true);
+    return textWidth(label);
+}
+
+void RecordFieldGrid::paintField(int row, Cl_Edition& field, bool recordLocked)
+{
+    const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+    const bool link = field.ctype() == ct_lsliens;
+    m_model.change(row, [&](FieldRow& shown) {
+        shown.cells[2].text = field.FormatedValue().toString();
+        shown.cells[0].picture = (field.MenuFlags() & cf_Marked) ? QStringLiteral("PictChecked") : QString();
+        shown.cells[0].icon = GridPicture(shown.cells[0].picture);
+        FieldCell& caption = shown.cells[1];
+        if (link) {
+            caption.foreground = QColor(Qt::blue);
+            caption.underline = true;
+            caption.bold = field.Changed();
+        } else if (!field.Locked()) {
+            // A locked field keeps the caption colour it had.
+            const bool fine = field.TextError().isEmpty() && field.valid();
+            caption.foreground = fine ? windowText : QColor(Qt::red);
+            caption.bold = field.Changed();
+        }
+        caption.italic = field.Locked();
+        shown.pointer = link ? 99 : 0;
+    });
+    setRowReadOnly(row, field.Locked() || recordLocked);
+}
+
 void RecordFieldGrid::setFieldText(int row, const QString& caption, const QString& value)
 {
     m_model.change(row, [&](FieldRow& field) {

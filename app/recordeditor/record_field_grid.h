@@ -28,6 +28,8 @@ namespace recordeditor {
 inline constexpr int kHeaderTag = -1;
 inline constexpr int kDateModifyTag = -10000;
 inline constexpr int kDateCreateTag = -20000;
+// The template mark of a field's flags.
+inline constexpr qint32 cf_Marked = 0x200000;
 // The grey of read-only values and of locked records.
 inline constexpr QRgb kLockedGrey = 0xC8C8C8;
 
@@ -154,6 +156,13 @@ public:
 
     // Makes row current and writes over it the section header of a node key and its text.
     void writeHeader(int row, const QString& key, const QString& text, bool bold);
+    // Inserts the row of a field of a record's section; the width of its caption, in twips.
+    qint32 insertField(int row, Cl_Edition& field, const QString& nodeKey, int position);
+    // Inserts a read-only date row of a stored record; the width of its label, in twips.
+    qint32 insertDateRow(int row, RowKind kind, const QString& nodeKey, const QString& label, const QString& date);
+    // Draws a field row as its field stands: value, template mark, caption and pointer; the
+    // value is read-only for a locked field or record.
+    void paintField(int row, Cl_Edition& field, bool recordLocked);
     // Shows a field row's caption and value again.
     void setFieldText(int row, const QString& caption, const QString& value);
     // Removes the field and date rows under the header.
