@@ -217,40 +217,23 @@ void Form7::Form_Load()
     m_grid->installEventFilter(this);
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
     // The in-place editors and the field button, over the value cell of a row.
-    m_userText = new UserText(m_grid->viewport());
-    m_userText->setObjectName(QStringLiteral("UserText1"));
-    m_userText->hide();
-    m_userText->Text1()->installEventFilter(this);
-    m_userText->setFocusProxy(m_userText->Text1());
-    m_searchCombo = new SearchCombo(m_grid->viewport());
-    m_searchCombo->setObjectName(QStringLiteral("SearchCombo1"));
-    m_searchCombo->setBorderStyle(true);
-    m_searchCombo->hide();
+    m_editors = new RecordInplaceEditors(m_grid, this);
     // A typed text the list refuses, or taken back, shows on the row and the help line.
-    connect(m_searchCombo, &SearchCombo::RefusalChanged, this, [this] {
+    connect(m_editors, &RecordInplaceEditors::refusalChanged, this, [this] {
         PaintItemRow();
         ShowHelpLine(QString());
     });
-    m_fieldButton = new QToolButton(m_grid->viewport());
-    m_fieldButton->setObjectName(QStringLiteral("Picture2"));
-    m_fieldButton->setText(QStringLiteral("…"));
-    m_fieldButton->setFocusPolicy(Qt::NoFocus);
-    m_fieldButton->resize(16, 16);
-    m_fieldButton->hide();
-    connect(m_fieldButton, &QToolButton::pressed, this, [this] { Picture2_MouseDown(); });
-    // The tab stops on either side of the text editor, out of the user's way.
-    m_tabPrev = new QLineEdit(this);
-    m_tabPrev->setObjectName(QStringLiteral("TextTabIndexPrev"));
-    m_tabNext = new QLineEdit(this);
-    m_tabNext->setObjectName(QStringLiteral("TextTabIndexNext"));
-    for (QLineEdit* stop : {m_tabPrev, m_tabNext}) {
-        stop->setGeometry(0, 0, 1, 1);
-        stop->setFocusPolicy(Qt::TabFocus);
-        stop->lower();
-        stop->installEventFilter(this);
-    }
-    QWidget::setTabOrder(m_tabPrev, m_userText->Text1());
-    QWidget::setTabOrder(m_userText->Text1(), m_tabNext);
+    connect(m_editors, &RecordInplaceEditors::fieldButtonPressed, this, [this] { Picture2_MouseDown(); });
+    connect(m_editors, &RecordInplaceEditors::textEntered, this, [this] {
+        if (Popup)
+            Popup->hide();
+    });
+    connect(m_editors, &RecordInplaceEditors::tabStopEntered, this, [this](bool before, Qt::FocusReason reason) {
+        if (before)
+            TextTabIndexPrev_GotFocus(reason);
+        else
+            TextTabIndexNext_GotFocus(reason);
+    });
     m_help = new QLabel(this);
     m_help->setObjectName(QStringLiteral("Picture3"));
     m_help->setWordWrap(true);

@@ -24,6 +24,7 @@
 #include "editing/field_services.h"
 #include "editing/fields.h"
 #include "recordeditor/record_field_grid.h"
+#include "recordeditor/record_inplace_editors.h"
 #include "registry/host_services.h"
 #include "widgets/entry_wizard.h"
 
@@ -179,11 +180,11 @@ public:
     void MSFlexGrid1_MouseMove(int row, int col);
 
     // In-place editing. The editors live on the grid's viewport, over the value cell.
-    UserText* UserText1() const { return m_userText; }
-    SearchCombo* SearchCombo1() const { return m_searchCombo; }
-    QToolButton* Picture2() const { return m_fieldButton; }
-    QLineEdit* TextTabIndexPrev() const { return m_tabPrev; }
-    QLineEdit* TextTabIndexNext() const { return m_tabNext; }
+    UserText* UserText1() const { return m_editors->text(); }
+    SearchCombo* SearchCombo1() const { return m_editors->list(); }
+    QToolButton* Picture2() const { return m_editors->fieldButton(); }
+    QLineEdit* TextTabIndexPrev() const { return m_editors->tabStopBefore(); }
+    QLineEdit* TextTabIndexNext() const { return m_editors->tabStopAfter(); }
     void ShowItem(int Row, bool Activate);
     void HideEditors();
     void MSFlexGrid1_MouseDown(Qt::MouseButton button, int row, int col, int x);
@@ -281,9 +282,6 @@ private:
     bool moduleRefuses(qint16 state);
     // Listens to the changes of the current field.
     void bindQuery();
-    void placeEditor(QWidget* editor, int row, int lessWidth);
-    // Lays the value editors and the field button over the value cell of the row.
-    void placeFieldEditors(int row);
     void tabMove(bool forward);
     // Shows a menu at a point and waits until it closes.
     void popupMenu(QMenu* menu, const QPoint& globalAt);
@@ -317,11 +315,7 @@ private:
     QList<QAction*> m_mnuadd;
     QAction* m_mnucurrent = nullptr;
     QAction* m_mnudelete = nullptr;
-    UserText* m_userText = nullptr;
-    SearchCombo* m_searchCombo = nullptr;
-    QToolButton* m_fieldButton = nullptr;
-    QLineEdit* m_tabPrev = nullptr;
-    QLineEdit* m_tabNext = nullptr;
+    RecordInplaceEditors* m_editors = nullptr;
     QAction* m_mnuwizard = nullptr;
     QAction* m_mnudeleteSeparator = nullptr;
     QAction* m_mnucurrentSeparator = nullptr;

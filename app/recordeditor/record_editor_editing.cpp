@@ -37,11 +37,6 @@ QIcon moduleImage(const QString& key)
     return images ? images->Image(key) : QIcon();
 }
 
-QString displayedValue(Cl_Edition& field)
-{
-    return field.value().isNull() ? QString() : field.FormatedValue().toString();
-}
-
 } // namespace
 
 void Form7::bindQuery()
@@ -81,26 +76,9 @@ bool Form7::moduleRefuses(qint16 state)
     return object->CancelEdition(CurEditions->Tabedition(), index, state);
 }
 
-void Form7::placeEditor(QWidget* editor, int row, int lessWidth)
-{
-    const QRect cellRect = m_grid->visualRect(m_grid->model()->index(row, 2));
-    editor->setGeometry(cellRect.left(), cellRect.top(), qMax(0, cellRect.width() - lessWidth), cellRect.height());
-}
-
-void Form7::placeFieldEditors(int row)
-{
-    const int picture = m_grid->row(row).cells[2].icon.isNull() ? 0 : m_grid->iconSize().width();
-    placeEditor(m_userText, row, picture);
-    placeEditor(m_searchCombo, row, 0);
-    const QRect cellRect = m_grid->visualRect(m_grid->model()->index(row, 2));
-    m_fieldButton->move(cellRect.right() + 1 - m_fieldButton->width() - 2, cellRect.top() + 1);
-}
-
 void Form7::HideEditors()
 {
-    m_searchCombo->hide();
-    m_userText->hide();
-    m_fieldButton->hide();
+    m_editors->hideAll();
     const int row = ItemRow(CurrentKey);
     if (row >= GridFixedRows()) {
         const QBrush back = RowTag(row) == kHeaderTag ? QApplication::palette().brush(QPalette::Button)
@@ -167,22 +145,7 @@ void Form7::ShowItem(int Row, bool Activate)
     if (!Activate || locked || Query->Locked())
         return;
     Query->setMenuVisible(true);
-    placeFieldEditors(Row);
-    if (Query->IsUserText()) {
-        QString name = QStringLiteral("UserText1");
-        Query->CreateCtrl(m_grid->viewport(), name);
-        m_userText->show();
-        m_userText->raise();
-        m_userText->setFocus();
-    } else if (Query->ctype() != ct_lsliens) {
-        m_searchCombo->setQuery(Query.get());
-        m_searchCombo->setText(displayedValue(*Query));
-        m_searchCombo->show();
-        m_searchCombo->raise();
-        m_searchCombo->setFocus();
-    }
-    m_fieldButton->show();
-    m_fieldButton->raise();
+    m_editors->open(*Query, Row);
 }
 
 void Form7::Query_Change(bool& cancel)
@@ -211,7 +174,7 @@ void Form7::Query_Change(bool& cancel)
         ShowHelpLine(QString());
         return;
     }
-    m_searchCombo->setText(displayedValue(*Query));
+    m_editors->list()->setText(RecordInplaceEditors::DisplayedValue(*Query));
     const bool updates = m_grid->updatesEnabled();
     m_grid->setUpdatesEnabled(false);
     const QString value = Query->FormatedValue().toString();
@@ -233,7 +196,8 @@ void Form7::Query_Change(bool& cancel)
                 field.cells[2].icon = QIcon(QPixmap::fromImage(thumbnail));
             });
             shootingDate = editing::images().ImageDate(file);
-            m_userText->resize(qMax(0, m_userText->width() - thumbnail.width()), m_userText->height());
+            UserText* text = m_editors->text();
+            text->resize(qMax(0, text->width() - thumbnail.width()), text->height());
         }
     }
     if (Query->ctype() == ct_lsliens)
@@ -241,10 +205,7 @@ void Form7::Query_Change(bool& cancel)
     if (Query->ctype() == ct_textRTF)
         m_grid->rows().change(r, [](FieldRow& field) { field.valueWidth = 0; });
     AdjustRowHeights(r);
-    const QRect cellRect = m_grid->visualRect(m_grid->model()->index(r, 2));
-    for (QWidget* editor : {static_cast<QWidget*>(m_searchCombo), static_cast<QWidget*>(m_userText)})
-        if (editor->isVisible())
-            editor->setGeometry(editor->x(), cellRect.top(), editor->width(), cellRect.height());
+    m_editors->followRow(r);
     PaintItemRow();
     ShowHelpLine(QString());
     // An image's shooting date goes into every date field of the record, each through
@@ -273,14 +234,12 @@ void Form7::Query_Refresh()
     const int r = ItemRow(Query->key());
     if (r >= GridFixedRows())
         m_grid->setFieldText(r, Query->Caption(), Query->FormatedValue().toString());
-    m_searchCombo->setText(displayedValue(*Query));
+    m_editors->list()->setText(RecordInplaceEditors::DisplayedValue(*Query));
 }
 
 void Form7::MSFlexGrid1_MouseDown(Qt::MouseButton, int row, int col, int x)
 {
-    m_userText->hide();
-    m_searchCombo->hide();
-    m_fieldButton->hide();
+    m_editors->hideAll();
     if (FrmPopup* popup = FrmPopup::SharedIfLoaded())
         popup->hide();
     if (row < GridFixedRows() || row >= m_grid->rowCount())
@@ -300,7 +259,7 @@ void Form7::MSFlexGrid1_MouseDown(Qt::MouseButton, int row, int col, int x)
     } else if (col == 1) {
         ShowItem(row, false);
         if (Query && Query->ctype() == ct_lsliens) {
-            m_fieldButton->hide();
+            m_editors->fieldButton()->hide();
             // The linked record comes into the grid.
             const QString key = Query->value().toString() + QLatin1Char('-') + Query->NomModule();
             QTreeWidgetItem* linked = LeadingID(key) > 0 ? node(key) : nullptr;
@@ -375,36 +334,13 @@ void Form7::MSFlexGrid1_KeyDown(int key)
 
 void Form7::MSFlexGrid1_Scroll()
 {
-    m_fieldButton->hide();
-    m_searchCombo->hide();
-    m_userText->hide();
+    m_editors->hideAll();
 }
 
 void Form7::tabMove(bool forward)
 {
-    m_searchCombo->hide();
-    m_userText->hide();
-    const int current = m_grid->currentRow();
-    const int last = m_grid->rowCount() - 1;
-    int r = current + (forward ? 1 : -1);
-    if (forward) {
-        while (r > last || RowTag(r) < 0) {
-            if (r >= last) {
-                r = current;
-                break;
-            }
-            ++r;
-        }
-    } else {
-        while (r < GridFixedRows() || RowTag(r) < 0) {
-            if (r <= GridFixedRows()) {
-                r = current;
-                break;
-            }
-            --r;
-        }
-    }
-    ShowItem(r, true);
+    m_editors->hideValueEditors();
+    ShowItem(m_grid->fieldRowAfter(m_grid->currentRow(), forward), true);
 }
 
 void Form7::TextTabIndexPrev_GotFocus(Qt::FocusReason reason)
@@ -498,7 +434,7 @@ bool Form7::eventFilter(QObject* watched, QEvent* event)
                 FitValueColumn();
                 AdjustRowHeights(0);
                 if (m_grid->currentRow() >= 0)
-                    placeFieldEditors(m_grid->currentRow());
+                    m_editors->place(m_grid->currentRow());
             }
             break;
         default:
@@ -515,20 +451,6 @@ bool Form7::eventFilter(QObject* watched, QEvent* event)
         if (mouse->button() == Qt::RightButton) {
             TreeView1_MouseDown(mouse->button(), mouse->position().toPoint());
             return true;
-        }
-    } else if (watched == m_tabPrev && event->type() == QEvent::FocusIn) {
-        TextTabIndexPrev_GotFocus(static_cast<QFocusEvent*>(event)->reason());
-    } else if (watched == m_tabNext && event->type() == QEvent::FocusIn) {
-        TextTabIndexNext_GotFocus(static_cast<QFocusEvent*>(event)->reason());
-    } else if (watched == m_userText->Text1()) {
-        if (event->type() == QEvent::FocusIn && Popup)
-            Popup->hide();
-        if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            QWidget* now = QApplication::focusWidget();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                !(now && m_userText->isAncestorOf(now)))
-                m_userText->hide();
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -104,7 +104,7 @@ void Form7::RefreshToSave()
 
 bool Form7::SavedItem(bool WithAlert, const QString& keyAsked)
 {
-    m_fieldButton->hide();
+    m_editors->fieldButton()->hide();
     RefreshToSave();
     m_tabs->setCurrentIndex(0);
     auto finish = [this](bool result) {

@@ -83,8 +83,7 @@ void Form7::connectToolbar1()
 
 void Form7::Toolbar1_ButtonClick(const QString& key)
 {
-    m_searchCombo->hide();
-    m_userText->hide();
+    m_editors->hideValueEditors();
     if (Popup)
         Popup->hide();
     if (key == QStringLiteral("add")) {

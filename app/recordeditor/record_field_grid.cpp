@@ -383,6 +383,26 @@ qint32 RecordFieldGrid::textWidth(const QString& text) const
     return PixelsToTwipsX(QFontMetrics(font()).horizontalAdvance(text));
 }
 
+int RecordFieldGrid::fieldRowAfter(int current, bool forward) const
+{
+    const int last = rowCount() - 1;
+    int r = current + (forward ? 1 : -1);
+    if (forward) {
+        while (r > last || tag(r) < 0) {
+            if (r >= last)
+                return current;
+            ++r;
+        }
+    } else {
+        while (r < 0 || tag(r) < 0) {
+            if (r <= 0)
+                return current;
+            --r;
+        }
+    }
+    return r;
+}
+
 int RecordFieldGrid::pointerAt(int row, int column, bool recordLocked) const
 {
     if (row < 0 || row >= rowCount())

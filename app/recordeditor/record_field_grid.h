@@ -186,6 +186,9 @@ public:
     void adjustRowHeights(int row);
     // The width of a text in the grid's font, in twips.
     qint32 textWidth(const QString& text) const;
+    // The field row Tab (forward) or Shift+Tab moves to from a row, skipping headers and
+    // dates; the row itself when there is none that way.
+    int fieldRowAfter(int current, bool forward) const;
     // The pointer code over a cell: headers and links a hand, captions the arrow, values
     // no-drop in a locked record, else the row's own.
     int pointerAt(int row, int column, bool recordLocked) const;
