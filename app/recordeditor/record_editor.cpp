@@ -4,14 +4,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QLineEdit>
 #include <QScrollBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -37,10 +34,7 @@
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
 #include "registry/related_records.h"
-#include "widgets/drawn_pictures.h"
 #include "widgets/frm_popup.h"
-#include "widgets/search_combo.h"
-#include "widgets/user_text.h"
 #include "widgets/splitter_bar.h"
 #include "widgets/tree_helpers.h"
 

@@ -4,11 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
-#include <QLineEdit>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
