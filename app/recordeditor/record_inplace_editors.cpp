@@ -21,10 +21,12 @@ RecordInplaceEditors::RecordInplaceEditors(RecordFieldGrid* grid, QWidget* windo
       m_tabBefore(new QLineEdit(window)),
       m_tabAfter(new QLineEdit(window))
 {
+    m_textFrame = m_text;
+    m_textLine = m_text->Text1();
     m_text->setObjectName(QStringLiteral("UserText1"));
     m_text->hide();
-    m_text->Text1()->installEventFilter(this);
-    m_text->setFocusProxy(m_text->Text1());
+    m_textLine->installEventFilter(this);
+    m_text->setFocusProxy(m_textLine);
     m_list->setObjectName(QStringLiteral("SearchCombo1"));
     m_list->setBorderStyle(true);
     m_list->hide();
@@ -43,8 +45,8 @@ RecordInplaceEditors::RecordInplaceEditors(RecordFieldGrid* grid, QWidget* windo
         stop->lower();
         stop->installEventFilter(this);
     }
-    QWidget::setTabOrder(m_tabBefore, m_text->Text1());
-    QWidget::setTabOrder(m_text->Text1(), m_tabAfter);
+    QWidget::setTabOrder(m_tabBefore, m_textLine);
+    QWidget::setTabOrder(m_textLine, m_tabAfter);
 }
 
 void RecordInplaceEditors::hideValueEditors()
@@ -111,7 +113,7 @@ bool RecordInplaceEditors::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == m_tabBefore || watched == m_tabAfter) && event->type() == QEvent::FocusIn) {
         emit tabStopEntered(watched == m_tabBefore, static_cast<QFocusEvent*>(event)->reason());
-    } else if (watched == m_text->Text1()) {
+    } else if (watched == m_textLine) {
         if (event->type() == QEvent::FocusIn)
             emit textEntered();
         if (event->type() == QEvent::FocusOut) {
@@ -120,8 +122,8 @@ bool RecordInplaceEditors::eventFilter(QObject* watched, QEvent* event)
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             QWidget* now = QApplication::focusWidget();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                !(now && m_text->isAncestorOf(now)))
-                m_text->hide();
+                !(now && m_textFrame->isAncestorOf(now)))
+                m_textFrame->hide();
         }
     }
     return QObject::eventFilter(watched, event);

@@ -63,6 +63,10 @@ private:
 
     RecordFieldGrid* m_grid;
     UserText* m_text;
+    // The text editor's line and frame as plain widgets: their events may come while the
+    // grid that holds them is being destroyed, when they are no text editor any more.
+    QWidget* m_textFrame;
+    QLineEdit* m_textLine;
     SearchCombo* m_list;
     QToolButton* m_fieldButton;
     QLineEdit* m_tabBefore;
