@@ -16,13 +16,13 @@ RecordInplaceEditors::RecordInplaceEditors(RecordFieldGrid* grid, QWidget* windo
     : QObject(window),
       m_grid(grid),
       m_text(new UserText(grid->viewport())),
+      m_textFrame(m_text),
+      m_textLine(m_text->Text1()),
       m_list(new SearchCombo(grid->viewport())),
       m_fieldButton(new QToolButton(grid->viewport())),
       m_tabBefore(new QLineEdit(window)),
       m_tabAfter(new QLineEdit(window))
 {
-    m_textFrame = m_text;
-    m_textLine = m_text->Text1();
     m_text->setObjectName(QStringLiteral("UserText1"));
     m_text->hide();
     m_textLine->installEventFilter(this);
