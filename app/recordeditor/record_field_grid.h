@@ -65,16 +65,20 @@ struct FieldCell
 struct FieldRow
 {
     RowKind kind = RowKind::Field;
+    // The field's key; the node key on a header or date row.
     QString key;
+    // The node key of the record whose section holds the row.
     QString nodeKey;
     // The field's position in its record's field set.
     int position = 0;
+    // The pointer code over the value: 0 the arrow, 12 no-drop, 99 a pointing hand.
     int pointer = 0;
     // The width of the value text in twips; 0 has the row measured whatever its width
     // (rich texts, thumbnails, empty values).
     qint32 valueWidth = 0;
     std::array<FieldCell, 4> cells;
 
+    // kHeaderTag, kDateModifyTag or kDateCreateTag; a field row's position.
     int tag() const;
 };
 
