@@ -140,11 +140,15 @@ void FieldGridModel::reindex() const
         return;
     m_items.clear();
     m_anyRows.clear();
+    m_endings.clear();
     for (int r = int(m_rows.size()) - 1; r >= 0; --r) {
         const FieldRow& row = m_rows[size_t(r)];
         m_anyRows.insert(row.key, r);
         if (row.kind == RowKind::Header || row.kind == RowKind::Field)
             m_items.insert(row.key, r);
+        for (qsizetype dash = row.key.indexOf(QLatin1Char('-')); dash >= 0;
+             dash = row.key.indexOf(QLatin1Char('-'), dash + 1))
+            m_endings.insert(row.key.mid(dash), r);
     }
     m_indexed = true;
 }
@@ -171,11 +175,8 @@ int FieldGridModel::moduleRow(const QString& key) const
     const int found = itemRow(key);
     if (found > 0)
         return found;
-    const QString suffix = QLatin1Char('-') + ListItem(key, 2, QStringLiteral("-"));
-    for (int r = 0; r < int(m_rows.size()); ++r)
-        if (m_rows[size_t(r)].key.endsWith(suffix))
-            return r;
-    return -1;
+    reindex();
+    return m_endings.value(QLatin1Char('-') + ListItem(key, 2, QStringLiteral("-")), -1);
 }
 
 bool FieldGridModel::isCollapsed(const QString& key, int current) const

@@ -131,9 +131,11 @@ private:
 
     std::vector<FieldRow> m_rows;
     // Key -> the first header or field row of that key, and the first row of any kind;
-    // rebuilt when rows moved or changed key.
+    // each "-" ending of a key -> the first row whose key ends so. Rebuilt when rows moved
+    // or changed key.
     mutable QHash<QString, int> m_items;
     mutable QHash<QString, int> m_anyRows;
+    mutable QHash<QString, int> m_endings;
     mutable bool m_indexed = true;
 };
 

@@ -50,8 +50,8 @@ void fillSections(FieldGridModel& rows)
 {
     const QString herbier = QStringLiteral("7-Herbiers");
     for (FieldRow row : {headerRow(QStringLiteral("12-Individus")), headerRow(herbier),
-                         fieldRow(QStringLiteral("Herbiers.Numero.7"), herbier, 0),
-                         fieldRow(QStringLiteral("Herbiers.Lieu.7"), herbier, 1), dateRow(RowKind::DateModify, herbier),
+                         fieldRow(QStringLiteral("31-key"), herbier, 0),
+                         fieldRow(QStringLiteral("32-key"), herbier, 1), dateRow(RowKind::DateModify, herbier),
                          dateRow(RowKind::DateCreate, herbier), headerRow(QStringLiteral("8-Herbiers"))})
         rows.insertRow(rows.rowCount(), row);
 }
@@ -70,10 +70,11 @@ TEST(FieldGridModelTest, RowsAreFoundByTheirKeyAndTheirSection)
     const Case cases[] = {
         {"12-Individus", 0, 0, 0},
         {"7-Herbiers", 1, 1, 1},
-        {"Herbiers.Lieu.7", 3, 1, 3},
+        {"32-key", 3, 1, 3},
         {"8-Herbiers", 6, 6, 6},
         // Another record of a shown module finds the module's first section.
         {"9-Herbiers", -1, -1, 1},
+        {"N2-Herbiers", -1, -1, 1},
         {"3-Déterminations", -1, -1, -1},
         {"", -1, -1, -1},
     };
@@ -92,10 +93,13 @@ TEST(FieldGridModelTest, TheIndexFollowsInsertedRemovedAndRekeyedRows)
     fillSections(rows);
     rows.insertRow(1, headerRow(QStringLiteral("4-Déterminations")));
     EXPECT_EQ(rows.itemRow(QStringLiteral("4-Déterminations")), 1);
-    EXPECT_EQ(rows.itemRow(QStringLiteral("Herbiers.Lieu.7")), 4);
+    EXPECT_EQ(rows.moduleRow(QStringLiteral("5-Déterminations")), 1);
+    EXPECT_EQ(rows.itemRow(QStringLiteral("32-key")), 4);
+    EXPECT_EQ(rows.moduleRow(QStringLiteral("5-Herbiers")), 2);
     rows.removeRow(1);
     EXPECT_EQ(rows.itemRow(QStringLiteral("4-Déterminations")), -1);
-    EXPECT_EQ(rows.itemRow(QStringLiteral("Herbiers.Lieu.7")), 3);
+    EXPECT_EQ(rows.moduleRow(QStringLiteral("5-Déterminations")), -1);
+    EXPECT_EQ(rows.itemRow(QStringLiteral("32-key")), 3);
     // A header passed over to another record of its module answers to the new key only.
     rows.change(6, [](FieldRow& row) {
         row.key = QStringLiteral("9-Herbiers");
@@ -129,7 +133,7 @@ TEST(FieldGridModelTest, ASectionIsCollapsedUnlessAFieldRowFollowsItsHeader)
     FieldGridModel rows;
     fillSections(rows);
     EXPECT_FALSE(rows.isCollapsed(QStringLiteral("7-Herbiers"), -1));
-    EXPECT_FALSE(rows.isCollapsed(QStringLiteral("Herbiers.Numero.7"), -1));
+    EXPECT_FALSE(rows.isCollapsed(QStringLiteral("31-key"), -1));
     EXPECT_TRUE(rows.isCollapsed(QStringLiteral("12-Individus"), -1));
     // The last row, a key not shown and no key.
     EXPECT_TRUE(rows.isCollapsed(QStringLiteral("8-Herbiers"), -1));
@@ -152,8 +156,8 @@ TEST(FieldGridModelTest, RowsAnswerTheirTagKeysAndPointerByNamedRoles)
     };
     const Case cases[] = {
         {1, recordeditor::kHeaderTag, RowKind::Header, "7-Herbiers", 0},
-        {2, 0, RowKind::Field, "Herbiers.Numero.7", 0},
-        {3, 1, RowKind::Field, "Herbiers.Lieu.7", 12},
+        {2, 0, RowKind::Field, "31-key", 0},
+        {3, 1, RowKind::Field, "32-key", 12},
         {4, recordeditor::kDateModifyTag, RowKind::DateModify, "7-Herbiers", 0},
         {5, recordeditor::kDateCreateTag, RowKind::DateCreate, "7-Herbiers", 0},
     };
@@ -184,7 +188,7 @@ TEST(RecordFieldGridTest, CollapsingASectionRemovesItsRowsUpToTheNextHeader)
     EXPECT_FALSE(grid.model()->index(1, 0).data(Qt::DecorationRole).isNull());
     EXPECT_EQ(grid.row(2).key, QStringLiteral("8-Herbiers"));
     EXPECT_TRUE(grid.isCollapsed(QStringLiteral("7-Herbiers")));
-    EXPECT_EQ(grid.itemRow(QStringLiteral("Herbiers.Lieu.7")), -1);
+    EXPECT_EQ(grid.itemRow(QStringLiteral("32-key")), -1);
     // The last section has nothing under it to remove.
     grid.collapseSection(2);
     EXPECT_EQ(grid.rowCount(), 3);

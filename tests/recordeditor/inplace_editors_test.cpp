@@ -37,7 +37,7 @@ public:
         grid->rows().insertRow(0, header);
         for (int i = 0; i < 3; ++i) {
             FieldRow field;
-            field.key = QStringLiteral("Herbiers.%1.7").arg(i);
+            field.key = QStringLiteral("%1-key").arg(31 + i);
             field.nodeKey = header.key;
             field.position = i;
             grid->rows().insertRow(i + 1, field);
