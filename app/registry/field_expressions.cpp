@@ -14,12 +14,12 @@
 #include "editing/value_text.h"
 #include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
+#include "registry/module_names.h"
 #include "registry/registry_accessors.h"
 #include "registry/registry_log.h"
 
 namespace {
 
-const QString kRootModule = QStringLiteral("Individus");
 const QString kJoin = QStringLiteral(" LEFT JOIN ");
 
 // The display format written after "/": the whole number the text begins with.
@@ -273,7 +273,7 @@ QString SQLModuleSelect(const QString& module, const QString& expression)
             if (!column.trimmed().isEmpty())
                 columns += column + QLatin1Char(';');
         }
-        tree->setNomModule(kRootModule);
+        tree->setNomModule(registry::kIndividus);
     }
     return passOverValue(lcRegistry, QStringLiteral("select of module ") + module,
                          [&] {
