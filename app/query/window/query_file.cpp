@@ -16,6 +16,7 @@
 #include "query/window/core/result_export.h"
 #include "query/window/query_window_services.h"
 #include "registry/host_services.h"
+#include "registry/module_names.h"
 #include "registry/properties.h"
 
 namespace querywindow {
@@ -24,7 +25,7 @@ namespace {
 
 const QString kRequete = QStringLiteral("Requête");
 const QString kBase = QStringLiteral("Base");
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 
 // The file dialog kinds: CSV, and the map's exports.
 constexpr int kCsvFiles = 3;

@@ -38,6 +38,7 @@
 #include "query/window/query_menus.h"
 #include "query/window/result_views.h"
 #include "registry/host_services.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
@@ -50,7 +51,7 @@
 
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 const QString kData = QStringLiteral("data");
 const QString kPicture = QStringLiteral("picture");
 const QString kMap = QStringLiteral("map");

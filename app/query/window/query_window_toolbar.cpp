@@ -24,6 +24,7 @@
 #include "query/window/query_file.h"
 #include "query/window/query_window.h"
 #include "query/window/result_views.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/record_deletion.h"
@@ -35,7 +36,7 @@ namespace {
 
 const QString kQueryPage = QStringLiteral("query");
 const QString kRequete = QStringLiteral("Requête");
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 
 // What the states depend on, read when they are set.
 struct ToolbarInputs
