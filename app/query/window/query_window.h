@@ -36,8 +36,6 @@ class CbModule;
 class Cl_Edition;
 class FlexGridH;
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QFrame;
 class QLineEdit;
 class QLabel;
