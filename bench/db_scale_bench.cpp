@@ -9,7 +9,6 @@
 #include <malloc.h>
 
 #include <QRandomGenerator>
-#include <QSet>
 
 #include <memory>
 
@@ -154,7 +153,7 @@ query::QueryStatistics rawStatistics(const RawBase& raw, const char* sql)
 {
     sqlite3_stmt* s = raw.prepare(sql);
     const int columns = sqlite3_column_count(s);
-    std::vector<QSet<QString>> seen(static_cast<size_t>(columns));
+    std::vector<query::DistinctTexts> seen(static_cast<size_t>(columns));
     query::QueryStatistics statistics;
     while (sqlite3_step(s) == SQLITE_ROW) {
         ++statistics.rows;
@@ -163,7 +162,7 @@ query::QueryStatistics rawStatistics(const RawBase& raw, const char* sql)
     }
     sqlite3_finalize(s);
     for (int i = 0; i < columns; ++i)
-        statistics.columns.push_back({QString(), qint32(seen[size_t(i)].size())});
+        statistics.columns.push_back({QString(), seen[size_t(i)].size()});
     return statistics;
 }
 
@@ -217,7 +216,7 @@ const char* const kRawJoinSql =
     "G.\"ID Taxons\" ORDER BY I.\"ID Individus\"";
 
 // The statistics of four columns of two LEFT JOINs. Both report the process's peak memory
-// meanwhile, the raw path's beside it: most of it is the statistics' own sets of values.
+// meanwhile, the raw path's beside it: what is above the raw path's is the layer's.
 void BM_StatisticsTwoJoins(benchmark::State& state)
 {
     statistics(state, kJoinSql, kRawJoinSql);

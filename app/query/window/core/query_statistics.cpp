@@ -1,8 +1,8 @@
 #include "query/window/core/query_statistics.h"
 
-#include <algorithm>
+#include <QHashFunctions>
 
-#include <QSet>
+#include <algorithm>
 
 #include "editing/value_text.h"
 #include "platform/db/error.h"
@@ -14,6 +14,10 @@ namespace query {
 namespace {
 
 constexpr int kNameWidth = 50;
+// A slot keeps the hash's top bits beside the text's offset, so that most texts of
+// another hash are passed without reading their letters.
+constexpr int kOffsetBits = 40;
+constexpr quint64 kOffsetMask = (quint64(1) << kOffsetBits) - 1;
 constexpr qint32 kBlockRows = 1000;
 const QString kLineEnd = QStringLiteral("\r\n");
 
@@ -25,6 +29,52 @@ QString reportLine(const QString& name, qint32 count)
 
 } // namespace
 
+bool DistinctTexts::sameText(quint64 slot, QStringView text) const
+{
+    const std::size_t at = std::size_t((slot & kOffsetMask) - 1);
+    const std::size_t length = std::size_t(m_chars[at]) | std::size_t(m_chars[at + 1]) << 16;
+    return length == std::size_t(text.size())
+           && std::equal(text.utf16(), text.utf16() + text.size(), m_chars.begin() + std::ptrdiff_t(at + 2));
+}
+
+bool DistinctTexts::insert(QStringView text)
+{
+    if (std::size_t(m_size + 1) * 2 > m_slots.size())
+        grow();
+    const quint64 hash = qHash(text);
+    const quint64 tag = hash & ~kOffsetMask;
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = std::size_t(hash) & mask;
+    for (; m_slots[i] != 0; i = (i + 1) & mask)
+        if ((m_slots[i] & ~kOffsetMask) == tag && sameText(m_slots[i], text))
+            return false;
+    const std::size_t at = m_chars.size();
+    const std::size_t length = std::size_t(text.size());
+    m_chars.push_back(char16_t(length & 0xFFFF));
+    m_chars.push_back(char16_t(length >> 16));
+    m_chars.insert(m_chars.end(), text.utf16(), text.utf16() + text.size());
+    m_slots[i] = tag | quint64(at + 1);
+    ++m_size;
+    return true;
+}
+
+void DistinctTexts::grow()
+{
+    std::vector<quint64> table(std::max<std::size_t>(m_slots.size() * 2, 64), 0);
+    const std::size_t mask = table.size() - 1;
+    for (const quint64 slot : m_slots) {
+        if (slot == 0)
+            continue;
+        const std::size_t at = std::size_t((slot & kOffsetMask) - 1);
+        const std::size_t length = std::size_t(m_chars[at]) | std::size_t(m_chars[at + 1]) << 16;
+        std::size_t i = std::size_t(qHash(QStringView(m_chars.data() + at + 2, qsizetype(length)))) & mask;
+        while (table[i] != 0)
+            i = (i + 1) & mask;
+        table[i] = slot;
+    }
+    m_slots = std::move(table);
+}
+
 QueryStatistics CountDistinctValues(db::Recordset* rows, qint32 rowCount,
                                     const std::function<void(int percent)>& progress)
 {
@@ -33,7 +83,7 @@ QueryStatistics CountDistinctValues(db::Recordset* rows, qint32 rowCount,
     if (!rows)
         return statistics;
     const int fields = rows->FieldCount();
-    std::vector<QSet<QString>> seen(static_cast<std::size_t>(fields));
+    std::vector<DistinctTexts> seen(static_cast<std::size_t>(fields));
     for (int i = 0; i < fields; ++i)
         statistics.columns.push_back({rows->Fields(i).Name(), 0});
     try {
@@ -61,7 +111,7 @@ QueryStatistics CountDistinctValues(db::Recordset* rows, qint32 rowCount,
         // What was read so far is counted.
     }
     for (int i = 0; i < fields; ++i)
-        statistics.columns[std::size_t(i)].distinct = qint32(seen[std::size_t(i)].size());
+        statistics.columns[std::size_t(i)].distinct = seen[std::size_t(i)].size();
     return statistics;
 }
 

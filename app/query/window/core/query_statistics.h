@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringView>
 
 namespace db {
 class Recordset;
@@ -26,6 +27,25 @@ struct QueryStatistics
 {
     qint32 rows = 0;
     std::vector<ColumnStatistics> columns;
+};
+
+// The different texts of one column, each kept once in one buffer of characters and found
+// again by its hash: about 40 bytes a text of ten letters, where a set of strings takes
+// three times as much, which a column of a million different values makes hundreds of MB.
+class DistinctTexts
+{
+public:
+    // Adds the text; false when it was there already.
+    bool insert(QStringView text);
+    qint32 size() const { return m_size; }
+
+private:
+    bool sameText(quint64 slot, QStringView text) const;
+    void grow();
+
+    std::vector<char16_t> m_chars;  // each text: its length in two units, then its letters
+    std::vector<quint64> m_slots;   // 0 when free, else the hash's top bits and offset + 1
+    qint32 m_size = 0;
 };
 
 // Reads rowCount rows from the first one (fewer when the recordset ends first) and counts
