@@ -171,6 +171,8 @@ void statistics(benchmark::State& state, const QString& sql, const char* rawSql)
     Bases& b = bases();
     double peak = 0;
     double rawPeak = 0;
+    double added = 0;
+    double rawAdded = 0;
     {
         SideBySide sides(state);
         for (auto _ : state) {
@@ -178,15 +180,17 @@ void statistics(benchmark::State& state, const QString& sql, const char* rawSql)
             query::QueryStatistics raw;
             sides.iteration(
                 [&] {
-                    dbscale::resetPeakMemory();
+                    const double start = dbscale::resetPeakMemory();
                     db::RecordsetPtr rows = b.base->OpenRecordset(sql, db::dbOpenDynaset);
                     layer = query::CountDistinctValues(rows.get(), b.n);
                     peak = std::max(peak, dbscale::peakMemoryMB());
+                    added = std::max(added, dbscale::peakMemoryMB() - start);
                 },
                 [&] {
-                    dbscale::resetPeakMemory();
+                    const double start = dbscale::resetPeakMemory();
                     raw = rawStatistics(b.raw, rawSql);
                     rawPeak = std::max(rawPeak, dbscale::peakMemoryMB());
+                    rawAdded = std::max(rawAdded, dbscale::peakMemoryMB() - start);
                 });
             if (raw.rows != b.n || layer.columns.size() != raw.columns.size())
                 state.SkipWithError("the statistics differ");
@@ -197,6 +201,8 @@ void statistics(benchmark::State& state, const QString& sql, const char* rawSql)
     }
     state.counters["peak_MB"] = peak;
     state.counters["raw_peak_MB"] = rawPeak;
+    state.counters["added_MB"] = added;
+    state.counters["raw_added_MB"] = rawAdded;
 }
 
 // The query window's "Statistiques" over the eight columns of the plain table.
@@ -216,7 +222,8 @@ const char* const kRawJoinSql =
     "G.\"ID Taxons\" ORDER BY I.\"ID Individus\"";
 
 // The statistics of four columns of two LEFT JOINs. Both report the process's peak memory
-// meanwhile, the raw path's beside it: what is above the raw path's is the layer's.
+// meanwhile, the raw path's beside it, and what each added to the memory in use when it
+// began: the path run second finds what the first left (SQLite's page cache among it).
 void BM_StatisticsTwoJoins(benchmark::State& state)
 {
     statistics(state, kJoinSql, kRawJoinSql);
