@@ -31,7 +31,7 @@ struct QueryStatistics
 
 // The different texts of one column, each kept once in one buffer of characters and found
 // again by its hash: about 40 bytes a text of ten letters, where a set of strings takes
-// three times as much, which a column of a million different values makes hundreds of MB.
+// about three times as much (a hundred MB for a column of a million different values).
 class DistinctTexts
 {
 public:
