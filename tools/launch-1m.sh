@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Times the program's launch on a base of a million individuals, from its start to the
 # window showing the base and the individuals' count, beside SQLite alone opening the same
-# file and counting them. The base is made once by the launch benchmark and kept in the
-# build folder's bench-bases. Needs a build with benchmarks (-DOMBREL_BUILD_BENCH=ON) and
-# the GUI kit (its folder in OMBREL_GUI_KIT, by default ../shared/tools/gui).
+# file and counting them, and the launch on the sample base. The base is made once by the
+# launch benchmark and kept in the build folder's bench-bases. Needs a build with
+# benchmarks (-DOMBREL_BUILD_BENCH=ON) and the GUI kit (its folder in OMBREL_GUI_KIT, by
+# default ../shared/tools/gui).
 #
 #   bash tools/launch-1m.sh [BUILD_FOLDER] [RUNS]     (default build/release, 5 runs)
 #
