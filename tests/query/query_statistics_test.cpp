@@ -147,11 +147,15 @@ TEST_F(QueryStatisticsTest, ProgressIsToldOncePerWholePercentage)
 }
 
 // The column's set of texts: each counted once through its growth, texts that begin
-// alike, the empty text, and texts longer than 65,535 letters told apart by their end.
+// alike, the empty text, letters beyond one byte, and texts longer than 65,535 letters
+// told apart by their end.
 TEST(DistinctTextsTest, EachTextCountsOnce)
 {
     std::vector<QString> texts{QString(), QStringLiteral("a"), QStringLiteral("aa"), QStringLiteral("aaa"),
-                               QStringLiteral("é"), QString(70000, QLatin1Char('x')),
+                               QStringLiteral("é"), QStringLiteral("Œ"), QStringLiteral("e\u0301"),
+                               QString(QChar(0x00E9)) + QChar(0x0152), QString(QChar(0x0152)) + QChar(0x00E9),
+                               QString(70000, QLatin1Char('x')),
+                               QString(70000, QLatin1Char('x')) + QChar(0x0152),
                                QString(70000, QLatin1Char('x')) + QLatin1Char('y'),
                                QString(70000, QLatin1Char('x')).replace(69999, 1, QLatin1Char('z'))};
     for (int i = 0; i < 30000; ++i)

@@ -29,33 +29,60 @@ QString reportLine(const QString& name, qint32 count)
 
 } // namespace
 
-bool DistinctTexts::sameText(quint64 slot, QStringView text) const
-{
-    const std::size_t at = std::size_t((slot & kOffsetMask) - 1);
-    const std::size_t length = std::size_t(m_chars[at]) | std::size_t(m_chars[at + 1]) << 16;
-    return length == std::size_t(text.size())
-           && std::equal(text.utf16(), text.utf16() + text.size(), m_chars.begin() + std::ptrdiff_t(at + 2));
-}
-
 bool DistinctTexts::insert(QStringView text)
 {
+    encode(text);
     if (std::size_t(m_size + 1) * 2 > m_slots.size())
         grow();
-    const quint64 hash = qHash(text);
+    const quint64 hash = qHashBits(m_entry.data(), m_entry.size());
     const quint64 tag = hash & ~kOffsetMask;
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = std::size_t(hash) & mask;
-    for (; m_slots[i] != 0; i = (i + 1) & mask)
-        if ((m_slots[i] & ~kOffsetMask) == tag && sameText(m_slots[i], text))
+    for (; m_slots[i] != 0; i = (i + 1) & mask) {
+        if ((m_slots[i] & ~kOffsetMask) != tag)
+            continue;
+        const char* stored = m_bytes.data() + ((m_slots[i] & kOffsetMask) - 1);
+        if (entrySize(stored) == m_entry.size() && std::equal(m_entry.begin(), m_entry.end(), stored))
             return false;
-    const std::size_t at = m_chars.size();
-    const std::size_t length = std::size_t(text.size());
-    m_chars.push_back(char16_t(length & 0xFFFF));
-    m_chars.push_back(char16_t(length >> 16));
-    m_chars.insert(m_chars.end(), text.utf16(), text.utf16() + text.size());
+    }
+    const std::size_t at = m_bytes.size();
+    m_bytes.insert(m_bytes.end(), m_entry.begin(), m_entry.end());
     m_slots[i] = tag | quint64(at + 1);
     ++m_size;
     return true;
+}
+
+void DistinctTexts::encode(QStringView text)
+{
+    m_entry.clear();
+    const bool narrow = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+    quint64 head = quint64(text.size()) << 1 | (narrow ? 0 : 1);
+    do {
+        const auto low = static_cast<unsigned char>(head & 0x7F);
+        head >>= 7;
+        m_entry.push_back(char(head ? low | 0x80 : low));
+    } while (head);
+    if (narrow) {
+        for (const QChar c : text)
+            m_entry.push_back(char(c.unicode()));
+    } else {
+        const char* units = reinterpret_cast<const char*>(text.utf16());
+        m_entry.append(units, std::size_t(text.size()) * 2);
+    }
+}
+
+std::size_t DistinctTexts::entrySize(const char* entry)
+{
+    quint64 head = 0;
+    std::size_t used = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(entry[used++]);
+        head |= quint64(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            break;
+    }
+    const std::size_t length = std::size_t(head >> 1);
+    return used + ((head & 1) ? length * 2 : length);
 }
 
 void DistinctTexts::grow()
@@ -65,9 +92,8 @@ void DistinctTexts::grow()
     for (const quint64 slot : m_slots) {
         if (slot == 0)
             continue;
-        const std::size_t at = std::size_t((slot & kOffsetMask) - 1);
-        const std::size_t length = std::size_t(m_chars[at]) | std::size_t(m_chars[at + 1]) << 16;
-        std::size_t i = std::size_t(qHash(QStringView(m_chars.data() + at + 2, qsizetype(length)))) & mask;
+        const char* stored = m_bytes.data() + ((slot & kOffsetMask) - 1);
+        std::size_t i = std::size_t(qHashBits(stored, entrySize(stored))) & mask;
         while (table[i] != 0)
             i = (i + 1) & mask;
         table[i] = slot;

@@ -6,6 +6,7 @@
 // settings (so 2,50 and 2,5 are one value).
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -29,9 +30,9 @@ struct QueryStatistics
     std::vector<ColumnStatistics> columns;
 };
 
-// The different texts of one column, each kept once in one buffer of characters and found
-// again by its hash: about 40 bytes a text of ten letters, where a set of strings takes
-// about three times as much (a hundred MB for a column of a million different values).
+// The different texts of one column, each kept once in one buffer and found again by its
+// hash: about 30 bytes a text of ten letters, where a set of strings takes four times as
+// much (a hundred MB for a column of a million different values).
 class DistinctTexts
 {
 public:
@@ -40,11 +41,15 @@ public:
     qint32 size() const { return m_size; }
 
 private:
-    bool sameText(quint64 slot, QStringView text) const;
+    // A text as kept: its length and width (in 7-bit groups), then its letters in one byte
+    // each when they all fit in one, else in two.
+    void encode(QStringView text);
+    static std::size_t entrySize(const char* entry);
     void grow();
 
-    std::vector<char16_t> m_chars;  // each text: its length in two units, then its letters
-    std::vector<quint64> m_slots;   // 0 when free, else the hash's top bits and offset + 1
+    std::string m_entry;          // the text being added, as kept
+    std::vector<char> m_bytes;    // the texts kept, one after the other
+    std::vector<quint64> m_slots; // 0 when free, else the hash's top bits and offset + 1
     qint32 m_size = 0;
 };
 
