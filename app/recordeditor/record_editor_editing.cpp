@@ -82,14 +82,6 @@ bool Form7::moduleRefuses(qint16 state)
     return object->CancelEdition(CurEditions->Tabedition(), index, state);
 }
 
-int Form7::ColumnLeft(int Col) const
-{
-    int left = 0;
-    for (int col = 0; col < Col; ++col)
-        left += m_grid->isColumnHidden(col) ? 0 : m_grid->columnWidth(col);
-    return left;
-}
-
 void Form7::placeEditor(QWidget* editor, int row, int lessWidth)
 {
     const QRect cellRect = m_grid->visualRect(m_grid->model()->index(row, 2));

@@ -197,7 +197,7 @@ TEST_F(TemplatesTest, ATemplateSavedAndLoadedGivesTheSameRecordsAndValues)
         EXPECT_EQ(wizard.field->MenuFlags(), 0x80004);
         EXPECT_EQ(wizard.field->NomModule(), QStringLiteral("Individus"));
         EXPECT_EQ(wizard.field->ChpEdition()->SQLlsItems, SQLProperties(QStringLiteral("Modèle"), QString(), true));
-        EXPECT_FALSE(editor->CLGabarit);
+        EXPECT_FALSE(editor->Templates().CLGabarit());
 
         EXPECT_EQ(treeKeys(*editor->TreeView1()),
                   QStringList({QStringLiteral("N12-Individus"), QStringLiteral(" N4-Déterminations"),
@@ -286,7 +286,7 @@ TEST_F(TemplatesTest, TheChoiceListDeletesAndRenamesStoredTemplates)
     }
     EXPECT_EQ(templateCount(), 1);
     // Left without a choice, the window keeps the list field.
-    EXPECT_TRUE(editor->CLGabarit);
+    EXPECT_TRUE(editor->Templates().CLGabarit());
 
     {
         support::ScriptedMessages messages;
