@@ -6,20 +6,16 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QLayout>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -216,10 +212,7 @@ void Form7::Form_Load()
     m_tabs->tabBar()->setTabData(0, QStringLiteral("Item"));
     auto* viewerPage = new QWidget(m_tabs);
     m_images = new RecordImages(viewerPage);
-    connect(m_images, &RecordImages::RecordClicked, this, [this](const QString& key) {
-        if (QTreeWidgetItem* item = node(key))
-            TreeView1_NodeClick(item);
-    });
+    connect(m_images, &RecordImages::ThumbnailClicked, this, &Form7::MSFlexGrid2_Click);
     m_tabs->addTab(viewerPage, QStringLiteral("Afficher les Images"));
     m_tabs->tabBar()->setTabData(1, QStringLiteral("Viewer"));
     connect(m_tabs->tabBar(), &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });

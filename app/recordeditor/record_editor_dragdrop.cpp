@@ -10,9 +10,7 @@
 #include <QPointer>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <QUrl>
 
-#include "common/colours_units.h"
 #include "common/list_helpers.h"
 #include "common/messages.h"
 #include "common/text_helpers.h"
@@ -20,7 +18,6 @@
 #include "platform/desktop/message_service.h"
 #include "recordeditor/record_editor.h"
 #include "registry/field_expressions.h"
-#include "registry/host_services.h"
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
 #include "registry/related_records.h"

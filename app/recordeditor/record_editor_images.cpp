@@ -3,7 +3,6 @@
 
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTreeWidget>
 
 #include "recordeditor/record_editor.h"
@@ -61,8 +60,7 @@ void Form7::RefreshViewer(const QString& key)
 
 void Form7::MSFlexGrid2_Click(int row)
 {
-    const QTableWidgetItem* c = MSFlexGrid2()->item(row, 2);
-    if (QTreeWidgetItem* item = node(c ? c->text() : QString()))
+    if (QTreeWidgetItem* item = node(m_images->RecordOfRow(row)))
         TreeView1_NodeClick(item);
 }
 

@@ -60,8 +60,7 @@ RecordImages::RecordImages(QWidget* page) : QObject(page), m_thumbnails(new QTab
     m_thumbnails->setItemDelegate(new CentredPicture(m_thumbnails));
     resetStrip(*m_thumbnails);
     m_thumbnails->setFixedWidth(m_thumbnails->columnWidth(0) + 25);
-    connect(m_thumbnails, &QTableWidget::cellClicked, this,
-            [this](int row, int) { emit RecordClicked(cellText(*m_thumbnails, row, 2)); });
+    connect(m_thumbnails, &QTableWidget::cellClicked, this, [this](int row, int) { emit ThumbnailClicked(row); });
     m_viewer = editing::images().NewViewer(page);
     QWidget* viewer = m_viewer ? m_viewer->widget() : new QWidget(page);
     viewer->setObjectName(QStringLiteral("Viewer1"));
@@ -73,6 +72,11 @@ RecordImages::RecordImages(QWidget* page) : QObject(page), m_thumbnails(new QTab
 }
 
 RecordImages::~RecordImages() = default;
+
+QString RecordImages::RecordOfRow(int row) const
+{
+    return cellText(*m_thumbnails, row, 2);
+}
 
 void RecordImages::Clear()
 {

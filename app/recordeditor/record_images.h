@@ -2,7 +2,7 @@
 
 // The record editor's image tab: a strip of thumbnails of every image field of the tree,
 // beside a viewer of the current record's image. A strip row keeps its field's column and
-// its record's node key; a click on a thumbnail asks for its record.
+// its record's node key.
 
 #include <memory>
 
@@ -30,6 +30,8 @@ public:
     // The image provider's viewer; null while there is none (the pane stays empty).
     editing::ImageViewer* Viewer1() const { return m_viewer.get(); }
 
+    // The node key of the record that owns a strip row; empty for a row outside the strip.
+    QString RecordOfRow(int row) const;
     // Empties the strip.
     void Clear();
     // The rows of a record stored since they were made follow it to its new node key.
@@ -42,8 +44,8 @@ public:
     void RefreshViewer(const QString& key, const Cl_Editions* set);
 
 signals:
-    // A click on a thumbnail: the node key of the record that owns it.
-    void RecordClicked(const QString& key);
+    // A click on the thumbnail of a strip row.
+    void ThumbnailClicked(int row);
 
 private:
     QTableWidget* m_thumbnails;

@@ -89,6 +89,41 @@ private:
     QLocale m_settings = RegionalSettings();
 };
 
+// A stored text read back: the head's key paths, and one line per value with an empty
+// value kept; a text without values, or without the dash, gives no line.
+TEST(EntryTemplateText, TheHeadAndTheValueLinesAreReadBack)
+{
+    using recordeditor::EntryTemplate;
+    using recordeditor::EntryTemplates;
+    struct Case
+    {
+        QString text;
+        QStringList paths;
+        QList<EntryTemplate::Line> lines;
+    };
+    const QString head = QStringLiteral("12-Individus;12-Individus\\7-Herbiers");
+    const QStringList paths{QStringLiteral("12-Individus"), QStringLiteral("12-Individus\\7-Herbiers")};
+    const Case cases[] = {
+        {head + kDash + QStringLiteral("12-Individus\tType Biologique\tArbre\r\n7-Herbiers\tLieu\t"),
+         paths,
+         {{QStringLiteral("12-Individus"), QStringLiteral("Type Biologique"), QStringLiteral("Arbre")},
+          {QStringLiteral("7-Herbiers"), QStringLiteral("Lieu"), QString()}}},
+        {head + kDash, paths, {}},
+        {head, paths, {}},
+        {QStringLiteral("1-Individus"), {QStringLiteral("1-Individus")}, {}},
+    };
+    for (const Case& c : cases) {
+        const EntryTemplate parsed = EntryTemplates::Parse(c.text);
+        EXPECT_EQ(parsed.paths, c.paths) << c.text.toStdString();
+        ASSERT_EQ(parsed.lines.size(), c.lines.size()) << c.text.toStdString();
+        for (int i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(parsed.lines[i].key, c.lines[i].key);
+            EXPECT_EQ(parsed.lines[i].column, c.lines[i].column);
+            EXPECT_EQ(parsed.lines[i].value, c.lines[i].value);
+        }
+    }
+}
+
 TEST_F(TemplatesTest, TheTemplateTextListsTheCheckedRecordsAndTheMarkedValues)
 {
     struct Case
