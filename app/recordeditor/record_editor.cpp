@@ -45,17 +45,6 @@ namespace {
 
 const QString kIndividus = QStringLiteral("Individus");
 
-QString nodeText(const QString& module, qint32 id)
-{
-    return ModuleObjectName(module) + QStringLiteral(": ") + RecordLabel(module, id);
-}
-
-QIcon programImage(const QString& key)
-{
-    registry::ModuleImages* images = registry::moduleImages();
-    return images ? images->Image(key) : QIcon();
-}
-
 // The pictures painted into grid cells.
 QIcon gridPicture(const QString& name)
 {
@@ -234,7 +223,7 @@ void Form7::Form_Load()
     m_help->raise();
     m_hslider->raise();
 
-    setWindowIcon(programImage(QStringLiteral("edit")));
+    setWindowIcon(ModuleImage(QStringLiteral("edit")));
 
     CurrentItem = std::make_shared<Cl_Edition>();
     CurrentItem->setCtype(ct_lsliens);
@@ -285,7 +274,7 @@ void Form7::buildToolbars()
                 m_title->setObjectName(QStringLiteral("Picture1"));
                 action = bar->addWidget(m_title);
             } else {
-                action = bar->addAction(programImage(key), captions ? QString::fromUtf8(entry.caption) : QString());
+                action = bar->addAction(ModuleImage(key), captions ? QString::fromUtf8(entry.caption) : QString());
                 action->setToolTip(QString::fromUtf8(entry.tip));
                 action->setCheckable(entry.style == ButtonDef::Check);
                 // A button shown by its picture alone is named by its tip to a screen reader.
@@ -522,40 +511,23 @@ void Form7::LoadIndividu(const QString& module, qint32 id, bool& ok)
         bindQuery();
         CurrentKey.clear();
         Items.clear();
-        m_tree->setQuiet(true);
-        m_tree->clear();
-        auto* root = new QTreeWidgetItem(m_tree);
-        const QString rootKey = QString::number(IDIndividu) + QStringLiteral("-Individus");
-        root->setData(0, NodeKeyRole, rootKey);
-        root->setData(0, NodeImageKeyRole, kIndividus);
-        root->setText(0, ModuleObjectName(kIndividus) + QStringLiteral(": "));
-        root->setIcon(0, programImage(kIndividus));
-        if (!IsCondensed())
-            root->setCheckState(0, Qt::Unchecked);
-        m_tree->setQuiet(false);
+        QTreeWidgetItem* root = m_tree->NewRoot(IDIndividu);
+        const QString rootKey = NodeKey(root);
         LoadChildNodes();
-        m_tree->setQuiet(true);
-        if (!IsCondensed()) {
-            root->setCheckState(0, Qt::Checked);
-            root->setData(0, NodeCheckedRole, true);
-        }
+        setNodeChecked(root, true);
         root->setExpanded(true);
-        root->sortChildren(0, Qt::AscendingOrder);
-        m_tree->setQuiet(false);
+        {
+            QuietTree quiet(*m_tree);
+            root->sortChildren(0, Qt::AscendingOrder);
+        }
         m_grid->setRowCount(GridFixedRows());
         m_grid->setUpdatesEnabled(false);
         QString rootField = rootKey;
         LoadNodeEditions(rootKey);
         FillGrid(rootField, false);
         m_grid->setUpdatesEnabled(true);
-        if (key != rootKey) {
-            if (QTreeWidgetItem* asked = node(key); asked && !IsCondensed()) {
-                m_tree->setQuiet(true);
-                asked->setCheckState(0, Qt::Checked);
-                asked->setData(0, NodeCheckedRole, true);
-                m_tree->setQuiet(false);
-            }
-        }
+        if (key != rootKey)
+            setNodeChecked(node(key), true);
         m_images->Clear();
     }
     ok = true;
@@ -592,44 +564,7 @@ void Form7::LoadChildNodes()
 
 void Form7::AddChildNodes(const QString& module, const QString& IDs)
 {
-    if (IDs.isEmpty())
-        return;
-    QuietTree quiet(*m_tree);
-    for (const QString& idText : IDs.split(QLatin1Char(','))) {
-        const QString path = RecordPath(module, LeadingID(idText.trimmed()));
-        if (path.isEmpty())
-            continue;
-        const QStringList keys = path.split(QLatin1Char('\\'));
-        QTreeWidgetItem* root = node(keys.first());
-        if (!root)
-            continue;
-        root->setText(0, nodeText(kIndividus, LeadingID(keys.first())));
-        QTreeWidgetItem* previous = root;
-        for (int k = 1; k < keys.size(); ++k) {
-            const QString key = keys[k];
-            const QString m = ModuleOfKey(key);
-            const qint32 n = LeadingID(key);
-            const QString text = nodeText(m, n);
-            QTreeWidgetItem* item = node(key);
-            if (!item) {
-                item = new QTreeWidgetItem(previous);
-                item->setData(0, NodeKeyRole, key);
-                item->setText(0, text);
-                item->setData(0, NodeImageKeyRole, QStringLiteral("help"));
-                item->setIcon(0, programImage(QStringLiteral("help")));
-                if (!IsCondensed()) {
-                    item->setCheckState(0, Qt::Unchecked);
-                    item->setData(0, NodeCheckedRole, false);
-                }
-            }
-            item->setText(0, text);
-            item->setData(0, NodeImageKeyRole, m);
-            item->setIcon(0, programImage(m));
-            if (IsRecordLocked(m, n))
-                item->setForeground(0, QColor(QRgb(kLockedGrey)));
-            previous = item;
-        }
-    }
+    m_tree->AddChildNodes(module, IDs);
 }
 
 void Form7::RefreshCurrentMarks()
@@ -671,7 +606,7 @@ void Form7::RefreshIndividuLinks()
         field->ChpEdition()->Changed = false;
         PaintItemRow();
     }
-    root->setText(0, nodeText(kIndividus, CurrentIndividu()));
+    root->setText(0, NodeText(kIndividus, CurrentIndividu()));
     RefreshCurrentMarks();
 }
 

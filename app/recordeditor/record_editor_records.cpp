@@ -48,12 +48,6 @@ QString linkCaption(const QString& module)
     return field ? field->Caption() : QString();
 }
 
-QIcon moduleImage(const QString& key)
-{
-    registry::ModuleImages* images = registry::moduleImages();
-    return images ? images->Image(key) : QIcon();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- saving
@@ -399,7 +393,7 @@ void Form7::mnuadd_Click(int Index)
             item->setText(0, ModuleObjectName(module) + QStringLiteral(": < Ajout ") + QString::number(n) +
                                  QLatin1Char('>'));
             item->setData(0, NodeImageKeyRole, QStringLiteral("help"));
-            item->setIcon(0, moduleImage(QStringLiteral("help")));
+            item->setIcon(0, ModuleImage(QStringLiteral("help")));
         }
         LoadNodeEditions(key);
         QString section = key;
@@ -411,7 +405,7 @@ void Form7::mnuadd_Click(int Index)
             {
                 QuietTree quiet(*m_tree);
                 added->setData(0, NodeImageKeyRole, module);
-                added->setIcon(0, moduleImage(module));
+                added->setIcon(0, ModuleImage(module));
                 if (!IsCondensed()) {
                     added->setCheckState(0, Qt::Checked);
                     added->setData(0, NodeCheckedRole, true);
@@ -567,7 +561,7 @@ void Form7::NewFromModele(const QString& text)
                     item->setData(0, NodeCheckedRole, true);
                 }
                 item->setData(0, NodeImageKeyRole, module);
-                item->setIcon(0, moduleImage(module));
+                item->setIcon(0, ModuleImage(module));
                 item->setExpanded(false);
                 m_tree->setQuiet(false);
                 LoadNodeEditions(nkey);

@@ -21,11 +21,7 @@
 namespace recordeditor {
 namespace {
 
-QIcon programImage(const QString& key)
-{
-    registry::ModuleImages* images = registry::moduleImages();
-    return images ? images->Image(key) : QIcon();
-}
+const QString kIndividus = QStringLiteral("Individus");
 
 // Draws a node's overlay mark (the picture "current") over its own image.
 class OverlayDelegate : public QStyledItemDelegate
@@ -39,7 +35,7 @@ public:
         const int overlay = int((index.data(NodeStateRole).toUInt() & TVIS_OVERLAYMASK) >> 8);
         if (overlay != 1)
             return;
-        const QIcon current = programImage(QStringLiteral("current"));
+        const QIcon current = ModuleImage(QStringLiteral("current"));
         if (current.isNull())
             return;
         const int side = option.decorationSize.height();
@@ -57,6 +53,17 @@ QString ModuleOfKey(const QString& key)
 qint32 RecordIDOfKey(const QString& key)
 {
     return key.startsWith(QLatin1Char('N')) ? 0 : LeadingID(key);
+}
+
+QString NodeText(const QString& module, qint32 id)
+{
+    return ModuleObjectName(module) + QStringLiteral(": ") + RecordLabel(module, id);
+}
+
+QIcon ModuleImage(const QString& key)
+{
+    registry::ModuleImages* images = registry::moduleImages();
+    return images ? images->Image(key) : QIcon();
 }
 
 RecordTree::RecordTree(std::function<bool()> condensed, std::function<bool()> ignored, QWidget* parent)
@@ -91,6 +98,62 @@ QTreeWidgetItem* RecordTree::Root() const
     return topLevelItemCount() > 0 ? topLevelItem(0) : nullptr;
 }
 
+QTreeWidgetItem* RecordTree::NewRoot(qint32 individu)
+{
+    QuietTree quiet(*this);
+    clear();
+    auto* root = new QTreeWidgetItem(this);
+    root->setData(0, NodeKeyRole, QString::number(individu) + QStringLiteral("-Individus"));
+    root->setData(0, NodeImageKeyRole, kIndividus);
+    root->setText(0, ModuleObjectName(kIndividus) + QStringLiteral(": "));
+    root->setIcon(0, ModuleImage(kIndividus));
+    if (!IsCondensed())
+        root->setCheckState(0, Qt::Unchecked);
+    return root;
+}
+
+void RecordTree::AddChildNodes(const QString& module, const QString& IDs)
+{
+    if (IDs.isEmpty())
+        return;
+    QuietTree quiet(*this);
+    for (const QString& idText : IDs.split(QLatin1Char(','))) {
+        const QString path = RecordPath(module, LeadingID(idText.trimmed()));
+        if (path.isEmpty())
+            continue;
+        const QStringList keys = path.split(QLatin1Char('\\'));
+        QTreeWidgetItem* root = Node(keys.first());
+        if (!root)
+            continue;
+        root->setText(0, NodeText(kIndividus, LeadingID(keys.first())));
+        QTreeWidgetItem* previous = root;
+        for (int k = 1; k < keys.size(); ++k) {
+            const QString key = keys[k];
+            const QString m = ModuleOfKey(key);
+            const qint32 n = LeadingID(key);
+            const QString text = NodeText(m, n);
+            QTreeWidgetItem* item = Node(key);
+            if (!item) {
+                item = new QTreeWidgetItem(previous);
+                item->setData(0, NodeKeyRole, key);
+                item->setText(0, text);
+                item->setData(0, NodeImageKeyRole, QStringLiteral("help"));
+                item->setIcon(0, ModuleImage(QStringLiteral("help")));
+                if (!IsCondensed()) {
+                    item->setCheckState(0, Qt::Unchecked);
+                    item->setData(0, NodeCheckedRole, false);
+                }
+            }
+            item->setText(0, text);
+            item->setData(0, NodeImageKeyRole, m);
+            item->setIcon(0, ModuleImage(m));
+            if (IsRecordLocked(m, n))
+                item->setForeground(0, QColor(QRgb(kLockedGrey)));
+            previous = item;
+        }
+    }
+}
+
 void RecordTree::SetNodeChecked(QTreeWidgetItem* item, bool checked)
 {
     if (!item || IsCondensed())
@@ -111,7 +174,7 @@ QString RecordTree::AddNewRecordNode(QTreeWidgetItem* parent, const QString& mod
         item->setData(0, NodeKeyRole, key);
         item->setText(0, text);
         item->setData(0, NodeImageKeyRole, module);
-        item->setIcon(0, programImage(module));
+        item->setIcon(0, ModuleImage(module));
         if (!IsCondensed()) {
             item->setCheckState(0, Qt::Checked);
             item->setData(0, NodeCheckedRole, true);

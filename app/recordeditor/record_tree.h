@@ -13,6 +13,7 @@
 #include <functional>
 
 #include <QColor>
+#include <QIcon>
 #include <QStringList>
 #include <QTreeWidget>
 
@@ -29,6 +30,10 @@ inline constexpr QRgb kLockedGrey = 0xC8C8C8;
 QString ModuleOfKey(const QString& key);
 // The record identifier of a node key; 0 for a new record ("N...").
 qint32 RecordIDOfKey(const QString& key);
+// A stored record's node text: its module's object name, ": " and the record's label.
+QString NodeText(const QString& module, qint32 id);
+// The program's picture of a key (a module, "help", "current"...); none without images.
+QIcon ModuleImage(const QString& key);
 
 class RecordTree : public QTreeWidget
 {
@@ -44,6 +49,14 @@ public:
     QTreeWidgetItem* Node(const QString& key) const;
     // The individual's node; null on an empty tree.
     QTreeWidgetItem* Root() const;
+
+    // Empties the tree and adds the individual's node, unchecked; the node.
+    QTreeWidgetItem* NewRoot(qint32 individu);
+    // Adds the nodes of the records of a module (identifiers joined by ","), each under
+    // its parent record down from the individual's node, which takes its text; a record
+    // whose individual is not the root's is passed over. Nodes already there take their
+    // texts and images again; a locked record's is grey.
+    void AddChildNodes(const QString& module, const QString& IDs);
 
     // While quiet, check marks set on nodes are the window's, not the user's.
     bool Quiet() const { return m_quiet; }
