@@ -9,7 +9,6 @@
 // field: the record's node key, Tab, the column, Tab, the value in the regional settings.
 // The head lists the individual's key, then the key path of every checked node below it.
 
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -19,17 +18,14 @@
 #include <QStringList>
 
 #include "editing/fields.h"
+#include "recordeditor/record_tree.h"
 
-class QTreeWidget;
 class QWidget;
 
 namespace recordeditor {
 
 // The template mark of a field's flags.
 inline constexpr qint32 cf_Marked = 0x200000;
-
-// The field sets of a tree's nodes, by node key.
-using NodeFieldSets = std::map<QString, std::shared_ptr<Cl_Editions>>;
 
 // A template text read back.
 struct EntryTemplate

@@ -10,6 +10,7 @@
 
 #include "common/colours_units.h"
 #include "common/text_helpers.h"
+#include "editing/fields.h"
 #include "recordeditor/record_tree.h"
 #include "widgets/tree_helpers.h"
 

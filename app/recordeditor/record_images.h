@@ -9,10 +9,9 @@
 #include <QObject>
 
 #include "editing/field_services.h"
-#include "recordeditor/entry_templates.h"
+#include "recordeditor/record_tree.h"
 
 class QTableWidget;
-class QTreeWidget;
 class QWidget;
 
 namespace recordeditor {

@@ -11,12 +11,15 @@
 // until the window makes their records, on the next mouse move over the tree.
 
 #include <functional>
+#include <map>
+#include <memory>
 
 #include <QColor>
 #include <QIcon>
 #include <QStringList>
 #include <QTreeWidget>
 
+class Cl_Editions;
 class QMimeData;
 
 namespace recordeditor {
@@ -25,6 +28,9 @@ namespace recordeditor {
 inline constexpr int NodeCheckedRole = Qt::UserRole + 12;
 // The colour of a locked record's node.
 inline constexpr QRgb kLockedGrey = 0xC8C8C8;
+
+// The field sets of a tree's nodes, by node key.
+using NodeFieldSets = std::map<QString, std::shared_ptr<Cl_Editions>>;
 
 // The module of a node key: its second "-"-separated item.
 QString ModuleOfKey(const QString& key);
