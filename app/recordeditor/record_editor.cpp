@@ -569,24 +569,12 @@ void Form7::AddChildNodes(const QString& module, const QString& IDs)
 
 void Form7::RefreshCurrentMarks()
 {
-    QTreeWidgetItem* noted = m_tree->currentItem();
-    m_tree->setUpdatesEnabled(false);
-    for (int i = 2; QTreeWidgetItem* item = NodeAtIndex(*m_tree, i); ++i)
-        TVSetItemOverlay(*m_tree, item, 0);
     QTreeWidgetItem* root = rootNode();
     const auto found = root ? Items.find(NodeKey(root)) : Items.end();
-    if (found != Items.end() && found->second) {
+    const bool read = found != Items.end() && found->second;
+    if (read)
         CurEditions = found->second;
-        for (const auto& field : CurEditions->items()) {
-            if (field->ctype() != ct_lsliens || field->value().isNull())
-                continue;
-            if (QTreeWidgetItem* linked = node(field->value().toString() + QLatin1Char('-') + field->NomModule()))
-                TVSetItemOverlay(*m_tree, linked, 1);
-        }
-    }
-    if (noted)
-        m_tree->setCurrentItem(noted);
-    m_tree->setUpdatesEnabled(true);
+    m_tree->MarkLinkedRecords(read ? found->second.get() : nullptr);
 }
 
 void Form7::RefreshIndividuLinks()

@@ -13,6 +13,7 @@
 #include "common/list_helpers.h"
 #include "common/messages.h"
 #include "common/text_helpers.h"
+#include "editing/fields.h"
 #include "registry/host_services.h"
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
@@ -182,6 +183,25 @@ QString RecordTree::AddNewRecordNode(QTreeWidgetItem* parent, const QString& mod
         scrollToItem(item);
     }
     return key;
+}
+
+void RecordTree::MarkLinkedRecords(const Cl_Editions* individual)
+{
+    QTreeWidgetItem* noted = currentItem();
+    setUpdatesEnabled(false);
+    for (int i = 2; QTreeWidgetItem* item = NodeAtIndex(*this, i); ++i)
+        TVSetItemOverlay(*this, item, 0);
+    if (individual) {
+        for (const auto& field : individual->items()) {
+            if (field->ctype() != ct_lsliens || field->value().isNull())
+                continue;
+            if (QTreeWidgetItem* linked = Node(field->value().toString() + QLatin1Char('-') + field->NomModule()))
+                TVSetItemOverlay(*this, linked, 1);
+        }
+    }
+    if (noted)
+        setCurrentItem(noted);
+    setUpdatesEnabled(true);
 }
 
 void RecordTree::MoveNode(QTreeWidgetItem* moving, QTreeWidgetItem* parent)

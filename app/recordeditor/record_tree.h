@@ -71,6 +71,10 @@ public:
     void SetNodeChecked(QTreeWidgetItem* item, bool checked);
     // A node below parent for a new record of the module, checked and in view; its key.
     QString AddNewRecordNode(QTreeWidgetItem* parent, const QString& module);
+    // Puts the mark "current" on the nodes of the records that the individual's link
+    // fields (of individual, null when unread) point at, and takes it off every other
+    // node below the root; the selection stays.
+    void MarkLinkedRecords(const Cl_Editions* individual);
     // Moves a node below another parent, which opens; nothing when it has no parent or
     // already hangs there.
     void MoveNode(QTreeWidgetItem* moving, QTreeWidgetItem* parent);
