@@ -27,6 +27,7 @@
 #include "common/colours_units.h"
 #include "common/list_helpers.h"
 #include "common/text_helpers.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/record_editors.h"
@@ -43,7 +44,7 @@
 namespace recordeditor {
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 
 // The pictures painted into grid cells.
 QIcon gridPicture(const QString& name)

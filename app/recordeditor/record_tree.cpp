@@ -15,6 +15,7 @@
 #include "common/text_helpers.h"
 #include "editing/fields.h"
 #include "registry/host_services.h"
+#include "registry/module_names.h"
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
 #include "widgets/tree_helpers.h"
@@ -22,7 +23,7 @@
 namespace recordeditor {
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 
 // Draws a node's overlay mark (the picture "current") over its own image.
 class OverlayDelegate : public QStyledItemDelegate
