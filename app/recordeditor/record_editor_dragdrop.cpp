@@ -1,7 +1,8 @@
-// The record tree as a drag source and a drop target: a record dropped on a node takes it
-// as its parent (in the base at once for a stored record, also between two editors), and
-// files dropped on a node become new records of the module that registered their type,
-// made on the next mouse move over the tree.
+// What the record editor does with the drags of its tree (the tree decides alone where a
+// drag may end): a record dropped on a node takes it as its parent (in the base at once
+// for a stored record, also between two editors), and files dropped on a node become new
+// records of the module that registered their type, made on the next mouse move over the
+// tree.
 
 #include <QDrag>
 #include <QDragMoveEvent>
