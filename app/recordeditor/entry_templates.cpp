@@ -8,6 +8,7 @@
 #include "editing/value_text.h"
 #include "models/model_services.h"
 #include "platform/desktop/message_service.h"
+#include "recordeditor/record_field_grid.h"
 #include "registry/module_names.h"
 #include "registry/properties.h"
 #include "widgets/tree_helpers.h"

@@ -24,9 +24,6 @@ class QWidget;
 
 namespace recordeditor {
 
-// The template mark of a field's flags.
-inline constexpr qint32 cf_Marked = 0x200000;
-
 // A template text read back.
 struct EntryTemplate
 {

@@ -14,6 +14,7 @@
 #include "common/messages.h"
 #include "common/text_helpers.h"
 #include "editing/fields.h"
+#include "recordeditor/record_field_grid.h"
 #include "registry/host_services.h"
 #include "registry/module_names.h"
 #include "registry/record_lookups.h"

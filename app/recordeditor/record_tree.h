@@ -14,7 +14,6 @@
 #include <map>
 #include <memory>
 
-#include <QColor>
 #include <QIcon>
 #include <QStringList>
 #include <QTreeWidget>
@@ -26,8 +25,6 @@ namespace recordeditor {
 
 // The check mark a node had when the tree last saw it, to tell a check from other changes.
 inline constexpr int NodeCheckedRole = Qt::UserRole + 12;
-// The colour of a locked record's node.
-inline constexpr QRgb kLockedGrey = 0xC8C8C8;
 
 // The field sets of a tree's nodes, by node key.
 using NodeFieldSets = std::map<QString, std::shared_ptr<Cl_Editions>>;

@@ -58,14 +58,14 @@ TEST_F(EditingTest, APressOnACaptionHighlightsAndOnAValueOpensTheEditorOfTheType
 {
     Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
     ASSERT_TRUE(editor);
-    QTableWidget& grid = *editor->MSFlexGrid1();
+    recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
     const int numero = rowOf(*editor, QStringLiteral("7-Herbiers"), QStringLiteral("Numéro"));
     ASSERT_GT(numero, 0);
 
     press(*editor, numero, 1);
     ASSERT_TRUE(editor->CurrentField());
     EXPECT_EQ(editor->CurrentField()->Caption(), QStringLiteral("Numéro"));
-    EXPECT_EQ(grid.item(numero, 0)->background().color(), QColor(Qt::red));
+    EXPECT_EQ(grid.row(numero).cells[0].background.color(), QColor(Qt::red));
     EXPECT_FALSE(editor->UserText1()->isVisible());
     EXPECT_FALSE(editor->Picture2()->isVisible());
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Propriétés < Herbiers - ID7>"));
@@ -81,7 +81,7 @@ TEST_F(EditingTest, APressOnACaptionHighlightsAndOnAValueOpensTheEditorOfTheType
     EXPECT_FALSE(editor->SearchCombo1()->isVisible());
     // The previous highlight goes.
     press(*editor, 1, 1);
-    EXPECT_NE(grid.item(numero, 0)->background().color(), QColor(Qt::red));
+    EXPECT_NE(grid.row(numero).cells[0].background.color(), QColor(Qt::red));
 
     // A list: the search box; a link: the field button alone.
     const QString root = QStringLiteral("12-Individus");
@@ -124,7 +124,7 @@ TEST_F(EditingTest, ALockedRecordOpensNoEditor)
     ASSERT_TRUE(editor);
     const int numero = rowOf(*editor, QStringLiteral("8-Herbiers"), QStringLiteral("Numéro"));
     press(*editor, numero, 2);
-    EXPECT_EQ(editor->MSFlexGrid1()->item(numero, 0)->background().color(), QColor(Qt::red));
+    EXPECT_EQ(editor->MSFlexGrid1()->row(numero).cells[0].background.color(), QColor(Qt::red));
     EXPECT_FALSE(editor->UserText1()->isVisible());
     EXPECT_FALSE(editor->Picture2()->isVisible());
     EXPECT_TRUE(editor->Button(QStringLiteral("lock"))->isChecked());
@@ -153,7 +153,7 @@ TEST_F(EditingTest, TheModuleVetoesEditingAndChanges)
     QTest::keyClick(editor->UserText1()->Text1(), Qt::Key_X);
     EXPECT_TRUE(veto->asked.contains(QStringLiteral("1:0")));
     EXPECT_EQ(editor->FieldSets().at(key)->Item(0)->value().toString(), QStringLiteral("H7"));
-    EXPECT_EQ(editor->MSFlexGrid1()->item(numero, 2)->text().trimmed(), QStringLiteral("H7"));
+    EXPECT_EQ(editor->MSFlexGrid1()->row(numero).cells[2].text.trimmed(), QStringLiteral("H7"));
     EXPECT_FALSE(editor->ToSave());
 }
 
@@ -163,7 +163,7 @@ TEST_F(EditingTest, TabMovesTheEditorAcrossSections)
 {
     Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
     ASSERT_TRUE(editor);
-    QTableWidget& grid = *editor->MSFlexGrid1();
+    recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
     const QString herbier = QStringLiteral("7-Herbiers");
     const int numero = rowOf(*editor, herbier, QStringLiteral("Numéro"));
     const int lieu = rowOf(*editor, herbier, QStringLiteral("Lieu"));
@@ -202,11 +202,11 @@ TEST_F(EditingTest, DeleteEmptiesTheFieldAndEnablesSave)
     EXPECT_FALSE(editor->ToSave());
     QTest::keyClick(editor->MSFlexGrid1(), Qt::Key_Delete);
     EXPECT_TRUE(editor->CurrentField()->value().isNull());
-    EXPECT_EQ(editor->MSFlexGrid1()->item(lieu, 2)->text(), editor->CurrentField()->FormatedValue().toString());
+    EXPECT_EQ(editor->MSFlexGrid1()->row(lieu).cells[2].text, editor->CurrentField()->FormatedValue().toString());
     EXPECT_TRUE(editor->ToSave());
     EXPECT_TRUE(editor->Button(QStringLiteral("save"))->isEnabled());
     EXPECT_TRUE(editor->Button(QStringLiteral("refresh"))->isEnabled());
-    EXPECT_TRUE(editor->MSFlexGrid1()->item(lieu, 1)->font().bold());
+    EXPECT_TRUE(editor->MSFlexGrid1()->row(lieu).cells[1].bold);
 }
 
 // The lock is the record's: its fields do not know of it, and Delete must not empty them.
@@ -218,11 +218,11 @@ TEST_F(EditingTest, DeleteOnALockedRecordChangesNothing)
     ASSERT_GT(numero, 0);
     press(*editor, numero, 1);
     ASSERT_TRUE(editor->CurrentField());
-    const QString shown = editor->MSFlexGrid1()->item(numero, 2)->text();
+    const QString shown = editor->MSFlexGrid1()->row(numero).cells[2].text;
     QTest::keyClick(editor->MSFlexGrid1(), Qt::Key_Delete);
     EXPECT_EQ(editor->CurrentField()->value().toString(), QStringLiteral("H8"));
     EXPECT_FALSE(editor->CurrentField()->Changed());
-    EXPECT_EQ(editor->MSFlexGrid1()->item(numero, 2)->text(), shown);
+    EXPECT_EQ(editor->MSFlexGrid1()->row(numero).cells[2].text, shown);
     EXPECT_FALSE(editor->ToSave());
     EXPECT_FALSE(editor->Button(QStringLiteral("save"))->isEnabled());
 }
@@ -248,7 +248,7 @@ TEST_F(EditingTest, AListTextThatMatchesNoItemIsRefusedUntilEscape)
     EXPECT_EQ(field->value().toString(), QStringLiteral("Arbre"));
     EXPECT_FALSE(field->valid());
     EXPECT_EQ(editor->Picture3()->text(), help + QStringLiteral(" : < Erreur: La valeur n'est pas dans la liste >"));
-    EXPECT_EQ(editor->MSFlexGrid1()->item(row, 1)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(editor->MSFlexGrid1()->row(row).cells[1].foreground, QColor(Qt::red));
     EXPECT_FALSE(editor->ToSave());
 
     QTest::keyClick(combo->Text1(), Qt::Key_Escape);
@@ -256,7 +256,7 @@ TEST_F(EditingTest, AListTextThatMatchesNoItemIsRefusedUntilEscape)
     EXPECT_TRUE(field->valid());
     EXPECT_EQ(field->value().toString(), QStringLiteral("Arbre"));
     EXPECT_EQ(editor->Picture3()->text(), help);
-    EXPECT_NE(editor->MSFlexGrid1()->item(row, 1)->foreground().color(), QColor(Qt::red));
+    EXPECT_NE(editor->MSFlexGrid1()->row(row).cells[1].foreground, QColor(Qt::red));
 }
 
 // An image's shooting date goes into every date field of its record.
@@ -282,11 +282,11 @@ TEST_F(EditingTest, AnImagesShootingDateFillsEveryDateField)
     for (const QString& date : {QStringLiteral("Récolte"), QStringLiteral("Séchage")}) {
         EXPECT_FALSE(set->Item(set->Index(date))->value().isNull()) << date.toStdString();
         const int row = rowOf(*editor, key, date);
-        EXPECT_EQ(editor->MSFlexGrid1()->item(row, 2)->text(), set->Item(set->Index(date))->FormatedValue().toString());
-        EXPECT_FALSE(editor->MSFlexGrid1()->item(row, 2)->text().isEmpty());
+        EXPECT_EQ(editor->MSFlexGrid1()->row(row).cells[2].text, set->Item(set->Index(date))->FormatedValue().toString());
+        EXPECT_FALSE(editor->MSFlexGrid1()->row(row).cells[2].text.isEmpty());
     }
     EXPECT_EQ(editor->CurrentField()->Caption(), QStringLiteral("Séchage"));
-    EXPECT_EQ(editor->MSFlexGrid1()->item(photo, 2)->data(recordeditor::PictureRole).toString(), QStringLiteral("thumbnail"));
+    EXPECT_EQ(editor->MSFlexGrid1()->row(photo).cells[2].picture, QStringLiteral("thumbnail"));
     EXPECT_TRUE(editor->ToSave());
 }
 
@@ -302,7 +302,7 @@ TEST_F(EditorTest, DoubleClicksCollapseSectionsAndMarkFields)
 {
     recordeditor::Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
     ASSERT_TRUE(editor);
-    QTableWidget& grid = *editor->MSFlexGrid1();
+    recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
     const QString key = QStringLiteral("7-Herbiers");
     const int lieu = rowOf(*editor, key, QStringLiteral("Lieu"));
     // A double click: a first click, then the second press that Qt reports as a double click.
@@ -312,7 +312,7 @@ TEST_F(EditorTest, DoubleClicksCollapseSectionsAndMarkFields)
         QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     };
     auto marked = [&] {
-        return grid.item(rowOf(*editor, key, QStringLiteral("Lieu")), 0)->data(recordeditor::PictureRole).toString();
+        return grid.row(rowOf(*editor, key, QStringLiteral("Lieu"))).cells[0].picture;
     };
     doubleClick(lieu, 0);
     EXPECT_EQ(marked(), QStringLiteral("PictChecked"));
