@@ -431,7 +431,7 @@ void Form1::Form_Load()
     tree->setColWidth(0, PixelsToTwipsX(33));
     tree->setGridLines(true);
     tree->setFullTreeSelect(false);
-    m_definition.Conditions().Clear();
+    m_definition.ClearConditions();
 
     for (const AddinInfo& slot : TabAddins)
         m_combo1->addItem(slot.NomModule);
@@ -985,7 +985,7 @@ void Form1::LoadRequete(qint32& IDQueryBase, QString& NomModule)
     if (m_definition.BaseMode) {
         SetQueryName(NomModule);
         m_cbModule->LoadStructure(NomModule, true, -1, true);
-        m_definition.Conditions().Clear();
+        m_definition.ClearConditions();
         m_combo1->setVisible(true);
     } else {
         m_combo1->setVisible(true);
@@ -1002,7 +1002,7 @@ void Form1::LoadRequete(qint32& IDQueryBase, QString& NomModule)
             m_definition.QueryModule = NomModule.isEmpty() ? kIndividus : NomModule;
             SetQueryName(kNewQuery);
             text = ModuleDisplaySQL(m_definition.QueryModule);
-            m_definition.Conditions().Clear();
+            m_definition.ClearConditions();
             m_check1->setChecked(false);
         } else {
             SetQueryName(m_queryName);

@@ -188,7 +188,7 @@ void Form1::conditionPress(int Button, bool onRow)
     hidePopupEditor();
     const QString selected = selectedCondition();
     if (!selected.isEmpty())
-        m_cbModule->setChampSelected(m_conditionTree->TextMatrix(selected, QueryDefinition::ColField));
+        m_cbModule->setChampSelected(m_definition.ConditionAt(selected).fieldPath);
     if (selected.isEmpty() || !onRow)
         return;
     if (selected != m_lastConditionKey) {
@@ -235,11 +235,11 @@ void Form1::openConditionEditor(int c)
     m_picture1->setGeometry(b, link.top(), value.width() + valueLeft, h);
     m_text2->setGeometry(field.left() - b, 0, field.width(), h);
     m_text2->clear();
-    m_text2->setText(m_conditionTree->TextMatrix(key, QueryDefinition::ColField));
+    m_text2->setText(m_definition.ConditionAt(key).fieldPath);
     m_text2->show();
     placeValueBox(valueLeft, value.width());
     m_searchCombo->setText(m_query ? shownValue(*m_query) : QString());
-    drawPicture1(m_conditionTree->TextMatrix(m_lastConditionKey, QueryDefinition::ColLink));
+    drawPicture1(m_definition.ConditionAt(m_lastConditionKey).link);
     m_searchCombo->show();
     m_searchCombo->raise();
     m_picture2->raise();
@@ -308,7 +308,7 @@ void Form1::mnulien_Click(int Index)
         return;
     drawPicture1(entry->text());
     if (const QString key = selectedCondition(); !key.isEmpty())
-        m_conditionTree->setTextMatrix(key, QueryDefinition::ColLink, entry->text());
+        m_definition.setConditionLink(key, entry->text());
 }
 
 void Form1::mnuOp_Click(int Index)
@@ -317,7 +317,7 @@ void Form1::mnuOp_Click(int Index)
     if (!m_query || !entry)
         return;
     m_query->setTextOperateur(entry->text());
-    drawPicture1(m_conditionTree->TextMatrix(selectedCondition(), QueryDefinition::ColLink));
+    drawPicture1(m_definition.ConditionAt(selectedCondition()).link);
     StoreConditionEdition();
 }
 
@@ -398,9 +398,9 @@ void Form1::validateConditionField()
 bool Form1::setConditionField(const QString& path)
 {
     const QString key = selectedCondition();
-    if (key.isEmpty() || path == m_conditionTree->TextMatrix(key, QueryDefinition::ColField))
+    if (key.isEmpty() || path == m_definition.ConditionAt(key).fieldPath)
         return false;
-    m_conditionTree->setTextMatrix(key, QueryDefinition::ColField, path);
+    m_definition.setConditionField(key, path);
     QString selected;
     SelectCondition(selected);
     if (m_query)
