@@ -318,7 +318,7 @@ void Form1::addCondition(bool child)
 {
     if (builderPage() != kQueryPage)
         return;
-    QString key = NewConditionKey();
+    QString key = query::QueryDefinition::NewConditionKey();
     QString field = m_cbModule->ChampSelected();
     if (field.isEmpty())
         field = TabAddins.empty() ? kIndividus : TabAddins.front().NomModule;
@@ -405,7 +405,7 @@ void Form1::moveColumnRow(bool up)
         counted = target;
     else if (counted == target)
         counted = r;
-    fillColumnList();
+    fillBuilder();
     m_columnList->setCurrentCell(target, 1);
 }
 
