@@ -81,6 +81,8 @@ Form1::Form1(QWidget* parent)
 Form1::~Form1()
 {
     bindToolbar(false);
+    // The builder page goes before the query it edits.
+    delete m_builder;
 }
 
 // ---- parts and menus ----
