@@ -6,17 +6,12 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QElapsedTimer>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>

@@ -31,7 +31,7 @@ QString QueryDefinition::NewConditionKey()
 
 std::shared_ptr<Cl_Edition> QueryDefinition::EditCondition(const QString& key)
 {
-    const std::shared_ptr<Cl_Edition> field = LoadConditionEdition(key);
+    const std::shared_ptr<Cl_Edition> field = conditionField(key);
     if (!field)
         return nullptr;
     field->setMenuFlags(field->MenuFlags() | kNoListCommands);

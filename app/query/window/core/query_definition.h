@@ -186,22 +186,16 @@ public:
     void RemoveCondition(const QString& key);
     // Empties the tree.
     void ClearConditions();
-    // The operator stored for a row, as the field editor keeps it.
-    QString ConditionOperator(const QString& key) const { return m_rows.value(key).op; }
-
-    // The field editor of the last condition row loaded (null when that row has no field).
-    std::shared_ptr<Cl_Edition> Query() const { return m_query; }
-    std::shared_ptr<Cl_Edition> LoadConditionEdition(const QString& key);
 
     // Editing one condition row through a field editor.
     // A key for a new condition row: the program's next sequence number and "-key".
     static QString NewConditionKey();
-    // The field editor of the row made to describe it: the field its "Champ" cell names,
-    // its list commands hidden, the stored value put in without a Change, the operator
-    // its label names. Null when the row names no field.
+    // The field editor of the row made to describe it: the field the row names, its list
+    // commands hidden, the row's value put in without a Change, the operator its
+    // "Opérateur" cell shows. Null when the row names no field.
     std::shared_ptr<Cl_Edition> EditCondition(const QString& key);
-    // Writes a field editor back into the row: its operator label and formatted value into
-    // the cells, its operator and value ("NULL" for none) into the store.
+    // Writes a field editor back into the row: its operator and value into the row's
+    // condition, its operator label and formatted value into the cells that show them.
     void StoreCondition(const QString& key, Cl_Edition& field);
     // The copy of a row takes the source's condition, so that it shows, stores and runs
     // the same condition.
@@ -294,7 +288,6 @@ private:
     std::vector<ColumnRow> m_columns;
     std::shared_ptr<treegrid::TreeGridCore> m_conditions;
     QHash<QString, Condition> m_rows;
-    std::shared_ptr<Cl_Edition> m_query;
 };
 
 } // namespace query

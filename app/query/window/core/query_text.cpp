@@ -197,12 +197,6 @@ std::shared_ptr<Cl_Edition> QueryDefinition::conditionField(const QString& key) 
     return path.trimmed().isEmpty() ? nullptr : m_paths.ClasseFromPath(m_paths.PathFromKey(path));
 }
 
-std::shared_ptr<Cl_Edition> QueryDefinition::LoadConditionEdition(const QString& key)
-{
-    m_query = conditionField(key);
-    return m_query;
-}
-
 // ---- column part ----
 
 QString QueryDefinition::TextSQLSelect() const
@@ -294,7 +288,7 @@ void QueryDefinition::setTextSQLWhere(const QString& NewSQLWhere)
         Condition& condition = m_rows[key];
         condition.link = m_conditions->TextMatrix(key, ColLink);
         condition.fieldPath = m_conditions->TextMatrix(key, ColField);
-        const std::shared_ptr<Cl_Edition> edition = LoadConditionEdition(key);
+        const std::shared_ptr<Cl_Edition> edition = conditionField(key);
         const QString value = m_conditions->TextMatrix(key, ColHidden);
         m_conditions->setTextMatrix(key, ColHidden, QString());
         const bool isNull = value.isEmpty() || value == kNull;
