@@ -103,8 +103,7 @@ RenderedSql QueryDefinition::RenderStatement(const LocalityCodes& codes) const
 
 QString QueryDefinition::SQLStatement()
 {
-    const bool counted = CountedRow >= 1 && CountedRow <= int(m_columns.size());
-    if (counted)
+    if (CountedRow >= 1 && CountedRow <= int(m_columns.size()))
         return SQLCountStatement(NodeKey(m_columns[std::size_t(CountedRow - 1)].node));
     return accept(RenderStatement(RegionCodes()));
 }
