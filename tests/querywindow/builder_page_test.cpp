@@ -13,7 +13,9 @@
 #include "editing/query_operators.h"
 #include "query/components/module_field_tree.h"
 #include "query/components/tree_grid.h"
+#include "common/colours_units.h"
 #include "query/window/builder_page.h"
+#include "widgets/splitter_bar.h"
 #include "query_window_fixture.h"
 
 namespace querywindowtest {
@@ -151,6 +153,24 @@ TEST_F(BuilderPageTest, TheConditionStripWritesTheDefinitionsCondition)
     EXPECT_EQ(definition->ConditionAt(key).op, QStringLiteral("<>"));
     EXPECT_EQ(page->Picture1Operator(), different);
     EXPECT_EQ(definition->TextSQLWhere(), QStringLiteral("OU\tIndividus.Remarque\t<>\ta"));
+}
+
+// In the window, the splitter bar follows the mouse and the field tree takes the room left
+// of it.
+TEST_F(QueryWindowTest, TheBuilderSplitterIsDraggedByTheMouse)
+{
+    command(QStringLiteral("Requête"), QStringLiteral("add"));
+    Form1& query = *newest();
+    ASSERT_FALSE(query.ModeRun());
+    query.resize(TwipsToPixelsX(9000), 400);
+    SplitterBar& bar = *query.VSlider();
+    const int start = bar.x();
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(1, 10));
+    QTest::mouseMove(&bar, QPoint(41, 10));
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(41, 10));
+    EXPECT_GE(bar.x(), start + 39);
+    EXPECT_LE(bar.x(), start + 42);
+    EXPECT_EQ(query.CbModule1()->width(), bar.x());
 }
 
 } // namespace

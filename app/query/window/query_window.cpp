@@ -68,8 +68,9 @@ Form1::Form1(QWidget* parent)
     : QWidget(parent), m_cbModule(new CbModule), m_definition(m_cbModule->Paths(), FlexGridH::NewStore())
 {
     buildParts();
-    buildMenus();
     buildBuilderPage();
+    buildMenus();
+    connectBuilderMenus();
     Form_Load();
 }
 

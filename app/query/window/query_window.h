@@ -293,6 +293,7 @@ private:
     void openTypedIdentifiers();
     // The builder page's requests.
     void buildBuilderPage();
+    void connectBuilderMenus();
     void showOperators(const QStringList& labels);
     void fitConditionColumns();
     void SelectCondition(QString& Key);

@@ -33,7 +33,11 @@ void Form1::buildBuilderPage()
     m_columnList = m_builder->MSFlexGrid1();
     m_picture1 = m_builder->Picture1();
     m_conditionTree = m_builder->FlexGridH1();
+}
 
+// The link words and the first operator entry choose for the selected condition.
+void Form1::connectBuilderMenus()
+{
     for (int i = 0; i < EntryCount(QStringLiteral("mnulien")); ++i)
         connect(Entry(QStringLiteral("mnulien"), i), &QAction::triggered, this, [this, i] { mnulien_Click(i); });
     connect(Entry(QStringLiteral("mnuOp"), 0), &QAction::triggered, this, [this] { mnuOp_Click(0); });
