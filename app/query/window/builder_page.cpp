@@ -53,13 +53,20 @@ QString shownValue(Cl_Edition& field)
     return field.value().isNull() ? QString() : editing::ValueText(field.FormatedValue());
 }
 
+// The page's first child: the field tree comes first in its focus chain.
+CbModule* adopted(CbModule* fieldTree, QWidget* page)
+{
+    fieldTree->setParent(page);
+    return fieldTree;
+}
+
 } // namespace
 
 BuilderPage::BuilderPage(QWidget* parent, CbModule* fieldTree, QueryDefinition& definition, BuilderHost host)
     : QWidget(parent),
       m_definition(definition),
       m_host(std::move(host)),
-      m_fieldTree(fieldTree),
+      m_fieldTree(adopted(fieldTree, this)),
       m_vslider(new SplitterBar(this)),
       m_tabStrip1(new QTabBar(this)),
       m_columnList(new QTableWidget(this)),
@@ -70,7 +77,6 @@ BuilderPage::BuilderPage(QWidget* parent, CbModule* fieldTree, QueryDefinition& 
 {
     setObjectName(QStringLiteral("Frame1"));
     setAutoFillBackground(true);
-    m_fieldTree->setParent(this);
     m_fieldTree->setObjectName(QStringLiteral("CbModule1"));
     m_vslider->setObjectName(QStringLiteral("VSlider"));
     m_vslider->setGeometry(TwipsToPixelsX(3120), 0, TwipsToPixelsX(150), 100);
