@@ -273,8 +273,8 @@ TEST_F(QuerySqlTest, SelectedItemsFollowTheView)
 }
 
 // The statement is rendered from the definition alone: a const definition gives it, the
-// locality codes a region condition needs come with the call, and the lists the build
-// cleans are handed back rather than written into the rows.
+// locality codes a region condition needs and the decimal separator come with the call,
+// and the lists the build cleans are handed back rather than written into the rows.
 TEST_F(QuerySqlTest, TheRendererReadsOnlyTheDefinitionAndWhatItIsGiven)
 {
     query.emplace(tree->Paths());
@@ -287,16 +287,18 @@ TEST_F(QuerySqlTest, TheRendererReadsOnlyTheDefinitionAndWhatItIsGiven)
     ASSERT_FALSE(herbaria.isEmpty());
     const query::QueryDefinition& definition = *query;
 
-    const query::RenderedSql where = definition.RenderWhere({{7, QStringLiteral("FR/57")}});
+    query::SqlContext context;
+    context.localityCodes.insert(7, QStringLiteral("FR/57"));
+    const query::RenderedSql where = definition.RenderWhere(context);
     EXPECT_FALSE(where.refused);
     EXPECT_TRUE(where.text.contains(QStringLiteral("LIKE \"FR/57/*\""))) << where.text.toStdString();
     EXPECT_TRUE(where.text.contains(QStringLiteral(" OR ("))) << where.text.toStdString();
     EXPECT_EQ(where.cleanedLists, (QHash<QString, QString>{{herbaria, QStringLiteral("1,2")}}));
     EXPECT_EQ(definition.ConditionValue(herbaria), QStringLiteral("1;;2"));
 
-    const query::RenderedSql statement = definition.RenderStatement({{7, QStringLiteral("FR/57")}});
+    const query::RenderedSql statement = definition.RenderStatement(context);
     EXPECT_TRUE(statement.text.contains(QStringLiteral("\r\nWHERE ") + where.text)) << statement.text.toStdString();
-    EXPECT_EQ(statement.text, definition.RenderStatement({{7, QStringLiteral("FR/57")}}).text);
+    EXPECT_EQ(statement.text, definition.RenderStatement(context).text);
 
     // The statement the window runs keeps the cleaned list.
     query->SQLStatement();
@@ -323,6 +325,15 @@ TEST_F(QuerySqlTest, ADecimalEnteredUnderFrenchSettingsRendersAsThatNumber)
     EXPECT_EQ(query->SQLWhere(), QStringLiteral("([Individus].[Hauteur] = 1.5)"));
     EXPECT_EQ(query->TextSQLWhere(), QStringLiteral("ET\tIndividus.Hauteur\t=\t1.5"));
     EXPECT_EQ(idsOf(query->SQLStatement()), QList<qint32>{half});
+
+    // A number stored as a text is read with the decimal separator the call gives.
+    const QString arabicPoint(QChar(0x066B));
+    query->setConditionValue(key, QStringLiteral("1") + arabicPoint + QStringLiteral("5"));
+    query::SqlContext arabic;
+    arabic.decimalPoint = arabicPoint;
+    const query::QueryDefinition& definition = *query;
+    EXPECT_EQ(definition.RenderWhere(arabic).text, QStringLiteral("([Individus].[Hauteur] = 1.5)"));
+    EXPECT_EQ(definition.RenderWhere({}).text, QStringLiteral("([Individus].[Hauteur] = 1)"));
 }
 
 TEST(QuerySqlText, ConcatenatedWhereClauses)

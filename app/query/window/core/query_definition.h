@@ -71,9 +71,14 @@ struct Condition
     Variant value;     // Null for no value; a text as stored, or the field editor's own value
 };
 
-// What the SQL of the conditions needs from the open base: the code of each locality a
-// "Région de" condition names, by locality identifier.
-using LocalityCodes = QHash<qint32, QString>;
+// What the SQL of the conditions needs from outside the query: the code of each locality
+// a "Région de" condition names, by locality identifier, and the settings' decimal
+// separator, which a number stored as a text may hold.
+struct SqlContext
+{
+    QHash<qint32, QString> localityCodes;
+    QString decimalPoint = QStringLiteral(".");
+};
 
 // SQL built from the definition: the text, or a refusal (too many conditions), and the
 // identifier lists the build cleaned, by row key, for the definition to keep.
@@ -216,15 +221,16 @@ public:
     // SQL, rendered from the definition alone.
     // The whole statement: the count statement when a row is counted (the identifier's
     // sort then left out), else the columns, conditions and sorts.
-    RenderedSql RenderStatement(const LocalityCodes& codes) const;
+    RenderedSql RenderStatement(const SqlContext& context) const;
     // The conditions below key (empty: the whole tree), without "WHERE".
-    RenderedSql RenderWhere(const LocalityCodes& codes, const QString& key = QString()) const;
-    RenderedSql RenderCountStatement(const QString& nodeKey, const LocalityCodes& codes) const;
-    // The codes of the localities the tree's region conditions name, read from the open
-    // base's shared models.
-    LocalityCodes RegionCodes() const;
+    RenderedSql RenderWhere(const SqlContext& context, const QString& key = QString()) const;
+    RenderedSql RenderCountStatement(const QString& nodeKey, const SqlContext& context) const;
+    // The context of the program now: the codes of the localities the tree's region
+    // conditions name, read from the open base's shared models, and the settings' decimal
+    // separator.
+    SqlContext CurrentContext() const;
 
-    // The same, with the open base's codes: a refusal shows its message and gives an empty
+    // The same, in the program's context: a refusal shows its message and gives an empty
     // text, and cleaned identifier lists are kept as the rows' values.
     QString SQLStatement();
     QString SQLSelectList() const;
@@ -261,8 +267,8 @@ public:
     // The number a whole stored value holds; none when the text is not a number.
     static std::optional<double> StoredNumber(const QString& text);
     // The SQL text of the number a stored value starts with, what follows it left out;
-    // 0 when it starts with none.
-    static QString ReadNumber(const QString& text);
+    // 0 when it starts with none. decimalPoint: the settings' decimal separator.
+    static QString ReadNumber(const QString& text, const QString& decimalPoint);
     // An identifier list cleaned to whole numbers joined by ",".
     static QString CleanIdList(const QString& text);
 
@@ -272,8 +278,8 @@ private:
         QString text;
         QString firstKey; // the first row that gave a condition
     };
-    WherePart where(const QString& key, const LocalityCodes& codes, QHash<QString, QString>& cleaned) const;
-    QString renderCondition(const QString& key, const LocalityCodes& codes, QHash<QString, QString>& cleaned) const;
+    WherePart where(const QString& key, const SqlContext& context, QHash<QString, QString>& cleaned) const;
+    QString renderCondition(const QString& key, const SqlContext& context, QHash<QString, QString>& cleaned) const;
     bool tooManyConditions() const;
     // The text of accepted SQL, its cleaned lists kept; empty after the refusal message.
     QString accept(const RenderedSql& sql);

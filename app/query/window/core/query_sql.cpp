@@ -89,11 +89,11 @@ QString QueryDefinition::joinLines(const QStringList& parts) const
 
 // ---- the whole statement ----
 
-RenderedSql QueryDefinition::RenderStatement(const LocalityCodes& codes) const
+RenderedSql QueryDefinition::RenderStatement(const SqlContext& context) const
 {
     if (CountedRow >= 1 && CountedRow <= int(m_columns.size()))
-        return RenderCountStatement(NodeKey(m_columns[std::size_t(CountedRow - 1)].node), codes);
-    RenderedSql sql = RenderWhere(codes);
+        return RenderCountStatement(NodeKey(m_columns[std::size_t(CountedRow - 1)].node), context);
+    RenderedSql sql = RenderWhere(context);
     if (sql.refused)
         return sql;
     sql.text = joinLines({SQLSelectList(), SQLFrom(false, QString()),
@@ -105,7 +105,7 @@ QString QueryDefinition::SQLStatement()
 {
     if (CountedRow >= 1 && CountedRow <= int(m_columns.size()))
         return SQLCountStatement(NodeKey(m_columns[std::size_t(CountedRow - 1)].node));
-    return accept(RenderStatement(RegionCodes()));
+    return accept(RenderStatement(CurrentContext()));
 }
 
 QString QueryDefinition::accept(const RenderedSql& sql)
@@ -125,19 +125,20 @@ QString QueryDefinition::accept(const RenderedSql& sql)
 
 std::optional<QString> QueryDefinition::acceptedWhere()
 {
-    const RenderedSql sql = RenderWhere(RegionCodes());
+    const RenderedSql sql = RenderWhere(CurrentContext());
     const QString text = accept(sql);
     if (sql.refused)
         return std::nullopt;
     return text;
 }
 
-LocalityCodes QueryDefinition::RegionCodes() const
+SqlContext QueryDefinition::CurrentContext() const
 {
-    LocalityCodes codes;
+    SqlContext context;
+    context.decimalPoint = RegionalSettings().decimalPoint();
     SharedModels* shared = BaseContext::current().sharedModels();
     if (!shared)
-        return codes;
+        return context;
     for (int i = 0; i < m_conditions->GridRows(); ++i) {
         const QString key = m_conditions->KeyRow(i);
         const QString stored = ConditionValue(key);
@@ -147,10 +148,10 @@ LocalityCodes QueryDefinition::RegionCodes() const
         const std::shared_ptr<Cl_Edition> field = conditionField(key);
         bool ok = false;
         const qint32 id = stored.trimmed().toInt(&ok);
-        if (field && field->ctype() == ct_lslocalites && ok && !codes.contains(id))
-            codes.insert(id, shared->SharedLocalite().CodeLocalite(id));
+        if (field && field->ctype() == ct_lslocalites && ok && !context.localityCodes.contains(id))
+            context.localityCodes.insert(id, shared->SharedLocalite().CodeLocalite(id));
     }
-    return codes;
+    return context;
 }
 
 QString QueryDefinition::SQLSelectList() const
@@ -208,31 +209,31 @@ bool QueryDefinition::tooManyConditions() const
     return m_conditions->Rows() > kMaxConditionRows;
 }
 
-RenderedSql QueryDefinition::RenderWhere(const LocalityCodes& codes, const QString& key) const
+RenderedSql QueryDefinition::RenderWhere(const SqlContext& context, const QString& key) const
 {
     RenderedSql sql;
     if (tooManyConditions()) {
         sql.refused = true;
         return sql;
     }
-    sql.text = where(key, codes, sql.cleanedLists).text;
+    sql.text = where(key, context, sql.cleanedLists).text;
     return sql;
 }
 
 QString QueryDefinition::SQLWhere(const QString& key)
 {
-    return accept(RenderWhere(RegionCodes(), key));
+    return accept(RenderWhere(CurrentContext(), key));
 }
 
-QueryDefinition::WherePart QueryDefinition::where(const QString& key, const LocalityCodes& codes,
+QueryDefinition::WherePart QueryDefinition::where(const QString& key, const SqlContext& context,
                                                   QHash<QString, QString>& cleaned) const
 {
     // Rows without a condition are left out with their link words.
     QStringList pieces;
     QString firstKey;
     for (QString row = m_conditions->KeyFirstChild(key); !row.isEmpty(); row = m_conditions->KeyNext(row)) {
-        const QString condition = renderCondition(row, codes, cleaned).trimmed();
-        const WherePart sub = where(row, codes, cleaned);
+        const QString condition = renderCondition(row, context, cleaned).trimmed();
+        const WherePart sub = where(row, context, cleaned);
         if (condition.isEmpty())
             continue;
         QString piece = sub.text.isEmpty() ? QStringLiteral("(") + condition + QLatin1Char(')')
@@ -263,13 +264,12 @@ namespace {
 // A stored number with "." as its decimal point: blanks dropped, and the settings' decimal
 // separator and "," read as "." (queries stored under French settings hold "1,5"; a
 // stored number never holds a group separator).
-QString pointedNumber(const QString& text)
+QString pointedNumber(const QString& text, const QString& decimalPoint)
 {
     QString compact = text;
     compact.remove(QLatin1Char(' ')).remove(QLatin1Char('\t')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
-    const QString regional = RegionalSettings().decimalPoint();
-    if (regional != QLatin1String("."))
-        compact.replace(regional, QStringLiteral("."));
+    if (!decimalPoint.isEmpty() && decimalPoint != QLatin1String("."))
+        compact.replace(decimalPoint, QStringLiteral("."));
     return compact.replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
@@ -283,16 +283,16 @@ QString QueryDefinition::SqlNumber(double number)
 std::optional<double> QueryDefinition::StoredNumber(const QString& text)
 {
     bool ok = false;
-    const double value = QLocale::c().toDouble(pointedNumber(text), &ok);
+    const double value = QLocale::c().toDouble(pointedNumber(text, RegionalSettings().decimalPoint()), &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
 
-QString QueryDefinition::ReadNumber(const QString& text)
+QString QueryDefinition::ReadNumber(const QString& text, const QString& decimalPoint)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    const QRegularExpressionMatch match = number.match(pointedNumber(text));
+    const QRegularExpressionMatch match = number.match(pointedNumber(text, decimalPoint));
     double value = 0;
     if (match.hasMatch()) {
         // An exponent past the range of a double is left out.
@@ -319,7 +319,7 @@ QString QueryDefinition::CleanIdList(const QString& text)
     return kept.join(QLatin1Char(','));
 }
 
-QString QueryDefinition::renderCondition(const QString& key, const LocalityCodes& codes,
+QString QueryDefinition::renderCondition(const QString& key, const SqlContext& context,
                                          QHash<QString, QString>& cleaned) const
 {
     const std::shared_ptr<Cl_Edition> field = conditionField(key);
@@ -357,7 +357,7 @@ QString QueryDefinition::renderCondition(const QString& key, const LocalityCodes
             bool ok = false;
             const qint32 id = V.trimmed().toInt(&ok);
             if (ok)
-                code = codes.value(id);
+                code = context.localityCodes.value(id);
         }
         O = QStringLiteral("LIKE");
         V = code + QStringLiteral("/*");
@@ -416,7 +416,7 @@ QString QueryDefinition::renderCondition(const QString& key, const LocalityCodes
         const int valueType = condition.value.value().typeId();
         const bool number = valueType == QMetaType::Double || valueType == QMetaType::Float
             || valueType == QMetaType::Int || valueType == QMetaType::LongLong;
-        V = number ? SqlNumber(condition.value.toDouble()) : ReadNumber(V);
+        V = number ? SqlNumber(condition.value.toDouble()) : ReadNumber(V, context.decimalPoint);
     } else if (type != ct_boolean) {
         V = db::quoteJetText(V);
     }
@@ -445,7 +445,7 @@ QString QueryDefinition::SQLOrderBy(int row, bool identifierSort) const
     return list.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + list;
 }
 
-RenderedSql QueryDefinition::RenderCountStatement(const QString& nodeKey, const LocalityCodes& codes) const
+RenderedSql QueryDefinition::RenderCountStatement(const QString& nodeKey, const SqlContext& context) const
 {
     const QString E = m_paths.ChampsFromPath(nodeKey);
     if (E.isEmpty())
@@ -459,7 +459,7 @@ RenderedSql QueryDefinition::RenderCountStatement(const QString& nodeKey, const 
         + moduleId() + QStringLiteral(") AS ") + bracket(QStringLiteral("ID ") + QueryModule) + QLatin1Char(',') + E
         + (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + alias) + QStringLiteral(",Count(") + moduleId()
         + QStringLiteral(") AS [N]");
-    RenderedSql sql = RenderWhere(codes);
+    RenderedSql sql = RenderWhere(context);
     if (sql.refused)
         return sql;
     // Groups have no one identifier to sort on.
@@ -476,7 +476,7 @@ RenderedSql QueryDefinition::RenderCountStatement(const QString& nodeKey, const 
 
 QString QueryDefinition::SQLCountStatement(const QString& nodeKey)
 {
-    const RenderedSql sql = RenderCountStatement(nodeKey, RegionCodes());
+    const RenderedSql sql = RenderCountStatement(nodeKey, CurrentContext());
     const QString text = accept(sql);
     if (!text.isEmpty())
         IDSortOrder = 0;
