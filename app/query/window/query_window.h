@@ -106,8 +106,6 @@ public:
     // The button states the window's mode and page call for.
     void SetToolbarStates();
 
-    // The builder page: the field tree, the column list and the condition tree.
-    querywindow::BuilderPage& Builder() const { return *m_builder; }
     // The column list and the field tree.
     void MSFlexGrid1_SelChange();
     // Puts the count mark on the current row, or takes it away.
@@ -299,7 +297,7 @@ private:
     void SelectCondition(QString& Key);
     void StoreConditionEdition();
 
-    // Made first: the definition works on its field paths. The frame adopts it.
+    // Made first: the definition works on its field paths. The builder page adopts it.
     CbModule* m_cbModule;
     query::QueryDefinition m_definition;
     QString m_key;

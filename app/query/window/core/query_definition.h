@@ -7,8 +7,9 @@
 // conditions), and the settings that shape the statement (base mode, counted row, sort
 // of the record identifier and of the count). It writes and reads the stored query text
 // and builds the Jet SQL that the result views run: the SQL is rendered by const
-// members from the definition alone, with what they need from the open base (the codes
-// of the localities a region condition names) passed in.
+// members from the definition alone, with what they need from outside the query (the
+// codes of the localities a region condition names, the settings' decimal separator)
+// passed in.
 //
 // Stored query text: the column lines (caption, sort, permanent field name, width in
 // twips, separated by Tab), then U+2013 CR LF glued to the last column line, then the
