@@ -39,7 +39,7 @@ QStringList sections(const Form7& editor)
     QStringList keys;
     for (int row = 0; row < editor.MSFlexGrid1()->rowCount(); ++row)
         if (editor.RowTag(row) == recordeditor::kHeaderTag)
-            keys << editor.MSFlexGrid1()->item(row, 4)->text();
+            keys << editor.MSFlexGrid1()->row(row).key;
     return keys;
 }
 
@@ -56,7 +56,7 @@ TEST_F(EditorTest, SaveWritesEveryChangeWithoutAQuestion)
     Form7* editor = openShown(kHerbiers, QStringLiteral("7"));
     ASSERT_TRUE(editor);
     select(*editor, k7, QStringLiteral("Lieu"));
-    editor->Query->setValue(Variant(QStringLiteral("Haie")));
+    editor->CurrentField()->setValue(Variant(QStringLiteral("Haie")));
     EXPECT_TRUE(editor->Button(QStringLiteral("save"))->isEnabled());
     support::ScriptedMessages messages;
     editor->Button(QStringLiteral("save"))->trigger();
@@ -70,7 +70,7 @@ TEST_F(EditorTest, PrevAndSuivMoveThroughTheHistoryAfterAsking)
 {
     Form7* editor = openShown(kDeterminations, QStringLiteral("4,5"));
     ASSERT_TRUE(editor);
-    ASSERT_EQ(editor->History.size(), 2);
+    ASSERT_EQ(editor->History().Count(), 2);
     EXPECT_EQ(editor->CurrentIndividu(), 12);
     const QString question = QStringLiteral("Voulez-vous enregistrez les modifications apportées  aux propriétés modifiées");
     struct Case
@@ -154,7 +154,7 @@ TEST_F(EditorTest, ReloadEntriesAskAndReadTheBaseAgain)
             editor->TreeView1_NodeClick(FindNode(*editor->TreeView1(), k7));
             field(*editor, k7, QStringLiteral("Lieu"))->setValue(Variant(QStringLiteral("Haie")));
             select(*editor, k7, QStringLiteral("Numéro"));
-            editor->Query->setValue(Variant(QStringLiteral("H70")));
+            editor->CurrentField()->setValue(Variant(QStringLiteral("H70")));
             editor->TabStrip1()->setCurrentIndex(1);
             const QString nodeText = FindNode(*editor->TreeView1(), k7)->text(0);
 
@@ -178,7 +178,7 @@ TEST_F(EditorTest, ReloadEntriesAskAndReadTheBaseAgain)
             // The grid shows what the field holds.
             const int row = rowOf(*editor, k7, QStringLiteral("Numéro"));
             ASSERT_GE(row, 0);
-            EXPECT_EQ(editor->MSFlexGrid1()->item(row, 2)->text().trimmed(),
+            EXPECT_EQ(editor->MSFlexGrid1()->row(row).cells[2].text.trimmed(),
                       field(*editor, k7, QStringLiteral("Numéro"))->value().toString());
             editor->SetToSave(false);
             closeEditor(editor);
@@ -209,7 +209,7 @@ TEST_F(EditorTest, TheReloadMenuNamesWhatItReloadsAsItOpens)
     select(*editor, k7, QStringLiteral("Numéro"));
     EXPECT_EQ(states(), QStringList({QStringLiteral("Le champ 'Numéro' -"), QStringLiteral("Le tableau '%1' +").arg(nodeText),
                                      QStringLiteral("Tous les tableaux +")}));
-    editor->Query->setValue(Variant(QStringLiteral("H70")));
+    editor->CurrentField()->setValue(Variant(QStringLiteral("H70")));
     EXPECT_EQ(states().first(), QStringLiteral("Le champ 'Numéro' +"));
     // The entries without action stay disabled.
     EXPECT_FALSE(entry(*editor, QStringLiteral("wizard"), QStringLiteral("-"))->isEnabled());
@@ -255,7 +255,7 @@ TEST_F(EditorTest, WizardsOverAllRecordsTakeTheFieldsTheEntryAsksFor)
 
     QStringList all;
     QStringList nulls;
-    for (const auto& [key, set] : editor->Items)
+    for (const auto& [key, set] : editor->FieldSets())
         for (const auto& f : set->items()) {
             all << f->Caption();
             if (f->value().isNull())
@@ -289,14 +289,14 @@ TEST_F(EditorTest, OthersChoosesAnIndividualOfTheHistoryOnlyWhenFinished)
 {
     Form7* editor = openShown(kDeterminations, QStringLiteral("4,5"));
     ASSERT_TRUE(editor);
-    ASSERT_EQ(editor->History.size(), 2);
+    ASSERT_EQ(editor->History().Count(), 2);
     QAction others;
     others.setObjectName(QStringLiteral("osuiv"));
     ScriptedWizard wizard;
     for (const int exit : {0, 1, models::kWizardFinished}) {
         SCOPED_TRACE(exit);
         wizard.answer = [&](Cl_Edition& list) {
-            list.setValue(Variant(editor->History[1].Caption));
+            list.setValue(Variant(editor->History().Entry(1).Caption));
             return exit;
         };
         editor->Toolbar1_ButtonMenuClick(&others);
@@ -306,7 +306,7 @@ TEST_F(EditorTest, OthersChoosesAnIndividualOfTheHistoryOnlyWhenFinished)
         EXPECT_EQ(wizard.field->ctype(), ct_lsitems);
         EXPECT_EQ(wizard.field->TextHelp(), QStringLiteral("Sélectionner l'objet à atteindre"));
         EXPECT_EQ(wizard.field->MenuFlags(), 0x8001C);
-        EXPECT_EQ(wizard.field->ChpEdition()->SQLlsItems, editor->History[0].Caption + QLatin1Char(';') + editor->History[1].Caption);
+        EXPECT_EQ(wizard.field->ChpEdition()->SQLlsItems, editor->History().Entry(0).Caption + QLatin1Char(';') + editor->History().Entry(1).Caption);
         EXPECT_EQ(editor->CurrentIndividu(), exit == models::kWizardFinished ? 13 : 12);
     }
 }
@@ -390,7 +390,7 @@ TEST_F(EditorTest, TheCondensedDisplayKeepsOneSectionPerModule)
         EXPECT_TRUE(shown.contains(c.kept));
         EXPECT_TRUE(shown.contains(k4)); // its module's only record
         EXPECT_EQ(shown.size(), 3) << shown.join(QLatin1Char(',')).toStdString();
-        EXPECT_EQ(editor->MSFlexGrid1()->item(editor->NodeRow(c.kept), 3)->data(recordeditor::PictureRole).toString(),
+        EXPECT_EQ(editor->MSFlexGrid1()->row(editor->NodeRow(c.kept)).cells[3].picture,
                   QStringLiteral("PictArrows"));
 
         // Released: the check boxes come back, no section is added, and exactly the nodes
@@ -403,7 +403,7 @@ TEST_F(EditorTest, TheCondensedDisplayKeepsOneSectionPerModule)
         QStringList expected = shown;
         expected.sort();
         EXPECT_EQ(checkedShown, expected);
-        EXPECT_EQ(editor->MSFlexGrid1()->item(editor->NodeRow(c.kept), 3)->data(recordeditor::PictureRole).toString(),
+        EXPECT_EQ(editor->MSFlexGrid1()->row(editor->NodeRow(c.kept)).cells[3].picture,
                   QStringLiteral("PictClose"));
         editor->SetToSave(false);
         closeEditor(editor);
@@ -468,7 +468,7 @@ TEST_F(EditorTest, TheLockStateShowsInTheHeaderAndTheButtons)
         editor->ShowLockState(k8);
         const int header = editor->NodeRow(k8);
         ASSERT_GE(header, 0);
-        EXPECT_EQ(editor->MSFlexGrid1()->item(header, 1)->data(recordeditor::PictureRole).toString(),
+        EXPECT_EQ(editor->MSFlexGrid1()->row(header).cells[1].picture,
                   locked ? QStringLiteral("PictLocked") : QString());
         EXPECT_EQ(editor->Button(QStringLiteral("lock"))->isChecked(), locked);
         EXPECT_EQ(editor->Button(QStringLiteral("wizard"))->isEnabled(), !locked);
