@@ -1,8 +1,8 @@
 #include "query/window/core/query_statistics.h"
 
-#include <QHashFunctions>
-
 #include <algorithm>
+
+#include <QHashFunctions>
 
 #include "editing/value_text.h"
 #include "platform/db/error.h"
