@@ -26,7 +26,7 @@
 #include "taxonomy/flora_page.h"
 #include "taxonomy/taxon_model.h"
 #include "taxonwindows/taxon_browser.h"
-#include "taxonwindows/taxon_tree.h"
+#include "widgets/taxon_tree.h"
 #include "widgets/grid_wrapper.h"
 
 namespace {

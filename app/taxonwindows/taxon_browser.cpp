@@ -11,7 +11,7 @@
 #include "taxonomy/taxon_links.h"
 #include "taxonomy/taxon_model.h"
 #include "taxonomy/taxonomy_log.h"
-#include "taxonwindows/taxon_tree.h"
+#include "widgets/taxon_tree.h"
 #include "widgets/browser_pieces.h"
 #include "widgets/grid_wrapper.h"
 

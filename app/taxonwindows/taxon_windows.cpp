@@ -1,9 +1,7 @@
 #include "taxonwindows/taxon_windows.h"
 
 #include "taxonwindows/taxon_browser.h"
-#include "taxonwindows/taxon_tree.h"
 #include "widgets/browser_pieces.h"
-#include "widgets/editor_controls.h"
 
 void TaxonWindows::ShowTaxonBrowser(const QString& caption)
 {
@@ -13,9 +11,4 @@ void TaxonWindows::ShowTaxonBrowser(const QString& caption)
 Form2* TaxonWindows::Browser() const
 {
     return qobject_cast<Form2*>(m_browser.data());
-}
-
-void RegisterTaxonControls(EditorControlFactory& factory)
-{
-    factory.Register(QStringLiteral("Phyllar.Taxons"), [](QWidget* parent) { return new Taxons(parent); });
 }

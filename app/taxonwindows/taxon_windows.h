@@ -1,14 +1,13 @@
 #pragma once
 
 // What the taxonomy's windows give the program: the one taxon browser, opened from the
-// main tree, and the taxon tree control that taxon fields show.
+// main tree.
 
 #include <QPointer>
 #include <QWidget>
 
 #include "registry/window_services.h"
 
-class EditorControlFactory;
 class Form2;
 
 class TaxonWindows : public windows::TaxonBrowser
@@ -23,6 +22,3 @@ public:
 private:
     QPointer<QWidget> m_browser;
 };
-
-// Files the taxon tree control ("Phyllar.Taxons") in the factory.
-void RegisterTaxonControls(EditorControlFactory& factory);

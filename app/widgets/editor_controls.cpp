@@ -9,6 +9,7 @@
 #include "widgets/locality_tree.h"
 #include "widgets/links_control.h"
 #include "widgets/search_combo.h"
+#include "widgets/taxon_tree.h"
 #include "widgets/user_text.h"
 
 EditorControlFactory::EditorControlFactory()
@@ -19,6 +20,7 @@ EditorControlFactory::EditorControlFactory()
     Register(QStringLiteral("Phyllar.Liens"), [](QWidget* parent) { return new Liens(parent); });
     Register(QStringLiteral("Phyllar.Botaniste"), [](QWidget* parent) { return new Botaniste(parent); });
     Register(QStringLiteral("Phyllar.Localités"), [](QWidget* parent) { return new Localites(parent); });
+    Register(QStringLiteral("Phyllar.Taxons"), [](QWidget* parent) { return new Taxons(parent); });
 }
 
 void EditorControlFactory::Register(const QString& classId, Maker maker)

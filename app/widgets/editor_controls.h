@@ -21,7 +21,8 @@ public:
     using Maker = std::function<QWidget*(QWidget* parent)>;
 
     // Files the text control, the search combo, the list control, the links control, the
-    // collectors' list and the localities' tree; the other classes are filed by their owners.
+    // collectors' list and the trees of taxa and localities; the other classes are filed
+    // by their owners.
     EditorControlFactory();
 
     // Files a class; a second filing under the same identifier replaces the first.

@@ -14,7 +14,7 @@
 #include "support/temp_folder.h"
 #include "taxon_window_fixture.h"
 #include "taxonwindows/taxon_browser.h"
-#include "taxonwindows/taxon_tree.h"
+#include "widgets/taxon_tree.h"
 #include "taxonwindows/taxon_windows.h"
 #include "widgets/grid_wrapper.h"
 #include "widgets/splitter_bar.h"

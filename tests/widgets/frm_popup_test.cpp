@@ -133,6 +133,8 @@ TEST_F(PopupTest, ARefusedEntryTypedInThePopupLeavesTheFieldInvalidWithItsReason
 
 TEST_F(PopupTest, AFieldWithoutControlLeavesTheWindowEmptyAndUnshown)
 {
+    // A class whose maker makes nothing leaves its fields without a control.
+    factory.Register(QStringLiteral("Phyllar.Taxons"), [](QWidget*) { return nullptr; });
     auto taxa = makeField(ct_lstaxons, QStringLiteral("Taxon"));
     ShowPopupEdition(taxa.get(), &owner, false);
     FrmPopup* popup = FrmPopup::SharedIfLoaded();
