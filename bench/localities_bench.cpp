@@ -22,7 +22,7 @@
 #include "editing/fields.h"
 #include "localities/coordinate_service.h"
 #include "localities/locality_model.h"
-#include "localitywindows/locality_browser.h"
+#include "browsers/locality_browser.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
 #include "tests/support/fake_locality_map.h"

@@ -25,7 +25,7 @@
 #include "registry/host_services.h"
 #include "taxonomy/flora_page.h"
 #include "taxonomy/taxon_model.h"
-#include "taxonwindows/taxon_browser.h"
+#include "browsers/taxon_browser.h"
 #include "widgets/taxon_tree.h"
 #include "widgets/grid_wrapper.h"
 

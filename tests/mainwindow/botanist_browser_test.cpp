@@ -23,7 +23,7 @@
 #include "support/open_base.h"
 #include "support/recording_opener.h"
 #include "support/scripted_messages.h"
-#include "widgets/botanist_browser.h"
+#include "browsers/botanist_browser.h"
 #include "widgets/botanist_list.h"
 #include "widgets/browser_pieces.h"
 #include "widgets/editor_controls.h"

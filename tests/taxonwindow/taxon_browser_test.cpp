@@ -13,9 +13,9 @@
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "taxon_window_fixture.h"
-#include "taxonwindows/taxon_browser.h"
+#include "browsers/taxon_browser.h"
 #include "widgets/taxon_tree.h"
-#include "taxonwindows/taxon_windows.h"
+#include "browsers/taxon_windows.h"
 #include "widgets/grid_wrapper.h"
 #include "widgets/splitter_bar.h"
 

@@ -1,4 +1,4 @@
-#include "localitywindows/locality_browser.h"
+#include "browsers/locality_browser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +17,7 @@
 #include "localities/locality_export.h"
 #include "localities/locality_links.h"
 #include "localities/locality_model.h"
-#include "localitywindows/locality_map.h"
+#include "browsers/locality_map.h"
 #include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
 #include "widgets/browser_pieces.h"

@@ -1,4 +1,4 @@
-#include "taxonwindows/taxon_browser.h"
+#include "browsers/taxon_browser.h"
 
 #include <QTableWidget>
 #include <QTreeWidget>

@@ -1,6 +1,6 @@
-#include "localitywindows/locality_windows.h"
+#include "browsers/locality_windows.h"
 
-#include "localitywindows/locality_browser.h"
+#include "browsers/locality_browser.h"
 #include "widgets/browser_pieces.h"
 
 void LocalityWindows::ShowLocalityBrowser(const QString& caption)

@@ -1,4 +1,4 @@
-#include "localitywindows/locality_map.h"
+#include "browsers/locality_map.h"
 
 OMBREL_DEFINE_SERVICE(localitywindows::LocalityMapFactory, "localitywindows.LocalityMapFactory")
 

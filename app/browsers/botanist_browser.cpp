@@ -1,4 +1,4 @@
-#include "widgets/botanist_browser.h"
+#include "browsers/botanist_browser.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
-#include "taxonwindows/taxon_windows.h"
+#include "browsers/taxon_windows.h"
 
-#include "taxonwindows/taxon_browser.h"
+#include "browsers/taxon_browser.h"
 #include "widgets/browser_pieces.h"
 
 void TaxonWindows::ShowTaxonBrowser(const QString& caption)
