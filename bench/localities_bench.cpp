@@ -26,7 +26,7 @@
 #include "platform/db/database.h"
 #include "registry/host_services.h"
 #include "tests/support/fake_locality_map.h"
-#include "widgets/locality_tree.h"
+#include "widgets/fieldcontrols/locality_tree.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "taxonomy/flora_page.h"
 #include "taxonomy/taxon_model.h"
 #include "browsers/taxon_browser.h"
-#include "widgets/taxon_tree.h"
-#include "widgets/grid_wrapper.h"
+#include "widgets/fieldcontrols/taxon_tree.h"
+#include "widgets/grids/grid_wrapper.h"
 
 namespace {
 

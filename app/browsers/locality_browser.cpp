@@ -20,9 +20,9 @@
 #include "browsers/locality_map.h"
 #include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
-#include "widgets/browser_pieces.h"
-#include "widgets/grid_wrapper.h"
-#include "widgets/locality_tree.h"
+#include "widgets/browsers/browser_pieces.h"
+#include "widgets/grids/grid_wrapper.h"
+#include "widgets/fieldcontrols/locality_tree.h"
 #include "widgets/splitter_bar.h"
 
 Form9::Form9(QWidget* parent) : HierarchyBrowser(parent)

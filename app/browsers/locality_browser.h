@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
-#include "widgets/hierarchy_browser.h"
+#include "widgets/browsers/hierarchy_browser.h"
 
 class Cl_Localite;
 class Localites;

@@ -1,7 +1,7 @@
 #include "browsers/locality_windows.h"
 
 #include "browsers/locality_browser.h"
-#include "widgets/browser_pieces.h"
+#include "widgets/browsers/browser_pieces.h"
 
 void LocalityWindows::ShowLocalityBrowser(const QString& caption)
 {

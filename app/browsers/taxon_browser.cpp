@@ -11,9 +11,9 @@
 #include "taxonomy/taxon_links.h"
 #include "taxonomy/taxon_model.h"
 #include "taxonomy/taxonomy_log.h"
-#include "widgets/taxon_tree.h"
-#include "widgets/browser_pieces.h"
-#include "widgets/grid_wrapper.h"
+#include "widgets/fieldcontrols/taxon_tree.h"
+#include "widgets/browsers/browser_pieces.h"
+#include "widgets/grids/grid_wrapper.h"
 
 namespace {
 

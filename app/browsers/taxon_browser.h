@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-#include "widgets/hierarchy_browser.h"
+#include "widgets/browsers/hierarchy_browser.h"
 
 class Cl_Taxon;
 class Taxons;

@@ -1,7 +1,7 @@
 #include "browsers/taxon_windows.h"
 
 #include "browsers/taxon_browser.h"
-#include "widgets/browser_pieces.h"
+#include "widgets/browsers/browser_pieces.h"
 
 void TaxonWindows::ShowTaxonBrowser(const QString& caption)
 {

@@ -19,9 +19,9 @@
 #include "browsers/locality_windows.h"
 #include "browsers/taxon_windows.h"
 #include "browsers/botanist_browser.h"
-#include "widgets/editor_controls.h"
-#include "widgets/entry_wizard.h"
-#include "widgets/file_dialogs.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/dialogs/entry_wizard.h"
+#include "widgets/dialogs/file_dialogs.h"
 
 class QWidget;
 

@@ -38,9 +38,9 @@
 #include "registry/registry_accessors.h"
 #include "registry/related_records.h"
 #include "widgets/drawn_pictures.h"
-#include "widgets/frm_popup.h"
-#include "widgets/search_combo.h"
-#include "widgets/user_text.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/search_combo.h"
+#include "widgets/fieldcontrols/user_text.h"
 #include "widgets/splitter_bar.h"
 #include "widgets/tree_helpers.h"
 

@@ -26,7 +26,7 @@
 #include "editing/field_services.h"
 #include "editing/fields.h"
 #include "registry/host_services.h"
-#include "widgets/entry_wizard.h"
+#include "widgets/dialogs/entry_wizard.h"
 
 class FrmPopup;
 class SearchCombo;

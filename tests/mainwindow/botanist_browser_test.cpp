@@ -24,10 +24,10 @@
 #include "support/recording_opener.h"
 #include "support/scripted_messages.h"
 #include "browsers/botanist_browser.h"
-#include "widgets/botanist_list.h"
-#include "widgets/browser_pieces.h"
-#include "widgets/editor_controls.h"
-#include "widgets/grid_wrapper.h"
+#include "widgets/fieldcontrols/botanist_list.h"
+#include "widgets/browsers/browser_pieces.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/grids/grid_wrapper.h"
 #include "widgets/splitter_bar.h"
 
 namespace {

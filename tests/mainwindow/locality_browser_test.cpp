@@ -29,8 +29,8 @@
 #include "support/open_base.h"
 #include "platform/desktop/message_service.h"
 #include "support/scripted_messages.h"
-#include "widgets/grid_wrapper.h"
-#include "widgets/locality_tree.h"
+#include "widgets/grids/grid_wrapper.h"
+#include "widgets/fieldcontrols/locality_tree.h"
 #include "widgets/splitter_bar.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include "session/shared_models.h"
 #include "browsers/taxon_browser.h"
 #include "browsers/taxon_windows.h"
-#include "widgets/editor_controls.h"
-#include "widgets/entry_wizard.h"
-#include "widgets/frm_popup.h"
-#include "widgets/user_text.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/dialogs/entry_wizard.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/user_text.h"
 
 using maintreetest::MainTreeTest;
 

@@ -14,9 +14,9 @@
 #include "support/temp_folder.h"
 #include "taxon_window_fixture.h"
 #include "browsers/taxon_browser.h"
-#include "widgets/taxon_tree.h"
+#include "widgets/fieldcontrols/taxon_tree.h"
 #include "browsers/taxon_windows.h"
-#include "widgets/grid_wrapper.h"
+#include "widgets/grids/grid_wrapper.h"
 #include "widgets/splitter_bar.h"
 
 namespace {

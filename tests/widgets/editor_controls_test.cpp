@@ -11,8 +11,8 @@
 #include "editing/field.h"
 #include "registry/record_services.h"
 #include "registry/module_registry.h"
-#include "widgets/editor_controls.h"
-#include "widgets/user_text.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/fieldcontrols/user_text.h"
 
 namespace {
 

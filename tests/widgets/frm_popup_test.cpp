@@ -13,9 +13,9 @@
 #include "common/colours_units.h"
 #include "common/dates.h"
 #include "editing/field.h"
-#include "widgets/editor_controls.h"
-#include "widgets/frm_popup.h"
-#include "widgets/user_text.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/user_text.h"
 
 namespace {
 

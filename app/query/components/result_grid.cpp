@@ -30,9 +30,9 @@
 #include "platform/db/recordset.h"
 #include "registry/host_services.h"
 #include "registry/record_lookups.h"
-#include "widgets/grid_columns.h"
+#include "widgets/grids/grid_columns.h"
 #include "widgets/mouse_codes.h"
-#include "widgets/mouse_wheel.h"
+#include "widgets/grids/mouse_wheel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets/file_dialogs.h"
+#include "widgets/dialogs/file_dialogs.h"
 
 #include <QColorDialog>
 #include <QDir>

@@ -11,7 +11,7 @@
 // ("3-57-Tax"); a drop onto a taxon of the rank above moves it there, onto a taxon of the
 // same rank makes it a synonym.
 
-#include "widgets/hierarchy_tree.h"
+#include "widgets/fieldcontrols/hierarchy_tree.h"
 
 class Taxons : public HierarchyTree
 {

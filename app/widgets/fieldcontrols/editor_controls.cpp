@@ -1,16 +1,16 @@
-#include "widgets/editor_controls.h"
+#include "widgets/fieldcontrols/editor_controls.h"
 
 #include <QWidget>
 
 #include "editing/editor_control.h"
 #include "editing/field.h"
-#include "widgets/botanist_list.h"
-#include "widgets/listes.h"
-#include "widgets/locality_tree.h"
-#include "widgets/links_control.h"
-#include "widgets/search_combo.h"
-#include "widgets/taxon_tree.h"
-#include "widgets/user_text.h"
+#include "widgets/fieldcontrols/botanist_list.h"
+#include "widgets/fieldcontrols/listes.h"
+#include "widgets/fieldcontrols/locality_tree.h"
+#include "widgets/fieldcontrols/links_control.h"
+#include "widgets/fieldcontrols/search_combo.h"
+#include "widgets/fieldcontrols/taxon_tree.h"
+#include "widgets/fieldcontrols/user_text.h"
 
 EditorControlFactory::EditorControlFactory()
 {

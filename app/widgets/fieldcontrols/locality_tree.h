@@ -10,7 +10,7 @@
 // ("12,15-Loc"), all moved in one call. Drop data is read strictly: anything but decimal
 // identifiers joined by "," before "-Loc" moves nothing.
 
-#include "widgets/hierarchy_tree.h"
+#include "widgets/fieldcontrols/hierarchy_tree.h"
 #include "widgets/tree_helpers.h"
 
 class Localites : public HierarchyTree

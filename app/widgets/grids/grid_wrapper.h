@@ -5,7 +5,7 @@
 // Shift-click, Ctrl-click) and the selection is read and set as comma lists of
 // identifiers; a click on a column header sorts by that column; columns can be fitted; a
 // cell or the selected rows go to the clipboard; the grid is exported as a CSV file; and
-// the mouse wheel pages through the grid while it has the focus (widgets/mouse_wheel.h).
+// the mouse wheel pages through the grid while it has the focus (widgets/grids/mouse_wheel.h).
 //
 // The host makes the wrapper, gives it its grid (setMSFlexGrid1) and fills the grid
 // itself: header texts in the horizontal header items, one row per item with the item's

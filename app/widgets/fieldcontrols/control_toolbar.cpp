@@ -1,4 +1,4 @@
-#include "widgets/control_toolbar.h"
+#include "widgets/fieldcontrols/control_toolbar.h"
 
 #include <QAction>
 #include <QFrame>
@@ -9,7 +9,7 @@
 #include "contract/enumerations.h"
 #include "editing/field.h"
 #include "registry/host_services.h"
-#include "widgets/editor_controls.h"
+#include "widgets/fieldcontrols/editor_controls.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets/hierarchy_tree.h"
+#include "widgets/fieldcontrols/hierarchy_tree.h"
 
 #include <array>
 
@@ -21,8 +21,8 @@
 #include "editing/fields.h"
 #include "platform/db/collation.h"
 #include "registry/host_services.h"
-#include "widgets/control_toolbar.h"
-#include "widgets/search_combo.h"
+#include "widgets/fieldcontrols/control_toolbar.h"
+#include "widgets/fieldcontrols/search_combo.h"
 #include "widgets/tree_helpers.h"
 
 namespace {

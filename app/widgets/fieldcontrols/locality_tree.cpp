@@ -1,4 +1,4 @@
-#include "widgets/locality_tree.h"
+#include "widgets/fieldcontrols/locality_tree.h"
 
 #include <QAction>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "widgets/listes.h"
+#include "widgets/fieldcontrols/listes.h"
 
 #include <array>
 
@@ -19,9 +19,9 @@
 #include "editing/value_text.h"
 #include "registry/descriptor_upkeep.h"
 #include "registry/host_services.h"
-#include "widgets/control_toolbar.h"
-#include "widgets/editor_controls.h"
-#include "widgets/search_combo.h"
+#include "widgets/fieldcontrols/control_toolbar.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/fieldcontrols/search_combo.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "platform/services/service_registry.h"
-#include "widgets/control_toolbar.h"
+#include "widgets/fieldcontrols/control_toolbar.h"
 
 class QAction;
 class QLabel;

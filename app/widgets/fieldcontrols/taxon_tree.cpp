@@ -1,4 +1,4 @@
-#include "widgets/taxon_tree.h"
+#include "widgets/fieldcontrols/taxon_tree.h"
 
 #include <QRegularExpression>
 #include <QTreeWidget>

@@ -1,4 +1,4 @@
-#include "widgets/hierarchy_browser.h"
+#include "widgets/browsers/hierarchy_browser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,9 +18,9 @@
 #include "editing/editor_control.h"
 #include "registry/host_services.h"
 #include "session/query_from_selection.h"
-#include "widgets/browser_pieces.h"
-#include "widgets/grid_wrapper.h"
-#include "widgets/links_menu.h"
+#include "widgets/browsers/browser_pieces.h"
+#include "widgets/grids/grid_wrapper.h"
+#include "widgets/browsers/links_menu.h"
 #include "widgets/mouse_codes.h"
 #include "widgets/splitter_bar.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/user_text.h"
+#include "widgets/fieldcontrols/user_text.h"
 
 #include <QAction>
 #include <QCursor>
@@ -15,7 +15,7 @@
 #include "common/file_dialog.h"
 #include "editing/field_services.h"
 #include "editing/value_text.h"
-#include "widgets/editor_controls.h"
+#include "widgets/fieldcontrols/editor_controls.h"
 
 namespace {
 

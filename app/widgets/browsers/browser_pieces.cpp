@@ -1,4 +1,4 @@
-#include "widgets/browser_pieces.h"
+#include "widgets/browsers/browser_pieces.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -17,7 +17,7 @@
 #include "common/browse_history.h"
 #include "common/colours_units.h"
 #include "editing/field.h"
-#include "widgets/grid_wrapper.h"
+#include "widgets/grids/grid_wrapper.h"
 #include "widgets/splitter_bar.h"
 #include "widgets/window_placement.h"
 

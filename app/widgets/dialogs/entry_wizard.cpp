@@ -1,4 +1,4 @@
-#include "widgets/entry_wizard.h"
+#include "widgets/dialogs/entry_wizard.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@
 #include "editing/fields.h"
 #include "platform/desktop/message_service.h"
 #include "registry/registry_accessors.h"
-#include "widgets/frm_popup.h"
+#include "widgets/dialogs/frm_popup.h"
 #include "widgets/window_placement.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "widgets/grid_wrapper.h"
+#include "widgets/grids/grid_wrapper.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,8 +25,8 @@
 #include "common/list_helpers.h"
 #include "platform/db/collation.h"
 #include "platform/desktop/message_service.h"
-#include "widgets/grid_columns.h"
-#include "widgets/mouse_wheel.h"
+#include "widgets/grids/grid_columns.h"
+#include "widgets/grids/mouse_wheel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets/frm_popup.h"
+#include "widgets/dialogs/frm_popup.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "widgets/mouse_wheel.h"
+#include "widgets/grids/mouse_wheel.h"
 
 #include <QEvent>
 #include <QHeaderView>

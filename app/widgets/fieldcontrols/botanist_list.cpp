@@ -1,4 +1,4 @@
-#include "widgets/botanist_list.h"
+#include "widgets/fieldcontrols/botanist_list.h"
 
 #include <array>
 
@@ -17,10 +17,10 @@
 #include "collectors/collector_model.h"
 #include "editing/field_services.h"
 #include "editing/fields.h"
-#include "widgets/control_toolbar.h"
-#include "widgets/editor_controls.h"
-#include "widgets/grid_wrapper.h"
-#include "widgets/search_combo.h"
+#include "widgets/fieldcontrols/control_toolbar.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/grids/grid_wrapper.h"
+#include "widgets/fieldcontrols/search_combo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets/links_menu.h"
+#include "widgets/browsers/links_menu.h"
 
 #include <QAction>
 #include <QMenu>

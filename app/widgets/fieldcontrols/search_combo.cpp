@@ -1,4 +1,4 @@
-#include "widgets/search_combo.h"
+#include "widgets/fieldcontrols/search_combo.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

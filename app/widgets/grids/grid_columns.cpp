@@ -1,4 +1,4 @@
-#include "widgets/grid_columns.h"
+#include "widgets/grids/grid_columns.h"
 
 #include <QAbstractItemModel>
 #include <QAction>

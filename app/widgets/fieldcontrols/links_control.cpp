@@ -1,4 +1,4 @@
-#include "widgets/links_control.h"
+#include "widgets/fieldcontrols/links_control.h"
 
 #include <algorithm>
 
@@ -12,8 +12,8 @@
 #include "editing/field.h"
 #include "editing/list_items.h"
 #include "editing/value_text.h"
-#include "widgets/editor_controls.h"
-#include "widgets/grid_wrapper.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/grids/grid_wrapper.h"
 
 namespace {
 
