@@ -17,12 +17,12 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "browsers/locality_browser.h"
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "editing/fields.h"
 #include "localities/coordinate_service.h"
 #include "localities/locality_model.h"
-#include "browsers/locality_browser.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
 #include "tests/support/fake_locality_map.h"

@@ -20,12 +20,12 @@
 #include <QTreeWidget>
 
 #include "bench_support.h"
+#include "browsers/taxon_browser.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
 #include "taxonomy/flora_page.h"
 #include "taxonomy/taxon_model.h"
-#include "browsers/taxon_browser.h"
 #include "widgets/fieldcontrols/taxon_tree.h"
 #include "widgets/grids/grid_wrapper.h"
 

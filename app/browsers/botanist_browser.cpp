@@ -17,10 +17,10 @@
 #include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
 #include "session/query_from_selection.h"
-#include "widgets/fieldcontrols/botanist_list.h"
 #include "widgets/browsers/browser_pieces.h"
-#include "widgets/grids/grid_wrapper.h"
 #include "widgets/browsers/links_menu.h"
+#include "widgets/fieldcontrols/botanist_list.h"
+#include "widgets/grids/grid_wrapper.h"
 #include "widgets/splitter_bar.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "browsers/locality_map.h"
 #include "common/colours_units.h"
 #include "common/file_dialog.h"
 #include "editing/field_services.h"
@@ -17,12 +18,11 @@
 #include "localities/locality_export.h"
 #include "localities/locality_links.h"
 #include "localities/locality_model.h"
-#include "browsers/locality_map.h"
 #include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
 #include "widgets/browsers/browser_pieces.h"
-#include "widgets/grids/grid_wrapper.h"
 #include "widgets/fieldcontrols/locality_tree.h"
+#include "widgets/grids/grid_wrapper.h"
 #include "widgets/splitter_bar.h"
 
 Form9::Form9(QWidget* parent) : HierarchyBrowser(parent)

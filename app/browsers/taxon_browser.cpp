@@ -11,8 +11,8 @@
 #include "taxonomy/taxon_links.h"
 #include "taxonomy/taxon_model.h"
 #include "taxonomy/taxonomy_log.h"
-#include "widgets/fieldcontrols/taxon_tree.h"
 #include "widgets/browsers/browser_pieces.h"
+#include "widgets/fieldcontrols/taxon_tree.h"
 #include "widgets/grids/grid_wrapper.h"
 
 namespace {

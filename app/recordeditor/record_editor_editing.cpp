@@ -24,8 +24,8 @@
 #include "widgets/dialogs/entry_wizard.h"
 #include "widgets/dialogs/frm_popup.h"
 #include "widgets/fieldcontrols/search_combo.h"
-#include "widgets/tree_helpers.h"
 #include "widgets/fieldcontrols/user_text.h"
+#include "widgets/tree_helpers.h"
 
 namespace recordeditor {
 namespace {

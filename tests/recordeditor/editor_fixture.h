@@ -33,8 +33,8 @@
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
 #include "widgets/fieldcontrols/editor_controls.h"
-#include "widgets/tree_helpers.h"
 #include "widgets/fieldcontrols/user_text.h"
+#include "widgets/tree_helpers.h"
 
 namespace recordeditortest {
 

@@ -13,8 +13,8 @@
 #include "common/colours_units.h"
 #include "common/dates.h"
 #include "editing/field.h"
-#include "widgets/fieldcontrols/editor_controls.h"
 #include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/editor_controls.h"
 #include "widgets/fieldcontrols/user_text.h"
 
 namespace {

@@ -31,8 +31,8 @@
 #include "registry/host_services.h"
 #include "registry/record_lookups.h"
 #include "widgets/grids/grid_columns.h"
-#include "widgets/mouse_codes.h"
 #include "widgets/grids/mouse_wheel.h"
+#include "widgets/mouse_codes.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "editing/value_text.h"
 #include "query/components/module_field_tree.h"
 #include "query/components/tree_grid.h"
-#include "widgets/fieldcontrols/control_toolbar.h"
 #include "widgets/dialogs/frm_popup.h"
-#include "widgets/mouse_codes.h"
+#include "widgets/fieldcontrols/control_toolbar.h"
 #include "widgets/fieldcontrols/search_combo.h"
+#include "widgets/mouse_codes.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "registry/host_services.h"
 #include "session/query_from_selection.h"
 #include "widgets/browsers/browser_pieces.h"
-#include "widgets/grids/grid_wrapper.h"
 #include "widgets/browsers/links_menu.h"
+#include "widgets/grids/grid_wrapper.h"
 #include "widgets/mouse_codes.h"
 #include "widgets/splitter_bar.h"
 

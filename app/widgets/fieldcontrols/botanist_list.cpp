@@ -19,8 +19,8 @@
 #include "editing/fields.h"
 #include "widgets/fieldcontrols/control_toolbar.h"
 #include "widgets/fieldcontrols/editor_controls.h"
-#include "widgets/grids/grid_wrapper.h"
 #include "widgets/fieldcontrols/search_combo.h"
+#include "widgets/grids/grid_wrapper.h"
 
 namespace {
 
