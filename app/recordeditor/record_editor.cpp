@@ -31,6 +31,7 @@
 #include "common/colours_units.h"
 #include "common/list_helpers.h"
 #include "common/text_helpers.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/record_editors.h"
@@ -47,7 +48,7 @@
 namespace recordeditor {
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 
 // The module of a node key: its second "-"-separated item.
 QString moduleOfKey(const QString& key)

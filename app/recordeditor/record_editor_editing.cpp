@@ -19,6 +19,7 @@
 #include "contract/module_interface.h"
 #include "editing/field_services.h"
 #include "recordeditor/record_editor.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/registry_accessors.h"
 #include "widgets/dialogs/entry_wizard.h"
@@ -30,7 +31,7 @@
 namespace recordeditor {
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 
 QIcon moduleImage(const QString& key)
 {

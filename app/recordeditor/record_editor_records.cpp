@@ -18,6 +18,7 @@
 #include "platform/db/recordset.h"
 #include "platform/desktop/message_service.h"
 #include "recordeditor/record_editor.h"
+#include "registry/module_names.h"
 #include "registry/module_record_save.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
@@ -38,7 +39,7 @@ Q_LOGGING_CATEGORY(lcRecordEditor, "ombrel.recordeditor")
 namespace recordeditor {
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 
 QString moduleOfKey(const QString& key)
 {
@@ -156,8 +157,8 @@ bool Form7::SavedItem(bool WithAlert, const QString& keyAsked)
         int fieldIndex = -1;
         set->IDIndividu = IDIndividu;
         message.clear();
-        if (!SaveEdition(*set)) {
-            const SaveFailure& failure = LastSaveFailure();
+        if (const registry::SaveResult saved = SaveEdition(*set); !saved) {
+            const registry::SaveFailure& failure = saved.failure;
             message = failure.description.isEmpty() ? QStringLiteral("La sauvegarde a échoué !") : failure.description;
             fieldIndex = failure.source.toInt();
         }

@@ -35,6 +35,7 @@
 #include "query/components/result_grid.h"
 #include "query/components/tree_grid.h"
 #include "registry/host_services.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
@@ -49,7 +50,7 @@ namespace {
 
 const QString kRequete = QStringLiteral("Requête");
 const QString kBase = QStringLiteral("Base");
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 const QString kData = QStringLiteral("data");
 const QString kPicture = QStringLiteral("picture");
 const QString kMap = QStringLiteral("map");

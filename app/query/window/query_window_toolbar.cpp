@@ -22,6 +22,7 @@
 #include "query/components/result_grid.h"
 #include "query/components/tree_grid.h"
 #include "query/window/query_window.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/record_deletion.h"
@@ -33,7 +34,7 @@ namespace {
 
 const QString kQueryPage = QStringLiteral("query");
 const QString kRequete = QStringLiteral("Requête");
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 
 // What the states depend on, read when they are set.
 struct ToolbarInputs
