@@ -319,14 +319,13 @@ void Form1::addCondition(bool child)
 {
     if (builderPage() != kQueryPage)
         return;
-    QString key = NewConditionKey();
+    QString key = query::QueryDefinition::NewConditionKey();
     QString field = m_cbModule->ChampSelected();
     if (field.isEmpty())
         field = TabAddins.empty() ? kIndividus : TabAddins.front().NomModule;
-    // "<>" names no operator label: the row takes its field's "=" ("Egale", "Inclus" on a
-    // module or a link), without a value.
-    m_conditionTree->AddRow(m_conditionTree->SelectedItem(), child,
-                            QStringLiteral("ET\t") + field + QStringLiteral("\t<>\tNULL"), key);
+    // The row takes its field's "=" ("Egale", "Inclus" on a module or a link), without a
+    // value.
+    m_definition.InsertCondition(m_conditionTree->SelectedItem(), child, key, QStringLiteral("ET"), field);
     fitConditionColumns(); // a deeper level takes room from the value column
     SelectCondition(key);
     StoreConditionEdition();
@@ -338,9 +337,8 @@ void Form1::deleteCondition()
     const QString key = m_conditionTree->SelectedItem();
     if (key.isEmpty())
         return;
-    m_definition.removeConditionValue(key);
     // The sub-conditions go with it.
-    m_conditionTree->RemoveItem(key);
+    m_definition.RemoveCondition(key);
     m_conditionTree->setSelectedItem(m_conditionTree->KeyRow(m_conditionTree->Row()));
 }
 
@@ -408,7 +406,7 @@ void Form1::moveColumnRow(bool up)
         counted = target;
     else if (counted == target)
         counted = r;
-    fillColumnList();
+    fillBuilder();
     m_columnList->setCurrentCell(target, 1);
 }
 
