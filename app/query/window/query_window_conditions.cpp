@@ -8,7 +8,7 @@
 #include <QToolBar>
 
 #include "query/window/builder_page.h"
-#include "widgets/control_toolbar.h"
+#include "widgets/fieldcontrols/control_toolbar.h"
 
 void Form1::buildBuilderPage()
 {
