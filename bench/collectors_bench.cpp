@@ -12,7 +12,7 @@
 #include "collectors/collector_model.h"
 #include "editing/field.h"
 #include "editing/field_services.h"
-#include "widgets/botanist_list.h"
+#include "widgets/fieldcontrols/botanist_list.h"
 #include "widgets_bench_main.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "widgets/grid_wrapper.h"
+#include "widgets/grids/grid_wrapper.h"
 #include "widgets_bench_main.h"
 
 namespace {

@@ -17,16 +17,16 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "browsers/locality_browser.h"
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "editing/fields.h"
 #include "localities/coordinate_service.h"
 #include "localities/locality_model.h"
-#include "localitywindows/locality_browser.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
 #include "tests/support/fake_locality_map.h"
-#include "widgets/locality_tree.h"
+#include "widgets/fieldcontrols/locality_tree.h"
 
 namespace {
 

@@ -20,14 +20,14 @@
 #include <QTreeWidget>
 
 #include "bench_support.h"
+#include "browsers/taxon_browser.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
 #include "taxonomy/flora_page.h"
 #include "taxonomy/taxon_model.h"
-#include "taxonwindows/taxon_browser.h"
-#include "taxonwindows/taxon_tree.h"
-#include "widgets/grid_wrapper.h"
+#include "widgets/fieldcontrols/taxon_tree.h"
+#include "widgets/grids/grid_wrapper.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 // The program's file and folder dialogs. They start in the folder of the open base, or
 // in the user's home folder when none is open. Every request goes through the installed
-// presenter: the program installs real dialogs (widgets/file_dialogs.h) at start-up, a
-// test installs its own and answers without a window. With none installed every request
-// is cancelled (empty answer) and logged.
+// presenter: the program installs real dialogs (widgets/dialogs/file_dialogs.h) at
+// start-up, a test installs its own and answers without a window. With none installed
+// every request is cancelled (empty answer) and logged.
 
 #include <optional>
 

@@ -3,7 +3,8 @@
 // The online links of the browsers: a named web-address template, stored in the
 // properties table, whose placeholders ("@TAXA@", "@NOM@"...) stand for values of the
 // browser's current record. This part builds the address and opens it; it needs no
-// window. The menus that list the links live with the widgets (widgets/links_menu.h).
+// window. The menus that list the links live with the widgets
+// (widgets/browsers/links_menu.h).
 
 #include <QList>
 #include <QString>

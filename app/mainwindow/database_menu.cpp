@@ -19,7 +19,7 @@
 #include "registry/properties.h"
 #include "registry/record_deletion.h"
 #include "session/base_context.h"
-#include "widgets/frm_popup.h"
+#include "widgets/dialogs/frm_popup.h"
 
 namespace {
 

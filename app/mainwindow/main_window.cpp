@@ -30,7 +30,7 @@
 #include "registry/properties.h"
 #include "registry/record_editors.h"
 #include "session/base_context.h"
-#include "widgets/frm_popup.h"
+#include "widgets/dialogs/frm_popup.h"
 #include "widgets/window_placement.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "mainwindow/child_windows.h"
 #include "registry/host_services.h"
 #include "registry/window_services.h"
-#include "widgets/browser_pieces.h"
+#include "widgets/browsers/browser_pieces.h"
 
 class CbModule;
 class MainQueryWindowHost;

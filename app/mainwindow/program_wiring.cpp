@@ -18,7 +18,6 @@ ProgramWiring::ProgramWiring()
         QCoreApplication::installTranslator(&m_qtTexts);
     else
         qCWarning(lcWiring) << "Qt's French texts not found in" << folder;
-    RegisterTaxonControls(m_controls);
     // The context installs the registry's record services as it is made.
     BaseContext::current();
 }

@@ -11,17 +11,17 @@
 
 #include <QTranslator>
 
+#include "browsers/botanist_browser.h"
+#include "browsers/locality_windows.h"
+#include "browsers/taxon_windows.h"
 #include "platform/desktop/message_dialogs.h"
 #include "platform/shell/url_opener.h"
 #include "query/components/bulk_replace.h"
 #include "query/window/query_window.h"
 #include "recordeditor/record_editor.h"
-#include "localitywindows/locality_windows.h"
-#include "taxonwindows/taxon_windows.h"
-#include "widgets/botanist_browser.h"
-#include "widgets/editor_controls.h"
-#include "widgets/entry_wizard.h"
-#include "widgets/file_dialogs.h"
+#include "widgets/dialogs/entry_wizard.h"
+#include "widgets/dialogs/file_dialogs.h"
+#include "widgets/fieldcontrols/editor_controls.h"
 
 class QWidget;
 

@@ -34,7 +34,7 @@
 #include "recordeditor/record_inplace_editors.h"
 #include "recordeditor/record_tree.h"
 #include "registry/host_services.h"
-#include "widgets/entry_wizard.h"
+#include "widgets/dialogs/entry_wizard.h"
 
 class FrmPopup;
 class SearchCombo;

@@ -22,7 +22,7 @@
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
 #include "registry/related_records.h"
-#include "widgets/frm_popup.h"
+#include "widgets/dialogs/frm_popup.h"
 #include "widgets/tree_helpers.h"
 
 namespace recordeditor {

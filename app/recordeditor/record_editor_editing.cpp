@@ -19,11 +19,11 @@
 #include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/registry_accessors.h"
-#include "widgets/entry_wizard.h"
-#include "widgets/frm_popup.h"
-#include "widgets/search_combo.h"
+#include "widgets/dialogs/entry_wizard.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/search_combo.h"
+#include "widgets/fieldcontrols/user_text.h"
 #include "widgets/tree_helpers.h"
-#include "widgets/user_text.h"
 
 namespace recordeditor {
 namespace {

@@ -28,11 +28,11 @@
 #include "registry/record_save.h"
 #include "registry/registry_accessors.h"
 #include "registry/related_records.h"
-#include "widgets/entry_wizard.h"
-#include "widgets/frm_popup.h"
-#include "widgets/search_combo.h"
+#include "widgets/dialogs/entry_wizard.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/search_combo.h"
+#include "widgets/fieldcontrols/user_text.h"
 #include "widgets/tree_helpers.h"
-#include "widgets/user_text.h"
 
 Q_LOGGING_CATEGORY(lcRecordEditor, "ombrel.recordeditor")
 

@@ -16,12 +16,12 @@
 #include "models/model_services.h"
 #include "platform/desktop/message_service.h"
 #include "recordeditor/record_editor.h"
-#include "widgets/entry_wizard.h"
-#include "widgets/frm_popup.h"
-#include "widgets/search_combo.h"
+#include "widgets/dialogs/entry_wizard.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/search_combo.h"
+#include "widgets/fieldcontrols/user_text.h"
 #include "widgets/splitter_bar.h"
 #include "widgets/tree_helpers.h"
-#include "widgets/user_text.h"
 
 namespace recordeditor {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "editing/field.h"
 #include "recordeditor/record_field_grid.h"
-#include "widgets/search_combo.h"
-#include "widgets/user_text.h"
+#include "widgets/fieldcontrols/search_combo.h"
+#include "widgets/fieldcontrols/user_text.h"
 
 namespace recordeditor {
 

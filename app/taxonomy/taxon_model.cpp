@@ -203,6 +203,25 @@ qint32 Cl_Taxon::IDparent(qint32 IDTaxon)
     return IDRangTaxon(IDTaxon, rank - 1);
 }
 
+QList<TaxonChild> Cl_Taxon::ChildTaxons(qint32 IDTaxon, int Rank)
+{
+    QList<TaxonChild> children;
+    if (!m_base || Rank < 0 || Rank >= 4)
+        return children;
+    QString sql = QStringLiteral("SELECT [ID Taxons],[Taxon],[ID Valid] FROM [Taxons] WHERE [ID Taxons] =") + champ(Rank + 1);
+    if (Rank > 0)
+        sql += QStringLiteral(" AND ") + champ(Rank) + QStringLiteral(" = ") + QString::number(IDTaxon);
+    passOver(lcTaxonomy, "loading the children of a taxon", [&] {
+        const db::RecordsetPtr rows = m_base->OpenRecordset(sql, db::dbOpenDynaset);
+        for (; !rows->IsEOF(); rows->MoveNext()) {
+            const QVariant text = rows->Fields(1).Value();
+            children.append({rows->Fields(0).Value().toInt(), text.isValid() ? text.toString() : QString(),
+                             !rows->Fields(2).Value().isNull()});
+        }
+    });
+    return children;
+}
+
 qint32 Cl_Taxon::IDValid(qint32 IDTaxon, bool Recursive)
 {
     // A chain that comes back on itself has no valid taxon at its end.

@@ -35,6 +35,14 @@ class QAbstractItemModel;
 // The number of the failure of a full-name rebuild, as the user reads it in the reports.
 inline constexpr int kErrNomComplet = 341001;
 
+// A taxon as a tree of the taxonomy lists it under its parent.
+struct TaxonChild
+{
+    qint32 id = 0;
+    QString text; // its own name, "Taxon"; empty when Null
+    bool synonym = false;
+};
+
 class Cl_Taxon : public QObject, public editing::TaxonNames
 {
     Q_OBJECT
@@ -69,6 +77,9 @@ public:
     qint32 IDRangTaxon(qint32 IDTaxon, int RgTaxon) override;
     // The parent: 0 for a family; -1 for 0, a negative identifier or a missing taxon.
     qint32 IDparent(qint32 IDTaxon);
+    // The taxa of rank Rank + 1 under the taxon IDTaxon of rank Rank (0 and 0: the
+    // families), in the table's order; those read before a refusal of the engine.
+    QList<TaxonChild> ChildTaxons(qint32 IDTaxon, int Rank);
     // The valid taxon: the taxon itself when valid, else its "ID Valid"; with Recursive
     // the end of the chain. -1 when the taxon, or a taxon of the chain, does not exist,
     // and when the chain comes back to a taxon already met.

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "browsers/botanist_browser.h"
 #include "collectors/collector_model.h"
 #include "common/colours_units.h"
 #include "editing/field.h"
@@ -23,11 +24,10 @@
 #include "support/open_base.h"
 #include "support/recording_opener.h"
 #include "support/scripted_messages.h"
-#include "widgets/botanist_browser.h"
-#include "widgets/botanist_list.h"
-#include "widgets/browser_pieces.h"
-#include "widgets/editor_controls.h"
-#include "widgets/grid_wrapper.h"
+#include "widgets/browsers/browser_pieces.h"
+#include "widgets/fieldcontrols/botanist_list.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/grids/grid_wrapper.h"
 #include "widgets/splitter_bar.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include "session/shared_models.h"
 #include "support/open_base.h"
 #include "support/scripted_messages.h"
-#include "widgets/editor_controls.h"
-#include "widgets/botanist_list.h"
-#include "widgets/grid_wrapper.h"
-#include "widgets/search_combo.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/fieldcontrols/botanist_list.h"
+#include "widgets/grids/grid_wrapper.h"
+#include "widgets/fieldcontrols/search_combo.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/db/database.h"
 #include "registry/host_services.h"
 #include "support/open_base.h"
-#include "widgets/editor_controls.h"
+#include "widgets/fieldcontrols/editor_controls.h"
 
 namespace controltest {
 

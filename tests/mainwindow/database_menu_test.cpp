@@ -14,7 +14,7 @@
 #include "fake_file_dialog.h"
 #include "mainwindow/base_compaction.h"
 #include "mainwindow/database_repairs.h"
-#include "widgets/frm_popup.h"
+#include "widgets/dialogs/frm_popup.h"
 #include "mainwindow_fixture.h"
 #include "registry/properties.h"
 #include "registry/record_deletion.h"

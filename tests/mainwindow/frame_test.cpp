@@ -15,7 +15,7 @@
 #include "mainwindow/about_box.h"
 #include "mainwindow_fixture.h"
 #include "support/recording_opener.h"
-#include "widgets/frm_popup.h"
+#include "widgets/dialogs/frm_popup.h"
 #include "registry/builtin_module_support.h"
 
 namespace mainwindowtest {

@@ -22,9 +22,9 @@
 #include "session/base_context.h"
 #include "registry/registry_accessors.h"
 #include "models/model_services.h"
-#include "widgets/editor_controls.h"
-#include "widgets/entry_wizard.h"
-#include "widgets/frm_popup.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/dialogs/entry_wizard.h"
+#include "widgets/dialogs/frm_popup.h"
 
 namespace mainwindowtest {
 namespace {

@@ -15,7 +15,7 @@
 #include "support/open_base.h"
 #include "support/recording_opener.h"
 #include "support/scripted_messages.h"
-#include "widgets/links_menu.h"
+#include "widgets/browsers/links_menu.h"
 
 namespace {
 

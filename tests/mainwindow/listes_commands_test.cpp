@@ -12,8 +12,8 @@
 #include "descriptor_fixture.h"
 #include "editing/list_items.h"
 #include "support/scripted_messages.h"
-#include "widgets/editor_controls.h"
-#include "widgets/listes.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/fieldcontrols/listes.h"
 
 namespace {
 

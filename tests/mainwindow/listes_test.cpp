@@ -16,9 +16,9 @@
 #include "platform/db/database.h"
 #include "registry/host_services.h"
 #include "support/open_base.h"
-#include "widgets/editor_controls.h"
-#include "widgets/listes.h"
-#include "widgets/search_combo.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/fieldcontrols/listes.h"
+#include "widgets/fieldcontrols/search_combo.h"
 
 namespace {
 

@@ -12,14 +12,15 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "browsers/locality_browser.h"
+#include "browsers/locality_map.h"
+#include "browsers/locality_windows.h"
 #include "common/file_dialog.h"
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "localities/locality_model.h"
-#include "localitywindows/locality_browser.h"
-#include "localitywindows/locality_map.h"
-#include "localitywindows/locality_windows.h"
 #include "platform/db/database.h"
+#include "platform/desktop/message_service.h"
 #include "registry/host_services.h"
 #include "session/base_context.h"
 #include "session/shared_models.h"
@@ -27,10 +28,9 @@
 #include "support/fake_browser_host.h"
 #include "support/fake_locality_map.h"
 #include "support/open_base.h"
-#include "platform/desktop/message_service.h"
 #include "support/scripted_messages.h"
-#include "widgets/grid_wrapper.h"
-#include "widgets/locality_tree.h"
+#include "widgets/fieldcontrols/locality_tree.h"
+#include "widgets/grids/grid_wrapper.h"
 #include "widgets/splitter_bar.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "session/shared_models.h"
 #include "support/open_base.h"
 #include "support/scripted_messages.h"
-#include "widgets/editor_controls.h"
-#include "widgets/locality_tree.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/fieldcontrols/locality_tree.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "editing/fields.h"
 #include "models/model_services.h"
 #include "registry/individuals_module.h"
-#include "widgets/editor_controls.h"
-#include "widgets/listes.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/fieldcontrols/listes.h"
 
 namespace {
 

@@ -10,18 +10,18 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "browsers/taxon_browser.h"
+#include "browsers/taxon_windows.h"
 #include "common/colours_units.h"
 #include "common/text_helpers.h"
 #include "editing/fields.h"
 #include "mainwindow/main_tree.h"
 #include "models/model_services.h"
 #include "session/shared_models.h"
-#include "taxonwindows/taxon_browser.h"
-#include "taxonwindows/taxon_windows.h"
-#include "widgets/editor_controls.h"
-#include "widgets/entry_wizard.h"
-#include "widgets/frm_popup.h"
-#include "widgets/user_text.h"
+#include "widgets/dialogs/entry_wizard.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/fieldcontrols/user_text.h"
 
 using maintreetest::MainTreeTest;
 

@@ -32,8 +32,8 @@
 #include "query/components/result_grid.h"
 #include "query/window/query_window.h"
 #include "recordeditor/record_editor.h"
-#include "widgets/frm_popup.h"
-#include "widgets/search_combo.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/search_combo.h"
 #include "widgets/tree_helpers.h"
 
 namespace mainwindowtest {

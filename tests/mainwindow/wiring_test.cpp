@@ -9,7 +9,7 @@
 #include "editing/list_items.h"
 #include "mainwindow/program_wiring.h"
 #include "mainwindow_fixture.h"
-#include "taxonwindows/taxon_tree.h"
+#include "widgets/fieldcontrols/taxon_tree.h"
 
 namespace mainwindowtest {
 namespace {

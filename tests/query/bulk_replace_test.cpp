@@ -12,7 +12,7 @@
 
 #include "editing/fields.h"
 #include "query/components/bulk_replace.h"
-#include "widgets/user_text.h"
+#include "widgets/fieldcontrols/user_text.h"
 #include "query_base_fixture.h"
 #include "support/scripted_messages.h"
 

@@ -9,8 +9,8 @@
 #include "common/dates.h"
 #include "query/components/module_field_tree.h"
 #include "query/components/tree_grid.h"
-#include "widgets/frm_popup.h"
-#include "widgets/search_combo.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/search_combo.h"
 #include "query_window_fixture.h"
 
 namespace querywindowtest {

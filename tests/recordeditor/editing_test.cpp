@@ -14,9 +14,9 @@
 #include "contract/module_interface.h"
 #include "editing/field_services.h"
 #include "editor_fixture.h"
-#include "widgets/frm_popup.h"
-#include "widgets/search_combo.h"
-#include "widgets/user_text.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/search_combo.h"
+#include "widgets/fieldcontrols/user_text.h"
 
 namespace recordeditortest {
 namespace {

@@ -32,9 +32,9 @@
 #include "support/scoped_environment.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
-#include "widgets/editor_controls.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/fieldcontrols/user_text.h"
 #include "widgets/tree_helpers.h"
-#include "widgets/user_text.h"
 
 namespace recordeditortest {
 

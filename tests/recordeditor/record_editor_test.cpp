@@ -14,7 +14,7 @@
 #include "editor_fixture.h"
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
-#include "widgets/frm_popup.h"
+#include "widgets/dialogs/frm_popup.h"
 
 namespace recordeditortest {
 namespace {

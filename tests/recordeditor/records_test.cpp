@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include "editor_fixture.h"
-#include "widgets/entry_wizard.h"
-#include "widgets/user_text.h"
+#include "widgets/dialogs/entry_wizard.h"
+#include "widgets/fieldcontrols/user_text.h"
 
 namespace recordeditortest {
 namespace {

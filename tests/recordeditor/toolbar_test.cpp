@@ -13,7 +13,7 @@
 #include "editor_fixture.h"
 #include "models/model_services.h"
 #include "toolbar_support.h"
-#include "widgets/entry_wizard.h"
+#include "widgets/dialogs/entry_wizard.h"
 #include "widgets/splitter_bar.h"
 
 namespace recordeditortest {

@@ -10,7 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "widgets/browser_pieces.h"
+#include "widgets/browsers/browser_pieces.h"
 
 namespace support {
 

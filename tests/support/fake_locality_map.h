@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QStringList>
 
-#include "localitywindows/locality_map.h"
+#include "browsers/locality_map.h"
 
 namespace support {
 

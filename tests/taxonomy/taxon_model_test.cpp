@@ -1,6 +1,7 @@
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -110,6 +111,30 @@ TEST_F(TaxonFixture, RanksParentsAndAncestors)
     // A row whose own identifier is in none of the columns is infraspecific.
     const qint32 loose = t.add(kTaxons, {{"Taxon", QStringLiteral("loose")}, {"Nom Complet", QStringLiteral("loose")}});
     EXPECT_EQ(model->OrdreTaxon(loose), 4);
+}
+
+TEST_F(TaxonFixture, ChildrenOfEachRankWithTheirSynonymyMarked)
+{
+    auto ids = [](const QList<TaxonChild>& children) {
+        QList<qint32> list;
+        for (const TaxonChild& child : children)
+            list << child.id;
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    EXPECT_EQ(ids(model->ChildTaxons(0, 0)), QList<qint32>{family});
+    EXPECT_EQ(ids(model->ChildTaxons(family, 1)), QList<qint32>{genus});
+    EXPECT_EQ(ids(model->ChildTaxons(genus, 2)), (QList<qint32>{species, canina, repens, arvensis}));
+    EXPECT_EQ(ids(model->ChildTaxons(species, 3)), QList<qint32>{infra});
+    // Infraspecific taxa have no children; another family's genera are not Rosa's.
+    EXPECT_TRUE(model->ChildTaxons(infra, 4).isEmpty());
+    EXPECT_TRUE(model->ChildTaxons(genus + 1000, 1).isEmpty());
+    for (const TaxonChild& child : model->ChildTaxons(genus, 2)) {
+        EXPECT_EQ(child.synonym, child.id == repens || child.id == arvensis) << child.id;
+        if (child.id == canina) {
+            EXPECT_EQ(child.text, QStringLiteral("canina"));
+        }
+    }
 }
 
 TEST_F(TaxonFixture, RankNamesAndColumns)

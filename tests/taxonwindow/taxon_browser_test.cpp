@@ -7,16 +7,16 @@
 #include <QStatusBar>
 #include <QTableWidget>
 
+#include "browsers/taxon_browser.h"
+#include "browsers/taxon_windows.h"
 #include "common/colours_units.h"
 #include "support/chosen_file.h"
 #include "support/recording_opener.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "taxon_window_fixture.h"
-#include "taxonwindows/taxon_browser.h"
-#include "taxonwindows/taxon_tree.h"
-#include "taxonwindows/taxon_windows.h"
-#include "widgets/grid_wrapper.h"
+#include "widgets/fieldcontrols/taxon_tree.h"
+#include "widgets/grids/grid_wrapper.h"
 #include "widgets/splitter_bar.h"
 
 namespace {

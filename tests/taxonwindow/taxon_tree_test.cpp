@@ -8,7 +8,7 @@
 #include <QToolBar>
 
 #include "taxon_window_fixture.h"
-#include "taxonwindows/taxon_tree.h"
+#include "widgets/fieldcontrols/taxon_tree.h"
 #include "widgets/tree_helpers.h"
 
 namespace {

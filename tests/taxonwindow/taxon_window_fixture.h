@@ -17,7 +17,7 @@
 #include "support/fake_browser_host.h"
 #include "support/scripted_messages.h"
 #include "taxonomy/taxon_fixture.h"
-#include "widgets/browser_pieces.h"
+#include "widgets/browsers/browser_pieces.h"
 
 namespace taxonwindowtest {
 

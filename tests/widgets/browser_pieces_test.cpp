@@ -13,7 +13,7 @@
 #include "common/colours_units.h"
 #include "grid_fixture.h"
 #include "support/fake_browser_host.h"
-#include "widgets/browser_pieces.h"
+#include "widgets/browsers/browser_pieces.h"
 #include "widgets/splitter_bar.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "editing/field.h"
 #include "registry/record_services.h"
 #include "registry/module_registry.h"
-#include "widgets/editor_controls.h"
-#include "widgets/user_text.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/fieldcontrols/user_text.h"
 
 namespace {
 
@@ -133,15 +133,14 @@ TEST_F(ControlsTest, EachTypeGetsTheControlOfItsClass)
     struct Case
     {
         qint32 ctype;
-        const char* kind; // nullptr: no control is made
+        const char* kind;
     };
     const Case cases[] = {
         {ct_label, "UserText"}, {ct_texte, "UserText"},      {ct_textRTF, "UserText"},
         {10, "UserText"},       {16, "UserText"},            {99, "UserText"},
         {ct_lscheck, "EventControl"}, {ct_lsitems, "EventControl"},
         {ct_lsliens, "Liens"}, {ct_lsbotanistes, "Botaniste"}, {ct_lslocalites, "Localites"},
-        // Taxa file their control themselves.
-        {ct_lstaxons, nullptr},
+        {ct_lstaxons, "Taxons"},
     };
     for (const Case& c : cases) {
         Cl_Edition field;
@@ -151,13 +150,11 @@ TEST_F(ControlsTest, EachTypeGetsTheControlOfItsClass)
         QObject::connect(&field, &Cl_Edition::CtrlCreated, [&] { ++created; });
         field.CreateCtrl(&form, name);
         EXPECT_EQ(created, 1) << c.ctype;
-        if (!c.kind) {
-            EXPECT_EQ(field.Control(), nullptr) << c.ctype;
-            continue;
-        }
         ASSERT_NE(field.Control(), nullptr) << c.ctype;
         EXPECT_STREQ(field.Control()->metaObject()->className(), c.kind) << c.ctype;
     }
+    // A class nobody filed makes no control.
+    EXPECT_EQ(factory.NewControl(QStringLiteral("Phyllar.Carte"), &form, QStringLiteral("QCtrl_map")), nullptr);
 }
 
 class EventsTest : public ControlsTest

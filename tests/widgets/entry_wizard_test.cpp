@@ -21,10 +21,10 @@
 #include "editing/fields.h"
 #include "registry/module_registry.h"
 #include "support/scripted_messages.h"
-#include "widgets/editor_controls.h"
-#include "widgets/entry_wizard.h"
-#include "widgets/frm_popup.h"
-#include "widgets/user_text.h"
+#include "widgets/dialogs/entry_wizard.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/fieldcontrols/user_text.h"
 
 namespace {
 

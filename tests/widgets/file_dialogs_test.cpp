@@ -11,7 +11,7 @@
 #include "platform/db/database.h"
 #include "registry/host_services.h"
 #include "support/temp_folder.h"
-#include "widgets/file_dialogs.h"
+#include "widgets/dialogs/file_dialogs.h"
 
 // The real dialog, on the offscreen platform.
 TEST(FileDialogs, RealDialogOpensAnExistingBaseAndCancels)

@@ -13,9 +13,9 @@
 #include "common/colours_units.h"
 #include "common/dates.h"
 #include "editing/field.h"
-#include "widgets/editor_controls.h"
-#include "widgets/frm_popup.h"
-#include "widgets/user_text.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/fieldcontrols/user_text.h"
 
 namespace {
 
@@ -133,6 +133,8 @@ TEST_F(PopupTest, ARefusedEntryTypedInThePopupLeavesTheFieldInvalidWithItsReason
 
 TEST_F(PopupTest, AFieldWithoutControlLeavesTheWindowEmptyAndUnshown)
 {
+    // A class whose maker makes nothing leaves its fields without a control.
+    factory.Register(QStringLiteral("Phyllar.Taxons"), [](QWidget*) { return nullptr; });
     auto taxa = makeField(ct_lstaxons, QStringLiteral("Taxon"));
     ShowPopupEdition(taxa.get(), &owner, false);
     FrmPopup* popup = FrmPopup::SharedIfLoaded();

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "widgets/grid_columns.h"
+#include "widgets/grids/grid_columns.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/qstring_print.h"
-#include "widgets/grid_wrapper.h"
+#include "widgets/grids/grid_wrapper.h"
 
 namespace gridtest {
 

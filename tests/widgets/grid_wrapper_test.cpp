@@ -10,7 +10,7 @@
 #include "grid_fixture.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
-#include "widgets/mouse_wheel.h"
+#include "widgets/grids/mouse_wheel.h"
 
 namespace {
 

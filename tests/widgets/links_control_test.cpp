@@ -13,10 +13,10 @@
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "editing/fields.h"
-#include "widgets/editor_controls.h"
-#include "widgets/frm_popup.h"
-#include "widgets/grid_wrapper.h"
-#include "widgets/links_control.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/editor_controls.h"
+#include "widgets/fieldcontrols/links_control.h"
+#include "widgets/grids/grid_wrapper.h"
 
 namespace {
 

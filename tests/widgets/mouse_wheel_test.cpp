@@ -5,7 +5,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include "widgets/mouse_wheel.h"
+#include "widgets/grids/mouse_wheel.h"
 
 namespace {
 

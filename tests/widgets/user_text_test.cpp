@@ -20,7 +20,7 @@
 #include "editing/value_text.h"
 #include "localities/coordinate_service.h"
 #include "support/chosen_file.h"
-#include "widgets/user_text.h"
+#include "widgets/fieldcontrols/user_text.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "query/components/result_grid.h"
 #include "registry/host_services.h"
 #include "registry/registry_accessors.h"
-#include "widgets/frm_popup.h"
-#include "widgets/user_text.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/user_text.h"
 
 namespace {
 

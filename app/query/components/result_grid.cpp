@@ -33,9 +33,9 @@
 #include "registry/host_services.h"
 #include "registry/record_lookups.h"
 #include "session/base_context.h"
-#include "widgets/grid_columns.h"
+#include "widgets/grids/grid_columns.h"
+#include "widgets/grids/mouse_wheel.h"
 #include "widgets/mouse_codes.h"
-#include "widgets/mouse_wheel.h"
 
 namespace {
 

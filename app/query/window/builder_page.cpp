@@ -22,9 +22,9 @@
 #include "query/components/module_field_tree.h"
 #include "query/components/tree_grid.h"
 #include "query/window/core/query_definition.h"
-#include "widgets/frm_popup.h"
+#include "widgets/dialogs/frm_popup.h"
+#include "widgets/fieldcontrols/search_combo.h"
 #include "widgets/mouse_codes.h"
-#include "widgets/search_combo.h"
 #include "widgets/splitter_bar.h"
 
 namespace querywindow {

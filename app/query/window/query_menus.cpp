@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "widgets/browser_pieces.h"
+#include "widgets/browsers/browser_pieces.h"
 
 namespace querywindow {
 

@@ -9,7 +9,7 @@
 
 #include "query/window/builder_page.h"
 #include "query/window/query_menus.h"
-#include "widgets/control_toolbar.h"
+#include "widgets/fieldcontrols/control_toolbar.h"
 
 void Form1::buildBuilderPage()
 {

@@ -30,7 +30,7 @@
 #include "registry/record_deletion.h"
 #include "registry/record_lookups.h"
 #include "registry/window_services.h"
-#include "widgets/control_toolbar.h"
+#include "widgets/fieldcontrols/control_toolbar.h"
 
 namespace {
 
