@@ -26,7 +26,7 @@
 #include "support/chosen_file.h"
 #include "support/fake_browser_host.h"
 #include "support/fake_locality_map.h"
-#include "support/open_base.h"
+#include "support/context_base.h"
 #include "platform/desktop/message_service.h"
 #include "support/scripted_messages.h"
 #include "widgets/grid_wrapper.h"
@@ -109,7 +109,7 @@ protected:
 
     bool withMap = false;
     std::unique_ptr<support::FakeLocalityMaps> maps;
-    support::OpenBase base;
+    support::ContextBase base;
     support::ScriptedMessages messages;
     support::FakeBrowserHost host;
     LocalityWindows windows;

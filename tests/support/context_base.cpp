@@ -1,0 +1,20 @@
+#include "support/context_base.h"
+
+#include "platform/db/database.h"
+#include "session/base_context.h"
+
+namespace support {
+
+ContextBase::ContextBase(const QString& fileName)
+    : m_config("OMBREL_CONFIG_DIR", m_folder.path()), m_path(m_folder.file(fileName))
+{
+    db::CreateDatabase(m_path)->Close();
+    m_opened = BaseContext::current().open(m_path);
+}
+
+ContextBase::~ContextBase()
+{
+    BaseContext::current().close();
+}
+
+} // namespace support
