@@ -70,18 +70,6 @@ public:
     void setRowHeightMin(int twips);
     bool Checkboxes() const { return m_core.GridColWidth(0) >= 1; }
     void setCheckboxes(bool shown);
-    int CellFontSize();
-    void setCellFontSize(int size);
-    bool CellFontItalic();
-    void setCellFontItalic(bool on);
-    bool CellFontStrikeThrough();
-    void setCellFontStrikeThrough(bool on);
-    bool CellFontUnderline();
-    void setCellFontUnderline(bool on);
-    bool CellBold();
-    void setCellBold(bool on);
-    int CellAlignment();
-    void setCellAlignment(int alignment);
     QString CellText();
     void setCellText(const QString& text);
     qint32 ColData(int c) const { return m_core.ColData(c); }
@@ -167,7 +155,6 @@ private:
     bool separatorEvent(int index, QEvent* event);
     int mouseRow(const QPoint& pos) const;
     int mouseCol(const QPoint& pos) const;
-    void editFormat(const std::function<void(treegrid::CellFormat&)>& change);
 
     std::shared_ptr<treegrid::TreeGridCore> m_store;
     treegrid::TreeGridCore& m_core;
