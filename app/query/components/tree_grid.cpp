@@ -361,16 +361,6 @@ void FlexGridH::MoveRowItem(const QString& KeyRowItem, bool Backward)
 
 // ---- display properties ----
 
-bool FlexGridH::Redraw() const
-{
-    return m_grid->updatesEnabled();
-}
-
-void FlexGridH::setRedraw(bool redraw)
-{
-    m_grid->setUpdatesEnabled(redraw);
-}
-
 bool FlexGridH::GridLines() const
 {
     return m_grid->showGrid();

@@ -60,12 +60,8 @@ public:
     void MoveRowItem(const QString& KeyRowItem, bool Backward);
 
     // Display properties.
-    bool Redraw() const;
-    void setRedraw(bool redraw);
     bool GridLines() const;
     void setGridLines(bool lines);
-    bool AllowUserResizing() const { return m_allowResizing; }
-    void setAllowUserResizing(bool allow) { m_allowResizing = allow; }
     int RowHeightMin() const { return m_core.RowHeightMin(); }
     void setRowHeightMin(int twips);
     bool Checkboxes() const { return m_core.GridColWidth(0) >= 1; }
@@ -167,7 +163,6 @@ private:
     QFrame* m_resizeBar;
     std::vector<QFrame*> m_boxes; // leftmost box, then the separators
     std::vector<QLabel*> m_labels;
-    bool m_allowResizing = false;
     bool m_fullTreeSelect = false;
     bool m_busy = false;
     int m_dragRow = -1;

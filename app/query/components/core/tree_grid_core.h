@@ -201,7 +201,6 @@ private:
     void writeCaption(int row, int level, const QString& caption);
     void setPicture(int row, int column, Picture picture);
     void setCurrent(int row, int column);
-    int itemColumns() const { return ColCaption + 1; }
     int shownHeight() const { return m_rowHeightMin > 0 ? m_rowHeightMin : -1; }
     void layoutLabels(int from);
 
