@@ -55,7 +55,6 @@ public:
     SplitterBar* VSlider() const { return m_vslider; }
     QStatusBar* StatusBar1() const { return m_statusBar; }
     QWidget* ClientArea() const { return m_client; }
-    QMenuBar* MenuBar() const { return m_menuBar; }
     BorrowedToolbar* tbform1() const { return m_toolbar; }
     // A status panel's text: "objet", "liste" or "count".
     QString PanelText(const QString& key) const;

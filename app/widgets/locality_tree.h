@@ -59,7 +59,6 @@ public:
     QAction* Button(const QString& key) const;
     SearchCombo* SearchCombo1() const { return m_search; }
     QTreeWidget* TreeView1() const { return m_tree; }
-    QMenu* menuLocalites() const { return m_menu; }
     // The context menu's entries 0 to 3.
     QAction* mnued(int index) const;
     // The node of a locality; null when it is not in the tree.
@@ -100,7 +99,6 @@ private:
     void labelEdited(QTreeWidgetItem* item, int column);
     void focusMoved(QWidget* old, QWidget* now);
     void layoutParts();
-    bool dragEvent(QEvent* event);
 
     void LsLocalites_Change(qint32 ID);
     void LsLocalites_Delete(qint32 ID);
