@@ -5,11 +5,15 @@
 
 namespace support {
 
-ContextBase::ContextBase(const QString& fileName)
+NewBaseFile::NewBaseFile(const QString& fileName)
     : m_config("OMBREL_CONFIG_DIR", m_folder.path()), m_path(m_folder.file(fileName))
 {
     db::CreateDatabase(m_path)->Close();
-    m_opened = BaseContext::current().open(m_path);
+}
+
+ContextBase::ContextBase(const QString& fileName) : NewBaseFile(fileName)
+{
+    m_opened = BaseContext::current().open(path());
 }
 
 ContextBase::~ContextBase()

@@ -13,24 +13,34 @@
 
 namespace support {
 
-class ContextBase
+// A new, empty base file in a temporary folder, with the settings file beside it.
+class NewBaseFile
 {
 public:
-    // Creates the base `fileName` in a new temporary folder and opens it.
-    explicit ContextBase(const QString& fileName = QStringLiteral("base.obx"));
-    ~ContextBase();
-    ContextBase(const ContextBase&) = delete;
-    ContextBase& operator=(const ContextBase&) = delete;
+    explicit NewBaseFile(const QString& fileName);
+    NewBaseFile(const NewBaseFile&) = delete;
+    NewBaseFile& operator=(const NewBaseFile&) = delete;
 
     QString path() const { return m_path; }
     const TempFolder& folder() const { return m_folder; }
-    // What the opening answered: true when the base opened with its modules.
-    bool opened() const { return m_opened; }
 
 private:
     TempFolder m_folder;
     ScopedEnvironment m_config;
     QString m_path;
+};
+
+class ContextBase : public NewBaseFile
+{
+public:
+    // Creates the base `fileName` in a new temporary folder and opens it.
+    explicit ContextBase(const QString& fileName = QStringLiteral("base.obx"));
+    ~ContextBase();
+
+    // What the opening answered: true when the base opened with its modules.
+    bool opened() const { return m_opened; }
+
+private:
     bool m_opened = false;
 };
 
