@@ -65,7 +65,6 @@ void TaxonNames::FillTabEdit(Cl_Editions& tab)
 namespace {
 
 qint32 g_stdRowHeight = 16 * 15;
-QString g_lastImageDate;
 
 } // namespace
 
@@ -83,16 +82,6 @@ ImageProvider& images()
     return installed ? *installed : idle;
 }
 ControlFactory* controlFactory() { return services::get<ControlFactory>(); }
-
-QString LastImageDate()
-{
-    return g_lastImageDate;
-}
-
-void setLastImageDate(const QString& text)
-{
-    g_lastImageDate = text;
-}
 
 void setStdRowHeight(qint32 twips)
 {

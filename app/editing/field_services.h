@@ -154,7 +154,7 @@ class ImageProvider
 public:
     virtual ~ImageProvider();
     // The shooting date of an image file, normalised by ParseDateTime; empty when the
-    // file has none. The provider keeps the raw text it read in LastImageDate.
+    // file has none. The provider keeps the raw text it read as its last image date.
     virtual QString ImageDate(const QString& path);
     // The file's thumbnail from the thumbnail store, made and stored first when missing;
     // a null image for an empty name and when none can be made.
@@ -166,11 +166,15 @@ public:
     virtual std::unique_ptr<ImageViewer> NewViewer(QWidget* parent);
     // Opens a new image window on the file, titled with its full name, owned by owner.
     virtual void ShowImageWindow(const QString& file, QWidget* owner);
-};
 
-// The shooting date of the image read last, for the whole program.
-QString LastImageDate();
-void setLastImageDate(const QString& text);
+    // The shooting date of the image read last, that the date menus of the text editor
+    // controls offer; empty until one is read.
+    const QString& lastImageDate() const { return m_lastImageDate; }
+    void setLastImageDate(const QString& text) { m_lastImageDate = text; }
+
+private:
+    QString m_lastImageDate;
+};
 
 // The providers in use; null when none is installed.
 CollectorNames* collectorNames();

@@ -19,20 +19,6 @@ namespace {
 const QString kPartSuffix = QStringLiteral(".part");
 const QString kCompactSuffix = QStringLiteral(".compact");
 
-CompactFunction& compactFunction()
-{
-    static CompactFunction compact;
-    return compact;
-}
-
-void compact(const QString& source, const QString& destination)
-{
-    if (const CompactFunction& replaced = compactFunction())
-        replaced(source, destination);
-    else
-        db::CompactDatabase(source, destination);
-}
-
 // A name beside `path` that no file has yet.
 QString freshNameBeside(const QString& path, const QString& suffix)
 {
@@ -127,7 +113,7 @@ bool KeepBackup(const QString& path, QString& error)
     return true;
 }
 
-bool CompactInPlace(const QString& path, QString& error)
+bool CompactInPlace(const QString& path, QString& error, const CompactFunction& compact)
 {
     if (!isClosed(path, error))
         return false;
@@ -135,7 +121,10 @@ bool CompactInPlace(const QString& path, QString& error)
     const QString compacted = freshNameBeside(path, kCompactSuffix);
     bool done = false;
     try {
-        compact(path, compacted);
+        if (compact)
+            compact(path, compacted);
+        else
+            db::CompactDatabase(path, compacted);
         done = QFileInfo(compacted).isFile() && sameContent(path, compacted, error);
         if (!done && error.isEmpty())
             error = QStringLiteral("la copie compactée %1 n'a pas été écrite").arg(compacted);
@@ -149,13 +138,6 @@ bool CompactInPlace(const QString& path, QString& error)
     if (!done)
         QFile::remove(compacted);
     return done;
-}
-
-CompactFunction SetCompactFunction(const CompactFunction& compact)
-{
-    CompactFunction previous = compactFunction();
-    compactFunction() = compact;
-    return previous;
 }
 
 } // namespace mainwindow

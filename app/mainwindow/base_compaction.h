@@ -20,17 +20,15 @@ QString BackupFileName(const QString& path);
 // place of an older backup only once complete. False, with the reason, when it fails.
 bool KeepBackup(const QString& path, QString& error);
 
+// The compaction itself: a new file at destination compacted from source, raising
+// db::Error when it fails. An empty function stands for db::CompactDatabase.
+using CompactFunction = std::function<void(const QString& source, const QString& destination)>;
+
 // Removes the files an earlier, interrupted compaction left beside the base, then
 // compacts the base into a new file beside it, checks that the new file opens and holds
 // the same tables with as many rows each, then puts it in the base's place in one step.
 // False, with the reason, when any of it fails; the base is then untouched and the new
 // file removed.
-bool CompactInPlace(const QString& path, QString& error);
-
-// The compaction itself: a new file at destination compacted from source, raising
-// db::Error when it fails. db::CompactDatabase until replaced; an empty function puts it
-// back. Returns the function replaced.
-using CompactFunction = std::function<void(const QString& source, const QString& destination)>;
-CompactFunction SetCompactFunction(const CompactFunction& compact);
+bool CompactInPlace(const QString& path, QString& error, const CompactFunction& compact = {});
 
 } // namespace mainwindow

@@ -87,7 +87,9 @@ const OptimisationRow kOptimisationRows[] = {
     {70, "Sauvegarde le base actuelle",
      [](MDIForm1&, const QString& path, QString& error) { return mainwindow::KeepBackup(path, error); }},
     {75, "Compactage le base actuelle",
-     [](MDIForm1&, const QString& path, QString& error) { return mainwindow::CompactInPlace(path, error); }},
+     [](MDIForm1& window, const QString& path, QString& error) {
+         return mainwindow::CompactInPlace(path, error, window.compaction());
+     }},
 };
 
 void reportFailure(const QString& error)

@@ -10,6 +10,7 @@
 #include "common/colours_units.h"
 #include "common/list_helpers.h"
 #include "common/text_helpers.h"
+#include "registry/module_names.h"
 #include "widgets/tree_helpers.h"
 #include "collectors/collector_model.h"
 #include "localities/locality_model.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 
 // The node a command works on, as it was when the command started.
 struct NodeCommand

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include "contract/host_interface.h"
+#include "mainwindow/base_compaction.h"
 #include "mainwindow/child_windows.h"
 #include "registry/host_services.h"
 #include "registry/window_services.h"
@@ -181,6 +182,10 @@ public:
     // Repairs links and names, keeps a copy of the open base beside it, compacts it and
     // opens it again; a failed compaction leaves the base as it was and says so.
     void OptimiseBase();
+    // The compaction the optimisation runs; an empty function (the default) is the
+    // engine's own.
+    void setCompaction(const mainwindow::CompactFunction& compact) { m_compaction = compact; }
+    const mainwindow::CompactFunction& compaction() const { return m_compaction; }
     void VerifLocalites();
     void VerifTaxons();
     void VerifLiensIndirects();
@@ -240,4 +245,5 @@ private:
     std::unique_ptr<TreeNodes> m_tree;
     std::unique_ptr<MainQueryWindowHost> m_queryHost;
     bool m_unloaded = false;
+    mainwindow::CompactFunction m_compaction;
 };

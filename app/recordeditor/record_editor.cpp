@@ -4,14 +4,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QLineEdit>
 #include <QScrollBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -31,23 +28,21 @@
 #include "common/colours_units.h"
 #include "common/list_helpers.h"
 #include "common/text_helpers.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/record_editors.h"
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
 #include "registry/related_records.h"
-#include "widgets/drawn_pictures.h"
 #include "widgets/frm_popup.h"
-#include "widgets/search_combo.h"
-#include "widgets/user_text.h"
 #include "widgets/splitter_bar.h"
 #include "widgets/tree_helpers.h"
 
 namespace recordeditor {
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 
 // The module of a node key: its second "-"-separated item.
 QString moduleOfKey(const QString& key)
@@ -134,24 +129,6 @@ private:
     Form7* m_form;
 };
 
-// The pictures painted into grid cells.
-QIcon gridPicture(const QString& name)
-{
-    static const QHash<QString, DrawnPicture> pictures = {
-        {QStringLiteral("PictPlus"), DrawnPicture::Plus},       {QStringLiteral("PictMoins"), DrawnPicture::Minus},
-        {QStringLiteral("PictChecked"), DrawnPicture::Checked}, {QStringLiteral("PictArrows"), DrawnPicture::Arrows},
-        {QStringLiteral("PictClose"), DrawnPicture::Close},     {QStringLiteral("PictLocked"), DrawnPicture::Locked},
-    };
-    static QHash<QString, QIcon> made;
-    const auto picture = pictures.constFind(name);
-    if (picture == pictures.constEnd())
-        return QIcon();
-    auto it = made.find(name);
-    if (it == made.end())
-        it = made.insert(name, DrawPicture(*picture, 12)); // the picture column is 14 pixels wide
-    return *it;
-}
-
 } // namespace
 
 TitleStrip::TitleStrip(QWidget* parent) : QWidget(parent), m_image(new QLabel(this))
@@ -229,58 +206,29 @@ void Form7::Form_Load()
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
     auto* itemPage = new QWidget(m_tabs);
-    m_grid = new QTableWidget(itemPage);
+    m_grid = new RecordFieldGrid(itemPage);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
-    m_grid->setColumnCount(8);
-    m_grid->setRowCount(0);
-    m_grid->horizontalHeader()->hide();
-    m_grid->verticalHeader()->hide();
-    m_grid->setColumnWidth(0, 14);
-    for (int col = 4; col <= 7; ++col)
-        m_grid->setColumnHidden(col, true);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setWordWrap(true);
-    m_grid->viewport()->setMouseTracking(true);
     m_grid->viewport()->installEventFilter(this);
     m_grid->installEventFilter(this);
-    // Tab leaves the grid through the tab stops around the text editor.
-    m_grid->setTabKeyNavigation(false);
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
     // The in-place editors and the field button, over the value cell of a row.
-    m_userText = new UserText(m_grid->viewport());
-    m_userText->setObjectName(QStringLiteral("UserText1"));
-    m_userText->hide();
-    m_userText->Text1()->installEventFilter(this);
-    m_userText->setFocusProxy(m_userText->Text1());
-    m_searchCombo = new SearchCombo(m_grid->viewport());
-    m_searchCombo->setObjectName(QStringLiteral("SearchCombo1"));
-    m_searchCombo->setBorderStyle(true);
-    m_searchCombo->hide();
+    m_editors = new RecordInplaceEditors(m_grid, this);
     // A typed text the list refuses, or taken back, shows on the row and the help line.
-    connect(m_searchCombo, &SearchCombo::RefusalChanged, this, [this] {
+    connect(m_editors, &RecordInplaceEditors::refusalChanged, this, [this] {
         PaintItemRow();
         ShowHelpLine(QString());
     });
-    m_fieldButton = new QToolButton(m_grid->viewport());
-    m_fieldButton->setObjectName(QStringLiteral("Picture2"));
-    m_fieldButton->setText(QStringLiteral("…"));
-    m_fieldButton->setFocusPolicy(Qt::NoFocus);
-    m_fieldButton->resize(16, 16);
-    m_fieldButton->hide();
-    connect(m_fieldButton, &QToolButton::pressed, this, [this] { Picture2_MouseDown(); });
-    // The tab stops on either side of the text editor, out of the user's way.
-    m_tabPrev = new QLineEdit(this);
-    m_tabPrev->setObjectName(QStringLiteral("TextTabIndexPrev"));
-    m_tabNext = new QLineEdit(this);
-    m_tabNext->setObjectName(QStringLiteral("TextTabIndexNext"));
-    for (QLineEdit* stop : {m_tabPrev, m_tabNext}) {
-        stop->setGeometry(0, 0, 1, 1);
-        stop->setFocusPolicy(Qt::TabFocus);
-        stop->lower();
-        stop->installEventFilter(this);
-    }
-    QWidget::setTabOrder(m_tabPrev, m_userText->Text1());
-    QWidget::setTabOrder(m_userText->Text1(), m_tabNext);
+    connect(m_editors, &RecordInplaceEditors::fieldButtonPressed, this, [this] { Picture2_MouseDown(); });
+    connect(m_editors, &RecordInplaceEditors::textEntered, this, [this] {
+        if (Popup)
+            Popup->hide();
+    });
+    connect(m_editors, &RecordInplaceEditors::tabStopEntered, this, [this](bool before, Qt::FocusReason reason) {
+        if (before)
+            TextTabIndexPrev_GotFocus(reason);
+        else
+            TextTabIndexNext_GotFocus(reason);
+    });
     m_help = new QLabel(this);
     m_help->setObjectName(QStringLiteral("Picture3"));
     m_help->setWordWrap(true);
@@ -630,7 +578,7 @@ void Form7::LoadIndividu(const QString& module, qint32 id, bool& ok)
         root->setExpanded(true);
         root->sortChildren(0, Qt::AscendingOrder);
         m_treeSignalsQuiet = false;
-        m_grid->setRowCount(GridFixedRows());
+        m_grid->rows().clear();
         m_grid->setUpdatesEnabled(false);
         QString rootField = rootKey;
         LoadNodeEditions(rootKey);
@@ -924,7 +872,7 @@ void Form7::LoadNodeEditions(const QString& key)
     if (CurrentItem->Locked()) {
         const int header = NodeRow(key);
         if (header >= GridFixedRows())
-            m_grid->item(header, 1)->setData(PictureRole, QStringLiteral("PictLocked"));
+            m_grid->rows().change(header, [](FieldRow& row) { row.cells[1].picture = QStringLiteral("PictLocked"); });
     }
     RefreshNodeState(key);
 }
@@ -949,16 +897,10 @@ void Form7::RefreshNodeState(const QString& key)
         colour = QColor(Qt::red);
     if (item->foreground(0).color() != colour)
         item->setForeground(0, colour);
-    const int header = ItemRow(key);
-    if (header >= GridFixedRows()) {
-        for (int col = 1; col <= 2; ++col) {
-            if (QTableWidgetItem* c = m_grid->item(header, col)) {
-                QFont f = c->font();
-                f.setBold(changed);
-                c->setFont(f);
-            }
-        }
-    }
+    m_grid->rows().change(ItemRow(key), [changed](FieldRow& header) {
+        header.cells[1].bold = changed;
+        header.cells[2].bold = changed;
+    });
 }
 
 void Form7::CopyMarks(const QString& fromKey, const QString& toKey)
@@ -983,131 +925,51 @@ void Form7::CopyMarks(const QString& fromKey, const QString& toKey)
 
 // ---------------------------------------------------------------- field grid
 
-void Form7::setCell(int row, int col, const QString& text)
-{
-    QTableWidgetItem* c = m_grid->item(row, col);
-    if (!c) {
-        c = new QTableWidgetItem;
-        m_grid->setItem(row, col, c);
-    }
-    c->setText(text);
-}
-
-QString Form7::cell(int row, int col) const
-{
-    const QTableWidgetItem* c = row >= 0 && row < m_grid->rowCount() ? m_grid->item(row, col) : nullptr;
-    return c ? c->text() : QString();
-}
-
-void Form7::setPicture(int row, int col, const QString& name)
-{
-    setCell(row, col, cell(row, col));
-    QTableWidgetItem* c = m_grid->item(row, col);
-    c->setData(PictureRole, name);
-    c->setIcon(gridPicture(name));
-}
-
-qint32 Form7::textWidth(const QString& text) const
-{
-    return PixelsToTwipsX(QFontMetrics(m_grid->font()).horizontalAdvance(text));
-}
-
 int Form7::RowTag(int row) const
 {
-    const QTableWidgetItem* c = row >= 0 && row < m_grid->rowCount() ? m_grid->item(row, 0) : nullptr;
-    return c ? c->data(RowTagRole).toInt() : 0;
+    return m_grid->tag(row);
 }
 
 QString Form7::RowItemKey(int row) const
 {
-    return row < GridFixedRows() ? QString() : cell(row, 4);
+    return m_grid->row(row).key;
 }
 
 QString Form7::RowNodeKey(int row) const
 {
-    return row < GridFixedRows() ? QString() : cell(row, 7);
+    return m_grid->row(row).nodeKey;
 }
 
 int Form7::ItemRow(const QString& key) const
 {
-    for (int row = 0; row < m_grid->rowCount(); ++row)
-        if (RowTag(row) >= kHeaderTag && cell(row, 4) == key)
-            return row;
-    return -1;
+    return m_grid->itemRow(key);
 }
 
 int Form7::NodeRow(const QString& key) const
 {
-    const int current = m_grid->currentRow();
-    if (current > GridFixedRows() && RowTag(current) == kHeaderTag && cell(current, 4) == key)
-        return current;
-    int row = -1;
-    for (int r = GridFixedRows(); r < m_grid->rowCount(); ++r)
-        if (cell(r, 4) == key) {
-            row = r;
-            break;
-        }
-    while (row >= GridFixedRows() && RowTag(row) != kHeaderTag)
-        --row;
-    return row >= GridFixedRows() ? row : -1;
+    return m_grid->nodeRow(key);
 }
 
 int Form7::ModuleRow(const QString& key) const
 {
-    const int row = ItemRow(key);
-    if (row > GridFixedRows())
-        return row;
-    const QString suffix = QLatin1Char('-') + moduleOfKey(key);
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        if (cell(r, 4).endsWith(suffix))
-            return r;
-    return -1;
+    return m_grid->moduleRow(key);
 }
 
 bool Form7::IsCollapsed(const QString& key) const
 {
-    if (key.isEmpty())
-        return true;
-    const int h = NodeRow(key);
-    if (h == -1 || h == m_grid->rowCount() - 1)
-        return true;
-    return RowTag(h + 1) < 0;
+    return m_grid->isCollapsed(key);
 }
 
 void Form7::placeSectionHeader(const QString& key, QTreeWidgetItem* item)
 {
     int row = IsCondensed() ? ModuleRow(key) : NodeRow(key);
     if (row < 0) {
-        if (moduleOfKey(key) == kIndividus) {
-            row = GridFixedRows();
-            m_grid->insertRow(row);
-        } else {
-            row = m_grid->rowCount();
-            m_grid->insertRow(row);
-        }
+        // The individual's header is always the top row.
+        row = moduleOfKey(key) == kIndividus ? GridFixedRows() : m_grid->rowCount();
+        m_grid->rows().insertRow(row, FieldRow());
     }
-    const QString text = item ? item->text(0) : key;
-    m_grid->setCurrentCell(row, 1);
-    setCell(row, 1, text);
-    setCell(row, 4, key);
-    setCell(row, 7, key);
-    setCell(row, 5, QStringLiteral("99"));
-    setCell(row, 2, text);
-    setCell(row, 6, QString::number(textWidth(text)));
-    m_grid->setSpan(row, 1, 1, 2);
-    setCell(row, 0, QString());
-    setCell(row, 3, QString());
-    m_grid->item(row, 0)->setData(RowTagRole, kHeaderTag);
-    const QBrush face = QApplication::palette().brush(QPalette::Button);
-    for (int col = 0; col <= 3; ++col) {
-        QTableWidgetItem* c = m_grid->item(row, col);
-        QFont f = c->font();
-        f.setBold(item && item->font(0).bold());
-        c->setFont(f);
-        c->setBackground(face);
-        c->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    setPicture(row, 0, IsCollapsed(key) ? QStringLiteral("PictPlus") : QStringLiteral("PictMoins"));
+    m_grid->writeHeader(row, key, item ? item->text(0) : key, item && item->font(0).bold());
+    m_grid->setPicture(row, 0, IsCollapsed(key) ? QStringLiteral("PictPlus") : QStringLiteral("PictMoins"));
     if (m_grid->currentRow() >= 0)
         SetHeaderButtons(key);
     AdjustRowHeights(m_grid->currentRow());
@@ -1128,26 +990,13 @@ void Form7::FillGrid(QString& key, bool selectFirst)
     if (IsCollapsed(key)) {
         if (CurEditions && NodeRow(key) >= GridFixedRows()) {
             const int h = NodeRow(key);
-            key = cell(h, 4);
+            key = RowItemKey(h);
             const int first = h + 1;
             qint32 widest = 0;
             for (int i = 0; i < CurEditions->Count(); ++i) {
                 Query = CurEditions->Item(i);
                 const int row = first + i;
-                m_grid->insertRow(row);
-                setCell(row, 0, QString());
-                setCell(row, 1, Query->Caption());
-                setCell(row, 2, Query->FormatedValue().toString() + QLatin1Char(' '));
-                setCell(row, 4, Query->key());
-                setCell(row, 7, key);
-                setCell(row, 5, QString());
-                setCell(row, 3, cell(row, 2));
-                setCell(row, 6, QString::number(textWidth(cell(row, 2))));
-                widest = qMax(widest, textWidth(Query->Caption()));
-                m_grid->item(row, 0)->setData(RowTagRole, i);
-                m_grid->setSpan(row, 2, 1, 2);
-                if (Query->ctype() == ct_textRTF)
-                    setCell(row, 6, QStringLiteral("0"));
+                widest = qMax(widest, m_grid->insertField(row, *Query, key, i));
                 PaintItemRow();
                 AdjustRowHeights(row);
             }
@@ -1155,14 +1004,16 @@ void Form7::FillGrid(QString& key, bool selectFirst)
                 const QString module = CurEditions->NomModule;
                 const qint32 id = CurEditions->IDItem;
                 const int row = first + CurEditions->Count();
-                writeDateRow(row, key, QStringLiteral("Date modification"), RecordDateModify(module, id),
-                             kDateModifyTag, widest);
-                writeDateRow(row + 1, key, QStringLiteral("Date création"), RecordDateCreate(module, id),
-                             kDateCreateTag, widest);
+                widest = qMax(widest, m_grid->insertDateRow(row, RowKind::DateModify, key,
+                                                            QStringLiteral("Date modification"),
+                                                            RecordDateModify(module, id)));
+                widest = qMax(widest, m_grid->insertDateRow(row + 1, RowKind::DateCreate, key,
+                                                            QStringLiteral("Date création"),
+                                                            RecordDateCreate(module, id)));
             }
-            ColData1 = widest;
+            m_grid->setWidestCaption(widest);
             m_grid->setColumnWidth(1, qMax(0, TwipsToPixelsX(widest - 200)));
-            setPicture(h, 0, QStringLiteral("PictMoins"));
+            m_grid->setPicture(h, 0, QStringLiteral("PictMoins"));
             AutoFitColumns();
             offset = 1;
         }
@@ -1176,26 +1027,6 @@ void Form7::FillGrid(QString& key, bool selectFirst)
     }
 }
 
-void Form7::writeDateRow(int row, const QString& key, const QString& label, const QString& date, int tag,
-                         qint32& widest)
-{
-    m_grid->insertRow(row);
-    setCell(row, 0, QString());
-    setCell(row, 1, label);
-    setCell(row, 4, key);
-    setCell(row, 7, key);
-    setCell(row, 2, date + QLatin1Char(' '));
-    setCell(row, 3, cell(row, 2));
-    setCell(row, 6, QString::number(textWidth(cell(row, 2))));
-    m_grid->setSpan(row, 2, 1, 2);
-    widest = qMax(widest, textWidth(label));
-    m_grid->item(row, 0)->setData(RowTagRole, tag);
-    QFont italic = m_grid->item(row, 1)->font();
-    italic.setItalic(true);
-    m_grid->item(row, 1)->setFont(italic);
-    SetRowReadOnly(row, true);
-}
-
 void Form7::CollapseNode(const QString& key)
 {
     if (IsCollapsed(key))
@@ -1203,10 +1034,7 @@ void Form7::CollapseNode(const QString& key)
     const int h = NodeRow(key);
     if (h < GridFixedRows())
         return;
-    setPicture(h, 0, QStringLiteral("PictPlus"));
-    const int below = m_grid->rowCount() - h - 1;
-    for (int i = 0; i < below && h + 1 < m_grid->rowCount() && RowTag(h + 1) != kHeaderTag; ++i)
-        m_grid->removeRow(h + 1);
+    m_grid->collapseSection(h);
 }
 
 void Form7::CloseNode(const QString& key)
@@ -1214,11 +1042,7 @@ void Form7::CloseNode(const QString& key)
     if (NodeRow(key) < GridFixedRows())
         return;
     CollapseNode(key);
-    const int h = NodeRow(key);
-    if (m_grid->rowCount() > GridFixedRows() + 1)
-        m_grid->removeRow(h);
-    else
-        m_grid->setRowCount(GridFixedRows());
+    m_grid->rows().removeRow(NodeRow(key));
     if (QTreeWidgetItem* item = node(key); item && !IsCondensed()) {
         setNodeChecked(item, false);
     }
@@ -1231,91 +1055,36 @@ void Form7::PaintItemRow()
     const int row = ItemRow(Query->key());
     if (row <= GridFixedRows() || RowTag(row) == kHeaderTag)
         return;
-    setCell(row, 2, Query->FormatedValue().toString());
-    setCell(row, 3, cell(row, 2));
-    setCell(row, 5, QStringLiteral("0"));
-    setPicture(row, 0, (Query->MenuFlags() & cf_Marked) ? QStringLiteral("PictChecked") : QString());
-    QTableWidgetItem* caption = m_grid->item(row, 1);
-    QFont font = caption->font();
-    const QColor windowText = QApplication::palette().color(QPalette::WindowText);
-    if (Query->ctype() == ct_lsliens) {
-        caption->setForeground(QColor(Qt::blue));
-        font.setUnderline(true);
-        font.setBold(Query->Changed());
-    } else if (!Query->Locked()) {
-        const bool fine = Query->TextError().isEmpty() && Query->valid();
-        caption->setForeground(fine ? windowText : QColor(Qt::red));
-        font.setBold(Query->Changed());
-    }
-    font.setItalic(Query->Locked());
-    caption->setFont(font);
-    setCell(row, 5, Query->ctype() == ct_lsliens ? QStringLiteral("99") : QStringLiteral("0"));
-    SetRowReadOnly(row, Query->Locked() || CurrentItem->Locked());
+    m_grid->paintField(row, *Query, CurrentItem->Locked());
 }
 
 void Form7::SetRowReadOnly(int row, bool readOnly)
 {
-    if (row <= 0 || row >= m_grid->rowCount())
-        return;
-    const QColor colour = readOnly ? QColor(QRgb(kLockedGrey)) : QApplication::palette().color(QPalette::WindowText);
-    for (int col = 2; col <= 3; ++col) {
-        setCell(row, col, cell(row, col));
-        m_grid->item(row, col)->setForeground(colour);
-    }
-    if (readOnly && cell(row, 5) != QStringLiteral("99"))
-        setCell(row, 5, QStringLiteral("12"));
+    m_grid->setRowReadOnly(row, readOnly);
 }
 
 void Form7::SetHeaderButtons(const QString& key)
 {
     const QString picture = IsCondensed() ? QStringLiteral("PictArrows") : QStringLiteral("PictClose");
-    m_grid->setColumnWidth(3, 12 + 2);
-    int from = 1;
-    int to = m_grid->rowCount() - 1;
-    if (!key.isEmpty()) {
-        from = qMax(1, NodeRow(key));
-        to = NodeRow(key);
-    }
-    for (int row = from; row <= to; ++row)
-        if (RowTag(row) == kHeaderTag)
-            setPicture(row, 3, picture);
+    if (key.isEmpty())
+        m_grid->setHeaderButtons(1, m_grid->rowCount() - 1, picture);
+    else
+        m_grid->setHeaderButtons(NodeRow(key), NodeRow(key), picture);
 }
 
 void Form7::AutoFitColumns()
 {
-    for (int row = 0; row < m_grid->rowCount(); ++row)
-        if (RowTag(row) > 0)
-            ColData1 = qMax(ColData1, textWidth(cell(row, 1)));
-    m_grid->setColumnWidth(1, TwipsToPixelsX(ColData1) + 23);
-    FitValueColumn();
+    m_grid->autoFitColumns();
 }
 
 void Form7::FitValueColumn()
 {
-    const int rest = m_grid->viewport()->width() - m_grid->columnWidth(1) - 17 - m_grid->columnWidth(0) -
-                     m_grid->columnWidth(3);
-    m_grid->setColumnWidth(2, qMax(rest, 40));
+    m_grid->fitValueColumn();
 }
 
 void Form7::AdjustRowHeights(int row)
 {
-    const int from = row > 0 ? row : 0;
-    const int to = row > 0 ? row : m_grid->rowCount() - 1;
-    const int minimum = m_grid->verticalHeader()->minimumSectionSize();
-    const QFontMetrics metrics(m_grid->font());
-    const int valueWidth = m_grid->columnWidth(2);
-    for (int r = from; r <= to && r < m_grid->rowCount(); ++r) {
-        int height = qMax(minimum, metrics.height() + 6);
-        const int w = TwipsToPixelsX(cell(r, 6).toInt());
-        if (w > valueWidth || cell(r, 6) == QStringLiteral("0")) {
-            const bool field = RowTag(r) >= 0;
-            const QString text = cell(r, field ? 2 : 1);
-            const int box = field ? qMax(1, valueWidth - TwipsToPixelsX(90)) : valueWidth + 100;
-            const QRect measured = metrics.boundingRect(QRect(0, 0, box, 100000), Qt::TextWordWrap, text);
-            height = qMax(height, 6 + measured.height());
-        }
-        m_grid->setRowHeight(r, height);
-    }
+    m_grid->adjustRowHeights(row);
     Busy = false;
 }
 
@@ -1327,13 +1096,14 @@ void Form7::SetCurrentItem(const QString& key)
     if (row < GridFixedRows())
         return;
     m_grid->setCurrentCell(row, qMax(1, m_grid->currentColumn()));
+    const QString headerKey = RowItemKey(NodeRow(key));
     auto entry = Items.find(key);
     if (entry == Items.end())
-        entry = Items.find(cell(NodeRow(key), 4));
+        entry = Items.find(headerKey);
     if (entry == Items.end() || !entry->second)
         return;
     CurEditions = entry->second;
-    if (QTreeWidgetItem* item = node(cell(NodeRow(key), 4)); item && !IsCondensed()) {
+    if (QTreeWidgetItem* item = node(headerKey); item && !IsCondensed()) {
         setNodeChecked(item, true);
     }
     CurrentItem->setIDIndividu(CurEditions->IDIndividu);
@@ -1341,41 +1111,19 @@ void Form7::SetCurrentItem(const QString& key)
     CurrentItem->setNomModule(CurEditions->NomModule);
     CurrentItem->setLocked(IsRecordLocked(CurEditions->NomModule, CurEditions->IDItem));
     if (RowTag(row) != kHeaderTag)
-        Query = CurEditions->Item(cell(row, 4));
+        Query = CurEditions->Item(RowItemKey(row));
 }
 
 void Form7::ShowHelpLine(const QString& key)
 {
     if (!key.isEmpty())
         SetCurrentItem(key);
-    QString text;
-    QColor colour = QApplication::palette().color(QPalette::WindowText);
-    if (!Query) {
-        const int tag = RowTag(m_grid->currentRow());
-        if (tag == kDateCreateTag)
-            text = QStringLiteral("Date de création de l'objet < Lecture seule >");
-        else if (tag == kDateModifyTag)
-            text = QStringLiteral("Date de modification de l'objet < Lecture seule >");
-    } else if (Query->ctype() == ct_lsliens) {
-        text = Query->TextHelp();
-    } else if (Query->ctype() == ct_label) {
-        text = Query->TextHelp() + QStringLiteral(" < Lecture seule > ");
-    } else if (CurrentItem->Locked()) {
-        text = QStringLiteral("< Lecture seule > - L'enregistrement est verrouillé");
-        colour = QColor(Qt::blue);
-    } else if (Query->Locked()) {
-        text = Query->TextError() + QStringLiteral(" < Verrouillé par la base > ");
-        colour = QColor(Qt::blue);
-    } else if (!Query->TextError().isEmpty()) {
-        text = Query->TextHelp() + QStringLiteral(" : < Erreur: ") + Query->TextError() + QStringLiteral(" >");
-        colour = QColor(Qt::red);
-    } else {
-        text = Query->TextHelp();
-    }
+    const HelpLine line = HelpLineOf(Query.get(), CurrentItem->Locked(), RowTag(m_grid->currentRow()),
+                                     QApplication::palette().color(QPalette::WindowText));
     QPalette palette = m_help->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, line.colour);
     m_help->setPalette(palette);
-    m_help->setText(text);
+    m_help->setText(line.text);
 }
 
 // ---------------------------------------------------------------- layout
@@ -1530,18 +1278,7 @@ void Form7::placeInArea()
 
 void Form7::MSFlexGrid1_MouseMove(int row, int col)
 {
-    int code = 0;
-    if (row >= GridFixedRows() && row < m_grid->rowCount()) {
-        if (RowTag(row) == kHeaderTag || cell(row, 5) == QStringLiteral("99"))
-            code = 99;
-        else if (col == 0 || col == 1)
-            code = 0;
-        else if (CurrentItem->Locked())
-            code = 12;
-        else
-            code = cell(row, 5).toInt();
-    }
-    m_grid->viewport()->setCursor(PointerOfCode(code));
+    m_grid->viewport()->setCursor(PointerOfCode(m_grid->pointerAt(row, col, CurrentItem->Locked())));
 }
 
 registry::RecordEditorWindow* RecordEditorFactory::NewRecordEditor(QWidget* parent)

@@ -8,10 +8,8 @@
 // (History) and walks them with the buttons "prev" and "suiv".
 //
 // Node keys are the record's identifier, "-" and its module ("N" and a sequence number
-// for a record not stored yet). Every grid row keeps in hidden columns the key of its
-// field or node (4), its pointer code (5), the width of its value text (6) and the node
-// key of its record (7); its row tag (RowTagRole of column 0) is the field's position,
-// -1 on a header, -10000 and -20000 on the date rows.
+// for a record not stored yet). The grid's rows are typed (record_field_grid.h): each
+// knows the key of its field or node, the node key of its record and its pointer code.
 
 #include <map>
 #include <memory>
@@ -25,6 +23,8 @@
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "editing/fields.h"
+#include "recordeditor/record_field_grid.h"
+#include "recordeditor/record_inplace_editors.h"
 #include "registry/host_services.h"
 #include "widgets/entry_wizard.h"
 
@@ -48,20 +48,8 @@ class QTreeWidgetItem;
 
 namespace recordeditor {
 
-// Row tags of the field grid.
-inline constexpr int kHeaderTag = -1;
-inline constexpr int kDateModifyTag = -10000;
-inline constexpr int kDateCreateTag = -20000;
-inline constexpr int RowTagRole = Qt::UserRole + 10;
-// The picture of a cell, by its name ("PictPlus", "PictMoins", ...), kept for tests and
-// for the mouse handling that tells the buttons apart.
-inline constexpr int PictureRole = Qt::UserRole + 11;
 // The check mark a node had when the window last saw it, to tell a check from other changes.
 inline constexpr int NodeCheckedRole = Qt::UserRole + 12;
-// The template mark of a field's flags.
-inline constexpr qint32 cf_Marked = 0x200000;
-// Node colours.
-inline constexpr QRgb kLockedGrey = 0xC8C8C8;
 
 // The title strip of the current record (Picture1 with its module icon Image1), placed in
 // the tree toolbar over the button "placeh", whose room it takes.
@@ -83,7 +71,7 @@ private:
     QString m_text;
 };
 
-// The pointer of a grid row's code (column 5): 0 the arrow, 12 no-drop, 99 a pointing hand.
+// The pointer of a grid row's code: 0 the arrow, 12 no-drop, 99 a pointing hand.
 Qt::CursorShape PointerOfCode(int code);
 
 struct HistoryEntry
@@ -130,7 +118,7 @@ public:
 
     // Controls.
     QTreeWidget* TreeView1() const { return m_tree; }
-    QTableWidget* MSFlexGrid1() const { return m_grid; }
+    RecordFieldGrid* MSFlexGrid1() const { return m_grid; }
     QToolBar* Toolbar1() const { return m_toolbar1; }
     QToolBar* Toolbar2() const { return m_toolbar2; }
     QTabWidget* TabStrip1() const { return m_tabs; }
@@ -192,14 +180,13 @@ public:
     void MSFlexGrid1_MouseMove(int row, int col);
 
     // In-place editing. The editors live on the grid's viewport, over the value cell.
-    UserText* UserText1() const { return m_userText; }
-    SearchCombo* SearchCombo1() const { return m_searchCombo; }
-    QToolButton* Picture2() const { return m_fieldButton; }
-    QLineEdit* TextTabIndexPrev() const { return m_tabPrev; }
-    QLineEdit* TextTabIndexNext() const { return m_tabNext; }
+    UserText* UserText1() const { return m_editors->text(); }
+    SearchCombo* SearchCombo1() const { return m_editors->list(); }
+    QToolButton* Picture2() const { return m_editors->fieldButton(); }
+    QLineEdit* TextTabIndexPrev() const { return m_editors->tabStopBefore(); }
+    QLineEdit* TextTabIndexNext() const { return m_editors->tabStopAfter(); }
     void ShowItem(int Row, bool Activate);
     void HideEditors();
-    int ColumnLeft(int Col) const;
     void MSFlexGrid1_MouseDown(Qt::MouseButton button, int row, int col, int x);
     void MSFlexGrid1_DblClick(int row, int col);
     void MSFlexGrid1_KeyDown(int key);
@@ -236,8 +223,6 @@ public:
     Cl_Wizard* wizard() const { return m_wizard; }
     // Set by an add of the last pop-up of the tree's menu.
     bool RecordAdded() const { return m_recordAdded; }
-    // Column widths kept in twips, as the grid's ColData(1) keeps the widest caption.
-    qint32 ColData1 = 0;
 
     // Layout: the tree above the tabs (HSlider between them), or left of them in the
     // vertical display (VSlider). Lengths in pixels.
@@ -282,12 +267,6 @@ private:
     void buildToolbars();
     void buildMenu();
     void placeSectionHeader(const QString& key, QTreeWidgetItem* node);
-    void writeDateRow(int row, const QString& key, const QString& label, const QString& date, int tag,
-                      qint32& widest);
-    void setCell(int row, int col, const QString& text);
-    QString cell(int row, int col) const;
-    void setPicture(int row, int col, const QString& name);
-    qint32 textWidth(const QString& text) const;
     QTreeWidgetItem* node(const QString& key) const;
     QTreeWidgetItem* rootNode() const;
     // Checks or unchecks a node as the window does, which is no user's check.
@@ -303,9 +282,6 @@ private:
     bool moduleRefuses(qint16 state);
     // Listens to the changes of the current field.
     void bindQuery();
-    void placeEditor(QWidget* editor, int row, int lessWidth);
-    // Lays the value editors and the field button over the value cell of the row.
-    void placeFieldEditors(int row);
     void tabMove(bool forward);
     // Shows a menu at a point and waits until it closes.
     void popupMenu(QMenu* menu, const QPoint& globalAt);
@@ -328,7 +304,7 @@ private:
     QToolBar* m_toolbar2 = nullptr;
     QTreeWidget* m_tree = nullptr;
     QTabWidget* m_tabs = nullptr;
-    QTableWidget* m_grid = nullptr;
+    RecordFieldGrid* m_grid = nullptr;
     QTableWidget* m_thumbnails = nullptr;
     QLabel* m_help = nullptr;
     TitleStrip* m_title = nullptr;
@@ -339,11 +315,7 @@ private:
     QList<QAction*> m_mnuadd;
     QAction* m_mnucurrent = nullptr;
     QAction* m_mnudelete = nullptr;
-    UserText* m_userText = nullptr;
-    SearchCombo* m_searchCombo = nullptr;
-    QToolButton* m_fieldButton = nullptr;
-    QLineEdit* m_tabPrev = nullptr;
-    QLineEdit* m_tabNext = nullptr;
+    RecordInplaceEditors* m_editors = nullptr;
     QAction* m_mnuwizard = nullptr;
     QAction* m_mnudeleteSeparator = nullptr;
     QAction* m_mnucurrentSeparator = nullptr;

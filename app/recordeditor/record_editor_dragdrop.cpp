@@ -341,8 +341,7 @@ void Form7::TreeView1_MouseMove()
     }
     QString section = firstKey;
     FillGrid(section, true);
-    if (QTableWidgetItem* top = m_grid->item(ItemRow(firstKey) + 3, 0))
-        m_grid->scrollToItem(top, QAbstractItemView::PositionAtTop);
+    m_grid->scrollRowToTop(ItemRow(firstKey) + 3);
     setDates(*first, DroppedFiles.first());
     repaint(*first);
     m_grid->setUpdatesEnabled(true);
@@ -399,8 +398,7 @@ void Form7::TreeView1_MouseMove()
     m_grid->setUpdatesEnabled(false);
     section = firstKey;
     FillGrid(section, true);
-    if (QTableWidgetItem* top = m_grid->item(NodeRow(firstKey), 0))
-        m_grid->scrollToItem(top, QAbstractItemView::PositionAtTop);
+    m_grid->scrollRowToTop(NodeRow(firstKey));
     m_grid->setUpdatesEnabled(true);
     SetToSave(true);
 }

@@ -4,13 +4,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
-#include <QLineEdit>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -19,6 +16,7 @@
 #include "contract/module_interface.h"
 #include "editing/field_services.h"
 #include "recordeditor/record_editor.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/registry_accessors.h"
 #include "widgets/entry_wizard.h"
@@ -30,17 +28,12 @@
 namespace recordeditor {
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 
 QIcon moduleImage(const QString& key)
 {
     registry::ModuleImages* images = registry::moduleImages();
     return images ? images->Image(key) : QIcon();
-}
-
-QString displayedValue(Cl_Edition& field)
-{
-    return field.value().isNull() ? QString() : field.FormatedValue().toString();
 }
 
 } // namespace
@@ -82,42 +75,17 @@ bool Form7::moduleRefuses(qint16 state)
     return object->CancelEdition(CurEditions->Tabedition(), index, state);
 }
 
-int Form7::ColumnLeft(int Col) const
-{
-    int left = 0;
-    for (int col = 0; col < Col; ++col)
-        left += m_grid->isColumnHidden(col) ? 0 : m_grid->columnWidth(col);
-    return left;
-}
-
-void Form7::placeEditor(QWidget* editor, int row, int lessWidth)
-{
-    const QRect cellRect = m_grid->visualRect(m_grid->model()->index(row, 2));
-    editor->setGeometry(cellRect.left(), cellRect.top(), qMax(0, cellRect.width() - lessWidth), cellRect.height());
-}
-
-void Form7::placeFieldEditors(int row)
-{
-    const QTableWidgetItem* value = m_grid->item(row, 2);
-    const int picture = value && !value->icon().isNull() ? m_grid->iconSize().width() : 0;
-    placeEditor(m_userText, row, picture);
-    placeEditor(m_searchCombo, row, 0);
-    const QRect cellRect = m_grid->visualRect(m_grid->model()->index(row, 2));
-    m_fieldButton->move(cellRect.right() + 1 - m_fieldButton->width() - 2, cellRect.top() + 1);
-}
-
 void Form7::HideEditors()
 {
-    m_searchCombo->hide();
-    m_userText->hide();
-    m_fieldButton->hide();
+    m_editors->hideAll();
     const int row = ItemRow(CurrentKey);
     if (row >= GridFixedRows()) {
         const QBrush back = RowTag(row) == kHeaderTag ? QApplication::palette().brush(QPalette::Button)
                                                      : m_grid->palette().brush(QPalette::Base);
-        for (int col = 0; col <= 1; ++col)
-            if (QTableWidgetItem* c = m_grid->item(row, col))
-                c->setBackground(back);
+        m_grid->rows().change(row, [&back](FieldRow& shown) {
+            shown.cells[0].background = back;
+            shown.cells[1].background = back;
+        });
     }
     Button(QStringLiteral("wizard"))->setEnabled(false);
     Button(QStringLiteral("refresh"))->setEnabled(ToSave());
@@ -131,8 +99,8 @@ void Form7::ShowItem(int Row, bool Activate)
     HideEditors();
     if (Activate && Popup)
         Popup->hide();
-    SetCurrentItem(cell(Row, 4));
-    if (QTreeWidgetItem* item = node(cell(Row, 7)))
+    SetCurrentItem(RowItemKey(Row));
+    if (QTreeWidgetItem* item = node(RowNodeKey(Row)))
         m_tree->setCurrentItem(item);
     if (QTreeWidgetItem* selected = m_tree->currentItem()) {
         const QString key = NodeKey(selected);
@@ -143,7 +111,7 @@ void Form7::ShowItem(int Row, bool Activate)
         m_title->Show(moduleImage(NodeImageKey(selected)), selected->text(0));
         RefreshViewer(key);
     }
-    CurrentItemRow = NodeRow(cell(Row, 4));
+    CurrentItemRow = NodeRow(RowItemKey(Row));
     if (Row < GridFixedRows() || Row >= m_grid->rowCount())
         return;
     QAction* lock = Button(QStringLiteral("lock"));
@@ -158,12 +126,14 @@ void Form7::ShowItem(int Row, bool Activate)
     // The next row out of view: the record's section is scrolled to the top.
     const QRect next = m_grid->visualRect(m_grid->model()->index(Row + 1, 0));
     if (Row + 1 >= m_grid->rowCount() || !m_grid->viewport()->rect().contains(next)) {
-        if (QTableWidgetItem* header = m_grid->item(qMax(CurrentItemRow, 0), 0))
-            m_grid->scrollToItem(header, QAbstractItemView::PositionAtTop);
+        m_grid->scrollRowToTop(qMax(CurrentItemRow, 0));
     }
-    CurrentKey = cell(Row, 4);
-    m_grid->item(Row, 1)->setBackground(m_grid->palette().brush(QPalette::Highlight));
-    m_grid->item(Row, 0)->setBackground(QColor(Qt::red));
+    CurrentKey = RowItemKey(Row);
+    const QBrush highlight = m_grid->palette().brush(QPalette::Highlight);
+    m_grid->rows().change(Row, [&highlight](FieldRow& shown) {
+        shown.cells[1].background = highlight;
+        shown.cells[0].background = QColor(Qt::red);
+    });
     m_grid->setCurrentCell(Row, 2);
     ShowHelpLine(QString());
     if (!Query)
@@ -174,22 +144,7 @@ void Form7::ShowItem(int Row, bool Activate)
     if (!Activate || locked || Query->Locked())
         return;
     Query->setMenuVisible(true);
-    placeFieldEditors(Row);
-    if (Query->IsUserText()) {
-        QString name = QStringLiteral("UserText1");
-        Query->CreateCtrl(m_grid->viewport(), name);
-        m_userText->show();
-        m_userText->raise();
-        m_userText->setFocus();
-    } else if (Query->ctype() != ct_lsliens) {
-        m_searchCombo->setQuery(Query.get());
-        m_searchCombo->setText(displayedValue(*Query));
-        m_searchCombo->show();
-        m_searchCombo->raise();
-        m_searchCombo->setFocus();
-    }
-    m_fieldButton->show();
-    m_fieldButton->raise();
+    m_editors->open(*Query, Row);
 }
 
 void Form7::Query_Change(bool& cancel)
@@ -199,17 +154,16 @@ void Form7::Query_Change(bool& cancel)
     const int r = ItemRow(Query->key());
     if (r <= GridFixedRows())
         return;
-    const QString nodeKey = cell(r, 7);
+    const QString nodeKey = RowNodeKey(r);
     if (const auto set = Items.find(nodeKey); set != Items.end() && set->second)
         CurEditions = set->second;
     cancel = moduleRefuses(1);
     if (cancel) {
         // The field takes its old value back only after this answer: the row keeps the
         // text it showed.
-        const QString shown = cell(r, 2);
+        const QString shown = m_grid->row(r).cells[2].text;
         PaintItemRow();
-        setCell(r, 2, shown);
-        setCell(r, 3, shown);
+        m_grid->rows().change(r, [&shown](FieldRow& field) { field.cells[2].text = shown; });
         ShowHelpLine(QString());
         return;
     }
@@ -219,37 +173,38 @@ void Form7::Query_Change(bool& cancel)
         ShowHelpLine(QString());
         return;
     }
-    m_searchCombo->setText(displayedValue(*Query));
+    m_editors->list()->setText(RecordInplaceEditors::DisplayedValue(*Query));
     const bool updates = m_grid->updatesEnabled();
     m_grid->setUpdatesEnabled(false);
-    setCell(r, 1, Query->Caption());
-    setCell(r, 2, Query->FormatedValue().toString());
-    setCell(r, 3, cell(r, 2));
-    setCell(r, 6, QString::number(textWidth(cell(r, 2))));
+    const QString value = Query->FormatedValue().toString();
+    m_grid->rows().change(r, [&](FieldRow& field) {
+        field.cells[1].text = Query->Caption();
+        field.cells[2].text = value;
+        field.valueWidth = m_grid->textWidth(value);
+    });
     QString shootingDate;
     if (Query->ctype() == ct_image) {
-        m_grid->item(r, 2)->setIcon(QIcon());
-        m_grid->item(r, 2)->setData(PictureRole, QString());
+        m_grid->setPicture(r, 2, QString());
         const QString file = Query->value().toString();
         bool refresh = false;
         const QImage thumbnail = editing::images().GetThumbnail(file, QString(), refresh);
         if (!thumbnail.isNull()) {
-            setCell(r, 6, QStringLiteral("0"));
-            m_grid->item(r, 2)->setIcon(QIcon(QPixmap::fromImage(thumbnail)));
-            m_grid->item(r, 2)->setData(PictureRole, QStringLiteral("thumbnail"));
+            m_grid->rows().change(r, [&thumbnail](FieldRow& field) {
+                field.valueWidth = 0;
+                field.cells[2].picture = QStringLiteral("thumbnail");
+                field.cells[2].icon = QIcon(QPixmap::fromImage(thumbnail));
+            });
             shootingDate = editing::images().ImageDate(file);
-            m_userText->resize(qMax(0, m_userText->width() - thumbnail.width()), m_userText->height());
+            UserText* text = m_editors->text();
+            text->resize(qMax(0, text->width() - thumbnail.width()), text->height());
         }
     }
     if (Query->ctype() == ct_lsliens)
         RefreshCurrentMarks();
     if (Query->ctype() == ct_textRTF)
-        setCell(r, 6, QStringLiteral("0"));
+        m_grid->rows().change(r, [](FieldRow& field) { field.valueWidth = 0; });
     AdjustRowHeights(r);
-    const QRect cellRect = m_grid->visualRect(m_grid->model()->index(r, 2));
-    for (QWidget* editor : {static_cast<QWidget*>(m_searchCombo), static_cast<QWidget*>(m_userText)})
-        if (editor->isVisible())
-            editor->setGeometry(editor->x(), cellRect.top(), editor->width(), cellRect.height());
+    m_editors->followRow(r);
     PaintItemRow();
     ShowHelpLine(QString());
     // An image's shooting date goes into every date field of the record, each through
@@ -264,11 +219,8 @@ void Form7::Query_Change(bool& cancel)
             Query->setValue(Variant(shootingDate));
         }
         const int row = header + i + 1;
-        if (header >= GridFixedRows() && row < m_grid->rowCount() && RowTag(row) == i) {
-            setCell(row, 1, fields[i]->Caption());
-            setCell(row, 2, fields[i]->FormatedValue().toString());
-            setCell(row, 3, cell(row, 2));
-        }
+        if (header >= GridFixedRows() && row < m_grid->rowCount() && RowTag(row) == i)
+            m_grid->setFieldText(row, fields[i]->Caption(), fields[i]->FormatedValue().toString());
     }
     RefreshNodeState(nodeKey);
     m_grid->setUpdatesEnabled(updates);
@@ -279,24 +231,19 @@ void Form7::Query_Refresh()
     if (!Query)
         return;
     const int r = ItemRow(Query->key());
-    if (r >= GridFixedRows()) {
-        setCell(r, 1, Query->Caption());
-        setCell(r, 2, Query->FormatedValue().toString());
-        setCell(r, 3, cell(r, 2));
-    }
-    m_searchCombo->setText(displayedValue(*Query));
+    if (r >= GridFixedRows())
+        m_grid->setFieldText(r, Query->Caption(), Query->FormatedValue().toString());
+    m_editors->list()->setText(RecordInplaceEditors::DisplayedValue(*Query));
 }
 
 void Form7::MSFlexGrid1_MouseDown(Qt::MouseButton, int row, int col, int x)
 {
-    m_userText->hide();
-    m_searchCombo->hide();
-    m_fieldButton->hide();
+    m_editors->hideAll();
     if (FrmPopup* popup = FrmPopup::SharedIfLoaded())
         popup->hide();
     if (row < GridFixedRows() || row >= m_grid->rowCount())
         return;
-    const QString headerKey = cell(NodeRow(cell(row, 4)), 4);
+    const QString headerKey = RowItemKey(NodeRow(RowItemKey(row)));
     m_tree->clearSelection();
     if (QTreeWidgetItem* item = node(headerKey))
         m_tree->setCurrentItem(item);
@@ -311,7 +258,7 @@ void Form7::MSFlexGrid1_MouseDown(Qt::MouseButton, int row, int col, int x)
     } else if (col == 1) {
         ShowItem(row, false);
         if (Query && Query->ctype() == ct_lsliens) {
-            m_fieldButton->hide();
+            m_editors->fieldButton()->hide();
             // The linked record comes into the grid.
             const QString key = Query->value().toString() + QLatin1Char('-') + Query->NomModule();
             QTreeWidgetItem* linked = LeadingID(key) > 0 ? node(key) : nullptr;
@@ -350,7 +297,7 @@ void Form7::MSFlexGrid1_DblClick(int row, int col)
     if (RowTag(row) == kHeaderTag) {
         if (col == 3)
             return;
-        QString key = cell(row, 4);
+        QString key = RowItemKey(row);
         const bool updates = m_grid->updatesEnabled();
         m_grid->setUpdatesEnabled(false);
         if (IsCollapsed(key)) {
@@ -386,36 +333,13 @@ void Form7::MSFlexGrid1_KeyDown(int key)
 
 void Form7::MSFlexGrid1_Scroll()
 {
-    m_fieldButton->hide();
-    m_searchCombo->hide();
-    m_userText->hide();
+    m_editors->hideAll();
 }
 
 void Form7::tabMove(bool forward)
 {
-    m_searchCombo->hide();
-    m_userText->hide();
-    const int current = m_grid->currentRow();
-    const int last = m_grid->rowCount() - 1;
-    int r = current + (forward ? 1 : -1);
-    if (forward) {
-        while (r > last || RowTag(r) < 0) {
-            if (r >= last) {
-                r = current;
-                break;
-            }
-            ++r;
-        }
-    } else {
-        while (r < GridFixedRows() || RowTag(r) < 0) {
-            if (r <= GridFixedRows()) {
-                r = current;
-                break;
-            }
-            --r;
-        }
-    }
-    ShowItem(r, true);
+    m_editors->hideValueEditors();
+    ShowItem(m_grid->fieldRowAfter(m_grid->currentRow(), forward), true);
 }
 
 void Form7::TextTabIndexPrev_GotFocus(Qt::FocusReason reason)
@@ -466,9 +390,8 @@ void Form7::ShowLockState(const QString& key)
     if (header < GridFixedRows())
         return;
     m_grid->setCurrentCell(header, 1);
-    QTableWidgetItem* caption = m_grid->item(header, 1);
-    setPicture(header, 1, CurrentItem->Locked() ? QStringLiteral("PictLocked") : QString());
-    const bool locked = !caption->data(PictureRole).toString().isEmpty();
+    m_grid->setPicture(header, 1, CurrentItem->Locked() ? QStringLiteral("PictLocked") : QString());
+    const bool locked = CurrentItem->Locked();
     if (!IsCollapsed(key)) {
         CollapseNode(key);
         QString expanded = key;
@@ -510,7 +433,7 @@ bool Form7::eventFilter(QObject* watched, QEvent* event)
                 FitValueColumn();
                 AdjustRowHeights(0);
                 if (m_grid->currentRow() >= 0)
-                    placeFieldEditors(m_grid->currentRow());
+                    m_editors->place(m_grid->currentRow());
             }
             break;
         default:
@@ -527,20 +450,6 @@ bool Form7::eventFilter(QObject* watched, QEvent* event)
         if (mouse->button() == Qt::RightButton) {
             TreeView1_MouseDown(mouse->button(), mouse->position().toPoint());
             return true;
-        }
-    } else if (watched == m_tabPrev && event->type() == QEvent::FocusIn) {
-        TextTabIndexPrev_GotFocus(static_cast<QFocusEvent*>(event)->reason());
-    } else if (watched == m_tabNext && event->type() == QEvent::FocusIn) {
-        TextTabIndexNext_GotFocus(static_cast<QFocusEvent*>(event)->reason());
-    } else if (watched == m_userText->Text1()) {
-        if (event->type() == QEvent::FocusIn && Popup)
-            Popup->hide();
-        if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            QWidget* now = QApplication::focusWidget();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                !(now && m_userText->isAncestorOf(now)))
-                m_userText->hide();
         }
     }
     return QWidget::eventFilter(watched, event);

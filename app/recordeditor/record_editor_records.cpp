@@ -18,6 +18,7 @@
 #include "platform/db/recordset.h"
 #include "platform/desktop/message_service.h"
 #include "recordeditor/record_editor.h"
+#include "registry/module_names.h"
 #include "registry/module_record_save.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
@@ -38,7 +39,7 @@ Q_LOGGING_CATEGORY(lcRecordEditor, "ombrel.recordeditor")
 namespace recordeditor {
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 
 QString moduleOfKey(const QString& key)
 {
@@ -104,7 +105,7 @@ void Form7::RefreshToSave()
 
 bool Form7::SavedItem(bool WithAlert, const QString& keyAsked)
 {
-    m_fieldButton->hide();
+    m_editors->fieldButton()->hide();
     RefreshToSave();
     m_tabs->setCurrentIndex(0);
     auto finish = [this](bool result) {
@@ -156,8 +157,8 @@ bool Form7::SavedItem(bool WithAlert, const QString& keyAsked)
         int fieldIndex = -1;
         set->IDIndividu = IDIndividu;
         message.clear();
-        if (!SaveEdition(*set)) {
-            const SaveFailure& failure = LastSaveFailure();
+        if (const registry::SaveResult saved = SaveEdition(*set); !saved) {
+            const registry::SaveFailure& failure = saved.failure;
             message = failure.description.isEmpty() ? QStringLiteral("La sauvegarde a échoué !") : failure.description;
             fieldIndex = failure.source.toInt();
         }
@@ -246,8 +247,10 @@ void Form7::RefreshItem(const QString& key)
         return;
     const bool updates = m_grid->updatesEnabled();
     m_grid->setUpdatesEnabled(false);
-    setCell(header, 4, nodeKey);
-    setCell(header, 7, nodeKey);
+    m_grid->rows().change(header, [&nodeKey](FieldRow& row) {
+        row.key = nodeKey;
+        row.nodeKey = nodeKey;
+    });
     const bool collapsed = IsCollapsed(nodeKey);
     CollapseNode(nodeKey);
     LoadNodeEditions(nodeKey);
@@ -439,7 +442,7 @@ void Form7::mnuadd_Click(int Index)
     m_grid->setUpdatesEnabled(updates);
     if (node(key) && CurEditions) {
         const int header = NodeRow(key);
-        m_grid->scrollToItem(m_grid->item(header, 0), QAbstractItemView::PositionAtTop);
+        m_grid->scrollRowToTop(header);
         ShowItem(header + 1, true);
         m_recordAdded = true;
     }
@@ -534,7 +537,7 @@ void Form7::PurgeItems()
     for (int row = m_grid->rowCount() - 1; row >= GridFixedRows(); --row) {
         if (row >= m_grid->rowCount() || RowTag(row) != kHeaderTag)
             continue;
-        const QString key = cell(row, 4);
+        const QString key = RowItemKey(row);
         if (!node(key)) {
             CloseNode(key);
             Items.erase(key);
@@ -570,7 +573,7 @@ void Form7::NewFromModele(const QString& text)
     m_tree->clear();
     m_treeSignalsQuiet = false;
     m_tree->setEnabled(false);
-    m_grid->setRowCount(GridFixedRows());
+    m_grid->rows().clear();
     const bool updates = m_grid->updatesEnabled();
     m_grid->setUpdatesEnabled(false);
     m_tabs->setCurrentIndex(0);
@@ -629,11 +632,11 @@ void Form7::NewFromModele(const QString& text)
     for (int row = GridFixedRows(); row < m_grid->rowCount(); ++row) {
         if (RowTag(row) < 0)
             continue;
-        const auto set = Items.find(cell(row, 7));
+        const auto set = Items.find(RowNodeKey(row));
         const std::shared_ptr<Cl_Edition> field =
-            set != Items.end() && set->second ? set->second->Item(cell(row, 4)) : nullptr;
+            set != Items.end() && set->second ? set->second->Item(RowItemKey(row)) : nullptr;
         if (field && field->value().isNull()) {
-            if (QTreeWidgetItem* item = node(cell(row, 7)))
+            if (QTreeWidgetItem* item = node(RowNodeKey(row)))
                 m_tree->setCurrentItem(item);
             m_grid->setUpdatesEnabled(updates);
             ShowItem(row, true);

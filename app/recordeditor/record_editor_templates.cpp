@@ -15,6 +15,7 @@
 #include "models/model_services.h"
 #include "platform/desktop/message_service.h"
 #include "recordeditor/record_editor.h"
+#include "registry/module_names.h"
 #include "registry/properties.h"
 #include "widgets/tree_helpers.h"
 
@@ -22,7 +23,7 @@ namespace recordeditor {
 namespace {
 
 const QString kModele = QStringLiteral("Modèle");
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 // Menu flags of the template list: its items can be renamed and deleted.
 constexpr qint32 kEditableList = 0x80000;
 constexpr qint32 kTemplateListFlags = 0x80004;

@@ -83,8 +83,7 @@ void Form7::connectToolbar1()
 
 void Form7::Toolbar1_ButtonClick(const QString& key)
 {
-    m_searchCombo->hide();
-    m_userText->hide();
+    m_editors->hideValueEditors();
     if (Popup)
         Popup->hide();
     if (key == QStringLiteral("add")) {
@@ -226,7 +225,7 @@ void Form7::condenseSections()
         for (int row = m_grid->rowCount() - 1; row > GridFixedRows(); --row) {
             if (row >= m_grid->rowCount() || RowTag(row) != kHeaderTag)
                 continue;
-            const QString key = cell(row, 4);
+            const QString key = RowItemKey(row);
             const QString kept = chosenOf(ListItem(key, 2, QStringLiteral("-")));
             if (kept.isEmpty() || kept == key)
                 continue;
@@ -318,7 +317,7 @@ void Form7::reloadIndividu()
 // fields.
 void Form7::wizardOverAll(QAction* entry)
 {
-    if (!CurEditions || !CurEditions->Item(cell(m_grid->currentRow(), 4)))
+    if (!CurEditions || !CurEditions->Item(RowItemKey(m_grid->currentRow())))
         return;
     const QString key = entry->objectName();
     Cl_Wizard wizard;

@@ -14,12 +14,13 @@
 #include "editing/value_text.h"
 #include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
+#include "registry/module.h"
+#include "registry/module_names.h"
 #include "registry/registry_accessors.h"
 #include "registry/registry_log.h"
 
 namespace {
 
-const QString kRootModule = QStringLiteral("Individus");
 const QString kJoin = QStringLiteral(" LEFT JOIN ");
 
 // The display format written after "/": the whole number the text begins with.
@@ -54,8 +55,8 @@ QString referenceValue(registry::FieldPathResolver& tree, const FieldRef& ref, q
     qint32 current = id;
     Variant read;
     for (qsizetype i = 1; i < items.size() && node; ++i) {
-        const QString module = node->NomBase();
-        read = SeekRecord(module, current) ? RecordFieldValue(module, items.at(i)) : Variant::null();
+        const registry::Module module(node->NomBase());
+        read = module.seek(current) ? module.value(items.at(i)) : Variant::null();
         path += QLatin1Char('.') + items.at(i);
         node = tree.ClasseFromPath(path);
         if (i == items.size() - 1)
@@ -273,7 +274,7 @@ QString SQLModuleSelect(const QString& module, const QString& expression)
             if (!column.trimmed().isEmpty())
                 columns += column + QLatin1Char(';');
         }
-        tree->setNomModule(kRootModule);
+        tree->setNomModule(registry::kIndividus);
     }
     return passOverValue(lcRegistry, QStringLiteral("select of module ") + module,
                          [&] {

@@ -8,6 +8,7 @@
 #include "editing/value_text.h"
 #include "registry/builtin_module_support.h"
 #include "registry/host_services.h"
+#include "registry/module_names.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ QString CL_Identification::Version()
 
 QString CL_Identification::NomModule()
 {
-    return QStringLiteral("Déterminations");
+    return registry::kDeterminations;
 }
 
 bool CL_Identification::IndividuUnique()

@@ -5,6 +5,7 @@
 #include "contract/field_tab.h"
 #include "registry/builtin_module_support.h"
 #include "registry/host_services.h"
+#include "registry/module_names.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ QString Cl_Individu::Version()
 
 QString Cl_Individu::NomModule()
 {
-    return QStringLiteral("Individus");
+    return registry::kIndividus;
 }
 
 bool Cl_Individu::IndividuUnique()

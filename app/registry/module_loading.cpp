@@ -15,6 +15,7 @@
 #include "registry/empty_host.h"
 #include "registry/field_definitions.h"
 #include "registry/host_services.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/module_sync.h"
 #include "registry/module_tables.h"
@@ -27,8 +28,8 @@
 
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
-const QString kDeterminations = QStringLiteral("Déterminations");
+using registry::kIndividus;
+using registry::kDeterminations;
 const QString kUser = QStringLiteral("User");
 
 QString g_addinsFolder;

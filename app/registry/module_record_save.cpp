@@ -1,5 +1,7 @@
 #include "registry/module_record_save.h"
 
+#include <optional>
+
 #include <QSet>
 
 #include "common/list_helpers.h"
@@ -11,6 +13,8 @@
 #include "platform/db/recordset.h"
 #include "registry/field_definitions.h"
 #include "registry/host_services.h"
+#include "registry/module.h"
+#include "registry/module_names.h"
 #include "registry/properties.h"
 #include "registry/record_lookups.h"
 #include "registry/record_save.h"
@@ -20,26 +24,21 @@
 
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 const QString kIndividuColumn = QStringLiteral("ID Individus");
 
-SaveFailure& lastFailure()
-{
-    static SaveFailure failure;
-    return failure;
-}
+using registry::SaveResult;
 
-bool fail(qint16 source, const QString& description)
+SaveResult fail(qint16 source, const QString& description)
 {
-    lastFailure() = SaveFailure{kSaveFailureNumber, QString::number(source), description};
     qCInfo(lcRegistry).noquote() << "record not saved:" << description << "(source" << source << ")";
-    return false;
+    return SaveResult{false, {kSaveFailureNumber, QString::number(source), description}};
 }
 
 // The first field that is not valid stops a save: its reason becomes its error text and the
 // failure's description. With refusedOnly, only a refused entry stops it (the shared models
 // keep the stored value of a field left empty).
-bool invalidField(const Cl_Editions& tab, bool refusedOnly)
+std::optional<SaveResult> invalidField(const Cl_Editions& tab, bool refusedOnly)
 {
     const QList<Cl_Editions::Field> fields = tab.items();
     for (qint16 position = 0; position < fields.size(); ++position) {
@@ -49,15 +48,9 @@ bool invalidField(const Cl_Editions& tab, bool refusedOnly)
             continue;
         const QString text = refusal.isEmpty() ? QStringLiteral("Valeur Nulle non autorisée pour ce champ") : refusal;
         field->setTextError(text);
-        fail(position, text);
-        return true;
+        return fail(position, text);
     }
-    return false;
-}
-
-QString keyColumn(const QString& module)
-{
-    return QStringLiteral("ID ") + module;
+    return std::nullopt;
 }
 
 // The contract tab of a field tab; an empty tab still names its record and individual.
@@ -80,57 +73,55 @@ qint32 longOf(const QVariant& value)
 
 } // namespace
 
-const SaveFailure& LastSaveFailure()
+registry::SaveResult SaveEdition(Cl_Editions& tab)
 {
-    return lastFailure();
-}
-
-bool SaveEdition(Cl_Editions& tab)
-{
-    const QString module = tab.NomModule;
-    if (module.trimmed().isEmpty())
-        return false;
-    bool saved = false;
-    registry::SharedTables* shared = registry::sharedTables();
-    const bool sharedModule = module == QStringLiteral("Localités") || module == QStringLiteral("Botanistes")
-                              || module == QStringLiteral("Taxons");
-    // The shared models pass over a field that is not valid: an entry the field refused
-    // must stop the save rather than vanish.
-    if (sharedModule && invalidField(tab, true))
-        return false;
-    if (module == QStringLiteral("Localités"))
-        saved = shared && shared->SaveLocalite(tab, false);
-    else if (module == QStringLiteral("Botanistes"))
-        saved = shared && shared->SaveCollecteur(tab, false);
-    else if (module == QStringLiteral("Taxons"))
-        saved = shared && shared->SaveTaxon(tab, false);
-    else
-        saved = SaveModuleRecord(tab);
-    if (saved) {
+    if (tab.NomModule.trimmed().isEmpty())
+        return SaveResult{};
+    const SaveResult result = registry::Module(tab.NomModule).save(tab);
+    if (result.saved) {
         for (const Cl_Editions::Field& field : tab.items())
             field->ChpEdition()->Changed = false;
     }
-    return saved;
+    return result;
+}
+
+registry::SaveResult registry::Module::save(Cl_Editions& tab) const
+{
+    if (!m_shared || !m_shared->save)
+        return SaveModuleRecord(*this, tab);
+    // The shared models pass over a field that is not valid: an entry the field refused
+    // must stop the save rather than vanish.
+    if (std::optional<SaveResult> refused = invalidField(tab, true))
+        return *refused;
+    SharedTables* tables = sharedTables();
+    return SaveResult{tables && (tables->*m_shared->save)(tab, false), {}};
 }
 
 TabWrite WriteTabToRecord(Cl_Editions& tab)
 {
-    const QString module = tab.NomModule;
+    return WriteTabToRecord(registry::Module(tab.NomModule), tab);
+}
+
+TabWrite WriteTabToRecord(const registry::Module& module, Cl_Editions& tab)
+{
+    const QString& name = module.name();
     const std::shared_ptr<Tabedition> te = contractTab(tab);
-    if (const std::shared_ptr<cxAddin> addin = AddinObject(module)) {
+    if (const std::shared_ptr<cxAddin> addin = module.addin()) {
         qint16 position = -1;
-        const bool refused = passOverValue(lcRegistry, QStringLiteral("asking ") + module + QStringLiteral(" to write"),
+        const bool refused = passOverValue(lcRegistry, QStringLiteral("asking ") + name + QStringLiteral(" to write"),
                                            [&] { return addin->CancelEdition(te, position, 3); })
                                  .value_or(false);
         if (refused)
             return TabWrite{false, position};
     }
-    const std::shared_ptr<db::Recordset> recordset = ModuleRecordset(module);
+    const std::shared_ptr<db::Recordset> recordset = module.recordset();
     if (!recordset)
         return TabWrite{false, -1};
     PendingRowGuard pending(*recordset);
-    const bool begun = passOver(lcRegistry, QStringLiteral("beginning a row of ") + module, [&] {
-        if (te->IDItem > 0 && SeekRecord(module, te->IDItem))
+    const bool begun = passOver(lcRegistry, QStringLiteral("beginning a row of ") + name, [&] {
+        // The lock check has usually just sought the record; the module object may have
+        // moved the shared recordset since.
+        if (te->IDItem > 0 && (module.standsOn(te->IDItem) || module.seek(te->IDItem)))
             recordset->Edit();
         else
             recordset->AddNew();
@@ -140,7 +131,7 @@ TabWrite WriteTabToRecord(Cl_Editions& tab)
     const QList<Tabedition::Field> fields = te->NewEnum();
     for (qint16 position = 0; position < fields.size(); ++position) {
         const Tabedition::Field& field = fields.at(position);
-        const bool written = passOver(lcRegistry, QStringLiteral("writing ") + module + u'.' + field->Champ(), [&] {
+        const bool written = passOver(lcRegistry, QStringLiteral("writing ") + name + u'.' + field->Champ(), [&] {
             recordset->Fields(field->Champ()).setValue(field->value().toQVariant());
         });
         if (!written)
@@ -148,9 +139,9 @@ TabWrite WriteTabToRecord(Cl_Editions& tab)
     }
     qint32 id = 0;
     qint32 individu = 0;
-    const bool completed = passOver(lcRegistry, QStringLiteral("linking a row of ") + module, [&] {
-        id = longOf(recordset->Fields(keyColumn(module)).Value());
-        if (module == kIndividus) {
+    const bool completed = passOver(lcRegistry, QStringLiteral("linking a row of ") + name, [&] {
+        id = longOf(recordset->Fields(module.keyColumn()).Value());
+        if (name == kIndividus) {
             individu = id;
         } else {
             recordset->Fields(kIndividuColumn).setValue(te->IDIndividu);
@@ -165,17 +156,21 @@ TabWrite WriteTabToRecord(Cl_Editions& tab)
     return TabWrite{true, -1};
 }
 
-bool SaveModuleRecord(Cl_Editions& tab)
+registry::SaveResult SaveModuleRecord(Cl_Editions& tab)
 {
-    if (invalidField(tab, false))
-        return false;
-    const QString module = tab.NomModule;
-    if (!ModuleExists(module))
+    return SaveModuleRecord(registry::Module(tab.NomModule), tab);
+}
+
+registry::SaveResult SaveModuleRecord(const registry::Module& module, Cl_Editions& tab)
+{
+    if (std::optional<SaveResult> refused = invalidField(tab, false))
+        return *refused;
+    if (!module.exists())
         return fail(-1, QStringLiteral("Erreur Système: ce n'est pas un module sauvegardable"));
     if (tab.IDItem > 0) {
-        if (ModuleLockable(module))
+        if (module.lockable())
             return fail(-1, QStringLiteral("Erreur d'accès: le Module est actuellement verrouillé"));
-        if (IsRecordLocked(module, tab.IDItem))
+        if (module.recordLocked(tab.IDItem))
             return fail(-1, QStringLiteral("Erreur d'accès: l'enregistrement est actuellement verrouillé"));
     }
 
@@ -186,11 +181,11 @@ bool SaveModuleRecord(Cl_Editions& tab)
         tab.IDIndividu = storedIndividu;
         return fail(source, description);
     };
-    const TabWrite write = WriteTabToRecord(tab);
+    const TabWrite write = WriteTabToRecord(module, tab);
     if (!write.written)
         return failWrite(write.position, QStringLiteral("Erreur d'écriture: L'enregistrement n'est pas valide. Impossible "
                                                         "d'écrire les données dans la base "));
-    const std::shared_ptr<db::Recordset> recordset = ModuleRecordset(module);
+    const std::shared_ptr<db::Recordset> recordset = module.recordset();
     {
         PendingRowGuard pending(*recordset);
         if (!SaveRecord(*recordset, false))
@@ -199,28 +194,29 @@ bool SaveModuleRecord(Cl_Editions& tab)
     }
     // The identifier of the row actually written: a new row's counter may differ from
     // the one read while it was pending when another program took that number.
-    passOver(lcRegistry, QStringLiteral("reading the saved row of ") + module, [&] {
+    passOver(lcRegistry, QStringLiteral("reading the saved row of ") + module.name(), [&] {
         recordset->setBookmark(recordset->LastModified());
-        tab.IDItem = longOf(recordset->Fields(keyColumn(module)).Value());
+        tab.IDItem = longOf(recordset->Fields(module.keyColumn()).Value());
     });
-    if (const std::shared_ptr<cxAddin> addin = AddinObject(module)) {
+    if (const std::shared_ptr<cxAddin> addin = module.addin()) {
         qint16 position = -1;
         const std::shared_ptr<Tabedition> te = contractTab(tab);
         te->IDItem = tab.IDItem;
         te->IDIndividu = tab.IDIndividu;
-        passOver(lcRegistry, QStringLiteral("telling ") + module + QStringLiteral(" of the saved record"),
+        passOver(lcRegistry, QStringLiteral("telling ") + module.name() + QStringLiteral(" of the saved record"),
                  [&] { addin->CancelEdition(te, position, 4); });
     }
-    return true;
+    return SaveResult{true, {}};
 }
 
 std::shared_ptr<Cl_Editions> RefreshTabEditions(const QString& module, qint16 mode)
 {
-    if (!ModuleExists(module))
+    const registry::Module handle(module);
+    if (!handle.exists())
         return nullptr;
     auto tab = std::make_shared<Cl_Editions>();
     if (mode == 2) {
-        if (const std::shared_ptr<Cl_Editions> fields = ModuleTabEdition(module))
+        if (const std::shared_ptr<Cl_Editions> fields = handle.tabs())
             tab->setTabedition(fields->Tabedition());
     } else {
         tab->setTabedition(LoadTabEdition(module, true));

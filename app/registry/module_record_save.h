@@ -1,10 +1,10 @@
 #pragma once
 
-// The writing of a record tab into the database. SaveEdition sends the tabs of
-// localities, botanists and taxa to their shared models and every other module's tab
-// to SaveModuleRecord, the one writer of module records: it checks the fields and the
-// locks, lets the module refuse or complete the write, writes the row and, on failure,
-// leaves a failure record that the record editor reads right after the call.
+// The writing of a record tab into the database. SaveEdition hands a tab to its module's
+// saver: the shared models save the tabs of localities, botanists and taxa, and
+// SaveModuleRecord, the one writer of module records, every other module's tab: it checks
+// the fields and the locks, lets the module refuse or complete the write, writes the row
+// and, on failure, answers the failure that the record editor shows.
 // Also the fresh tabs of a module for the field editors, and the descriptor list of a
 // column built from the values it holds.
 
@@ -12,28 +12,22 @@
 
 #include <QString>
 
-class Cl_Editions;
+#include "registry/module.h"
 
-// What the last failed SaveModuleRecord left: the number 34901, the position of the
-// field at fault in the tab in decimal ("-1" when no single field is), and the text.
-struct SaveFailure
-{
-    qint32 number = 0;
-    QString source;
-    QString description;
-};
-const SaveFailure& LastSaveFailure();
+class Cl_Editions;
 
 constexpr qint32 kSaveFailureNumber = 34901;
 
-// Saves a tab of any module; on success every field of the tab is marked unchanged.
-// False for a tab without module name.
-bool SaveEdition(Cl_Editions& tab);
+// Saves a tab of any module with its module's saver (see registry::Module::save); on
+// success every field of the tab is marked unchanged. Not saved, without a failure, for
+// a tab without module name.
+registry::SaveResult SaveEdition(Cl_Editions& tab);
 // Saves a tab of a module of the registry; the tab then holds the identifiers of the
-// written row. False, with the failure record set, when nothing was written; no new row
-// or edit is left pending on the module's shared recordset, and the tab keeps its
+// written row. Not saved, with the failure, when nothing was written; no new row or
+// edit is left pending on the module's shared recordset, and the tab keeps its
 // identifiers.
-bool SaveModuleRecord(Cl_Editions& tab);
+registry::SaveResult SaveModuleRecord(Cl_Editions& tab);
+registry::SaveResult SaveModuleRecord(const registry::Module& module, Cl_Editions& tab);
 
 // The outcome of writing a tab into its module's row: written, or the position of the
 // field at which it stopped (-1 when no single field is at fault).
@@ -47,6 +41,7 @@ struct TabWrite
 // the row's identifiers. The row is left pending for SaveRecord; on failure none is.
 // A module that refuses the write (at its step 3) writes nothing.
 TabWrite WriteTabToRecord(Cl_Editions& tab);
+TabWrite WriteTabToRecord(const registry::Module& module, Cl_Editions& tab);
 
 // A new tab of the module's fields for an edit mode: mode 2 shares the registry's
 // fields with their menus hidden, any other mode reads them afresh from the structure

@@ -13,6 +13,7 @@
 #include "platform/desktop/message_service.h"
 #include "registry/field_definitions.h"
 #include "registry/host_services.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/registry_accessors.h"
 #include "registry/registry_log.h"
@@ -21,7 +22,7 @@ namespace registry {
 
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 const QString kLinkColumn = QStringLiteral("ID Individus");
 const QString kPrimaryKey = QStringLiteral("PrimaryKey");
 const QString kMixUnique = QStringLiteral("MixUnique");

@@ -11,13 +11,14 @@
 #include "platform/db/recordset.h"
 #include "platform/desktop/message_service.h"
 #include "registry/individuals_module.h"
+#include "registry/module_names.h"
 #include "registry/properties.h"
 #include "registry/window_services.h"
 
 namespace {
 
 const QString kLiens = QStringLiteral("Liens");
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 const QString kLinkPageTitle = QStringLiteral("Lien vers une Base online");
 
 // A list field of properties, whose add, edit and delete commands its listeners answer.

@@ -15,6 +15,7 @@
 #include "platform/desktop/message_service.h"
 #include "registry/host_services.h"
 #include "registry/module_counts.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/registry_accessors.h"
 #include "registry/registry_log.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 const QString kComma = QStringLiteral(",");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kDeleted = QStringLiteral("DELETED");

@@ -10,6 +10,8 @@
 #include "platform/desktop/message_service.h"
 #include "registry/field_expressions.h"
 #include "registry/host_services.h"
+#include "registry/module.h"
+#include "registry/module_names.h"
 #include "registry/properties.h"
 #include "registry/record_editors.h"
 #include "registry/record_save.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 
 QString recordKey(qint32 ID, const QString& module)
 {
@@ -26,16 +28,16 @@ QString recordKey(qint32 ID, const QString& module)
 }
 
 // A column of the current row as text; Null and a missing column read as empty.
-QString textOf(const QString& module, const QString& column)
+QString textOf(const registry::Module& module, const QString& column)
 {
-    const Variant value = RecordFieldValue(module, column);
+    const Variant value = module.value(column);
     return value.hasValue() ? value.toString() : QString();
 }
 
 // Writes one column of the record a seek found and saves it with its stamps.
-void writeAndSave(const QString& module, const QString& what, const std::function<void(db::Recordset&)>& write)
+void writeAndSave(const registry::Module& module, const QString& what, const std::function<void(db::Recordset&)>& write)
 {
-    const auto recordset = ModuleRecordset(module);
+    const auto recordset = module.recordset();
     if (!recordset)
         return;
     PendingRowGuard pending(*recordset);
@@ -62,45 +64,56 @@ registry::RecordEditorWindow* editorOfIndividu(qint32 individu)
 
 bool RecordHasValue(const QString& module, qint32 ID)
 {
-    return SeekRecord(module, ID) && !RecordFieldValue(module).isNull();
+    return RecordHasValue(registry::Module(module), ID);
+}
+
+bool RecordHasValue(const registry::Module& module, qint32 ID)
+{
+    return module.seek(ID) && !module.value().isNull();
 }
 
 QString RecordDateModify(const QString& module, qint32 ID)
 {
-    return SeekRecord(module, ID) ? textOf(module, QStringLiteral("DateModify")) : QString();
+    const registry::Module handle(module);
+    return handle.seek(ID) ? textOf(handle, QStringLiteral("DateModify")) : QString();
 }
 
 QString RecordDateCreate(const QString& module, qint32 ID)
 {
-    return SeekRecord(module, ID) ? textOf(module, QStringLiteral("DateCreate")) : QString();
+    const registry::Module handle(module);
+    return handle.seek(ID) ? textOf(handle, QStringLiteral("DateCreate")) : QString();
 }
 
 qint32 IndividuFieldValue(qint32 IDIndividu, const QString& module)
 {
-    if (!SeekRecord(kIndividus, IDIndividu) || !TableHasColumn(kIndividus, QStringLiteral("ID ") + module))
+    const QString link = registry::KeyColumn(module);
+    const registry::Module individus(kIndividus);
+    if (!individus.seek(IDIndividu) || !TableHasColumn(kIndividus, link))
         return -1;
-    const Variant value = RecordFieldValue(kIndividus, QStringLiteral("ID ") + module);
+    const Variant value = individus.value(link);
     return value.hasValue() ? value.toLong() : -1;
 }
 
 void IndividuFieldsList(qint32 IDIndividu, const QString& module, qint32 value)
 {
-    if (!SeekRecord(kIndividus, IDIndividu) || !TableHasColumn(kIndividus, QStringLiteral("ID ") + module))
+    const QString link = registry::KeyColumn(module);
+    const registry::Module individus(kIndividus);
+    if (!individus.seek(IDIndividu) || !TableHasColumn(kIndividus, link))
         return;
-    writeAndSave(kIndividus, QStringLiteral("linking an individual to ") + module, [&](db::Recordset& recordset) {
-        db::Field& link = recordset.Fields(QStringLiteral("ID ") + module);
-        link.setValue(value < 1 ? QVariant() : QVariant(value));
+    writeAndSave(individus, QStringLiteral("linking an individual to ") + module, [&](db::Recordset& recordset) {
+        recordset.Fields(link).setValue(value < 1 ? QVariant() : QVariant(value));
     });
 }
 
 QString ParentIndividu(const QString& module, qint32 ID)
 {
-    if (module == kIndividus || !SeekRecord(module, ID))
+    const registry::Module handle(module);
+    if (module == kIndividus || !handle.seek(ID))
         return QString();
-    const QString parent = textOf(module, QStringLiteral("KeyParent")).trimmed();
+    const QString parent = textOf(handle, QStringLiteral("KeyParent")).trimmed();
     if (!parent.isEmpty())
         return parent;
-    return textOf(module, QStringLiteral("ID Individus")) + QStringLiteral("-Individus");
+    return textOf(handle, registry::KeyColumn(kIndividus)) + QStringLiteral("-Individus");
 }
 
 QString RecordPath(const QString& module, qint32 ID)
@@ -109,13 +122,13 @@ QString RecordPath(const QString& module, qint32 ID)
     QSet<QString> onPath{path};
     QString current = module;
     qint32 id = ID;
-    while (SeekRecord(current, id)) {
+    for (registry::Module handle(current); handle.seek(id); handle = registry::Module(current)) {
         const QString parent = TableHasColumn(current, QStringLiteral("KeyParent"))
-                                   ? textOf(current, QStringLiteral("KeyParent")).trimmed()
+                                   ? textOf(handle, QStringLiteral("KeyParent")).trimmed()
                                    : QString();
         if (parent.isEmpty()) {
             if (current != kIndividus)
-                path = textOf(current, QStringLiteral("ID Individus")) + QStringLiteral("-Individus\\") + path;
+                path = textOf(handle, registry::KeyColumn(kIndividus)) + QStringLiteral("-Individus\\") + path;
             break;
         }
         // A chain that comes back to a key already walked would never end.
@@ -144,19 +157,19 @@ QString PropertiesText(qint32 IDProp)
 
 bool IsRecordLocked(const QString& module, qint32 ID)
 {
-    if (ModuleLockable(module))
-        return true;
-    if (ID <= 0 || !SeekRecord(module, ID))
-        return false;
-    const Variant locked = RecordFieldValue(module, QStringLiteral("Locked"));
-    return locked.hasValue() && locked.toBool();
+    return registry::Module(module).recordLocked(ID);
 }
 
 void SetRecordLocked(const QString& module, qint32 ID, bool locked)
 {
-    if (!SeekRecord(module, ID))
+    SetRecordLocked(registry::Module(module), ID, locked);
+}
+
+void SetRecordLocked(const registry::Module& module, qint32 ID, bool locked)
+{
+    if (!module.seek(ID))
         return;
-    writeAndSave(module, QStringLiteral("locking a record of ") + module,
+    writeAndSave(module, QStringLiteral("locking a record of ") + module.name(),
                  [&](db::Recordset& recordset) { recordset.Fields(QStringLiteral("Locked")).setValue(locked); });
 }
 

@@ -13,8 +13,13 @@
 
 #include <QString>
 
+namespace registry {
+class Module;
+}
+
 // True when the record exists.
 bool RecordHasValue(const QString& module, qint32 ID);
+bool RecordHasValue(const registry::Module& module, qint32 ID);
 // The record's time stamps as stored; empty when Null or not found.
 QString RecordDateModify(const QString& module, qint32 ID);
 QString RecordDateCreate(const QString& module, qint32 ID);
@@ -40,9 +45,11 @@ QString RecordLabel(const QString& module, qint32 ID);
 QString PropertiesText(qint32 IDProp);
 
 // True for every record of a module whose plug-in object could not be made; else the
-// record's Locked value (False for identifiers 0 and below and records not found).
+// record's Locked value (False for identifiers 0 and below and records not found). A
+// handle answers the same through Module::recordLocked.
 bool IsRecordLocked(const QString& module, qint32 ID);
 void SetRecordLocked(const QString& module, qint32 ID, bool locked);
+void SetRecordLocked(const registry::Module& module, qint32 ID, bool locked);
 
 // Opens the record editor on the records IDs (identifiers joined by ",") of the module,
 // or brings forward the open editor that already shows their individual. templateID,

@@ -9,6 +9,7 @@
 #include "platform/db/recordset.h"
 #include "platform/desktop/message_service.h"
 #include "registry/module_counts.h"
+#include "registry/module.h"
 #include "registry/module_registry.h"
 #include "registry/registry_accessors.h"
 #include "registry/registry_log.h"
@@ -127,11 +128,12 @@ bool DeleteRecord(db::Recordset& recordset)
 
 QString UniqueRulesText(const QString& module)
 {
-    if (!ModuleExists(module))
+    const registry::Module handle(module);
+    if (!handle.exists())
         return QString();
     QString uniques;
     QString combined;
-    if (const auto tab = ModuleTabEdition(module)) {
+    if (const auto tab = handle.tabs()) {
         for (const auto& field : tab->items()) {
             if (FlagSet(cf_ChampUnique, field->MenuFlags()))
                 uniques += field->Caption() + kCrLf;
@@ -142,7 +144,7 @@ QString UniqueRulesText(const QString& module)
     uniques = TrimRightChar(uniques, kCrLf);
     combined = TrimRightChar(combined, QStringLiteral(";"));
 
-    const AddinInfo& slot = TabAddins[std::size_t(AddinIndex(module))];
+    const AddinInfo& slot = *handle.slot();
     struct Rule {
         bool applies;
         QString text;

@@ -7,6 +7,8 @@
 #include "editing/fields.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
+#include "registry/module.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/registry_log.h"
 
@@ -17,32 +19,7 @@ const QString kUserConnexion = QStringLiteral("User");
 // The slot of a name, or null when the registry does not hold it.
 AddinInfo* slotOf(const QString& module)
 {
-    const qint16 index = AddinIndex(module);
-    if (index < 0 || std::size_t(index) >= TabAddins.size())
-        return nullptr;
-    return &TabAddins[std::size_t(index)];
-}
-
-// The shared models' tables stand in for registry slots under these names.
-std::shared_ptr<db::Recordset> sharedTable(const QString& module, bool forCount)
-{
-    registry::SharedTables* tables = registry::sharedTables();
-    if (!tables)
-        return nullptr;
-    if (module == QStringLiteral("Localités"))
-        return tables->RefrsLocs();
-    if (module == QStringLiteral("Collecteurs") || (forCount && module == QStringLiteral("Botanistes")))
-        return tables->RefrsColl();
-    if (module == QStringLiteral("Taxons"))
-        return tables->RefrsTaxon();
-    return nullptr;
-}
-
-bool isSharedTable(const QString& module, bool forCount)
-{
-    static const QStringList names = {QStringLiteral("Localités"), QStringLiteral("Collecteurs"),
-                                      QStringLiteral("Taxons")};
-    return names.contains(module) || (forCount && module == QStringLiteral("Botanistes"));
+    return registry::Module(module).slot();
 }
 
 } // namespace
@@ -152,10 +129,8 @@ QString MixUniqueFields(const QString& module)
 
 QString IDFieldName(const QString& module)
 {
-    const QString name = StripBrackets(module);
-    if (name.isEmpty())
-        return QString();
-    return QStringLiteral("[ID ") + name + QLatin1Char(']');
+    const QString key = registry::KeyColumn(module);
+    return key.isEmpty() ? QString() : QLatin1Char('[') + key + QLatin1Char(']');
 }
 
 bool IsChampLocked(const QString& /*fieldPath*/, qint32 /*id*/)
@@ -165,31 +140,19 @@ bool IsChampLocked(const QString& /*fieldPath*/, qint32 /*id*/)
 
 std::shared_ptr<db::Recordset> ModuleRecordset(const QString& module)
 {
-    if (isSharedTable(module, false))
-        return sharedTable(module, false);
-    AddinInfo* slot = slotOf(module);
-    // A name outside the registry gets no recordset: opening one at every call would
-    // leave a stray recordset per lookup.
-    if (!slot)
-        return nullptr;
-    if (slot->Recordset)
-        return slot->Recordset;
-    const auto database = MainDB();
-    if (!database)
-        return nullptr;
-    const bool opened = passOver(lcRegistry, QStringLiteral("opening the table of module ") + slot->NomModule, [&] {
-        slot->Recordset = database->OpenRecordset(slot->NomModule, db::dbOpenTable);
-    });
-    if (!opened)
-        return nullptr;
-    if (slot->Addin)
-        slot->Addin->setRecordset(slot->Recordset);
-    return slot->Recordset;
+    return registry::Module(module).recordset();
 }
 
 qint32 ModuleRecordCount(const QString& module)
 {
-    const auto recordset = isSharedTable(module, true) ? sharedTable(module, true) : ModuleRecordset(module);
+    const registry::Module handle(module);
+    std::shared_ptr<db::Recordset> recordset;
+    if (const registry::SharedSlot* shared = handle.shared()) {
+        if (registry::SharedTables* tables = registry::sharedTables())
+            recordset = (tables->*shared->countedTable)();
+    } else {
+        recordset = handle.recordset();
+    }
     if (!recordset)
         return 0;
     return passOverValue(lcRegistry, QStringLiteral("counting the records of ") + module,
@@ -199,36 +162,12 @@ qint32 ModuleRecordCount(const QString& module)
 
 bool SeekRecord(const QString& module, qint32 id)
 {
-    const auto recordset = ModuleRecordset(module);
-    if (!recordset)
-        return false;
-    return passOverValue(lcRegistry, QStringLiteral("seeking a record of ") + module, [&] {
-               recordset->setIndex(QStringLiteral("PrimaryKey"));
-               recordset->Seek(QStringLiteral("="), {id});
-               if (!recordset->NoMatch())
-                   return true;
-               // Stand after the last record, so that no row is current.
-               if (!recordset->IsEOF()) {
-                   recordset->MoveLast();
-                   recordset->MoveNext();
-               }
-               return false;
-           })
-        .value_or(false);
+    return registry::Module(module).seek(id);
 }
 
 Variant RecordFieldValue(const QString& module, const QString& field)
 {
-    QString column = field.isEmpty() ? module : field;
-    if (column == module)
-        column = IDFieldName(module);
-    column = StripBrackets(column);
-    const auto recordset = ModuleRecordset(module);
-    if (!recordset)
-        return Variant::null();
-    return passOverValue(lcRegistry, QStringLiteral("reading ") + module + u'.' + column,
-                         [&] { return Variant(recordset->Fields(column).Value()); })
-        .value_or(Variant::null());
+    return registry::Module(module).value(field);
 }
 
 bool TableHasColumn(const QString& table, const QString& column)
@@ -251,18 +190,22 @@ bool TableHasColumn(const QString& table, const QString& column)
 
 bool IndividuIDField(const QString& module)
 {
-    const QString individus = QStringLiteral("Individus");
-    if (module.compare(individus, Qt::CaseInsensitive) == 0)
+    if (module.compare(registry::kIndividus, Qt::CaseInsensitive) == 0)
         return false;
-    return TableHasColumn(individus, QStringLiteral("ID ") + module);
+    return TableHasColumn(registry::kIndividus, QStringLiteral("ID ") + module);
 }
 
 qint32 RecordIndividu(const QString& module, qint32 ID)
 {
-    if (!SeekRecord(module, ID))
+    return RecordIndividu(registry::Module(module), ID);
+}
+
+qint32 RecordIndividu(const registry::Module& module, qint32 ID)
+{
+    if (!module.seek(ID))
         return 0;
-    if (module.compare(QStringLiteral("Individus"), Qt::CaseInsensitive) == 0)
+    if (module.isIndividus())
         return ID;
-    const Variant value = RecordFieldValue(module, QStringLiteral("ID Individus"));
+    const Variant value = module.value(registry::KeyColumn(registry::kIndividus));
     return value.hasValue() ? value.toLong() : 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// A module's slot and the facts kept there, found by the module's name. Each accessor
+// A module's slot and the facts kept there, found by the module's name (a call chain that
+// works on one module resolves a registry::Module once instead, see module.h). Each accessor
 // answers the empty value of its type (empty text, null, false, 0) for a name that the
 // registry does not hold, without a message. "Localités", "Collecteurs" ("Botanistes"
 // for counts) and "Taxons" are the shared models' tables, not registry slots.
@@ -16,6 +17,10 @@
 
 class Cl_Editions;
 class cxAddin;
+
+namespace registry {
+class Module;
+}
 
 namespace db {
 class Field;
@@ -70,3 +75,4 @@ bool IndividuIDField(const QString& module);
 // The individual that owns a record (the record itself for "Individus"); 0 when the
 // record is not found or names none.
 qint32 RecordIndividu(const QString& module, qint32 ID);
+qint32 RecordIndividu(const registry::Module& module, qint32 ID);

@@ -12,12 +12,13 @@
 #include "platform/db/database.h"
 #include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/registry_log.h"
 
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 const QString kComma = QStringLiteral(",");
 
 QString keyColumn(const QString& module)

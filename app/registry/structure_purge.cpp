@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/record_deletion.h"
 #include "registry/registry_log.h"
@@ -19,7 +20,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QChar kTab = QLatin1Char('\t');
 const QChar kDash = QChar(0x2013); // the character 150 of the stored texts
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 const QString kMixUnique = QStringLiteral("MixUnique");
 
 db::Database& openBase()
@@ -207,10 +208,9 @@ QList<PurgedRow> DeletedFieldRows(db::Database& base)
 
 bool TableMayBeDropped(const QString& name)
 {
-    static const QStringList kept{QStringLiteral("Individus"),  QStringLiteral("Déterminations"),
-                                  QStringLiteral("Taxons"),     QStringLiteral("Localités"),
-                                  QStringLiteral("Collecteurs"), QStringLiteral("RVTableDefs"),
-                                  QStringLiteral("Propriétés")};
+    static const QStringList kept{kIndividus,   registry::kDeterminations,  registry::kTaxons,
+                                  registry::kLocalites,       registry::kCollecteurs,
+                                  QStringLiteral("RVTableDefs"), QStringLiteral("Propriétés")};
     if (name.isEmpty() || kept.contains(name, Qt::CaseInsensitive))
         return false;
     return slotNamed(name) == nullptr;

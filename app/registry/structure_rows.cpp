@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "registry/module_names.h"
 #include "registry/record_save.h"
 
 #include "common/pass_over.h"
@@ -21,7 +22,7 @@ namespace {
 const QString kAddin = QStringLiteral("Addin");
 const QString kTabEdit = QStringLiteral("TabEdit");
 const QString kUser = QStringLiteral("User");
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 const QString kDescripteur = QStringLiteral("Descripteur");
 const QString kLinkPrefix = QStringLiteral("ID ");
 const QSize kDefaultIconSize(32, 32);

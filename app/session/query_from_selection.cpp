@@ -8,6 +8,7 @@
 #include "editing/value_text.h"
 #include "models/model_services.h"
 #include "registry/host_services.h"
+#include "registry/module_names.h"
 #include "registry/registry_accessors.h"
 #include "registry/window_services.h"
 #include "taxonomy/taxon_model.h"
@@ -84,7 +85,7 @@ void QueryFromSelection(Cl_Edition& field, const QString& IDs)
     qint32 id = 0;
     QString module;
     query->LoadRequete(id, module);
-    query->setTextSQLSelect(ModuleDisplaySQL(QStringLiteral("Individus")));
+    query->setTextSQLSelect(ModuleDisplaySQL(registry::kIndividus));
     query->setTextSQLWhere(conditions);
     query->setModeRun(true);
 }

@@ -269,7 +269,7 @@ void UserText::browsePressed(Qt::MouseButton button)
         if (!path.isEmpty()) {
             m_text->setText(path);
             if (editing::ImageProvider* dates = editing::imageProvider())
-                editing::setLastImageDate(dates->ImageDate(path));
+                dates->setLastImageDate(dates->ImageDate(path));
         }
     }
     emit Click();
@@ -283,7 +283,7 @@ void UserText::menuPressed(Qt::MouseButton button)
     QMenu* subMenu = qobject_cast<QMenu*>(m_field->SubMenu());
     const TypeChamp ctype = type();
     if (ctype == ct_date && (!subMenu || button == Qt::RightButton)) {
-        const QString last = editing::LastImageDate();
+        const QString last = editing::images().lastImageDate();
         m_mnudate[0]->setText(last);
         m_mnudate[0]->setVisible(!last.isEmpty());
         m_mnudate[1]->setVisible(!last.isEmpty());

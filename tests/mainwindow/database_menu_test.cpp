@@ -48,20 +48,6 @@ public:
     }
 };
 
-// Replaces the compaction while it lives.
-class ScopedCompaction
-{
-public:
-    explicit ScopedCompaction(const mainwindow::CompactFunction& compact)
-        : m_previous(mainwindow::SetCompactFunction(compact))
-    {
-    }
-    ~ScopedCompaction() { mainwindow::SetCompactFunction(m_previous); }
-
-private:
-    mainwindow::CompactFunction m_previous;
-};
-
 // The main tree as text: each node's key and text, indented by depth.
 QStringList treeOf(const QTreeWidget& tree)
 {
@@ -387,7 +373,7 @@ TEST_F(DatabaseMenu, OptimisingTenThousandIndividualsKeepsEveryRow)
     bool closedDuringCompaction = false;
     bool hourglass = false;
     bool backupFirst = false;
-    ScopedCompaction spy([&](const QString& source, const QString& destination) {
+    window->setCompaction([&](const QString& source, const QString& destination) {
         closedDuringCompaction = MainDB() == nullptr;
         hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         backupFirst = QFileInfo::exists(mainwindow::BackupFileName(path));
@@ -476,7 +462,7 @@ TEST_F(DatabaseMenu, AFailedCompactionLeavesTheBaseInPlace)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Content before = contentOf(*MainDB());
-        ScopedCompaction failing(c.compact);
+        window->setCompaction(c.compact);
         support::ScriptedMessages asked;
         asked.answer(vbYes).answer(vbOK);
         window->OptimiseBase();
@@ -512,7 +498,7 @@ TEST_F(DatabaseMenu, LeftoversOfAnInterruptedOptimisationAreRemoved)
     }
     const Content before = contentOf(*MainDB());
     QStringList destinations;
-    ScopedCompaction watched([&](const QString& source, const QString& destination) {
+    window->setCompaction([&](const QString& source, const QString& destination) {
         destinations << QFileInfo(destination).fileName();
         db::CompactDatabase(source, destination);
     });

@@ -283,7 +283,7 @@ TEST_F(WindowsSeen, EveryWindowOpensUsableWithNothingHiddenOrPaintedOver)
              editor = activeAs<recordeditor::Form7>();
              // The value editor of the first field lies over the whole value cell.
              if (editor && editor->SearchCombo1()->isVisible()) {
-                 const QTableWidget* grid = editor->MSFlexGrid1();
+                 const recordeditor::RecordFieldGrid* grid = editor->MSFlexGrid1();
                  const QRect cell = grid->visualRect(grid->model()->index(grid->currentRow(), 2));
                  EXPECT_EQ(editor->SearchCombo1()->geometry(), cell);
              } else {
@@ -293,9 +293,9 @@ TEST_F(WindowsSeen, EveryWindowOpensUsableWithNothingHiddenOrPaintedOver)
          }},
         {"pop-up editor", 0,
          [&]() -> QWidget* {
-             QTableWidget* grid = editor->MSFlexGrid1();
+             recordeditor::RecordFieldGrid* grid = editor->MSFlexGrid1();
              for (int row = 0; row < grid->rowCount(); ++row) {
-                 if (grid->item(row, 1) && grid->item(row, 1)->text() == q("Type Biologique")) {
+                 if (grid->row(row).cells[1].text == q("Type Biologique")) {
                      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                                        grid->visualRect(grid->model()->index(row, 2)).center());
                      break;
@@ -363,7 +363,7 @@ TEST_F(WindowsSeen, EveryWindowOpensUsableWithNothingHiddenOrPaintedOver)
     // other columns leave.
     ASSERT_TRUE(editor && saved);
     for (recordeditor::Form7* shown : {editor, saved}) {
-        const QTableWidget* grid = shown->MSFlexGrid1();
+        const recordeditor::RecordFieldGrid* grid = shown->MSFlexGrid1();
         int others = 0;
         for (int c : {0, 1, 3})
             others += grid->columnWidth(c);
@@ -371,11 +371,11 @@ TEST_F(WindowsSeen, EveryWindowOpensUsableWithNothingHiddenOrPaintedOver)
     }
 
     // A link to an identification shows the taxon it names.
-    const QTableWidget* grid = saved->MSFlexGrid1();
+    const recordeditor::RecordFieldGrid* grid = saved->MSFlexGrid1();
     QString current;
     for (int row = 0; row < grid->rowCount(); ++row) {
-        if (grid->item(row, 1) && grid->item(row, 1)->text() == q("Taxon courant"))
-            current = grid->item(row, 2)->text();
+        if (grid->row(row).cells[1].text == q("Taxon courant"))
+            current = grid->row(row).cells[2].text;
     }
     EXPECT_EQ(current, q("Quercus robur"));
 }

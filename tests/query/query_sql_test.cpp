@@ -4,6 +4,7 @@
 
 #include "common/dates.h"
 #include "editing/field.h"
+#include "editing/value_text.h"
 #include "support/scripted_messages.h"
 
 namespace querytest {
@@ -269,6 +270,70 @@ TEST_F(QuerySqlTest, SelectedItemsFollowTheView)
     EXPECT_EQ(query->SelectedItems(view), QString::number(first));
     view.tab = QStringLiteral("fields");
     EXPECT_EQ(query->SelectedItems(view), QString());
+}
+
+// The statement is rendered from the definition alone: a const definition gives it, the
+// locality codes a region condition needs and the decimal separator come with the call,
+// and the lists the build cleans are handed back rather than written into the rows.
+TEST_F(QuerySqlTest, TheRendererReadsOnlyTheDefinitionAndWhatItIsGiven)
+{
+    query.emplace(tree->Paths());
+    query->QueryModule = kReleves;
+    const QString region = query->AddCondition(QString(), QStringLiteral("ET"), kReleves + QStringLiteral(".Localité"),
+                                               QStringLiteral("<"), QStringLiteral("7"));
+    const QString herbaria = query->AddCondition(QString(), QStringLiteral("OU"), kReleves + QStringLiteral(".Herbier"),
+                                                 QStringLiteral("IN"), QStringLiteral("1;;2"));
+    ASSERT_FALSE(region.isEmpty());
+    ASSERT_FALSE(herbaria.isEmpty());
+    const query::QueryDefinition& definition = *query;
+
+    query::SqlContext context;
+    context.localityCodes.insert(7, QStringLiteral("FR/57"));
+    const query::RenderedSql where = definition.RenderWhere(context);
+    EXPECT_FALSE(where.refused);
+    EXPECT_TRUE(where.text.contains(QStringLiteral("LIKE \"FR/57/*\""))) << where.text.toStdString();
+    EXPECT_TRUE(where.text.contains(QStringLiteral(" OR ("))) << where.text.toStdString();
+    EXPECT_EQ(where.cleanedLists, (QHash<QString, QString>{{herbaria, QStringLiteral("1,2")}}));
+    EXPECT_EQ(definition.ConditionValue(herbaria), QStringLiteral("1;;2"));
+
+    const query::RenderedSql statement = definition.RenderStatement(context);
+    EXPECT_TRUE(statement.text.contains(QStringLiteral("\r\nWHERE ") + where.text)) << statement.text.toStdString();
+    EXPECT_EQ(statement.text, definition.RenderStatement(context).text);
+
+    // The statement the window runs keeps the cleaned list.
+    query->SQLStatement();
+    EXPECT_EQ(query->ConditionValue(herbaria), QStringLiteral("1,2"));
+}
+
+// A decimal typed under French settings reaches the condition as a number and the SQL as
+// that number with ".", with no trip through a text read again.
+TEST_F(QuerySqlTest, ADecimalEnteredUnderFrenchSettingsRendersAsThatNumber)
+{
+    const qint32 half = addIndividu({{QStringLiteral("Hauteur"), 1.5}});
+    addIndividu({{QStringLiteral("Hauteur"), 1}});
+    const QString key = query->AddCondition(QString(), QStringLiteral("ET"), QStringLiteral("Individus.Hauteur"),
+                                            QStringLiteral("="), QString());
+    const std::shared_ptr<Cl_Edition> field = query->EditCondition(key);
+    ASSERT_TRUE(field);
+    double typed = 0;
+    ASSERT_TRUE(editing::ReadNumber(QStringLiteral("1,5"), &typed));
+    field->setValue(Variant(typed));
+    field->setTextOperateur(field->TabOperateur().labels.value(0));
+    query->StoreCondition(key, *field);
+
+    EXPECT_EQ(query->ConditionAt(key).value.value().typeId(), QMetaType::Double);
+    EXPECT_EQ(query->SQLWhere(), QStringLiteral("([Individus].[Hauteur] = 1.5)"));
+    EXPECT_EQ(query->TextSQLWhere(), QStringLiteral("ET\tIndividus.Hauteur\t=\t1.5"));
+    EXPECT_EQ(idsOf(query->SQLStatement()), QList<qint32>{half});
+
+    // A number stored as a text is read with the decimal separator the call gives.
+    const QString arabicPoint(QChar(0x066B));
+    query->setConditionValue(key, QStringLiteral("1") + arabicPoint + QStringLiteral("5"));
+    query::SqlContext arabic;
+    arabic.decimalPoint = arabicPoint;
+    const query::QueryDefinition& definition = *query;
+    EXPECT_EQ(definition.RenderWhere(arabic).text, QStringLiteral("([Individus].[Hauteur] = 1.5)"));
+    EXPECT_EQ(definition.RenderWhere({}).text, QStringLiteral("([Individus].[Hauteur] = 1)"));
 }
 
 TEST(QuerySqlText, ConcatenatedWhereClauses)

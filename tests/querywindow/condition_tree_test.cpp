@@ -114,9 +114,11 @@ TEST_F(ConditionTreeTest, TheGridAndTheQueryShareOneTree)
     EXPECT_EQ(shown(query, added, QueryDefinition::ColValue), QStringLiteral("c*"));
     EXPECT_EQ(shown(query, added, QueryDefinition::ColOperator), QStringLiteral("Contient"));
 
-    // The grid's changes are the query's: a link word, a removal.
-    tree.setTextMatrix(sub, QueryDefinition::ColLink, QStringLiteral("ET"));
-    tree.RemoveItem(added);
+    // A link word and a removal: the grid shows the query's rows as they are now.
+    definition.setConditionLink(sub, QStringLiteral("ET"));
+    definition.RemoveCondition(added);
+    EXPECT_EQ(shown(query, sub, 0), QStringLiteral("ET"));
+    EXPECT_EQ(tree.Rows(), 2);
     EXPECT_EQ(definition.TextSQLWhere().toStdString(),
               QStringLiteral("ET\tIndividus.Remarque\t=\ta\r\n\tET\tIndividus.Remarque\t<>\tb").toStdString());
     EXPECT_EQ(tree.MSFlexGrid1()->model()->rowCount(), definition.Conditions().GridRows());

@@ -58,7 +58,7 @@ TEST_F(EditingTest, APressOnACaptionHighlightsAndOnAValueOpensTheEditorOfTheType
 {
     Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
     ASSERT_TRUE(editor);
-    QTableWidget& grid = *editor->MSFlexGrid1();
+    recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
     const int numero = rowOf(*editor, QStringLiteral("7-Herbiers"), QStringLiteral("Numéro"));
     ASSERT_GT(numero, 0);
 
@@ -66,7 +66,7 @@ TEST_F(EditingTest, APressOnACaptionHighlightsAndOnAValueOpensTheEditorOfTheType
     ASSERT_TRUE(editor->Query);
     EXPECT_EQ(editor->Query->Caption(), QStringLiteral("Numéro"));
     EXPECT_EQ(editor->CurrentKey, editor->Query->key());
-    EXPECT_EQ(grid.item(numero, 0)->background().color(), QColor(Qt::red));
+    EXPECT_EQ(grid.row(numero).cells[0].background.color(), QColor(Qt::red));
     EXPECT_FALSE(editor->UserText1()->isVisible());
     EXPECT_FALSE(editor->Picture2()->isVisible());
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Propriétés < Herbiers - ID7>"));
@@ -82,7 +82,7 @@ TEST_F(EditingTest, APressOnACaptionHighlightsAndOnAValueOpensTheEditorOfTheType
     EXPECT_FALSE(editor->SearchCombo1()->isVisible());
     // The previous highlight goes.
     press(*editor, 1, 1);
-    EXPECT_NE(grid.item(numero, 0)->background().color(), QColor(Qt::red));
+    EXPECT_NE(grid.row(numero).cells[0].background.color(), QColor(Qt::red));
 
     // A list: the search box; a link: the field button alone.
     const QString root = QStringLiteral("12-Individus");
@@ -125,7 +125,7 @@ TEST_F(EditingTest, ALockedRecordOpensNoEditor)
     ASSERT_TRUE(editor);
     const int numero = rowOf(*editor, QStringLiteral("8-Herbiers"), QStringLiteral("Numéro"));
     press(*editor, numero, 2);
-    EXPECT_EQ(editor->CurrentKey, editor->MSFlexGrid1()->item(numero, 4)->text());
+    EXPECT_EQ(editor->CurrentKey, editor->MSFlexGrid1()->row(numero).key);
     EXPECT_FALSE(editor->UserText1()->isVisible());
     EXPECT_FALSE(editor->Picture2()->isVisible());
     EXPECT_TRUE(editor->Button(QStringLiteral("lock"))->isChecked());
@@ -154,7 +154,7 @@ TEST_F(EditingTest, TheModuleVetoesEditingAndChanges)
     QTest::keyClick(editor->UserText1()->Text1(), Qt::Key_X);
     EXPECT_TRUE(veto->asked.contains(QStringLiteral("1:0")));
     EXPECT_EQ(editor->Items[key]->Item(0)->value().toString(), QStringLiteral("H7"));
-    EXPECT_EQ(editor->MSFlexGrid1()->item(numero, 2)->text().trimmed(), QStringLiteral("H7"));
+    EXPECT_EQ(editor->MSFlexGrid1()->row(numero).cells[2].text.trimmed(), QStringLiteral("H7"));
     EXPECT_FALSE(editor->ToSave());
 }
 
@@ -164,7 +164,7 @@ TEST_F(EditingTest, TabMovesTheEditorAcrossSections)
 {
     Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
     ASSERT_TRUE(editor);
-    QTableWidget& grid = *editor->MSFlexGrid1();
+    recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
     const QString herbier = QStringLiteral("7-Herbiers");
     const int numero = rowOf(*editor, herbier, QStringLiteral("Numéro"));
     const int lieu = rowOf(*editor, herbier, QStringLiteral("Lieu"));
@@ -203,11 +203,11 @@ TEST_F(EditingTest, DeleteEmptiesTheFieldAndEnablesSave)
     EXPECT_FALSE(editor->ToSave());
     QTest::keyClick(editor->MSFlexGrid1(), Qt::Key_Delete);
     EXPECT_TRUE(editor->Query->value().isNull());
-    EXPECT_EQ(editor->MSFlexGrid1()->item(lieu, 2)->text(), editor->Query->FormatedValue().toString());
+    EXPECT_EQ(editor->MSFlexGrid1()->row(lieu).cells[2].text, editor->Query->FormatedValue().toString());
     EXPECT_TRUE(editor->ToSave());
     EXPECT_TRUE(editor->Button(QStringLiteral("save"))->isEnabled());
     EXPECT_TRUE(editor->Button(QStringLiteral("refresh"))->isEnabled());
-    EXPECT_TRUE(editor->MSFlexGrid1()->item(lieu, 1)->font().bold());
+    EXPECT_TRUE(editor->MSFlexGrid1()->row(lieu).cells[1].bold);
 }
 
 // The lock is the record's: its fields do not know of it, and Delete must not empty them.
@@ -219,11 +219,11 @@ TEST_F(EditingTest, DeleteOnALockedRecordChangesNothing)
     ASSERT_GT(numero, 0);
     press(*editor, numero, 1);
     ASSERT_TRUE(editor->Query);
-    const QString shown = editor->MSFlexGrid1()->item(numero, 2)->text();
+    const QString shown = editor->MSFlexGrid1()->row(numero).cells[2].text;
     QTest::keyClick(editor->MSFlexGrid1(), Qt::Key_Delete);
     EXPECT_EQ(editor->Query->value().toString(), QStringLiteral("H8"));
     EXPECT_FALSE(editor->Query->Changed());
-    EXPECT_EQ(editor->MSFlexGrid1()->item(numero, 2)->text(), shown);
+    EXPECT_EQ(editor->MSFlexGrid1()->row(numero).cells[2].text, shown);
     EXPECT_FALSE(editor->ToSave());
     EXPECT_FALSE(editor->Button(QStringLiteral("save"))->isEnabled());
 }
@@ -249,7 +249,7 @@ TEST_F(EditingTest, AListTextThatMatchesNoItemIsRefusedUntilEscape)
     EXPECT_EQ(field->value().toString(), QStringLiteral("Arbre"));
     EXPECT_FALSE(field->valid());
     EXPECT_EQ(editor->Picture3()->text(), help + QStringLiteral(" : < Erreur: La valeur n'est pas dans la liste >"));
-    EXPECT_EQ(editor->MSFlexGrid1()->item(row, 1)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(editor->MSFlexGrid1()->row(row).cells[1].foreground, QColor(Qt::red));
     EXPECT_FALSE(editor->ToSave());
 
     QTest::keyClick(combo->Text1(), Qt::Key_Escape);
@@ -257,7 +257,7 @@ TEST_F(EditingTest, AListTextThatMatchesNoItemIsRefusedUntilEscape)
     EXPECT_TRUE(field->valid());
     EXPECT_EQ(field->value().toString(), QStringLiteral("Arbre"));
     EXPECT_EQ(editor->Picture3()->text(), help);
-    EXPECT_NE(editor->MSFlexGrid1()->item(row, 1)->foreground().color(), QColor(Qt::red));
+    EXPECT_NE(editor->MSFlexGrid1()->row(row).cells[1].foreground, QColor(Qt::red));
 }
 
 // An image's shooting date goes into every date field of its record.
@@ -283,11 +283,11 @@ TEST_F(EditingTest, AnImagesShootingDateFillsEveryDateField)
     for (const QString& date : {QStringLiteral("Récolte"), QStringLiteral("Séchage")}) {
         EXPECT_FALSE(set->Item(set->Index(date))->value().isNull()) << date.toStdString();
         const int row = rowOf(*editor, key, date);
-        EXPECT_EQ(editor->MSFlexGrid1()->item(row, 2)->text(), set->Item(set->Index(date))->FormatedValue().toString());
-        EXPECT_FALSE(editor->MSFlexGrid1()->item(row, 2)->text().isEmpty());
+        EXPECT_EQ(editor->MSFlexGrid1()->row(row).cells[2].text, set->Item(set->Index(date))->FormatedValue().toString());
+        EXPECT_FALSE(editor->MSFlexGrid1()->row(row).cells[2].text.isEmpty());
     }
     EXPECT_EQ(editor->Query->Caption(), QStringLiteral("Séchage"));
-    EXPECT_EQ(editor->MSFlexGrid1()->item(photo, 2)->data(recordeditor::PictureRole).toString(), QStringLiteral("thumbnail"));
+    EXPECT_EQ(editor->MSFlexGrid1()->row(photo).cells[2].picture, QStringLiteral("thumbnail"));
     EXPECT_TRUE(editor->ToSave());
 }
 
@@ -303,7 +303,7 @@ TEST_F(EditorTest, DoubleClicksCollapseSectionsAndMarkFields)
 {
     recordeditor::Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
     ASSERT_TRUE(editor);
-    QTableWidget& grid = *editor->MSFlexGrid1();
+    recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
     const QString key = QStringLiteral("7-Herbiers");
     const int lieu = rowOf(*editor, key, QStringLiteral("Lieu"));
     // A double click: a first click, then the second press that Qt reports as a double click.
@@ -313,7 +313,7 @@ TEST_F(EditorTest, DoubleClicksCollapseSectionsAndMarkFields)
         QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     };
     auto marked = [&] {
-        return grid.item(rowOf(*editor, key, QStringLiteral("Lieu")), 0)->data(recordeditor::PictureRole).toString();
+        return grid.row(rowOf(*editor, key, QStringLiteral("Lieu"))).cells[0].picture;
     };
     doubleClick(lieu, 0);
     EXPECT_EQ(marked(), QStringLiteral("PictChecked"));

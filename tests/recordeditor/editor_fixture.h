@@ -114,12 +114,12 @@ public:
     // The grid row of a field of a record's section, by caption; -1 when none.
     static int rowOf(const recordeditor::Form7& editor, const QString& nodeKey, const QString& caption)
     {
-        const QTableWidget& grid = *editor.MSFlexGrid1();
+        const recordeditor::RecordFieldGrid& grid = *editor.MSFlexGrid1();
         const int header = editor.NodeRow(nodeKey);
         if (header < 0)
             return -1;
         for (int row = header + 1; row < grid.rowCount() && editor.RowTag(row) >= 0; ++row)
-            if (grid.item(row, 1)->text() == caption)
+            if (grid.row(row).cells[1].text == caption)
                 return row;
         return -1;
     }
@@ -127,7 +127,7 @@ public:
     // A mouse click on a grid cell.
     static void press(recordeditor::Form7& editor, int row, int col, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTableWidget& grid = *editor.MSFlexGrid1();
+        recordeditor::RecordFieldGrid& grid = *editor.MSFlexGrid1();
         QTest::mouseClick(grid.viewport(), button, Qt::NoModifier,
                           grid.visualRect(grid.model()->index(row, col)).center());
     }
@@ -169,15 +169,13 @@ public:
         return keys;
     }
 
-    // Each grid row as "tag|caption|key of column 4".
+    // Each grid row as "tag|caption|key".
     static QStringList gridRows(const recordeditor::Form7& editor)
     {
         QStringList rows;
-        const QTableWidget& grid = *editor.MSFlexGrid1();
-        for (int row = 0; row < grid.rowCount(); ++row) {
-            auto text = [&](int col) { return grid.item(row, col) ? grid.item(row, col)->text() : QString(); };
-            rows << QStringLiteral("%1|%2|%3").arg(editor.RowTag(row)).arg(text(1), text(4));
-        }
+        const recordeditor::RecordFieldGrid& grid = *editor.MSFlexGrid1();
+        for (int row = 0; row < grid.rowCount(); ++row)
+            rows << QStringLiteral("%1|%2|%3").arg(editor.RowTag(row)).arg(grid.row(row).cells[1].text, grid.row(row).key);
         return rows;
     }
 

@@ -210,20 +210,18 @@ TEST_F(EditorTest, SectionsOfAStoredAndOfANewRecord)
     EXPECT_TRUE(stored[2].startsWith(QStringLiteral("1|Lieu|")));
     EXPECT_EQ(stored[3], QStringLiteral("-10000|Date modification|7-Herbiers"));
     EXPECT_EQ(stored[4], QStringLiteral("-20000|Date création|7-Herbiers"));
-    // Hidden columns: pointer codes and the record's node key on every row.
-    QTableWidget& grid = *editor->MSFlexGrid1();
+    // Every row's pointer code and the record's node key.
+    recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
     const int header = editor->ItemRow(QStringLiteral("7-Herbiers"));
-    EXPECT_EQ(grid.item(header, 5)->text(), QStringLiteral("99"));
-    EXPECT_EQ(grid.item(header + 1, 5)->text(), QStringLiteral("0"));
-    EXPECT_EQ(grid.item(header + 3, 5)->text(), QStringLiteral("12"));
+    EXPECT_EQ(grid.row(header).pointer, 99);
+    EXPECT_EQ(grid.row(header + 1).pointer, 0);
+    EXPECT_EQ(grid.row(header + 3).pointer, 12);
     for (int row = header; row <= header + 4; ++row)
-        EXPECT_EQ(grid.item(row, 7)->text(), QStringLiteral("7-Herbiers"));
-    for (int col = 4; col <= 7; ++col)
-        EXPECT_TRUE(grid.isColumnHidden(col));
-    EXPECT_EQ(grid.item(header, 0)->data(recordeditor::PictureRole).toString(), QStringLiteral("PictMoins"));
-    EXPECT_EQ(grid.item(header, 3)->data(recordeditor::PictureRole).toString(), QStringLiteral("PictClose"));
-    EXPECT_NE(grid.item(0, 3) ? grid.item(0, 3)->data(recordeditor::PictureRole).toString() : QString(),
-              QStringLiteral("PictClose"));
+        EXPECT_EQ(grid.row(row).nodeKey, QStringLiteral("7-Herbiers"));
+    EXPECT_EQ(grid.model()->columnCount(), 4);
+    EXPECT_EQ(grid.row(header).cells[0].picture, QStringLiteral("PictMoins"));
+    EXPECT_EQ(grid.row(header).cells[3].picture, QStringLiteral("PictClose"));
+    EXPECT_NE(grid.row(0).cells[3].picture, QStringLiteral("PictClose"));
     EXPECT_EQ(grid.columnSpan(header, 1), 2);
 
     // A record not stored yet: a field set in adding mode, and no date rows.
@@ -254,7 +252,7 @@ TEST_F(EditorTest, CollapsingClosingAndSingleSectionMode)
     EXPECT_TRUE(editor->IsCollapsed(key));
     EXPECT_EQ(sectionRows(*editor, key).size(), 1);
     const int header = editor->ItemRow(key);
-    EXPECT_EQ(editor->MSFlexGrid1()->item(header, 0)->data(recordeditor::PictureRole).toString(),
+    EXPECT_EQ(editor->MSFlexGrid1()->row(header).cells[0].picture,
               QStringLiteral("PictPlus"));
     // Expanding again writes the rows anew; loading the node twice keeps its field set.
     const auto set = editor->Items[key];
@@ -315,7 +313,7 @@ TEST_F(EditorTest, NodesShowChangedInvalidAndLockedRecords)
         EXPECT_EQ(node->foreground(0).color(), c.colour) << c.key.toStdString();
         EXPECT_EQ(node->font(0).bold(), c.bold) << c.key.toStdString();
         const int header = editor->ItemRow(c.key);
-        EXPECT_EQ(editor->MSFlexGrid1()->item(header, 1)->font().bold(), c.bold);
+        EXPECT_EQ(editor->MSFlexGrid1()->row(header).cells[1].bold, c.bold);
     }
 }
 
@@ -325,7 +323,7 @@ TEST_F(EditorTest, HelpLineTexts)
     ASSERT_TRUE(editor);
     QString key = QStringLiteral("7-Herbiers");
     const int header = editor->ItemRow(key);
-    QTableWidget& grid = *editor->MSFlexGrid1();
+    recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
     // Dates.
     grid.setCurrentCell(header + 3, 1);
     editor->Query.reset();
@@ -350,8 +348,8 @@ TEST_F(EditorTest, HelpLineTexts)
     EXPECT_EQ(editor->Picture3()->palette().color(QPalette::WindowText), QColor(Qt::blue));
     // Its value cells are grey and its rows cannot be entered.
     const int lieu = editor->ItemRow(editor->Items[locked]->Item(QStringLiteral("Lieu"))->key());
-    EXPECT_EQ(grid.item(lieu, 2)->foreground().color(), QColor(QRgb(recordeditor::kLockedGrey)));
-    EXPECT_EQ(grid.item(lieu, 5)->text(), QStringLiteral("12"));
+    EXPECT_EQ(grid.row(lieu).cells[2].foreground, QColor(QRgb(recordeditor::kLockedGrey)));
+    EXPECT_EQ(grid.row(lieu).pointer, 12);
 }
 
 TEST_F(EditorTest, TheAddMenuHasOneEntryPerModule)
@@ -404,7 +402,7 @@ namespace {
 
 Qt::CursorShape pointerOver(recordeditor::Form7& editor, int row, int col)
 {
-    QTableWidget& grid = *editor.MSFlexGrid1();
+    recordeditor::RecordFieldGrid& grid = *editor.MSFlexGrid1();
     const QPoint at = grid.visualRect(grid.model()->index(row, col)).center();
     QMouseEvent move(QEvent::MouseMove, at, grid.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
@@ -420,22 +418,22 @@ TEST_F(EditorTest, ThePointerFollowsTheCodeOfTheRow)
 {
     recordeditor::Form7* editor = open(QStringLiteral("Herbiers"), QStringLiteral("8"));
     ASSERT_TRUE(editor);
-    QTableWidget& grid = *editor->MSFlexGrid1();
+    recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
     const int locked = editor->NodeRow(QStringLiteral("8-Herbiers"));
     ASSERT_GT(locked, 0);
-    editor->SetCurrentItem(grid.item(locked + 1, 4)->text());
+    editor->SetCurrentItem(grid.row(locked + 1).key);
     EXPECT_EQ(pointerOver(*editor, locked, 1), Qt::PointingHandCursor);
     EXPECT_EQ(pointerOver(*editor, locked + 1, 1), Qt::ArrowCursor);
     EXPECT_EQ(pointerOver(*editor, locked + 1, 2), Qt::ForbiddenCursor);
 
-    editor->SetCurrentItem(grid.item(1, 4)->text());
+    editor->SetCurrentItem(grid.row(1).key);
     int link = -1, plain = -1, date = -1;
     for (int row = 1; row < locked; ++row) {
         if (editor->RowTag(row) == recordeditor::kDateModifyTag)
             date = row;
-        else if (editor->RowTag(row) >= 0 && grid.item(row, 5)->text() == QStringLiteral("99"))
+        else if (editor->RowTag(row) >= 0 && grid.row(row).pointer == 99)
             link = row;
-        else if (editor->RowTag(row) >= 0 && grid.item(row, 5)->text() == QStringLiteral("0"))
+        else if (editor->RowTag(row) >= 0 && grid.row(row).pointer == 0)
             plain = row;
     }
     ASSERT_TRUE(link > 0 && plain > 0 && date > 0);

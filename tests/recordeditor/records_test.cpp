@@ -221,7 +221,7 @@ TEST_F(EditorTest, LockingARecord)
     EXPECT_TRUE(editor->CurrentItem->Locked());
     EXPECT_TRUE(lock->isChecked());
     EXPECT_FALSE(editor->Button(QStringLiteral("wizard"))->isEnabled());
-    EXPECT_EQ(editor->MSFlexGrid1()->item(editor->NodeRow(key), 1)->data(recordeditor::PictureRole).toString(),
+    EXPECT_EQ(editor->MSFlexGrid1()->row(editor->NodeRow(key)).cells[1].picture,
               QStringLiteral("PictLocked"));
     // Unlocking shows what the table holds again.
     lock->setChecked(false);

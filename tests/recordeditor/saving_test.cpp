@@ -82,7 +82,7 @@ TEST_F(EditorTest, SavingAsksAndFollowsTheAnswer)
         // Values typed stay on screen whatever the answer.
         if (c.change) {
             const int row = rowOf(*editor, QStringLiteral("7-Herbiers"), QStringLiteral("Lieu"));
-            EXPECT_EQ(editor->MSFlexGrid1()->item(row, 2)->text().trimmed(), QStringLiteral("Forêt"));
+            EXPECT_EQ(editor->MSFlexGrid1()->row(row).cells[2].text.trimmed(), QStringLiteral("Forêt"));
         }
         if (c.stillToSave)
             messages.answer(desktop::vbNo);

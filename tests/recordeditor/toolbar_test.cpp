@@ -39,7 +39,7 @@ QStringList sections(const Form7& editor)
     QStringList keys;
     for (int row = 0; row < editor.MSFlexGrid1()->rowCount(); ++row)
         if (editor.RowTag(row) == recordeditor::kHeaderTag)
-            keys << editor.MSFlexGrid1()->item(row, 4)->text();
+            keys << editor.MSFlexGrid1()->row(row).key;
     return keys;
 }
 
@@ -178,7 +178,7 @@ TEST_F(EditorTest, ReloadEntriesAskAndReadTheBaseAgain)
             // The grid shows what the field holds.
             const int row = rowOf(*editor, k7, QStringLiteral("Numéro"));
             ASSERT_GE(row, 0);
-            EXPECT_EQ(editor->MSFlexGrid1()->item(row, 2)->text().trimmed(),
+            EXPECT_EQ(editor->MSFlexGrid1()->row(row).cells[2].text.trimmed(),
                       field(*editor, k7, QStringLiteral("Numéro"))->value().toString());
             editor->SetToSave(false);
             closeEditor(editor);
@@ -390,7 +390,7 @@ TEST_F(EditorTest, TheCondensedDisplayKeepsOneSectionPerModule)
         EXPECT_TRUE(shown.contains(c.kept));
         EXPECT_TRUE(shown.contains(k4)); // its module's only record
         EXPECT_EQ(shown.size(), 3) << shown.join(QLatin1Char(',')).toStdString();
-        EXPECT_EQ(editor->MSFlexGrid1()->item(editor->NodeRow(c.kept), 3)->data(recordeditor::PictureRole).toString(),
+        EXPECT_EQ(editor->MSFlexGrid1()->row(editor->NodeRow(c.kept)).cells[3].picture,
                   QStringLiteral("PictArrows"));
 
         // Released: the check boxes come back, no section is added, and exactly the nodes
@@ -403,7 +403,7 @@ TEST_F(EditorTest, TheCondensedDisplayKeepsOneSectionPerModule)
         QStringList expected = shown;
         expected.sort();
         EXPECT_EQ(checkedShown, expected);
-        EXPECT_EQ(editor->MSFlexGrid1()->item(editor->NodeRow(c.kept), 3)->data(recordeditor::PictureRole).toString(),
+        EXPECT_EQ(editor->MSFlexGrid1()->row(editor->NodeRow(c.kept)).cells[3].picture,
                   QStringLiteral("PictClose"));
         editor->SetToSave(false);
         closeEditor(editor);
@@ -468,7 +468,7 @@ TEST_F(EditorTest, TheLockStateShowsInTheHeaderAndTheButtons)
         editor->ShowLockState(k8);
         const int header = editor->NodeRow(k8);
         ASSERT_GE(header, 0);
-        EXPECT_EQ(editor->MSFlexGrid1()->item(header, 1)->data(recordeditor::PictureRole).toString(),
+        EXPECT_EQ(editor->MSFlexGrid1()->row(header).cells[1].picture,
                   locked ? QStringLiteral("PictLocked") : QString());
         EXPECT_EQ(editor->Button(QStringLiteral("lock"))->isChecked(), locked);
         EXPECT_EQ(editor->Button(QStringLiteral("wizard"))->isEnabled(), !locked);

@@ -50,10 +50,11 @@ public:
         const qint64 rows = ModuleExists(module) ? rowCount(module) : 0;
         const qint32 id = tab.IDItem;
         const qint32 individu = tab.IDIndividu;
-        EXPECT_FALSE(SaveModuleRecord(tab));
-        EXPECT_EQ(LastSaveFailure().number, 34901);
-        EXPECT_EQ(LastSaveFailure().source, source);
-        EXPECT_EQ(LastSaveFailure().description, text);
+        const registry::SaveResult result = SaveModuleRecord(tab);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.failure.number, 34901);
+        EXPECT_EQ(result.failure.source, source);
+        EXPECT_EQ(result.failure.description, text);
         EXPECT_EQ(tab.IDItem, id);
         EXPECT_EQ(tab.IDIndividu, individu);
         if (ModuleExists(module)) {
@@ -197,6 +198,30 @@ TEST_F(ModuleRecordSave, AStoredRecordDeletedMeanwhileIsWrittenAsANewRow)
     EXPECT_EQ(rowCount(kObservations), 2);
 }
 
+// The module object shares the recordset and may move it while asked before the write:
+// the stored record is still the one edited.
+TEST_F(ModuleRecordSave, AStoredRecordIsWrittenWhereverTheModuleMovedTheRecordset)
+{
+    const qint32 individu = addRow(kIndividus);
+    const qint32 first = addRow(kReleves, {{QStringLiteral("ID Individus"), individu}, {QStringLiteral("Surface"), 1.0}});
+    const qint32 second = addRow(kReleves, {{QStringLiteral("ID Individus"), individu}, {QStringLiteral("Surface"), 2.0}});
+    auto module = replaceModuleObject(kReleves);
+    for (const bool moves : {false, true}) {
+        SCOPED_TRACE(moves ? "moved to the first record" : "left where the lock check put it");
+        module->atStep3 = [&] {
+            if (moves)
+                ModuleRecordset(kReleves)->MoveFirst();
+        };
+        auto tab = tabOf(kReleves, second, individu);
+        tab->Item(QStringLiteral("Surface"))->setValue(moves ? 30.0 : 20.0);
+        ASSERT_TRUE(SaveModuleRecord(*tab));
+        EXPECT_EQ(tab->IDItem, second);
+        EXPECT_EQ(valueOf(kReleves, second, QStringLiteral("Surface")).toDouble(), moves ? 30.0 : 20.0);
+        EXPECT_EQ(valueOf(kReleves, first, QStringLiteral("Surface")).toDouble(), 1.0);
+        EXPECT_EQ(rowCount(kReleves), 2);
+    }
+}
+
 TEST_F(ModuleRecordSave, AnIndividualIsItsOwnIndividual)
 {
     auto tab = tabOf(kIndividus, 0, 777);
@@ -256,9 +281,10 @@ TEST_F(ModuleRecordSave, SaveEditionRoutesByModuleNameAndClearsTheChangedMarks)
     refused.Add(QStringLiteral("Altitude"), ct_double);
     const int altitude = refused.Count() - 1;
     refused.Item(altitude)->setValue(QStringLiteral("deux mille"));
-    EXPECT_FALSE(SaveEdition(refused));
-    EXPECT_EQ(LastSaveFailure().source, QString::number(altitude));
-    EXPECT_EQ(LastSaveFailure().description, QStringLiteral("La valeur n'est pas un nombre"));
+    const registry::SaveResult refusal = SaveEdition(refused);
+    EXPECT_FALSE(refusal);
+    EXPECT_EQ(refusal.failure.source, QString::number(altitude));
+    EXPECT_EQ(refusal.failure.description, QStringLiteral("La valeur n'est pas un nombre"));
     EXPECT_EQ(refused.IDItem, 0);
     EXPECT_TRUE(refused.Changed());
     EXPECT_TRUE(MainDB()->OpenRecordset(QStringLiteral("SELECT * FROM Collecteurs WHERE Collecteur='Jussieu'"))->IsEOF());
@@ -273,13 +299,16 @@ TEST_F(ModuleRecordSave, SaveEditionRoutesByModuleNameAndClearsTheChangedMarks)
     EXPECT_EQ(valueOf(QStringLiteral("Taxons"), taxon.IDItem, QStringLiteral("Nom Complet")).toString(),
               QStringLiteral("Fagaceae"));
 
-    // Localities are not written from a tab yet, and a tab without a taxon's name is no taxon.
+    // Localities are not written from a tab yet, and a tab without a taxon's name is no
+    // taxon; the models give no reason, and the refusal above is not theirs.
     for (const char* name : {"Localités", "Taxons"}) {
         Cl_Editions shared;
         shared.NomModule = QString::fromUtf8(name);
         shared.Add(QStringLiteral("Nom"), ct_texte, QStringLiteral("x"), QString(), QStringLiteral("Nom"));
         shared.Item(0)->setValue(QStringLiteral("y"));
-        EXPECT_FALSE(SaveEdition(shared)) << name;
+        const registry::SaveResult result = SaveEdition(shared);
+        EXPECT_FALSE(result) << name;
+        EXPECT_TRUE(result.failure.description.isEmpty()) << name;
         EXPECT_TRUE(shared.Changed()) << name;
     }
 }

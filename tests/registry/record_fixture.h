@@ -5,6 +5,7 @@
 // records as a test tells it to.
 
 #include <algorithm>
+#include <functional>
 
 #include <QList>
 #include <QPair>
@@ -31,6 +32,8 @@ public:
     bool CancelEdition(const std::shared_ptr<Tabedition>& tab, qint16& Index, qint16 state) override
     {
         steps << QStringLiteral("%1:%2:%3").arg(state).arg(tab ? tab->IDItem : -1).arg(tab ? tab->IDIndividu : -1);
+        if (state == 3 && atStep3)
+            atStep3();
         if (state != 3 || !refuse)
             return false;
         Index = refusedField;
@@ -41,6 +44,8 @@ public:
     bool refuse = false;
     qint16 refusedField = -1;
     QStringList steps;
+    // What the module does with the shared recordset when asked at step 3.
+    std::function<void()> atStep3;
 };
 
 class RecordTest : public OpeningTest

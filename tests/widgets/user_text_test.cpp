@@ -280,7 +280,8 @@ TEST_F(UserTextTest, RefusedEntriesStayTypedAndSayWhy)
 TEST_F(UserTextTest, TheDateMenuOffersTheLastImageDateOnceThereIsOne)
 {
     bind(ct_date);
-    editing::setLastImageDate(QString());
+    ImageDates dates;
+    services::Installed<editing::ImageProvider> datesInstalled(&dates);
     QTest::mouseClick(control->Picture2(), Qt::LeftButton);
     EXPECT_TRUE(control->MenuDate()->isVisible());
     EXPECT_FALSE(control->mnudate(0)->isVisible());
@@ -289,7 +290,7 @@ TEST_F(UserTextTest, TheDateMenuOffersTheLastImageDateOnceThereIsOne)
     EXPECT_EQ(control->mnudate(6)->text(), QStringLiteral("Mois précédent (&PgUp)"));
     control->MenuDate()->hide();
 
-    editing::setLastImageDate(QStringLiteral("2024:05:06 07:08:09"));
+    dates.setLastImageDate(QStringLiteral("2024:05:06 07:08:09"));
     QTest::mouseClick(control->Picture2(), Qt::LeftButton);
     EXPECT_TRUE(control->mnudate(0)->isVisible());
     control->mnudate(0)->trigger();
@@ -298,7 +299,6 @@ TEST_F(UserTextTest, TheDateMenuOffersTheLastImageDateOnceThereIsOne)
     control->MenuDate()->hide();
     control->mnudate(4)->trigger();
     EXPECT_EQ(stored(), ParseDateTime(QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy/MM/dd"))));
-    editing::setLastImageDate(QString());
 }
 
 TEST_F(UserTextTest, ADateFieldWithASubMenuOpensItOnTheLeftButtonAndTheDatesOnTheRight)
@@ -321,7 +321,6 @@ TEST_F(UserTextTest, ADateFieldWithASubMenuOpensItOnTheLeftButtonAndTheDatesOnTh
 TEST_F(UserTextTest, TheBrowseButtonTakesTheChosenImageAndItsDate)
 {
     support::ChosenFile dialogs;
-    editing::setLastImageDate(QStringLiteral("before"));
     bind(ct_image, Variant(QStringLiteral("/photos/a.jpg")));
     QSignalSpy clicks(control, &UserText::Click);
 
@@ -336,16 +335,15 @@ TEST_F(UserTextTest, TheBrowseButtonTakesTheChosenImageAndItsDate)
     dialogs.answer = QStringLiteral("/photos/b.jpg");
     QTest::mouseClick(control->Picture1(), Qt::LeftButton);
     EXPECT_EQ(stored(), QStringLiteral("/photos/b.jpg"));
-    EXPECT_EQ(editing::LastImageDate(), QStringLiteral("before"));
 
     ImageDates dates;
+    dates.setLastImageDate(QStringLiteral("before"));
     services::Installed<editing::ImageProvider> datesInstalled(&dates);
     dialogs.answer = QStringLiteral("/photos/c.jpg");
     QTest::mouseClick(control->Picture1(), Qt::LeftButton);
     EXPECT_EQ(stored(), QStringLiteral("/photos/c.jpg"));
-    EXPECT_EQ(editing::LastImageDate(), QStringLiteral("2024/05/06 07:08:09"));
+    EXPECT_EQ(dates.lastImageDate(), QStringLiteral("2024/05/06 07:08:09"));
     EXPECT_EQ(clicks.size(), 3);
-    editing::setLastImageDate(QString());
 }
 
 TEST_F(UserTextTest, TheBooleanMenuButtonAndDoubleClickToggle)

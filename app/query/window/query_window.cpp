@@ -6,17 +6,12 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QElapsedTimer>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
@@ -34,7 +29,9 @@
 #include "query/components/module_field_tree.h"
 #include "query/components/result_grid.h"
 #include "query/components/tree_grid.h"
+#include "query/window/builder_page.h"
 #include "registry/host_services.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
@@ -49,7 +46,7 @@ namespace {
 
 const QString kRequete = QStringLiteral("Requête");
 const QString kBase = QStringLiteral("Base");
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 const QString kData = QStringLiteral("data");
 const QString kPicture = QStringLiteral("picture");
 const QString kMap = QStringLiteral("map");
@@ -72,14 +69,17 @@ Form1::Form1(QWidget* parent)
     : QWidget(parent), m_cbModule(new CbModule), m_definition(m_cbModule->Paths(), FlexGridH::NewStore())
 {
     buildParts();
+    buildBuilderPage();
     buildMenus();
-    buildConditionEditor();
+    connectBuilderMenus();
     Form_Load();
 }
 
 Form1::~Form1()
 {
     bindToolbar(false);
+    // The builder page goes before the query it edits.
+    delete m_builder;
 }
 
 // ---- parts and menus ----
@@ -139,46 +139,9 @@ void Form1::buildParts()
     m_tbMap->resize(600, 26);
     m_tbMap->hide();
 
-    m_frame = new QWidget(this);
-    m_frame->setObjectName(QStringLiteral("Frame1"));
-    m_frame->setAutoFillBackground(true);
-    m_cbModule->setParent(m_frame);
-    m_cbModule->setObjectName(QStringLiteral("CbModule1"));
-    m_vslider = new SplitterBar(m_frame);
-    m_vslider->setObjectName(QStringLiteral("VSlider"));
-    m_vslider->setGeometry(TwipsToPixelsX(3120), 0, TwipsToPixelsX(150), 100);
-    m_tabStrip1 = new QTabBar(m_frame);
-    m_tabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    m_tabStrip1->setTabData(m_tabStrip1->addTab(QStringLiteral("Champs")), QStringLiteral("fields"));
-    m_tabStrip1->setTabData(m_tabStrip1->addTab(QStringLiteral("Critères")), QStringLiteral("query"));
-    connect(m_tabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
-    m_columnList = new QTableWidget(m_frame);
-    m_columnList->setObjectName(QStringLiteral("MSFlexGrid1"));
-    m_columnList->horizontalHeader()->hide();
-    m_columnList->verticalHeader()->hide();
-    m_columnList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The grid edits the query's own conditions.
-    m_conditionTree = new FlexGridH(m_frame, m_definition.ConditionStore());
-    m_conditionTree->setObjectName(QStringLiteral("FlexGridH1"));
-    m_conditionTree->hide(); // the first page, "Champs", shows the column list
-    m_columnList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_columnList->viewport()->installEventFilter(this);
-    connect(m_columnList, &QTableWidget::currentCellChanged, this, [this] { MSFlexGrid1_SelChange(); });
-    connect(m_columnList, &QTableWidget::cellDoubleClicked, this, [this] { MSFlexGrid1_DblClick(); });
-    m_picture1 = new QFrame(m_frame);
-    m_picture1->setObjectName(QStringLiteral("Picture1"));
-    m_picture1->hide();
-    m_text2 = new QLineEdit(m_picture1);
-    m_text2->setObjectName(QStringLiteral("Text2"));
-    m_text2->installEventFilter(this);
-    connect(m_cbModule, &CbModule::ChampCheck, this, [this](QString& path) { CbModule1_ChampCheck(path); });
-    connect(m_cbModule, &CbModule::ChampClick, this, [this] { CbModule1_ChampClick(); });
     connect(m_combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(m_combo2, &QComboBox::activated, this, [this] { LoadPictureView(); });
     connect(m_combo3, &QComboBox::activated, this, [this] { LoadPictureView(); });
-
-    m_definition.onClearChecked = [this] { m_cbModule->ClearChecked(); };
-    m_definition.onColumnAdded = [this](const QString& nodeKey) { m_cbModule->setChecked(nodeKey, true); };
 }
 
 QMenu* Form1::addTopMenu(const QString& name, const QString& caption)
@@ -412,41 +375,12 @@ int Form1::TabIndex(const QTabBar* strip, const QString& key)
 
 void Form1::Form_Load()
 {
-    FlexGridH* tree = m_conditionTree;
-    tree->Clear();
-    tree->setCols(5);
-    tree->setCheckboxes(false);
-    tree->setRowHeightMin(PixelsToTwipsY(20));
-    tree->SelectByRow = true;
-    tree->setColWidth(4, 0);
-    tree->setColText(0, QStringLiteral("Liaison"));
-    tree->setColText(1, QStringLiteral("Champ"));
-    tree->setColText(2, QStringLiteral("Opérateur"));
-    tree->setColText(3, QStringLiteral("Valeur"));
-    tree->setColAlignment(3, 6);
-    for (int c : {2, 1, 0})
-        tree->setColAlignment(c, 0);
-    tree->setColWidth(1, PixelsToTwipsX(200));
-    tree->setColWidth(2, PixelsToTwipsX(67));
-    tree->setColWidth(0, PixelsToTwipsX(33));
-    tree->setGridLines(true);
-    tree->setFullTreeSelect(false);
-    m_definition.Conditions().Clear();
+    m_builder->Reset();
 
     for (const AddinInfo& slot : TabAddins)
         m_combo1->addItem(slot.NomModule);
     m_modeRun = true;
 
-    m_columnList->setColumnCount(3);
-    m_columnList->setRowCount(1);
-    m_columnList->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Nom du champ")));
-    m_columnList->setItem(0, 2, new QTableWidgetItem(QStringLiteral("Ordre du Tri")));
-    m_columnList->setColumnWidth(0, TwipsToPixelsX(200));
-    m_columnList->setColumnWidth(1, TwipsToPixelsX(4000));
-    m_columnList->setColumnWidth(2, TwipsToPixelsX(3000));
-
-    m_cbModule->setCheckboxes(true);
-    m_cbModule->setModeFullList(true);
     m_key = QString::number(NextSequence()) + QStringLiteral("-Form1");
     m_definition.CountedRow = -1;
 }
@@ -473,7 +407,7 @@ void Form1::setModeRun(bool isRun)
     m_modeRun = isRun;
     if (FrmPopup* popup = FrmPopup::SharedIfLoaded())
         popup->hide();
-    m_frame->setVisible(!isRun);
+    m_builder->setVisible(!isRun);
 
     Entry(QStringLiteral("mnuvue"), 0)->setChecked(isRun);
     Entry(QStringLiteral("mnuvue"), 1)->setChecked(!isRun);
@@ -509,7 +443,7 @@ void Form1::setModeRun(bool isRun)
             if (behind)
                 behind->hide();
         }
-        m_frame->raise();
+        m_builder->raise();
     }
     SetToolbarStates();
     m_busy = false;
@@ -518,193 +452,7 @@ void Form1::setModeRun(bool isRun)
 // The builder's grids show the definition.
 void Form1::fillBuilder()
 {
-    fillColumnList();
-    fitConditionColumns();
-}
-
-void Form1::fillColumnList()
-{
-    const std::vector<query::ColumnRow>& columns = m_definition.Columns();
-    m_columnList->setRowCount(int(columns.size()) + 1);
-    for (int r = 1; r <= int(columns.size()); ++r) {
-        const query::ColumnRow& column = columns[std::size_t(r - 1)];
-        auto* fixed = new QTableWidgetItem;
-        fixed->setData(Qt::UserRole, column.node);
-        m_columnList->setItem(r, 0, fixed);
-        m_columnList->setItem(r, 1, new QTableWidgetItem(column.caption));
-        m_columnList->setItem(r, 2, new QTableWidgetItem(column.sort));
-    }
-    const int counted = m_definition.CountedRow;
-    if (counted >= 1 && counted < m_columnList->rowCount())
-        m_columnList->item(counted, 0)->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-}
-
-// ---- the column list ----
-
-void Form1::MSFlexGrid1_SelChange()
-{
-    SetToolbarStates();
-    const int row = m_columnList->currentRow();
-    if (row < 1 || row > int(m_definition.Columns().size()))
-        return;
-    const query::ColumnRow& column = m_definition.Columns()[std::size_t(row - 1)];
-    m_cbModule->setChampSelected(query::QueryDefinition::NodeKey(column.node));
-    tickOnly(QStringLiteral("mnusort"), column.sort.isEmpty()                   ? 0
-                                        : column.sort == QLatin1String("Croissant") ? 1
-                                                                                    : 2);
-    PrepareColumnMenu();
-}
-
-void Form1::MSFlexGrid1_MouseDown(Qt::MouseButton Button, int row, int col)
-{
-    m_columnList->raise();
-    if (row < 1 || row >= m_columnList->rowCount())
-        return;
-    m_columnList->setCurrentCell(row, col);
-    MSFlexGrid1_SelChange();
-    if (col == 1 && Button == Qt::RightButton) {
-        // The caption alone: the condition parts of the strip stay hidden.
-        for (QWidget* part : {static_cast<QWidget*>(m_searchCombo), m_picture2, static_cast<QWidget*>(m_linkText),
-                              static_cast<QWidget*>(m_operatorText)})
-            part->hide();
-        const QRect cell = m_columnList->visualRect(m_columnList->model()->index(row, col));
-        m_picture1->setGeometry(QRect(m_columnList->viewport()->mapTo(m_frame, cell.topLeft()), cell.size()));
-        m_text2->setGeometry(0, 0, cell.width(), cell.height());
-        m_text2->setText(m_columnList->item(row, 1)->text());
-        m_text2->show();
-        m_picture1->show();
-        m_picture1->raise();
-        m_text2->setFocus();
-        m_text2->selectAll();
-    } else if (col == 2) {
-        m_menus.value(QStringLiteral("MenuSort"))->popup(QCursor::pos());
-    }
-}
-
-void Form1::MSFlexGrid1_DblClick()
-{
-    const int row = m_columnList->currentRow();
-    const bool marked = row >= 1 && row == m_definition.CountedRow;
-    m_definition.CountedRow = -1;
-    for (int r = 0; r < m_columnList->rowCount(); ++r) {
-        if (QTableWidgetItem* fixed = m_columnList->item(r, 0))
-            fixed->setIcon(QIcon());
-    }
-    if (row < 1 || marked)
-        return;
-    m_definition.CountedRow = row;
-    m_columnList->item(row, 0)->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-}
-
-void Form1::CbModule1_ChampClick()
-{
-    const qint32 node = m_cbModule->KeySelected().section(QLatin1Char('-'), 0, 0).toInt();
-    const int row = m_definition.ColumnRowFromID(node);
-    const QSignalBlocker quiet(m_columnList);
-    m_columnList->setCurrentCell(row > 0 ? row : 0, 1);
-    MSFlexGrid1_SelChange();
-    giveFieldToCondition();
-}
-
-void Form1::CbModule1_ChampCheck(const QString& Path)
-{
-    const std::shared_ptr<Cl_Edition> field = m_cbModule->ClasseFromPath(Path);
-    if (!field)
-        return;
-    const qint32 node = field->key().section(QLatin1Char('-'), 0, 0).toInt();
-    const int row = m_definition.ColumnRowFromID(node);
-    std::vector<query::ColumnRow>& columns = m_definition.Columns();
-    if (m_cbModule->checked(Path) && row < 1) {
-        m_definition.AddColumn(Path, -1);
-        fillBuilder();
-        m_columnList->setCurrentCell(m_columnList->rowCount() - 1, 1);
-    } else if (!m_cbModule->checked(Path) && row >= 1) {
-        columns.erase(columns.begin() + (row - 1));
-        if (m_definition.CountedRow == row)
-            m_definition.CountedRow = -1;
-        else if (m_definition.CountedRow > row)
-            --m_definition.CountedRow;
-        fillBuilder();
-    }
-}
-
-bool Form1::Text2_Validate()
-{
-    if (!m_picture1->isVisible())
-        return false;
-    if (conditionPage()) {
-        validateConditionField();
-        return false;
-    }
-    const int row = m_columnList->currentRow();
-    const QString caption = m_text2->text();
-    switch (m_definition.CheckAlias(row, caption)) {
-    case query::QueryDefinition::AliasCheck::Accepted:
-        if (row >= 1 && row <= int(m_definition.Columns().size())) {
-            m_definition.Columns()[std::size_t(row - 1)].caption = caption;
-            m_columnList->item(row, 1)->setText(caption);
-        }
-        break;
-    case query::QueryDefinition::AliasCheck::Unchanged:
-        break;
-    case query::QueryDefinition::AliasCheck::NotUnique:
-        desktop::MsgBox(QStringLiteral("Erreur: Le nom n'est pas unique dans la collection des alias de champs.\r\n"
-                                       "Modifier le nom de l'alias ou appuyer sur ESC pour annuler les modifications"),
-                        desktop::vbCritical + desktop::vbOKOnly);
-        return true;
-    case query::QueryDefinition::AliasCheck::NotAName:
-        // Every alias reaches the statement between brackets: it can neither be empty
-        // nor hold one.
-        desktop::MsgBox(QStringLiteral("Erreur: Le nom de l'alias ne peut être vide ni contenir de crochet.\r\n"
-                                       "Modifier le nom de l'alias ou appuyer sur ESC pour annuler les modifications"),
-                        desktop::vbCritical + desktop::vbOKOnly);
-        return true;
-    }
-    m_picture1->hide();
-    return false;
-}
-
-bool Form1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (conditionEvent(watched, event))
-        return true;
-    if (watched == m_columnList->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            const auto* press = static_cast<QMouseEvent*>(event);
-            const QModelIndex at = m_columnList->indexAt(press->position().toPoint());
-            MSFlexGrid1_MouseDown(press->button(), at.isValid() ? at.row() : -1, at.isValid() ? at.column() : -1);
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            MSFlexGrid1_DblClick();
-            return true;
-        }
-    } else if (watched == m_text2) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Escape) {
-                const int row = m_columnList->currentRow();
-                if (QTableWidgetItem* caption = m_columnList->item(row, 1))
-                    m_text2->setText(caption->text());
-                m_picture1->hide();
-                return true;
-            }
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                // On a condition the path typed is looked up as a click on its field.
-                if (conditionPage()) {
-                    m_cbModule->setChampSelected(m_text2->text());
-                    CbModule1_ChampClick();
-                }
-                if (Text2_Validate())
-                    m_text2->setFocus();
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut && m_picture1->isVisible()) {
-            if (Text2_Validate())
-                QMetaObject::invokeMethod(m_text2, [this] { m_text2->setFocus(); }, Qt::QueuedConnection);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    m_builder->Fill();
 }
 
 void Form1::Combo1_Click()
@@ -902,32 +650,14 @@ void Form1::Form_Resize()
         for (QWidget* strip : {m_tbData, m_tbPicture, m_tbMap})
             strip->setGeometry(0, top, W, h);
     } else {
-        m_frame->setGeometry(0, top, W, H);
-        const int left = m_vslider->x() + m_vslider->width();
-        m_tabStrip1->setGeometry(left, 0, std::max(0, W - left), m_tabStrip1->sizeHint().height());
-        m_vslider->setGeometry(m_vslider->x(), 0, m_vslider->width(), std::max(0, H - 2));
-        const int gridTop = m_tabStrip1->height();
-        for (QWidget* grid : {static_cast<QWidget*>(m_columnList), static_cast<QWidget*>(m_conditionTree)})
-            grid->setGeometry(left, gridTop, std::max(0, W - left), std::max(0, H - gridTop));
-        m_cbModule->setGeometry(0, 0, m_vslider->x(), std::max(0, H - 2));
-        fitConditionColumns();
-        // The sort column takes what the others leave, 17 pixels short of the edge.
-        m_columnList->setColumnWidth(2, std::max(0, m_columnList->width() - m_columnList->columnWidth(0)
-                                                        - m_columnList->columnWidth(1) - 17));
+        m_builder->setGeometry(0, top, W, H);
+        m_builder->Layout();
     }
 }
 
 void Form1::TabStrip1_Click()
 {
-    m_picture1->hide();
-    // Both grids lie in the same place: the page shows its own and hides the other.
-    const bool conditions = tabKey(m_tabStrip1, m_tabStrip1->currentIndex()) == QLatin1String("query");
-    m_conditionTree->setVisible(conditions);
-    m_columnList->setVisible(!conditions);
-    // The tree's level columns grow with the conditions loaded since the last fit.
-    if (conditions)
-        fitConditionColumns();
-    SetToolbarStates();
+    m_builder->TabStrip1_Click();
 }
 
 // ---- result column widths ----
@@ -985,7 +715,7 @@ void Form1::LoadRequete(qint32& IDQueryBase, QString& NomModule)
     if (m_definition.BaseMode) {
         SetQueryName(NomModule);
         m_cbModule->LoadStructure(NomModule, true, -1, true);
-        m_definition.Conditions().Clear();
+        m_definition.ClearConditions();
         m_combo1->setVisible(true);
     } else {
         m_combo1->setVisible(true);
@@ -1002,7 +732,7 @@ void Form1::LoadRequete(qint32& IDQueryBase, QString& NomModule)
             m_definition.QueryModule = NomModule.isEmpty() ? kIndividus : NomModule;
             SetQueryName(kNewQuery);
             text = ModuleDisplaySQL(m_definition.QueryModule);
-            m_definition.Conditions().Clear();
+            m_definition.ClearConditions();
             m_check1->setChecked(false);
         } else {
             SetQueryName(m_queryName);

@@ -10,7 +10,8 @@
 // changed since it was built.
 //
 // The query itself (columns, conditions, stored text, SQL) is query::QueryDefinition; the
-// window holds one over its field tree. Saved queries live in the properties table, rows
+// window holds one over its field tree, which the builder page querywindow::BuilderPage
+// shows and edits. Saved queries live in the properties table, rows
 // "Requête" (module "Individus") and "Base".
 //
 // While the window is active the main window's record toolbar tbform1 reaches it; closing
@@ -46,6 +47,10 @@ class QTableWidget;
 class Requete;
 class SearchCombo;
 class SplitterBar;
+
+namespace querywindow {
+class BuilderPage;
+}
 
 class Form1 : public QWidget, public windows::QueryWindow, public QueryWindowSelection
 {
@@ -103,9 +108,6 @@ public:
 
     // The column list and the field tree.
     void MSFlexGrid1_SelChange();
-    // A press on a cell (row and column of the grid): a right press on a caption opens the
-    // caption editor over it, a press on a sort cell offers the sort orders.
-    void MSFlexGrid1_MouseDown(Qt::MouseButton Button, int row, int col);
     // Puts the count mark on the current row, or takes it away.
     void MSFlexGrid1_DblClick();
     void CbModule1_ChampClick();
@@ -135,7 +137,7 @@ public:
     query::QueryDefinition& Definition() { return m_definition; }
 
     // The parts.
-    QWidget* Frame1() const { return m_frame; }
+    QWidget* Frame1() const;
     CbModule* CbModule1() const { return m_cbModule; }
     SplitterBar* VSlider() const { return m_vslider; }
     QTabBar* TabStrip1() const { return m_tabStrip1; }
@@ -150,7 +152,7 @@ public:
     QComboBox* Combo3() const { return m_combo3; }
     QCheckBox* Check1() const { return m_check1; }
     QFrame* Picture1() const { return m_picture1; }
-    QLineEdit* Text2() const { return m_text2; }
+    QLineEdit* Text2() const;
     int CountedRow() const { return m_definition.CountedRow; }
     QMenuBar* MenuBar() const { return m_menuBar; }
     querywindow::ThumbnailView* Thumbnails1() const { return m_thumbnails.get(); }
@@ -172,37 +174,15 @@ public:
     void mnuhelp_Click(int Index);
     // The statistics of the result grid's rows in one message.
     void ShowStatistics();
-    // The condition tree: a press on a row opens the row editor strip over it (Text2 the
-    // field path, SearchCombo1 the value, Picture2 its list button, the link word and the
-    // operator drawn between them); its popups choose the link word and the operator;
-    // drops move or copy conditions. The field editor Query follows the selected row.
-    void FlexGridH1_MouseDown(int Button, int Shift, double X, double Y);
-    // Enter and F2 act as a right press.
-    void FlexGridH1_KeyDown(int KeyCode, int Shift);
-    void FlexGridH1_GotFocus();
-    void FlexGridH1_SelChange();
-    // Column 3 takes the width the others leave, less 17 pixels; column 4 stays hidden.
-    void FlexGridH1_ColResize();
-    // Shift, Ctrl or Alt copy the selected condition under the target, else it moves there.
-    void FlexGridH1_DragItem(const QString& ToKeyItem, int Shift);
-    void FlexGridH1_RowCopy(const QString& FromKeyItem, QString& ToKeyItem);
-    // A press left of the field box offers the link words, right of it the operators.
-    void Picture1_MouseDown(int Button, int X);
+    // The condition tree's popups: the link word and the operator of the selected row.
     void mnuOp_Click(int Index);
     void mnulien_Click(int Index);
     void Picture2_Click();
-    void Query_Change();
-    // The field editor made to describe the row Key (empty: the selected row, which Key
-    // receives).
-    void LoadConditionEdition(QString& Key);
-    // As LoadConditionEdition, the row selected and the operator popup rebuilt.
-    void SelectCondition(QString& Key);
-    void StoreConditionEdition();
-    static QString NewConditionKey();
-    std::shared_ptr<Cl_Edition> Query() const { return m_query; }
-    QString LastConditionKey() const { return m_lastConditionKey; }
-    SearchCombo* SearchCombo1() const { return m_searchCombo; }
-    QWidget* Picture2() const { return m_picture2; }
+    // The field editor of the selected condition row.
+    std::shared_ptr<Cl_Edition> Query() const;
+    QString LastConditionKey() const;
+    SearchCombo* SearchCombo1() const;
+    QWidget* Picture2() const;
     // The link word and the operator label the strip shows.
     QString Picture1Link() const;
     QString Picture1Operator() const;
@@ -236,7 +216,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
@@ -286,7 +265,6 @@ private:
     // Toolbar commands and Edit menu.
     QString builderPage() const;
     QString resultView() const;
-    void fillColumnList();
     void editSelectedRecords();
     void deleteSelectedRecords();
     void addColumnOfTree();
@@ -311,23 +289,15 @@ private:
     void selectAllOfView();
     void showReplaceDialog();
     void openTypedIdentifiers();
-    // The condition tree editing.
-    void buildConditionEditor();
-    bool conditionEvent(QObject* watched, QEvent* event);
-    bool conditionPage() const;
-    QString selectedCondition() const;
-    void conditionPress(int Button, bool onRow);
-    void openConditionEditor(int c);
+    // The builder page's requests.
+    void buildBuilderPage();
+    void connectBuilderMenus();
+    void showOperators(const QStringList& labels);
     void fitConditionColumns();
-    void placeValueBox(int left, int width);
-    void drawPicture1(const QString& link);
-    void giveFieldToCondition();
-    void validateConditionField();
-    bool setConditionField(const QString& path);
-    // A double click in the field tree: the toolbar's "add".
-    void addFromFieldTree();
+    void SelectCondition(QString& Key);
+    void StoreConditionEdition();
 
-    // Made first: the definition works on its field paths. The frame adopts it.
+    // Made first: the definition works on its field paths. The builder page adopts it.
     CbModule* m_cbModule;
     query::QueryDefinition m_definition;
     QString m_key;
@@ -345,12 +315,12 @@ private:
     QList<qint32> m_shownWidths;
     bool m_combo1Loading = false;
 
-    QWidget* m_frame = nullptr;
+    // The builder page, and the parts of it the window's commands reach.
+    querywindow::BuilderPage* m_builder = nullptr;
     SplitterBar* m_vslider = nullptr;
     QTabBar* m_tabStrip1 = nullptr;
     QTableWidget* m_columnList = nullptr;
     QFrame* m_picture1 = nullptr;
-    QLineEdit* m_text2 = nullptr;
     FlexGridH* m_conditionTree = nullptr;
     QTabBar* m_tabStrip2 = nullptr;
     Requete* m_requete = nullptr;
@@ -370,15 +340,6 @@ private:
 
     QPointer<QToolBar> m_tbform1;
     std::vector<QMetaObject::Connection> m_toolbarLinks;
-
-    // The condition tree editing.
-    std::shared_ptr<Cl_Edition> m_query;
-    QMetaObject::Connection m_queryLink;
-    QString m_lastConditionKey;
-    SearchCombo* m_searchCombo = nullptr;
-    QWidget* m_picture2 = nullptr;
-    QLabel* m_linkText = nullptr;
-    QLabel* m_operatorText = nullptr;
 };
 
 // The program's query window factory: a new Form1 in the host's area, or in parent's

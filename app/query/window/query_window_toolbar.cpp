@@ -22,6 +22,7 @@
 #include "query/components/result_grid.h"
 #include "query/components/tree_grid.h"
 #include "query/window/query_window.h"
+#include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/record_deletion.h"
@@ -33,7 +34,7 @@ namespace {
 
 const QString kQueryPage = QStringLiteral("query");
 const QString kRequete = QStringLiteral("Requête");
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 
 // What the states depend on, read when they are set.
 struct ToolbarInputs
@@ -318,14 +319,13 @@ void Form1::addCondition(bool child)
 {
     if (builderPage() != kQueryPage)
         return;
-    QString key = NewConditionKey();
+    QString key = query::QueryDefinition::NewConditionKey();
     QString field = m_cbModule->ChampSelected();
     if (field.isEmpty())
         field = TabAddins.empty() ? kIndividus : TabAddins.front().NomModule;
-    // "<>" names no operator label: the row takes its field's "=" ("Egale", "Inclus" on a
-    // module or a link), without a value.
-    m_conditionTree->AddRow(m_conditionTree->SelectedItem(), child,
-                            QStringLiteral("ET\t") + field + QStringLiteral("\t<>\tNULL"), key);
+    // The row takes its field's "=" ("Egale", "Inclus" on a module or a link), without a
+    // value.
+    m_definition.InsertCondition(m_conditionTree->SelectedItem(), child, key, QStringLiteral("ET"), field);
     fitConditionColumns(); // a deeper level takes room from the value column
     SelectCondition(key);
     StoreConditionEdition();
@@ -337,9 +337,8 @@ void Form1::deleteCondition()
     const QString key = m_conditionTree->SelectedItem();
     if (key.isEmpty())
         return;
-    m_definition.removeConditionValue(key);
     // The sub-conditions go with it.
-    m_conditionTree->RemoveItem(key);
+    m_definition.RemoveCondition(key);
     m_conditionTree->setSelectedItem(m_conditionTree->KeyRow(m_conditionTree->Row()));
 }
 
@@ -407,7 +406,7 @@ void Form1::moveColumnRow(bool up)
         counted = target;
     else if (counted == target)
         counted = r;
-    fillColumnList();
+    fillBuilder();
     m_columnList->setCurrentCell(target, 1);
 }
 

@@ -4,6 +4,7 @@
 
 #include "collectors/collector_model.h"
 #include "localities/locality_model.h"
+#include "registry/module_names.h"
 #include "taxonomy/taxon_model.h"
 #include "common/list_helpers.h"
 #include "common/pass_over.h"
@@ -22,7 +23,7 @@
 namespace query {
 namespace {
 
-const QString kIndividus = QStringLiteral("Individus");
+using registry::kIndividus;
 const QString kRankColumn = QStringLiteral("@@RANGTAXON@@");
 const QString kValidColumn = QStringLiteral("@@TAXONVALID@@");
 const QString kBaseMark = QStringLiteral("[@@BASEOB@@]");

@@ -22,17 +22,6 @@ bool plainNumber(qint32 type)
     return type == ct_double || type == ct_long || type == ct_longitude || type == ct_latitude;
 }
 
-// The stored text of a condition's value: a number in its SQL form whatever the settings.
-QString storedValue(const Variant& value)
-{
-    if (value.isNull())
-        return kNull;
-    const int type = value.value().typeId();
-    if (type == QMetaType::Double || type == QMetaType::Float)
-        return QueryDefinition::SqlNumber(value.toDouble());
-    return editing::ValueText(value);
-}
-
 } // namespace
 
 QString QueryDefinition::NewConditionKey()
@@ -42,15 +31,18 @@ QString QueryDefinition::NewConditionKey()
 
 std::shared_ptr<Cl_Edition> QueryDefinition::EditCondition(const QString& key)
 {
-    const std::shared_ptr<Cl_Edition> field = LoadConditionEdition(key);
+    const std::shared_ptr<Cl_Edition> field = conditionField(key);
     if (!field)
         return nullptr;
     field->setMenuFlags(field->MenuFlags() | kNoListCommands);
-    const QString stored = m_values.value(key);
-    Variant value = stored.isEmpty() || stored == kNull ? Variant::null() : Variant(stored);
-    // The editor holds a number as a number, so that it shows it in the settings' form.
-    if (plainNumber(field->ctype()) && !value.isNull()) {
-        if (const std::optional<double> number = StoredNumber(stored))
+    Variant value = m_rows.value(key).value;
+    const bool text = value.hasValue() && value.value().typeId() == QMetaType::QString;
+    if (value.isEmpty() || (text && (value.toString().isEmpty() || value.toString() == kNull)))
+        value = Variant::null();
+    // A number read from a stored text goes to the editor as a number, so that it shows
+    // it in the settings' form; a value the editor gave is given back as it was.
+    if (text && plainNumber(field->ctype()) && !value.isNull()) {
+        if (const std::optional<double> number = StoredNumber(value.toString()))
             value = Variant(*number);
     }
     field->ChpEdition()->setValue(value);
@@ -65,8 +57,9 @@ void QueryDefinition::StoreCondition(const QString& key, Cl_Edition& field)
     const qint32 type = field.ctype();
     const QString label = field.TextOperateur();
     const Variant value = field.value();
-    m_operators.insert(key, editing::StoredOperator(type, editing::OperatorOfLabel(type, label)));
-    m_values.insert(key, storedValue(value));
+    Condition& condition = m_rows[key];
+    condition.op = editing::StoredOperator(type, editing::OperatorOfLabel(type, label));
+    condition.value = value.isNull() ? Variant::null() : value;
     const treegrid::TreeGridCore::ChangeBatch batch(*m_conditions);
     m_conditions->setTextMatrix(key, ColOperator, label);
     m_conditions->setTextMatrix(key, ColValue, value.isNull() ? QString() : editing::ValueText(field.FormatedValue()));
@@ -74,10 +67,18 @@ void QueryDefinition::StoreCondition(const QString& key, Cl_Edition& field)
 
 void QueryDefinition::CopyConditionEntry(const QString& fromKey, const QString& toKey)
 {
-    if (const auto value = m_values.constFind(fromKey); value != m_values.constEnd())
-        m_values.insert(toKey, *value);
-    if (const auto op = m_operators.constFind(fromKey); op != m_operators.constEnd())
-        m_operators.insert(toKey, *op);
+    if (const auto row = m_rows.constFind(fromKey); row != m_rows.constEnd())
+        m_rows.insert(toKey, *row);
+}
+
+QString QueryDefinition::StoredText(const Variant& value)
+{
+    if (value.isNull())
+        return kNull;
+    const int type = value.value().typeId();
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        return SqlNumber(value.toDouble());
+    return editing::ValueText(value);
 }
 
 } // namespace query

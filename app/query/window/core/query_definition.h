@@ -1,11 +1,15 @@
 #pragma once
 
 // The query of a query window without the window: its result columns (caption, sort
-// cell, field node number), its tree of conditions (a tree grid's items: "Liaison",
-// "Champ", "Opérateur", "Valeur" and a hidden fifth column), the value of each condition
-// row, and the settings that shape the statement (base mode, counted row, sort of the
-// record identifier and of the count). It writes and reads the stored query text and
-// builds the Jet SQL that the result views run.
+// cell, field node number), its tree of conditions (each row a Condition: link word,
+// field path, operator, value; the tree's shape kept by the tree grid store the window's
+// grid shows, whose cells "Liaison", "Champ", "Opérateur", "Valeur" only display the
+// conditions), and the settings that shape the statement (base mode, counted row, sort
+// of the record identifier and of the count). It writes and reads the stored query text
+// and builds the Jet SQL that the result views run: the SQL is rendered by const
+// members from the definition alone, with what they need from outside the query (the
+// codes of the localities a region condition names, the settings' decimal separator)
+// passed in.
 //
 // Stored query text: the column lines (caption, sort, permanent field name, width in
 // twips, separated by Tab), then U+2013 CR LF glued to the last column line, then the
@@ -23,6 +27,7 @@
 #include <QHash>
 #include <QString>
 
+#include "contract/variant.h"
 #include "query/components/core/tree_grid_core.h"
 
 class Cl_Edition;
@@ -56,6 +61,33 @@ struct ColumnRow
     QString caption; // the alias of the column
     QString sort;    // empty, "Croissant" or "Décroissant"
     qint32 node = 0; // the number of the field's node key
+};
+
+// One row of the condition tree.
+struct Condition
+{
+    QString link;      // "ET" or "OU" as shown; any other word links as "ET"
+    QString fieldPath; // the field's path as the field tree shows it
+    QString op;        // the stored SQL operator ("=", "LIKE", "IN"...)
+    Variant value;     // Null for no value; a text as stored, or the field editor's own value
+};
+
+// What the SQL of the conditions needs from outside the query: the code of each locality
+// a "Région de" condition names, by locality identifier, and the settings' decimal
+// separator, which a number stored as a text may hold.
+struct SqlContext
+{
+    QHash<qint32, QString> localityCodes;
+    QString decimalPoint = QStringLiteral(".");
+};
+
+// SQL built from the definition: the text, or a refusal (too many conditions), and the
+// identifier lists the build cleaned, by row key, for the definition to keep.
+struct RenderedSql
+{
+    QString text;
+    bool refused = false;
+    QHash<QString, QString> cleanedLists;
 };
 
 // The two parts of a stored query text.
@@ -142,30 +174,41 @@ public:
     // value (a null text for no value); answers the row's key.
     QString AddCondition(const QString& parentKey, const QString& link, const QString& fieldPath, const QString& op,
                          const QString& value);
+    // Adds a row below parentKey (child) or after it (a sibling): the link word, the field
+    // path and no value, the operator the field's editor gives it when the row is first
+    // edited. Answers whether the row was added.
+    bool InsertCondition(const QString& parentKey, bool child, const QString& key, const QString& link,
+                         const QString& fieldPath);
+    // The condition of a row; an empty one when the tree has no such row.
+    Condition ConditionAt(const QString& key) const { return m_rows.value(key); }
     // The stored value of a row: the text, "NULL" for none, empty when nothing is stored.
-    QString ConditionValue(const QString& key) const { return m_values.value(key); }
+    QString ConditionValue(const QString& key) const;
     void setConditionValue(const QString& key, const QString& value);
-    void removeConditionValue(const QString& key) { m_values.remove(key); }
-    // The operator stored for a row, as the field editor keeps it.
-    QString ConditionOperator(const QString& key) const { return m_operators.value(key); }
-
-    // The field editor of the last condition row loaded (null when that row has no field).
-    std::shared_ptr<Cl_Edition> Query() const { return m_query; }
-    std::shared_ptr<Cl_Edition> LoadConditionEdition(const QString& key);
+    // The row's link word, shown in its "Liaison" cell.
+    void setConditionLink(const QString& key, const QString& link);
+    // The row's field path, shown in its "Champ" cell.
+    void setConditionField(const QString& key, const QString& path);
+    // Takes the row and its sub-conditions out of the tree.
+    void RemoveCondition(const QString& key);
+    // Empties the tree.
+    void ClearConditions();
 
     // Editing one condition row through a field editor.
     // A key for a new condition row: the program's next sequence number and "-key".
     static QString NewConditionKey();
-    // The field editor of the row made to describe it: the field its "Champ" cell names,
-    // its list commands hidden, the stored value put in without a Change, the operator
-    // its label names. Null when the row names no field.
+    // The field editor of the row made to describe it: the field the row names, its list
+    // commands hidden, the row's value put in without a Change, the operator its
+    // "Opérateur" cell shows. Null when the row names no field.
     std::shared_ptr<Cl_Edition> EditCondition(const QString& key);
-    // Writes a field editor back into the row: its operator label and formatted value into
-    // the cells, its operator and value ("NULL" for none) into the store.
+    // Writes a field editor back into the row: its operator and value into the row's
+    // condition, its operator label and formatted value into the cells that show them.
     void StoreCondition(const QString& key, Cl_Edition& field);
-    // The copy of a row takes the source's stored value and operator, so that it shows,
-    // stores and runs the same condition.
+    // The copy of a row takes the source's condition, so that it shows, stores and runs
+    // the same condition.
     void CopyConditionEntry(const QString& fromKey, const QString& toKey);
+    // The stored text of a condition's value: "NULL" for none, a number in its SQL form
+    // whatever the settings.
+    static QString StoredText(const Variant& value);
 
     // Stored query text.
     QString TextSQLSelect() const;
@@ -176,14 +219,29 @@ public:
     static QueryTextParts SplitQueryText(const QString& text);
     static QString separator();
 
-    // SQL.
-    // Empty when the condition tree holds too many rows (after the message).
+    // SQL, rendered from the definition alone.
+    // The whole statement: the count statement when a row is counted (the identifier's
+    // sort then left out), else the columns, conditions and sorts.
+    RenderedSql RenderStatement(const SqlContext& context) const;
+    // The conditions below key (empty: the whole tree), without "WHERE".
+    RenderedSql RenderWhere(const SqlContext& context, const QString& key = QString()) const;
+    RenderedSql RenderCountStatement(const QString& nodeKey, const SqlContext& context) const;
+    // The context of the program now: the codes of the localities the tree's region
+    // conditions name, read from the open base's shared models, and the settings' decimal
+    // separator.
+    SqlContext CurrentContext() const;
+
+    // The same, in the program's context: a refusal shows its message and gives an empty
+    // text, and cleaned identifier lists are kept as the rows' values.
     QString SQLStatement();
     QString SQLSelectList() const;
     QString SQLFrom(bool conditionsOnly, const QString& joins) const;
     QString SQLWhere(const QString& key = QString());
     QString SQLLink(const QString& key) const;
-    QString SQLOrderBy(int row) const;
+    // The sorts of the column list (row > 0: that row's alone), after the identifier's
+    // unless identifierSort is false.
+    QString SQLOrderBy(int row, bool identifierSort = true) const;
+    // As RenderCountStatement; a count statement built resets the identifier's sort.
     QString SQLCountStatement(const QString& nodeKey);
     static QString SQLConcatWHERE(const QString& sWhere1, const QString& sWhere2);
     // The identifiers of the records chosen in the current view.
@@ -210,8 +268,8 @@ public:
     // The number a whole stored value holds; none when the text is not a number.
     static std::optional<double> StoredNumber(const QString& text);
     // The SQL text of the number a stored value starts with, what follows it left out;
-    // 0 when it starts with none.
-    static QString ReadNumber(const QString& text);
+    // 0 when it starts with none. decimalPoint: the settings' decimal separator.
+    static QString ReadNumber(const QString& text, const QString& decimalPoint);
     // An identifier list cleaned to whole numbers joined by ",".
     static QString CleanIdList(const QString& text);
 
@@ -221,19 +279,22 @@ private:
         QString text;
         QString firstKey; // the first row that gave a condition
     };
-    WherePart where(const QString& key);
-    QString renderCondition(const QString& key);
-    bool tooManyConditions();
+    WherePart where(const QString& key, const SqlContext& context, QHash<QString, QString>& cleaned) const;
+    QString renderCondition(const QString& key, const SqlContext& context, QHash<QString, QString>& cleaned) const;
+    bool tooManyConditions() const;
+    // The text of accepted SQL, its cleaned lists kept; empty after the refusal message.
+    QString accept(const RenderedSql& sql);
+    // The conditions with the open base's codes; none when refused (after the message).
+    std::optional<QString> acceptedWhere();
+    // The field editor of a row's field; null when the row names no field.
+    std::shared_ptr<Cl_Edition> conditionField(const QString& key) const;
     QString moduleId() const;
     QString joinLines(const QStringList& parts) const;
 
     FieldPaths& m_paths;
     std::vector<ColumnRow> m_columns;
     std::shared_ptr<treegrid::TreeGridCore> m_conditions;
-    QHash<QString, QString> m_values;
-    QHash<QString, QString> m_operators;
-    std::shared_ptr<Cl_Edition> m_query;
-    bool m_refused = false;
+    QHash<QString, Condition> m_rows;
 };
 
 } // namespace query

@@ -89,16 +89,69 @@ QString QueryDefinition::joinLines(const QStringList& parts) const
 
 // ---- the whole statement ----
 
+RenderedSql QueryDefinition::RenderStatement(const SqlContext& context) const
+{
+    if (CountedRow >= 1 && CountedRow <= int(m_columns.size()))
+        return RenderCountStatement(NodeKey(m_columns[std::size_t(CountedRow - 1)].node), context);
+    RenderedSql sql = RenderWhere(context);
+    if (sql.refused)
+        return sql;
+    sql.text = joinLines({SQLSelectList(), SQLFrom(false, QString()),
+                          sql.text.isEmpty() ? QString() : QStringLiteral("WHERE ") + sql.text, SQLOrderBy(-1)});
+    return sql;
+}
+
 QString QueryDefinition::SQLStatement()
 {
-    m_refused = false;
     if (CountedRow >= 1 && CountedRow <= int(m_columns.size()))
         return SQLCountStatement(NodeKey(m_columns[std::size_t(CountedRow - 1)].node));
-    const QString conditions = SQLWhere();
-    if (m_refused)
+    return accept(RenderStatement(CurrentContext()));
+}
+
+QString QueryDefinition::accept(const RenderedSql& sql)
+{
+    if (sql.refused) {
+        desktop::MsgBox(QStringLiteral("Limitation Access: La requête que vous tentez d'exécuter comporte plus de 40 "
+                                       "instructions ET/OU dans le statement WHERE\r\n"
+                                       "Une base Microsoft Access ne peut supporter plus de 40 instructions de ce type.\r\n"
+                                       "Réduisez le nombre de ligne dans votre requête"),
+                        desktop::vbCritical | desktop::vbOKOnly, QStringLiteral("Limitation Access"));
         return QString();
-    return joinLines({SQLSelectList(), SQLFrom(false, QString()),
-                      conditions.isEmpty() ? QString() : QStringLiteral("WHERE ") + conditions, SQLOrderBy(-1)});
+    }
+    for (auto list = sql.cleanedLists.constBegin(); list != sql.cleanedLists.constEnd(); ++list)
+        setConditionValue(list.key(), list.value());
+    return sql.text;
+}
+
+std::optional<QString> QueryDefinition::acceptedWhere()
+{
+    const RenderedSql sql = RenderWhere(CurrentContext());
+    const QString text = accept(sql);
+    if (sql.refused)
+        return std::nullopt;
+    return text;
+}
+
+SqlContext QueryDefinition::CurrentContext() const
+{
+    SqlContext context;
+    context.decimalPoint = RegionalSettings().decimalPoint();
+    SharedModels* shared = BaseContext::current().sharedModels();
+    if (!shared)
+        return context;
+    for (int i = 0; i < m_conditions->GridRows(); ++i) {
+        const QString key = m_conditions->KeyRow(i);
+        const QString stored = ConditionValue(key);
+        const bool isNull = stored.isEmpty() || stored == kNull;
+        if (isNull || m_rows.value(key).op != QLatin1String("<"))
+            continue;
+        const std::shared_ptr<Cl_Edition> field = conditionField(key);
+        bool ok = false;
+        const qint32 id = stored.trimmed().toInt(&ok);
+        if (field && field->ctype() == ct_lslocalites && ok && !context.localityCodes.contains(id))
+            context.localityCodes.insert(id, shared->SharedLocalite().CodeLocalite(id));
+    }
+    return context;
 }
 
 QString QueryDefinition::SQLSelectList() const
@@ -127,11 +180,11 @@ QString QueryDefinition::SQLFrom(bool conditionsOnly, const QString& joins) cons
         }
     }
     for (int i = 0; i < m_conditions->GridRows(); ++i) {
-        const QString key = m_conditions->KeyRow(i);
-        const QString path = m_conditions->TextMatrix(key, ColField);
+        const Condition condition = m_rows.value(m_conditions->KeyRow(i));
+        const QString& path = condition.fieldPath;
         // A region condition reads the linked locality's code: its table must be joined.
         const std::shared_ptr<Cl_Edition> field = m_paths.ClasseFromPath(m_paths.PathFromKey(path));
-        const bool region = field && field->ctype() == ct_lslocalites && m_operators.value(key) == QLatin1String("<");
+        const bool region = field && field->ctype() == ct_lslocalites && condition.op == QLatin1String("<");
         text += QLatin1Char(' ') + m_paths.TablesJoin(path, region) + QLatin1Char(' ');
     }
     QStringList kept;
@@ -151,40 +204,36 @@ QString QueryDefinition::SQLFrom(bool conditionsOnly, const QString& joins) cons
 
 // ---- conditions ----
 
-bool QueryDefinition::tooManyConditions()
+bool QueryDefinition::tooManyConditions() const
 {
-    if (m_conditions->Rows() <= kMaxConditionRows)
-        return false;
-    if (!m_refused) {
-        desktop::MsgBox(QStringLiteral("Limitation Access: La requête que vous tentez d'exécuter comporte plus de 40 "
-                                       "instructions ET/OU dans le statement WHERE\r\n"
-                                       "Une base Microsoft Access ne peut supporter plus de 40 instructions de ce type.\r\n"
-                                       "Réduisez le nombre de ligne dans votre requête"),
-                        desktop::vbCritical | desktop::vbOKOnly, QStringLiteral("Limitation Access"));
+    return m_conditions->Rows() > kMaxConditionRows;
+}
+
+RenderedSql QueryDefinition::RenderWhere(const SqlContext& context, const QString& key) const
+{
+    RenderedSql sql;
+    if (tooManyConditions()) {
+        sql.refused = true;
+        return sql;
     }
-    m_refused = true;
-    return true;
+    sql.text = where(key, context, sql.cleanedLists).text;
+    return sql;
 }
 
 QString QueryDefinition::SQLWhere(const QString& key)
 {
-    if (key.isEmpty())
-        m_refused = false;
-    return where(key).text;
+    return accept(RenderWhere(CurrentContext(), key));
 }
 
-QueryDefinition::WherePart QueryDefinition::where(const QString& key)
+QueryDefinition::WherePart QueryDefinition::where(const QString& key, const SqlContext& context,
+                                                  QHash<QString, QString>& cleaned) const
 {
-    if (tooManyConditions())
-        return {};
     // Rows without a condition are left out with their link words.
     QStringList pieces;
     QString firstKey;
     for (QString row = m_conditions->KeyFirstChild(key); !row.isEmpty(); row = m_conditions->KeyNext(row)) {
-        const QString condition = renderCondition(row).trimmed();
-        const WherePart sub = where(row);
-        if (m_refused)
-            return {};
+        const QString condition = renderCondition(row, context, cleaned).trimmed();
+        const WherePart sub = where(row, context, cleaned);
         if (condition.isEmpty())
             continue;
         QString piece = sub.text.isEmpty() ? QStringLiteral("(") + condition + QLatin1Char(')')
@@ -204,7 +253,7 @@ QueryDefinition::WherePart QueryDefinition::where(const QString& key)
 
 QString QueryDefinition::SQLLink(const QString& key) const
 {
-    QString link = m_conditions->TextMatrix(key, ColLink).trimmed();
+    QString link = m_rows.value(key).link.trimmed();
     link.replace(QStringLiteral("OU"), QStringLiteral("OR")).replace(QStringLiteral("ET"), QStringLiteral("AND"));
     // The word comes from a stored text: only the two link words reach the statement.
     return link == QLatin1String("OR") ? link : QStringLiteral("AND");
@@ -215,13 +264,12 @@ namespace {
 // A stored number with "." as its decimal point: blanks dropped, and the settings' decimal
 // separator and "," read as "." (queries stored under French settings hold "1,5"; a
 // stored number never holds a group separator).
-QString pointedNumber(const QString& text)
+QString pointedNumber(const QString& text, const QString& decimalPoint)
 {
     QString compact = text;
     compact.remove(QLatin1Char(' ')).remove(QLatin1Char('\t')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
-    const QString regional = RegionalSettings().decimalPoint();
-    if (regional != QLatin1String("."))
-        compact.replace(regional, QStringLiteral("."));
+    if (!decimalPoint.isEmpty() && decimalPoint != QLatin1String("."))
+        compact.replace(decimalPoint, QStringLiteral("."));
     return compact.replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
@@ -235,16 +283,16 @@ QString QueryDefinition::SqlNumber(double number)
 std::optional<double> QueryDefinition::StoredNumber(const QString& text)
 {
     bool ok = false;
-    const double value = QLocale::c().toDouble(pointedNumber(text), &ok);
+    const double value = QLocale::c().toDouble(pointedNumber(text, RegionalSettings().decimalPoint()), &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
 
-QString QueryDefinition::ReadNumber(const QString& text)
+QString QueryDefinition::ReadNumber(const QString& text, const QString& decimalPoint)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    const QRegularExpressionMatch match = number.match(pointedNumber(text));
+    const QRegularExpressionMatch match = number.match(pointedNumber(text, decimalPoint));
     double value = 0;
     if (match.hasMatch()) {
         // An exponent past the range of a double is left out.
@@ -271,19 +319,21 @@ QString QueryDefinition::CleanIdList(const QString& text)
     return kept.join(QLatin1Char(','));
 }
 
-QString QueryDefinition::renderCondition(const QString& key)
+QString QueryDefinition::renderCondition(const QString& key, const SqlContext& context,
+                                         QHash<QString, QString>& cleaned) const
 {
-    const std::shared_ptr<Cl_Edition> field = LoadConditionEdition(key);
+    const std::shared_ptr<Cl_Edition> field = conditionField(key);
     if (!field)
         return QString();
-    const QString path = m_conditions->TextMatrix(key, ColField);
+    const Condition condition = m_rows.value(key);
+    const QString& path = condition.fieldPath;
     QString E = m_paths.ChampsFromPath(path);
     if (E.isEmpty())
         return QString();
     const TypeChamp type = field->ctype();
-    QString stored = m_values.value(key);
+    const QString stored = ConditionValue(key);
     const bool isNull = stored.isEmpty() || stored == kNull;
-    QString O = editing::ReadOperator(m_operators.value(key, QStringLiteral("=")), isNull);
+    QString O = editing::ReadOperator(condition.op.isEmpty() ? QStringLiteral("=") : condition.op, isNull);
     QString V = isNull ? QString() : stored;
 
     if (type == ct_boolean) {
@@ -306,9 +356,8 @@ QString QueryDefinition::renderCondition(const QString& key)
             E.replace(QStringLiteral("[ID Localités]"), QStringLiteral("[CodeRegion] &\"/\""));
             bool ok = false;
             const qint32 id = V.trimmed().toInt(&ok);
-            SharedModels* shared = BaseContext::current().sharedModels();
-            if (ok && shared)
-                code = shared->SharedLocalite().CodeLocalite(id);
+            if (ok)
+                code = context.localityCodes.value(id);
         }
         O = QStringLiteral("LIKE");
         V = code + QStringLiteral("/*");
@@ -357,13 +406,17 @@ QString QueryDefinition::renderCondition(const QString& key)
         // A list that cleans to nothing keeps its text: stored as NULL it would read
         // back as no value, which tests the link for Null.
         if (!clean.isEmpty() && clean != stored)
-            setConditionValue(key, clean);
+            cleaned.insert(key, clean);
         // An empty list: no record is in it, every record is out of it.
         if (clean.isEmpty())
             return O == QLatin1String("IN") ? QStringLiteral("1=0") : QStringLiteral("1=1");
         V = QLatin1Char('(') + clean + QLatin1Char(')');
     } else if (field->IsNombre()) {
-        V = ReadNumber(V);
+        // A number the field editor gave is written as it is; a stored text is read.
+        const int valueType = condition.value.value().typeId();
+        const bool number = valueType == QMetaType::Double || valueType == QMetaType::Float
+            || valueType == QMetaType::Int || valueType == QMetaType::LongLong;
+        V = number ? SqlNumber(condition.value.toDouble()) : ReadNumber(V, context.decimalPoint);
     } else if (type != ct_boolean) {
         V = db::quoteJetText(V);
     }
@@ -372,12 +425,12 @@ QString QueryDefinition::renderCondition(const QString& key)
 
 // ---- order, count and selections ----
 
-QString QueryDefinition::SQLOrderBy(int row) const
+QString QueryDefinition::SQLOrderBy(int row, bool identifierSort) const
 {
     QStringList items;
-    if (IDSortOrder == 1)
+    if (identifierSort && IDSortOrder == 1)
         items.append(moduleId());
-    else if (IDSortOrder == 2)
+    else if (identifierSort && IDSortOrder == 2)
         items.append(moduleId() + QStringLiteral(" DESC"));
     for (int r = 1; r <= int(m_columns.size()); ++r) {
         if (row > 0 && r != row)
@@ -392,11 +445,11 @@ QString QueryDefinition::SQLOrderBy(int row) const
     return list.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + list;
 }
 
-QString QueryDefinition::SQLCountStatement(const QString& nodeKey)
+RenderedSql QueryDefinition::RenderCountStatement(const QString& nodeKey, const SqlContext& context) const
 {
     const QString E = m_paths.ChampsFromPath(nodeKey);
     if (E.isEmpty())
-        return QString();
+        return {};
     QString caption;
     if (CountedRow >= 1 && CountedRow <= int(m_columns.size()))
         caption = m_columns[std::size_t(CountedRow - 1)].caption.trimmed();
@@ -406,18 +459,28 @@ QString QueryDefinition::SQLCountStatement(const QString& nodeKey)
         + moduleId() + QStringLiteral(") AS ") + bracket(QStringLiteral("ID ") + QueryModule) + QLatin1Char(',') + E
         + (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + alias) + QStringLiteral(",Count(") + moduleId()
         + QStringLiteral(") AS [N]");
-    const QString conditions = SQLWhere();
-    if (m_refused)
-        return QString();
-    IDSortOrder = 0;
-    QString order = SQLOrderBy(CountedRow);
+    RenderedSql sql = RenderWhere(context);
+    if (sql.refused)
+        return sql;
+    // Groups have no one identifier to sort on.
+    QString order = SQLOrderBy(CountedRow, false);
     if (CountSortOrder == 1)
         order = QStringLiteral("ORDER BY Count(") + moduleId() + QLatin1Char(')');
     else if (CountSortOrder == 2)
         order = QStringLiteral("ORDER BY Count(") + moduleId() + QStringLiteral(") DESC");
-    return joinLines({select, SQLFrom(false, m_paths.TablesJoin(nodeKey)),
-                      conditions.isEmpty() ? QString() : QStringLiteral("WHERE ") + conditions,
-                      QStringLiteral("GROUP BY ") + E, order});
+    sql.text = joinLines({select, SQLFrom(false, m_paths.TablesJoin(nodeKey)),
+                          sql.text.isEmpty() ? QString() : QStringLiteral("WHERE ") + sql.text,
+                          QStringLiteral("GROUP BY ") + E, order});
+    return sql;
+}
+
+QString QueryDefinition::SQLCountStatement(const QString& nodeKey)
+{
+    const RenderedSql sql = RenderCountStatement(nodeKey, CurrentContext());
+    const QString text = accept(sql);
+    if (!text.isEmpty())
+        IDSortOrder = 0;
+    return text;
 }
 
 QString QueryDefinition::SQLConcatWHERE(const QString& sWhere1, const QString& sWhere2)
@@ -449,11 +512,11 @@ QString QueryDefinition::SelectedItems(const ViewSelection& view)
         const QString values = view.gridColumnValues ? view.gridColumnValues(column) : QString();
         const QString restriction = values.trimmed().isEmpty() ? E + QStringLiteral(" IS NULL")
                                                                : E + QStringLiteral(" IN (") + values + QLatin1Char(')');
-        const QString conditions = SQLWhere();
-        if (m_refused)
+        const std::optional<QString> conditions = acceptedWhere();
+        if (!conditions)
             return QString();
         const QString sql = joinLines({idOnly, SQLFrom(false, m_paths.TablesJoin(key)),
-                                       QStringLiteral("WHERE ") + SQLConcatWHERE(conditions, restriction)});
+                                       QStringLiteral("WHERE ") + SQLConcatWHERE(*conditions, restriction)});
         return FillFromRecordset(sql, 0, QStringLiteral(","));
     }
     if (view.tab == QLatin1String("map")) {
@@ -463,10 +526,10 @@ QString QueryDefinition::SelectedItems(const ViewSelection& view)
         const QString restriction = ids.isEmpty() ? QString()
                                                   : m_paths.ChampsFromPath(MapFieldPath, true) + QStringLiteral(" IN (")
                 + ids + QLatin1Char(')');
-        const QString conditions = SQLWhere();
-        if (m_refused)
+        const std::optional<QString> conditions = acceptedWhere();
+        if (!conditions)
             return QString();
-        const QString both = SQLConcatWHERE(restriction, conditions);
+        const QString both = SQLConcatWHERE(restriction, *conditions);
         const QString sql = joinLines({idOnly, SQLFrom(false, m_paths.TablesJoin(MapFieldPath, true)),
                                        both.isEmpty() ? QString() : QStringLiteral("WHERE ") + both});
         return FillFromRecordset(sql, 0, QStringLiteral(","));
@@ -493,14 +556,14 @@ QString QueryDefinition::PictureStatement(const QString& sortCaption, bool desce
     const QString P = PictureFieldPath.trimmed();
     if (P.isEmpty() || !m_paths.ClasseFromPath(P))
         return QString();
-    const QString conditions = SQLWhere();
-    if (m_refused)
+    const std::optional<QString> conditions = acceptedWhere();
+    if (!conditions)
         return QString();
     const QString I = m_paths.ChampsFromPath(m_paths.Table(P));
     const QString E = m_paths.ChampsFromPath(P, true);
     QString sql = QStringLiteral("SELECT ") + I + QStringLiteral(" AS ChpID, ") + E + QStringLiteral(" AS Chp1");
     sql += kLineEnd + SQLFrom(false, m_paths.TablesJoin(P) + QLatin1Char(' '));
-    sql += kLineEnd + QStringLiteral("WHERE ") + SQLConcatWHERE(conditions, E + QStringLiteral(" IS NOT NULL"));
+    sql += kLineEnd + QStringLiteral("WHERE ") + SQLConcatWHERE(*conditions, E + QStringLiteral(" IS NOT NULL"));
     // The sort is taken among the module's own fields, the ones offered, so that its
     // column is always in the statement's tables.
     QString column = QStringLiteral("ID ") + QueryModule;
@@ -525,8 +588,8 @@ QString QueryDefinition::MapStatement()
     const QString P = MapFieldPath.trimmed();
     if (P.isEmpty() || !m_paths.ClasseFromPath(P))
         return QString();
-    const QString conditions = SQLWhere();
-    if (m_refused)
+    const std::optional<QString> conditions = acceptedWhere();
+    if (!conditions)
         return QString();
     // The locality's columns are named below the field's stable name, which holds column
     // names all the way down, whatever the captions.
@@ -540,8 +603,8 @@ QString QueryDefinition::MapStatement()
         + bracket(QueryModule) + QLatin1Char('.') + bracket(QStringLiteral("ID ") + QueryModule)
         + QStringLiteral(" AS ChpID");
     sql += kLineEnd + SQLFrom(false, m_paths.TablesJoin(P, true) + QLatin1Char(' '));
-    if (!conditions.isEmpty())
-        sql += kLineEnd + QStringLiteral("WHERE ") + conditions;
+    if (!conditions->isEmpty())
+        sql += kLineEnd + QStringLiteral("WHERE ") + *conditions;
     return sql;
 }
 

@@ -119,30 +119,82 @@ QString QueryDefinition::AddCondition(const QString& parentKey, const QString& l
     const QString key = NewConditionKey();
     const QString display = m_paths.PathFromKey(fieldPath);
     const treegrid::TreeGridCore::ChangeBatch batch(*m_conditions);
-    m_conditions->AddRow(parentKey, true, oneLine(link) + kTab + oneLine(display.isEmpty() ? fieldPath : display), key);
-    if (!m_conditions->HasItem(key))
+    if (!InsertCondition(parentKey, true, key, link, display.isEmpty() ? fieldPath : display))
         return QString();
     const std::shared_ptr<Cl_Edition> field = m_paths.ClasseFromPath(display);
     const qint32 type = field ? field->ctype() : ct_texte;
-    m_operators.insert(key, editing::StoredOperator(type, op));
+    Condition& condition = m_rows[key];
+    condition.op = editing::StoredOperator(type, op);
     setConditionValue(key, value.isNull() ? kNull : value);
     m_conditions->setTextMatrix(key, ColOperator,
-                               editing::LabelOfOperator(type, editing::ReadOperator(m_operators.value(key),
-                                                                                    value.isNull())));
+                                editing::LabelOfOperator(type, editing::ReadOperator(condition.op, value.isNull())));
     return key;
+}
+
+bool QueryDefinition::InsertCondition(const QString& parentKey, bool child, const QString& key, const QString& link,
+                                      const QString& fieldPath)
+{
+    const Condition condition{oneLine(link), oneLine(fieldPath), QString(), Variant::null()};
+    // The "<>" the new row shows names no operator label: its field editor gives it the
+    // field's first operator.
+    m_conditions->AddRow(parentKey, child,
+                         condition.link + kTab + condition.fieldPath + kTab + QStringLiteral("<>") + kTab + kNull, key);
+    if (!m_conditions->HasItem(key))
+        return false;
+    m_rows.insert(key, condition);
+    return true;
+}
+
+QString QueryDefinition::ConditionValue(const QString& key) const
+{
+    const auto row = m_rows.constFind(key);
+    return row == m_rows.constEnd() ? QString() : StoredText(row->value);
 }
 
 void QueryDefinition::setConditionValue(const QString& key, const QString& value)
 {
-    m_values.insert(key, value);
+    if (!m_conditions->HasItem(key))
+        return;
+    m_rows[key].value = value == kNull ? Variant::null() : Variant(value);
     m_conditions->setTextMatrix(key, ColValue, value == kNull ? QString() : value);
 }
 
-std::shared_ptr<Cl_Edition> QueryDefinition::LoadConditionEdition(const QString& key)
+void QueryDefinition::setConditionLink(const QString& key, const QString& link)
 {
-    const QString path = m_conditions->TextMatrix(key, ColField);
-    m_query = path.trimmed().isEmpty() ? nullptr : m_paths.ClasseFromPath(m_paths.PathFromKey(path));
-    return m_query;
+    if (!m_conditions->HasItem(key))
+        return;
+    m_rows[key].link = oneLine(link);
+    m_conditions->setTextMatrix(key, ColLink, m_rows[key].link);
+}
+
+void QueryDefinition::setConditionField(const QString& key, const QString& path)
+{
+    if (!m_conditions->HasItem(key))
+        return;
+    m_rows[key].fieldPath = oneLine(path);
+    m_conditions->setTextMatrix(key, ColField, m_rows[key].fieldPath);
+}
+
+void QueryDefinition::RemoveCondition(const QString& key)
+{
+    if (!m_conditions->HasItem(key) || key == treegrid::TreeGridCore::kRootKey)
+        return;
+    for (const QString& gone : m_conditions->NodePath(key))
+        m_rows.remove(gone);
+    m_rows.remove(key);
+    m_conditions->RemoveItem(key);
+}
+
+void QueryDefinition::ClearConditions()
+{
+    m_rows.clear();
+    m_conditions->Clear();
+}
+
+std::shared_ptr<Cl_Edition> QueryDefinition::conditionField(const QString& key) const
+{
+    const QString path = m_rows.value(key).fieldPath;
+    return path.trimmed().isEmpty() ? nullptr : m_paths.ClasseFromPath(m_paths.PathFromKey(path));
 }
 
 // ---- column part ----
@@ -191,17 +243,20 @@ QString QueryDefinition::TextSQLWhere()
     QString text;
     for (int i = 0; i < m_conditions->GridRows(); ++i) {
         const QString key = m_conditions->KeyRow(i);
-        if (!LoadConditionEdition(key))
+        const std::shared_ptr<Cl_Edition> field = conditionField(key);
+        if (!field)
             continue;
-        QString value = m_values.value(key, kNull);
+        const Condition condition = m_rows.value(key);
+        QString value = ConditionValue(key);
         const bool isNull = value == kNull || value.isEmpty();
         if (isNull)
             value = kNull;
         // A link list's line breaks separate its items.
-        value = oneLine(value, m_query->ctype() == ct_lsliens ? QStringLiteral(",") : QStringLiteral(" "));
-        text += QString(m_conditions->RowLevel(key), QLatin1Char('\t')) + oneLine(m_conditions->TextMatrix(key, ColLink))
-            + kTab + m_paths.PermanentFieldName(m_conditions->TextMatrix(key, ColField)) + kTab
-            + editing::ReadOperator(m_operators.value(key, QStringLiteral("=")), isNull) + kTab + value + kLineEnd;
+        value = oneLine(value, field->ctype() == ct_lsliens ? QStringLiteral(",") : QStringLiteral(" "));
+        text += QString(m_conditions->RowLevel(key), QLatin1Char('\t')) + oneLine(condition.link) + kTab
+            + m_paths.PermanentFieldName(condition.fieldPath) + kTab
+            + editing::ReadOperator(condition.op.isEmpty() ? QStringLiteral("=") : condition.op, isNull) + kTab + value
+            + kLineEnd;
     }
     return TrimChar(text, kLineEnd);
 }
@@ -223,22 +278,24 @@ void QueryDefinition::setTextSQLWhere(const QString& NewSQLWhere)
         kept.append(items.join(kTab));
     }
     const treegrid::TreeGridCore::ChangeBatch batch(*m_conditions);
-    m_conditions->Clear();
-    m_values.clear();
-    m_operators.clear();
+    ClearConditions();
+    // The grid store reads the lines into rows; each row's cells then become its condition.
     m_conditions->setText(kept.join(kLineEnd));
     m_conditions->setColWidth(ColHidden, 0);
     for (int i = 0; i < m_conditions->GridRows(); ++i) {
         const QString key = m_conditions->KeyRow(i);
         m_conditions->setSelectedItem(key);
-        const std::shared_ptr<Cl_Edition> edition = LoadConditionEdition(key);
+        Condition& condition = m_rows[key];
+        condition.link = m_conditions->TextMatrix(key, ColLink);
+        condition.fieldPath = m_conditions->TextMatrix(key, ColField);
+        const std::shared_ptr<Cl_Edition> edition = conditionField(key);
         const QString value = m_conditions->TextMatrix(key, ColHidden);
         m_conditions->setTextMatrix(key, ColHidden, QString());
         const bool isNull = value.isEmpty() || value == kNull;
         const qint32 type = edition ? edition->ctype() : ct_texte;
-        m_operators.insert(key, editing::StoredOperator(type, m_conditions->TextMatrix(key, ColOperator)));
+        condition.op = editing::StoredOperator(type, m_conditions->TextMatrix(key, ColOperator));
         m_conditions->setTextMatrix(key, ColOperator,
-                                   editing::LabelOfOperator(type, editing::ReadOperator(m_operators.value(key), isNull)));
+                                    editing::LabelOfOperator(type, editing::ReadOperator(condition.op, isNull)));
         setConditionValue(key, isNull ? kNull : value);
     }
     m_conditions->setSelectedItem(m_conditions->KeyRow(1));
