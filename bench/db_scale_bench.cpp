@@ -9,7 +9,6 @@
 #include <malloc.h>
 
 #include <QRandomGenerator>
-#include <QSet>
 
 #include <memory>
 
@@ -154,7 +153,7 @@ query::QueryStatistics rawStatistics(const RawBase& raw, const char* sql)
 {
     sqlite3_stmt* s = raw.prepare(sql);
     const int columns = sqlite3_column_count(s);
-    std::vector<QSet<QString>> seen(static_cast<size_t>(columns));
+    std::vector<query::DistinctTexts> seen(static_cast<size_t>(columns));
     query::QueryStatistics statistics;
     while (sqlite3_step(s) == SQLITE_ROW) {
         ++statistics.rows;
@@ -163,7 +162,7 @@ query::QueryStatistics rawStatistics(const RawBase& raw, const char* sql)
     }
     sqlite3_finalize(s);
     for (int i = 0; i < columns; ++i)
-        statistics.columns.push_back({QString(), qint32(seen[size_t(i)].size())});
+        statistics.columns.push_back({QString(), seen[size_t(i)].size()});
     return statistics;
 }
 
@@ -172,6 +171,8 @@ void statistics(benchmark::State& state, const QString& sql, const char* rawSql)
     Bases& b = bases();
     double peak = 0;
     double rawPeak = 0;
+    double added = 0;
+    double rawAdded = 0;
     {
         SideBySide sides(state);
         for (auto _ : state) {
@@ -179,15 +180,17 @@ void statistics(benchmark::State& state, const QString& sql, const char* rawSql)
             query::QueryStatistics raw;
             sides.iteration(
                 [&] {
-                    dbscale::resetPeakMemory();
+                    const double start = dbscale::resetPeakMemory();
                     db::RecordsetPtr rows = b.base->OpenRecordset(sql, db::dbOpenDynaset);
                     layer = query::CountDistinctValues(rows.get(), b.n);
                     peak = std::max(peak, dbscale::peakMemoryMB());
+                    added = std::max(added, dbscale::peakMemoryMB() - start);
                 },
                 [&] {
-                    dbscale::resetPeakMemory();
+                    const double start = dbscale::resetPeakMemory();
                     raw = rawStatistics(b.raw, rawSql);
                     rawPeak = std::max(rawPeak, dbscale::peakMemoryMB());
+                    rawAdded = std::max(rawAdded, dbscale::peakMemoryMB() - start);
                 });
             if (raw.rows != b.n || layer.columns.size() != raw.columns.size())
                 state.SkipWithError("the statistics differ");
@@ -198,6 +201,8 @@ void statistics(benchmark::State& state, const QString& sql, const char* rawSql)
     }
     state.counters["peak_MB"] = peak;
     state.counters["raw_peak_MB"] = rawPeak;
+    state.counters["added_MB"] = added;
+    state.counters["raw_added_MB"] = rawAdded;
 }
 
 // The query window's "Statistiques" over the eight columns of the plain table.
@@ -217,7 +222,8 @@ const char* const kRawJoinSql =
     "G.\"ID Taxons\" ORDER BY I.\"ID Individus\"";
 
 // The statistics of four columns of two LEFT JOINs. Both report the process's peak memory
-// meanwhile, the raw path's beside it: most of it is the statistics' own sets of values.
+// meanwhile, the raw path's beside it, and what each added to the memory in use when it
+// began: the path run second finds what the first left (SQLite's page cache among it).
 void BM_StatisticsTwoJoins(benchmark::State& state)
 {
     statistics(state, kJoinSql, kRawJoinSql);

@@ -139,28 +139,38 @@ private:
     double m_raw = 0;
 };
 
+// A line of the process's status ("VmHWM", "VmRSS"), in MB (Linux).
+inline double statusMB(const char* key)
+{
+    double kB = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        char format[64];
+        std::snprintf(format, sizeof format, "%s: %%lf kB", key);
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, format, &kB) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kB / 1024;
+}
+
 // The process's peak resident memory since the last reset, in MB; the reset gives the heap
-// freed before back to the system and makes the peak the current size (Linux).
-inline void resetPeakMemory()
+// freed before back to the system and makes the peak the current size, which it returns:
+// what a path adds is its peak less that.
+inline double resetPeakMemory()
 {
     malloc_trim(0);
     if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
         std::fputs("5", f);
         std::fclose(f);
     }
+    return statusMB("VmRSS");
 }
 
 inline double peakMemoryMB()
 {
-    double peak = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmHWM: %lf kB", &peak) == 1)
-                break;
-        std::fclose(f);
-    }
-    return peak / 1024;
+    return statusMB("VmHWM");
 }
 
 } // namespace dbscale

@@ -2,7 +2,7 @@
 // genus is a taxon too: the query window's statement with its two LEFT JOINs, sorted on
 // the taxon's full name, run by the grid in a shown window (offscreen). Measured: the
 // first block of 500 rows on screen, the whole first page (10,000 rows, the count and the
-// timing), the last page with the record of its first row made current, and selecting a whole page while one column merges its equal cells; then
+// timing) and the longest time the window did not answer meanwhile, the last page with the record of its first row made current, and selecting a whole page while one column merges its equal cells; then
 // a query window on the same base, from its run mode to the first 500 rows and to its
 // whole first page; the statistics of a result of the 100,000 individuals in eight
 // columns, with the progress told once per whole percentage; and the CSV export of a
@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -214,6 +215,46 @@ void BM_RefreshFirstPage(benchmark::State& state)
         state.SkipWithError("the first page is not complete");
 }
 BENCHMARK(BM_RefreshFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The same, reporting the longest time the window did not answer once the first block was
+// on screen (longest_wait_ms: the longest gap between turns of its event loop, the end of
+// the page included).
+void BM_RefreshLongestWait(benchmark::State& state)
+{
+    Bench& b = bench();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = -1;
+    qint64 longest = 0;
+    const auto turn = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (last >= 0)
+            longest = std::max(longest, now - last);
+        last = now;
+    };
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (last >= 0)
+            turn();
+    });
+    QObject::connect(b.grid->Model(), &QAbstractItemModel::dataChanged, b.grid, [&] {
+        if (last < 0)
+            last = clock.nsecsElapsed();
+    });
+    tick.start(0);
+    for (auto _ : state) {
+        last = -1;
+        b.grid->setSQLHeader(kStatement);
+        b.grid->Refresh();
+        turn();
+    }
+    tick.stop();
+    QObject::disconnect(b.grid->Model(), &QAbstractItemModel::dataChanged, b.grid, nullptr);
+    if (!pageIsRight(*b.grid, 0))
+        state.SkipWithError("the first page is not complete");
+    state.counters["longest_wait_ms"] = double(longest) / 1e6;
+}
+BENCHMARK(BM_RefreshLongestWait)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // "last" from page 0: page 9 filled, then its first row (row 90,000 of the result, from 0)
 // made current, which moves the recordset there.

@@ -95,7 +95,7 @@ void BM_EditItemsOfASelection(benchmark::State& state)
     BenchBase& b = bench();
     for (auto _ : state) {
         recordeditor::Form7 editor;
-        if (!editor.EditItems(QStringLiteral("Individus"), b.selection, 0) || editor.History.size() != kIndividuals)
+        if (!editor.EditItems(QStringLiteral("Individus"), b.selection, 0) || editor.History().Count() != kIndividuals)
             state.SkipWithError("the history misses individuals");
     }
 }
@@ -114,7 +114,7 @@ void BM_TemplateTextOf300Records(benchmark::State& state)
     QTreeWidgetItem* root = editor.TreeView1()->topLevelItem(0);
     for (int i = 0; i < root->childCount(); ++i)
         root->child(i)->setCheckState(0, Qt::Checked);
-    for (const auto& [key, set] : editor.Items)
+    for (const auto& [key, set] : editor.FieldSets())
         if (const auto field = set->Item(QStringLiteral("Remarque")))
             field->setMenuFlags(field->MenuFlags() | recordeditor::cf_Marked);
     for (auto _ : state) {

@@ -4,19 +4,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QLayout>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -43,91 +39,6 @@ namespace recordeditor {
 namespace {
 
 using registry::kIndividus;
-
-// The module of a node key: its second "-"-separated item.
-QString moduleOfKey(const QString& key)
-{
-    return ListItem(key, 2, QStringLiteral("-"));
-}
-
-QString nodeText(const QString& module, qint32 id)
-{
-    return ModuleObjectName(module) + QStringLiteral(": ") + RecordLabel(module, id);
-}
-
-QIcon programImage(const QString& key)
-{
-    registry::ModuleImages* images = registry::moduleImages();
-    return images ? images->Image(key) : QIcon();
-}
-
-// Draws a node's overlay mark (the picture "current") over its own image.
-class OverlayDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        const int overlay = int((index.data(NodeStateRole).toUInt() & TVIS_OVERLAYMASK) >> 8);
-        if (overlay != 1)
-            return;
-        const QIcon current = programImage(QStringLiteral("current"));
-        if (current.isNull())
-            return;
-        const int side = option.decorationSize.height();
-        current.paint(painter, QRect(option.rect.left(), option.rect.top(), side, side));
-    }
-};
-
-// The tree sends the node click and check of the window, and takes Delete and Ctrl+L.
-class RecordTree : public QTreeWidget
-{
-public:
-    explicit RecordTree(Form7* form) : QTreeWidget(form), m_form(form) {}
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        QTreeWidget::mouseReleaseEvent(event);
-        // The root cannot be unchecked.
-        if (topLevelItemCount() > 0 && !m_form->IsCondensed())
-            topLevelItem(0)->setCheckState(0, Qt::Checked);
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_L && event->modifiers() == Qt::ControlModifier) {
-            m_form->mnucurrent_Click(1);
-            return;
-        }
-        if (event->key() == Qt::Key_Delete) {
-            m_form->mnudelete_Click(1);
-            return;
-        }
-        QTreeWidget::keyPressEvent(event);
-    }
-    // Drag and drop are the window's own, not the view's moves of items.
-    void startDrag(Qt::DropActions) override { m_form->TreeView1_StartDrag(); }
-    // A drag of text or files enters; each move then decides on the node under the pointer.
-    void dragEnterEvent(QDragEnterEvent* event) override
-    {
-        if (event->mimeData() && (event->mimeData()->hasText() || event->mimeData()->hasUrls()))
-            event->acceptProposedAction();
-        else
-            event->ignore();
-    }
-    void dragMoveEvent(QDragMoveEvent* event) override { m_form->TreeView1_OLEDragOver(event); }
-    void dropEvent(QDropEvent* event) override { m_form->TreeView1_OLEDragDrop(event); }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        QTreeWidget::mouseMoveEvent(event);
-        m_form->TreeView1_MouseMove();
-    }
-
-private:
-    Form7* m_form;
-};
 
 } // namespace
 
@@ -193,15 +104,13 @@ void Form7::Form_Load()
 {
     buildToolbars();
 
-    m_tree = new RecordTree(this);
-    m_tree->setObjectName(QStringLiteral("TreeView1"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setItemDelegate(new OverlayDelegate(m_tree));
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_tree->setDragEnabled(true);
-    m_tree->setAcceptDrops(true);
-    m_tree->viewport()->setAcceptDrops(true);
-    m_tree->setMouseTracking(true);
+    m_tree = new RecordTree([this] { return IsCondensed(); }, [this] { return Busy; }, this);
+    connect(m_tree, &RecordTree::AssignAsked, this, [this] { mnucurrent_Click(1); });
+    connect(m_tree, &RecordTree::DeleteAsked, this, [this] { mnudelete_Click(1); });
+    connect(m_tree, &RecordTree::DragAsked, this, &Form7::TreeView1_StartDrag);
+    connect(m_tree, &RecordTree::DragDropped, this, &Form7::TreeView1_OLEDragDrop);
+    connect(m_tree, &RecordTree::MouseMoved, this, &Form7::TreeView1_MouseMove);
+    connect(m_tree, &RecordTree::NodeCheck, this, &Form7::TreeView1_NodeCheck);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
@@ -239,7 +148,8 @@ void Form7::Form_Load()
     m_tabs->addTab(itemPage, QStringLiteral("Editer les propriétés"));
     m_tabs->tabBar()->setTabData(0, QStringLiteral("Item"));
     auto* viewerPage = new QWidget(m_tabs);
-    buildImagePane(viewerPage);
+    m_images = new RecordImages(viewerPage);
+    connect(m_images, &RecordImages::ThumbnailClicked, this, &Form7::MSFlexGrid2_Click);
     m_tabs->addTab(viewerPage, QStringLiteral("Afficher les Images"));
     m_tabs->tabBar()->setTabData(1, QStringLiteral("Viewer"));
     connect(m_tabs->tabBar(), &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
@@ -261,25 +171,17 @@ void Form7::Form_Load()
     m_help->raise();
     m_hslider->raise();
 
-    setWindowIcon(programImage(QStringLiteral("edit")));
+    setWindowIcon(ModuleImage(QStringLiteral("edit")));
 
     CurrentItem = std::make_shared<Cl_Edition>();
     CurrentItem->setCtype(ct_lsliens);
     CurrentItem->setMenuFlags(0x40000);
     CurEditions = std::make_shared<Cl_Editions>();
+    m_templates = new EntryTemplates(this);
 
     buildMenu();
 
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { TreeView1_NodeClick(item); });
-    connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
-        if (Busy || m_treeSignalsQuiet)
-            return;
-        const bool checked = item->checkState(0) == Qt::Checked;
-        if (checked != item->data(0, NodeCheckedRole).toBool()) {
-            item->setData(0, NodeCheckedRole, checked);
-            TreeView1_NodeCheck(item);
-        }
-    });
     m_tree->viewport()->installEventFilter(this);
     for (const QString& key : {QStringLiteral("ajouter"), QStringLiteral("delete"), QStringLiteral("parent"),
                                QStringLiteral("lock")})
@@ -320,7 +222,7 @@ void Form7::buildToolbars()
                 m_title->setObjectName(QStringLiteral("Picture1"));
                 action = bar->addWidget(m_title);
             } else {
-                action = bar->addAction(programImage(key), captions ? QString::fromUtf8(entry.caption) : QString());
+                action = bar->addAction(ModuleImage(key), captions ? QString::fromUtf8(entry.caption) : QString());
                 action->setToolTip(QString::fromUtf8(entry.tip));
                 action->setCheckable(entry.style == ButtonDef::Check);
                 // A button shown by its picture alone is named by its tip to a screen reader.
@@ -447,23 +349,22 @@ bool Form7::buttonChecked(const QString& key) const
 
 QTreeWidgetItem* Form7::node(const QString& key) const
 {
-    return key.isEmpty() ? nullptr : FindNode(*m_tree, key);
+    return m_tree->Node(key);
 }
 
 void Form7::setNodeChecked(QTreeWidgetItem* item, bool checked)
 {
-    if (!item || IsCondensed())
-        return;
-    const bool quiet = m_treeSignalsQuiet;
-    m_treeSignalsQuiet = true;
-    item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
-    item->setData(0, NodeCheckedRole, checked);
-    m_treeSignalsQuiet = quiet;
+    m_tree->SetNodeChecked(item, checked);
 }
 
 QTreeWidgetItem* Form7::rootNode() const
 {
-    return m_tree->topLevelItemCount() > 0 ? m_tree->topLevelItem(0) : nullptr;
+    return m_tree->Root();
+}
+
+FrmPopup* Form7::PopupEditor() const
+{
+    return Popup;
 }
 
 // ---------------------------------------------------------------- opening and history
@@ -512,7 +413,7 @@ bool Form7::EditItems(const QString& NomModule, const QString& sIDItems, qint32 
         int index = -1;
         AddHistory(kIndividus, individu, index);
     }
-    HistoryIndex = 0;
+    m_history.setIndex(0);
     RefreshNavigation();
     return true;
 }
@@ -558,45 +459,24 @@ void Form7::LoadIndividu(const QString& module, qint32 id, bool& ok)
         bindQuery();
         CurrentKey.clear();
         Items.clear();
-        m_treeSignalsQuiet = true;
-        m_tree->clear();
-        auto* root = new QTreeWidgetItem(m_tree);
-        const QString rootKey = QString::number(IDIndividu) + QStringLiteral("-Individus");
-        root->setData(0, NodeKeyRole, rootKey);
-        root->setData(0, NodeImageKeyRole, kIndividus);
-        root->setText(0, ModuleObjectName(kIndividus) + QStringLiteral(": "));
-        root->setIcon(0, programImage(kIndividus));
-        if (!IsCondensed())
-            root->setCheckState(0, Qt::Unchecked);
-        m_treeSignalsQuiet = false;
+        QTreeWidgetItem* root = m_tree->NewRoot(IDIndividu);
+        const QString rootKey = NodeKey(root);
         LoadChildNodes();
-        m_treeSignalsQuiet = true;
-        if (!IsCondensed()) {
-            root->setCheckState(0, Qt::Checked);
-            root->setData(0, NodeCheckedRole, true);
-        }
+        setNodeChecked(root, true);
         root->setExpanded(true);
-        root->sortChildren(0, Qt::AscendingOrder);
-        m_treeSignalsQuiet = false;
+        {
+            QuietTree quiet(*m_tree);
+            root->sortChildren(0, Qt::AscendingOrder);
+        }
         m_grid->rows().clear();
         m_grid->setUpdatesEnabled(false);
         QString rootField = rootKey;
         LoadNodeEditions(rootKey);
         FillGrid(rootField, false);
         m_grid->setUpdatesEnabled(true);
-        if (key != rootKey) {
-            if (QTreeWidgetItem* asked = node(key); asked && !IsCondensed()) {
-                m_treeSignalsQuiet = true;
-                asked->setCheckState(0, Qt::Checked);
-                asked->setData(0, NodeCheckedRole, true);
-                m_treeSignalsQuiet = false;
-            }
-        }
-        m_thumbnails->setRowCount(0);
-        m_thumbnails->setColumnCount(3);
-        m_thumbnails->setColumnWidth(0, TwipsToPixelsX(1500));
-        m_thumbnails->setColumnHidden(1, true);
-        m_thumbnails->setColumnHidden(2, true);
+        if (key != rootKey)
+            setNodeChecked(node(key), true);
+        m_images->Clear();
     }
     ok = true;
     RefreshCurrentMarks();
@@ -612,25 +492,12 @@ void Form7::LoadIndividu(const QString& module, qint32 id, bool& ok)
 
 void Form7::AddHistory(const QString& module, qint32 id, int& index)
 {
-    const int n = int(History.size()) - 1;
-    if (index < 0)
-        index = n + 1;
-    if (index > n) {
-        while (History.size() <= index)
-            History.append(HistoryEntry());
-        HistoryIndex = index;
-    }
-    HistoryEntry& entry = History[index];
-    entry.ID = id;
-    entry.Module = module;
-    entry.Caption = QStringLiteral("< ") + module + QStringLiteral(" > - ") + RecordLabel(module, id);
+    m_history.Add(module, id, index);
 }
 
 void Form7::RemoveHistory(int index)
 {
-    if (index < 0 || index >= History.size())
-        return;
-    History.removeAt(index);
+    m_history.Remove(index);
 }
 
 // ---------------------------------------------------------------- tree
@@ -645,68 +512,17 @@ void Form7::LoadChildNodes()
 
 void Form7::AddChildNodes(const QString& module, const QString& IDs)
 {
-    if (IDs.isEmpty())
-        return;
-    const bool quiet = m_treeSignalsQuiet;
-    m_treeSignalsQuiet = true;
-    for (const QString& idText : IDs.split(QLatin1Char(','))) {
-        const QString path = RecordPath(module, LeadingID(idText.trimmed()));
-        if (path.isEmpty())
-            continue;
-        const QStringList keys = path.split(QLatin1Char('\\'));
-        QTreeWidgetItem* root = node(keys.first());
-        if (!root)
-            continue;
-        root->setText(0, nodeText(kIndividus, LeadingID(keys.first())));
-        QTreeWidgetItem* previous = root;
-        for (int k = 1; k < keys.size(); ++k) {
-            const QString key = keys[k];
-            const QString m = moduleOfKey(key);
-            const qint32 n = LeadingID(key);
-            const QString text = nodeText(m, n);
-            QTreeWidgetItem* item = node(key);
-            if (!item) {
-                item = new QTreeWidgetItem(previous);
-                item->setData(0, NodeKeyRole, key);
-                item->setText(0, text);
-                item->setData(0, NodeImageKeyRole, QStringLiteral("help"));
-                item->setIcon(0, programImage(QStringLiteral("help")));
-                if (!IsCondensed()) {
-                    item->setCheckState(0, Qt::Unchecked);
-                    item->setData(0, NodeCheckedRole, false);
-                }
-            }
-            item->setText(0, text);
-            item->setData(0, NodeImageKeyRole, m);
-            item->setIcon(0, programImage(m));
-            if (IsRecordLocked(m, n))
-                item->setForeground(0, QColor(QRgb(kLockedGrey)));
-            previous = item;
-        }
-    }
-    m_treeSignalsQuiet = quiet;
+    m_tree->AddChildNodes(module, IDs);
 }
 
 void Form7::RefreshCurrentMarks()
 {
-    QTreeWidgetItem* noted = m_tree->currentItem();
-    m_tree->setUpdatesEnabled(false);
-    for (int i = 2; QTreeWidgetItem* item = NodeAtIndex(*m_tree, i); ++i)
-        TVSetItemOverlay(*m_tree, item, 0);
     QTreeWidgetItem* root = rootNode();
     const auto found = root ? Items.find(NodeKey(root)) : Items.end();
-    if (found != Items.end() && found->second) {
+    const bool read = found != Items.end() && found->second;
+    if (read)
         CurEditions = found->second;
-        for (const auto& field : CurEditions->items()) {
-            if (field->ctype() != ct_lsliens || field->value().isNull())
-                continue;
-            if (QTreeWidgetItem* linked = node(field->value().toString() + QLatin1Char('-') + field->NomModule()))
-                TVSetItemOverlay(*m_tree, linked, 1);
-        }
-    }
-    if (noted)
-        m_tree->setCurrentItem(noted);
-    m_tree->setUpdatesEnabled(true);
+    m_tree->MarkLinkedRecords(read ? found->second.get() : nullptr);
 }
 
 void Form7::RefreshIndividuLinks()
@@ -726,7 +542,7 @@ void Form7::RefreshIndividuLinks()
         field->ChpEdition()->Changed = false;
         PaintItemRow();
     }
-    root->setText(0, nodeText(kIndividus, CurrentIndividu()));
+    root->setText(0, NodeText(kIndividus, CurrentIndividu()));
     RefreshCurrentMarks();
 }
 
@@ -796,40 +612,23 @@ bool Form7::IsCondensed() const
 
 void Form7::RefreshNavigation()
 {
-    const int n = int(History.size()) - 1;
-    if (n < 0)
+    if (m_history.isEmpty())
         return;
-    QMenu* prev = Button(QStringLiteral("prev"))->menu();
-    QMenu* suiv = Button(QStringLiteral("suiv"))->menu();
-    prev->clear();
-    suiv->clear();
-    auto fill = [this](QMenu* menu, int from, int to, int step, const QString& side) {
-        int listed = 0;
-        for (int i = from; step < 0 ? i >= to : i <= to; i += step) {
-            QAction* entry = menu->addAction(History[i].Caption);
-            entry->setObjectName(QString::number(i) + QLatin1Char('-') + History[i].Module);
-            if (++listed == 10) {
-                menu->addSeparator()->setObjectName(QStringLiteral("sep") + side);
-                menu->addAction(QStringLiteral("Autres"))->setObjectName(QStringLiteral("o") + side);
-                break;
-            }
-        }
-    };
-    fill(prev, HistoryIndex - 1, 0, -1, QStringLiteral("prev"));
-    fill(suiv, HistoryIndex + 1, n, 1, QStringLiteral("suiv"));
-    Button(QStringLiteral("prev"))->setEnabled(HistoryIndex >= 1);
-    Button(QStringLiteral("suiv"))->setEnabled(HistoryIndex < n);
+    m_history.FillMenus(*Button(QStringLiteral("prev"))->menu(), *Button(QStringLiteral("suiv"))->menu());
+    Button(QStringLiteral("prev"))->setEnabled(m_history.HasPrevious());
+    Button(QStringLiteral("suiv"))->setEnabled(m_history.HasNext());
 }
 
 void Form7::GoToHistory(int index)
 {
     if (!SavedItem(true, QStringLiteral("ALL")))
         return;
-    if (index < 0 || index >= History.size())
+    if (!m_history.Contains(index))
         return;
-    HistoryIndex = index;
+    m_history.setIndex(index);
+    const HistoryEntry entry = m_history.Entry(index);
     bool ok = false;
-    LoadIndividu(History[index].Module, History[index].ID, ok);
+    LoadIndividu(entry.Module, entry.ID, ok);
     RefreshNavigation();
 }
 
@@ -840,7 +639,7 @@ void Form7::LoadNodeEditions(const QString& key)
     const int found = ItemRow(key);
     if (found > GridFixedRows() && RowTag(found) != kHeaderTag)
         return;
-    const QString module = moduleOfKey(key);
+    const QString module = ModuleOfKey(key);
     const qint32 id = key.startsWith(QLatin1Char('N')) ? 0 : LeadingID(key);
     CurrentItem->setLocked(false);
     CurrentItem->setNomModule(module);
@@ -965,7 +764,7 @@ void Form7::placeSectionHeader(const QString& key, QTreeWidgetItem* item)
     int row = IsCondensed() ? ModuleRow(key) : NodeRow(key);
     if (row < 0) {
         // The individual's header is always the top row.
-        row = moduleOfKey(key) == kIndividus ? GridFixedRows() : m_grid->rowCount();
+        row = ModuleOfKey(key) == kIndividus ? GridFixedRows() : m_grid->rowCount();
         m_grid->rows().insertRow(row, FieldRow());
     }
     m_grid->writeHeader(row, key, item ? item->text(0) : key, item && item->font(0).bold());

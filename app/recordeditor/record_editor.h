@@ -7,6 +7,10 @@
 // rows), and a help line under it. The window also keeps the individuals it has shown
 // (History) and walks them with the buttons "prev" and "suiv".
 //
+// The window holds its parts and forwards to them: the record tree (record_tree.h), the
+// history (record_history.h), the image tab (record_images.h) and the entry templates
+// (entry_templates.h).
+//
 // Node keys are the record's identifier, "-" and its module ("N" and a sequence number
 // for a record not stored yet). The grid's rows are typed (record_field_grid.h): each
 // knows the key of its field or node, the node key of its record and its pointer code.
@@ -23,8 +27,12 @@
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "editing/fields.h"
+#include "recordeditor/entry_templates.h"
 #include "recordeditor/record_field_grid.h"
+#include "recordeditor/record_history.h"
+#include "recordeditor/record_images.h"
 #include "recordeditor/record_inplace_editors.h"
+#include "recordeditor/record_tree.h"
 #include "registry/host_services.h"
 #include "widgets/entry_wizard.h"
 
@@ -47,9 +55,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace recordeditor {
-
-// The check mark a node had when the window last saw it, to tell a check from other changes.
-inline constexpr int NodeCheckedRole = Qt::UserRole + 12;
 
 // The title strip of the current record (Picture1 with its module icon Image1), placed in
 // the tree toolbar over the button "placeh", whose room it takes.
@@ -74,13 +79,6 @@ private:
 // The pointer of a grid row's code: 0 the arrow, 12 no-drop, 99 a pointing hand.
 Qt::CursorShape PointerOfCode(int code);
 
-struct HistoryEntry
-{
-    qint32 ID = 0;
-    QString Module;
-    QString Caption;
-};
-
 class Form7 : public QWidget, public registry::RecordEditorWindow
 {
     Q_OBJECT
@@ -98,26 +96,19 @@ public:
     bool ToSave() override;
     bool SavedItem(bool WithAlert, const QString& key) override;
 
-    QString KeyForm;
-
-    // Window state.
-    qint32 IDIndividu = 0;
-    std::map<QString, std::shared_ptr<Cl_Editions>> Items;
-    std::shared_ptr<Cl_Editions> CurEditions;
-    std::shared_ptr<Cl_Edition> CurrentItem;
-    std::shared_ptr<Cl_Edition> Query;
-    QList<HistoryEntry> History;
-    int HistoryIndex = 0;
-    bool Busy = false;
+    // The field sets of the nodes the window has read, by node key.
+    const NodeFieldSets& FieldSets() const { return Items; }
+    // The current record (module, identifier, lock) and the field being edited; null when
+    // no field is.
+    const Cl_Edition& CurrentRecord() const { return *CurrentItem; }
+    std::shared_ptr<Cl_Edition> CurrentField() const { return Query; }
     // The pop-up field editor this window opened, if any: the program's shared one.
-    QPointer<FrmPopup> Popup;
-    // The header row of the record whose field is being edited, and the key of the
-    // highlighted field row.
-    int CurrentItemRow = -1;
-    QString CurrentKey;
+    FrmPopup* PopupEditor() const;
+    const RecordHistory& History() const { return m_history; }
+    const EntryTemplates& Templates() const { return *m_templates; }
 
     // Controls.
-    QTreeWidget* TreeView1() const { return m_tree; }
+    RecordTree* TreeView1() const { return m_tree; }
     RecordFieldGrid* MSFlexGrid1() const { return m_grid; }
     QToolBar* Toolbar1() const { return m_toolbar1; }
     QToolBar* Toolbar2() const { return m_toolbar2; }
@@ -236,9 +227,6 @@ public:
     void VSlider_MouseDown(Qt::MouseButton button);
     void VSlider_MouseMove(Qt::MouseButtons buttons, int x);
     void VSlider_MouseUp(Qt::MouseButton button);
-    int ToolbarsHeight = 0;
-    int Picture3Height = 0;
-    int LastGridWidth = 0;
 
     // Toolbar commands, display modes and entry templates.
     // ButtonMenu: a drop-down entry of a Toolbar1 button; its parent button is the one
@@ -254,8 +242,6 @@ public:
     QString GetModeleText();
     void CLGabarit_Delete(bool& cancel);
     void CLGabarit_Edit(bool& cancel);
-    // The list field of the template choice while it is open (kept when left unchosen).
-    std::shared_ptr<Cl_Edition> CLGabarit;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -296,16 +282,37 @@ private:
     void reloadRecord(QAction* entry);
     void reloadIndividu();
     void wizardOverAll(QAction* entry);
-    void chooseFromHistory();
-    void saveTemplate();
-    void loadTemplate();
 
+    QString KeyForm;
+    qint32 IDIndividu = 0;
+    // The field sets of the nodes the window has read, by node key.
+    NodeFieldSets Items;
+    // The field set of the current record.
+    std::shared_ptr<Cl_Editions> CurEditions;
+    // The current record: its module, identifier, individual and lock.
+    std::shared_ptr<Cl_Edition> CurrentItem;
+    // The field being edited.
+    std::shared_ptr<Cl_Edition> Query;
+    // Set while the window loads an individual or shows an image: the tree's checks are not
+    // the user's and the viewer stays as it is.
+    bool Busy = false;
+    QPointer<FrmPopup> Popup;
+    // The header row of the record whose field is being edited, and the key of the
+    // highlighted field row.
+    int CurrentItemRow = -1;
+    QString CurrentKey;
+    int ToolbarsHeight = 0;
+    int Picture3Height = 0;
+    int LastGridWidth = 0;
+
+    RecordHistory m_history;
+    EntryTemplates* m_templates = nullptr;
+    RecordImages* m_images = nullptr;
     QToolBar* m_toolbar1 = nullptr;
     QToolBar* m_toolbar2 = nullptr;
-    QTreeWidget* m_tree = nullptr;
+    RecordTree* m_tree = nullptr;
     QTabWidget* m_tabs = nullptr;
     RecordFieldGrid* m_grid = nullptr;
-    QTableWidget* m_thumbnails = nullptr;
     QLabel* m_help = nullptr;
     TitleStrip* m_title = nullptr;
     SplitterBar* m_hslider = nullptr;
@@ -325,8 +332,6 @@ private:
     std::shared_ptr<Cl_Edition> m_bound;
     QMetaObject::Connection m_boundChange;
     QMetaObject::Connection m_boundRefresh;
-    // Set while the window itself checks or unchecks nodes, which is no user's check.
-    bool m_treeSignalsQuiet = false;
 
     // Field and image tabs; drag and drop on the tree and the batch add of dropped files.
 public:
@@ -343,9 +348,9 @@ public:
     void RefreshViewer(const QString& key);
     // A click on a thumbnail selects the record that owns it.
     void MSFlexGrid2_Click(int row);
-    QTableWidget* MSFlexGrid2() const { return m_thumbnails; }
+    QTableWidget* MSFlexGrid2() const { return m_images->MSFlexGrid2(); }
     // The image provider's viewer; null while there is none (the pane stays empty).
-    editing::ImageViewer* Viewer1() const { return m_viewer.get(); }
+    editing::ImageViewer* Viewer1() const { return m_images->Viewer1(); }
 
     // The drag payload of the selected node (its key as text), which the tree's Tag keeps
     // too; null when no drag may start (no node, the individual).
@@ -361,17 +366,6 @@ public:
     void TreeView1_OLECompleteDrag();
     // The batch add of the files of the last drop, on the next mouse move over the tree.
     void TreeView1_MouseMove();
-    QString TreeView1Tag;
-    bool FilesPending = false;
-    QStringList DroppedFiles;
-
-private:
-    void buildImagePane(QWidget* page);
-    // Whether a record of key K may not be dropped on target (the drag-over rules).
-    bool refusesRecordDrop(QTreeWidgetItem* target, const QString& K) const;
-    // A new record node of the module below parent, checked and in view; its key.
-    QString addNewRecordNode(QTreeWidgetItem* parent, const QString& module);
-    std::unique_ptr<editing::ImageViewer> m_viewer;
 };
 
 // Makes the record editors of the main window; the program installs one at start-up.

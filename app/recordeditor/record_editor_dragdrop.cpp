@@ -1,7 +1,8 @@
-// The record tree as a drag source and a drop target: a record dropped on a node takes it
-// as its parent (in the base at once for a stored record, also between two editors), and
-// files dropped on a node become new records of the module that registered their type,
-// made on the next mouse move over the tree.
+// What the record editor does with the drags of its tree (the tree decides alone where a
+// drag may end): a record dropped on a node takes it as its parent (in the base at once
+// for a stored record, also between two editors), and files dropped on a node become new
+// records of the module that registered their type, made on the next mouse move over the
+// tree.
 
 #include <QDrag>
 #include <QDragMoveEvent>
@@ -10,9 +11,7 @@
 #include <QPointer>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <QUrl>
 
-#include "common/colours_units.h"
 #include "common/list_helpers.h"
 #include "common/messages.h"
 #include "common/text_helpers.h"
@@ -20,7 +19,6 @@
 #include "platform/desktop/message_service.h"
 #include "recordeditor/record_editor.h"
 #include "registry/field_expressions.h"
-#include "registry/host_services.h"
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
 #include "registry/related_records.h"
@@ -28,53 +26,10 @@
 #include "widgets/tree_helpers.h"
 
 namespace recordeditor {
-namespace {
-
-QString moduleOfKey(const QString& key)
-{
-    return ListItem(key, 2, QStringLiteral("-"));
-}
-
-// The number a key begins with: a stored record's ID, 0 for a new record ("N...").
-qint32 numericPart(const QString& key)
-{
-    return LeadingID(key);
-}
-
-// The dropped files: the local files among the URLs, in their order.
-QStringList localFiles(const QMimeData* data)
-{
-    QStringList files;
-    if (!data)
-        return files;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    return files;
-}
-
-// The field that a module registered for the type of the file; empty when none did.
-QString fileTypeField(const QString& file)
-{
-    registry::MainWindowHost* host = registry::mainWindowHost();
-    return host ? host->FileTypeField(PathExtension(file)) : QString();
-}
-
-} // namespace
 
 QMimeData* Form7::TreeView1_OLEStartDrag()
 {
-    QTreeWidgetItem* selected = m_tree->currentItem();
-    if (!selected)
-        return nullptr;
-    const QString key = NodeKey(selected);
-    // An individual is never dragged.
-    if (key.endsWith(QStringLiteral("-Individus")))
-        return nullptr;
-    auto* data = new QMimeData;
-    data->setText(key);
-    TreeView1Tag = key;
-    return data;
+    return m_tree->StartDragData();
 }
 
 void Form7::TreeView1_StartDrag()
@@ -93,87 +48,12 @@ void Form7::TreeView1_StartDrag()
 
 void Form7::TreeView1_OLEGiveFeedback(Qt::DropAction effect)
 {
-    if (effect != Qt::IgnoreAction)
-        return;
-    if (QTreeWidgetItem* dragged = node(TreeView1Tag))
-        m_tree->setCurrentItem(dragged);
-}
-
-bool Form7::refusesRecordDrop(QTreeWidgetItem* target, const QString& K) const
-{
-    const QString targetKey = NodeKey(target);
-    if (targetKey == K)
-        return true;
-    QTreeWidgetItem* dragged = node(K);
-    if (!dragged) {
-        // A record of another editor: both ends must be stored records.
-        return numericPart(targetKey) == 0 || numericPart(K) == 0;
-    }
-    if (dragged->parent() == target)
-        return true;
-    for (QTreeWidgetItem* up = target->parent(); up; up = up->parent())
-        if (up == dragged)
-            return true;
-    // A stored record cannot point at a parent that has no ID yet.
-    return numericPart(K) > 0 && numericPart(targetKey) == 0;
+    m_tree->GiveFeedback(effect);
 }
 
 void Form7::TreeView1_OLEDragOver(QDragMoveEvent* event)
 {
-    if (!(event->possibleActions() & (Qt::CopyAction | Qt::MoveAction))) {
-        event->ignore();
-        return;
-    }
-    const QPoint at = event->position().toPoint();
-    // Near the top or bottom edge, the neighbour of the selected node comes into view.
-    if (QTreeWidgetItem* selected = m_tree->currentItem()) {
-        QTreeWidgetItem* parent = selected->parent();
-        auto sibling = [&](int offset) -> QTreeWidgetItem* {
-            const int index = parent ? parent->indexOfChild(selected) : m_tree->indexOfTopLevelItem(selected);
-            return parent ? parent->child(index + offset) : m_tree->topLevelItem(index + offset);
-        };
-        const int edge = TwipsToPixelsY(100);
-        if (at.y() < edge) {
-            QTreeWidgetItem* before = sibling(-1);
-            if (QTreeWidgetItem* shown = before ? before : parent)
-                m_tree->scrollToItem(shown);
-        } else if (at.y() > m_tree->viewport()->height() - edge) {
-            QTreeWidgetItem* after = sibling(1);
-            if (!after && parent) {
-                QTreeWidgetItem* grand = parent->parent();
-                const int index = grand ? grand->indexOfChild(parent) : m_tree->indexOfTopLevelItem(parent);
-                after = grand ? grand->child(index + 1) : m_tree->topLevelItem(index + 1);
-            }
-            if (after)
-                m_tree->scrollToItem(after);
-        }
-    }
-    QTreeWidgetItem* target = m_tree->itemAt(at);
-    if (!target) {
-        event->ignore();
-        return;
-    }
-    m_tree->setCurrentItem(target);
-    m_tree->scrollToItem(target);
-    const QMimeData* data = event->mimeData();
-    const QStringList files = localFiles(data);
-    if (!files.isEmpty()) {
-        // Only the first file's type is looked at.
-        if (fileTypeField(files.first()).isEmpty()) {
-            event->ignore();
-        } else {
-            event->setDropAction(Qt::CopyAction);
-            event->accept();
-        }
-        return;
-    }
-    if (refusesRecordDrop(target, data ? data->text() : QString())) {
-        event->ignore();
-        if (event->source() == m_tree)
-            TreeView1_OLEGiveFeedback(Qt::IgnoreAction);
-        return;
-    }
-    event->acceptProposedAction();
+    m_tree->DragOver(event);
 }
 
 void Form7::TreeView1_OLEDragDrop(QDropEvent* event)
@@ -186,23 +66,22 @@ void Form7::TreeView1_OLEDragDrop(QDropEvent* event)
         return;
     }
     const QMimeData* data = event->mimeData();
-    const QStringList files = localFiles(data);
+    const QStringList files = RecordTree::LocalFiles(data);
     if (!files.isEmpty()) {
         // The records are made on the next mouse move, outside the drop.
-        DroppedFiles = files;
-        FilesPending = true;
+        m_tree->setDroppedFiles(files);
         m_tree->setFocus();
         event->setDropAction(Qt::CopyAction);
         event->accept();
         return;
     }
     const QString K = data ? data->text() : QString();
-    if (refusesRecordDrop(target, K)) {
+    if (m_tree->RefusesRecordDrop(target, K)) {
         event->ignore();
         return;
     }
-    const QString M = moduleOfKey(K);
-    const qint32 I = numericPart(K);
+    const QString M = ModuleOfKey(K);
+    const qint32 I = LeadingID(K);
     QString P = NodeKey(target);
     const QString label = ResolveFieldExpression(M, I, QString());
     const int answer = desktop::MsgBox(QStringLiteral("Changer le Parent de la propriété < ID") + K + QStringLiteral(": ") +
@@ -210,7 +89,7 @@ void Form7::TreeView1_OLEDragDrop(QDropEvent* event)
                                        desktop::vbYesNo + desktop::vbQuestion, QStringLiteral("Changement de Relation"));
     if (answer == desktop::vbYes) {
         if (I > 0) {
-            ChangeParent(NodeImageKey(target), numericPart(NodeKey(target)), M, I);
+            ChangeParent(NodeImageKey(target), LeadingID(NodeKey(target)), M, I);
             P = ParentIndividu(M, I);
         }
         if (!node(K)) {
@@ -220,19 +99,9 @@ void Form7::TreeView1_OLEDragDrop(QDropEvent* event)
             const QString below = SQLRelatedIDs(M, QString::number(I));
             if (!below.isEmpty())
                 for (const QString& k : below.split(QLatin1Char(',')))
-                    AddChildNodes(moduleOfKey(k), QString::number(numericPart(k)));
+                    AddChildNodes(ModuleOfKey(k), QString::number(LeadingID(k)));
         } else {
-            QTreeWidgetItem* moving = node(K);
-            QTreeWidgetItem* parent = node(P);
-            if (moving && parent && moving->parent() && moving->parent() != parent) {
-                const bool quiet = m_treeSignalsQuiet;
-                m_treeSignalsQuiet = true;
-                QTreeWidgetItem* old = moving->parent();
-                old->takeChild(old->indexOfChild(moving));
-                parent->addChild(moving);
-                parent->setExpanded(true);
-                m_treeSignalsQuiet = quiet;
-            }
+            m_tree->MoveNode(node(K), node(P));
             RefreshCurrentMarks();
         }
         event->setDropAction(Qt::MoveAction);
@@ -252,13 +121,13 @@ void Form7::TreeView1_OLEDragDrop(QDropEvent* event)
 
 void Form7::TreeView1_OLECompleteDrag()
 {
-    const QString key = TreeView1Tag;
+    const QString key = m_tree->DragTag();
     if (!node(key))
         return;
     if (Popup)
         Popup->hide();
-    const qint32 I = numericPart(key);
-    const QString M = moduleOfKey(key);
+    const qint32 I = LeadingID(key);
+    const QString M = ModuleOfKey(key);
     if (I <= 0 || M.isEmpty())
         return;
     // Still this window's individual: the record stays.
@@ -271,36 +140,12 @@ void Form7::TreeView1_OLECompleteDrag()
     TabStrip1_Click();
 }
 
-QString Form7::addNewRecordNode(QTreeWidgetItem* parent, const QString& module)
-{
-    const QString key = QLatin1Char('N') + QString::number(NextSequence()) + QLatin1Char('-') + module;
-    const QString text =
-        ModuleObjectName(module) + QStringLiteral(": < Ajout ") + QString::number(NextSequence()) + QLatin1Char('>');
-    registry::ModuleImages* images = registry::moduleImages();
-    const bool quiet = m_treeSignalsQuiet;
-    m_treeSignalsQuiet = true;
-    auto* item = new QTreeWidgetItem(parent);
-    item->setData(0, NodeKeyRole, key);
-    item->setText(0, text);
-    item->setData(0, NodeImageKeyRole, module);
-    item->setIcon(0, images ? images->Image(module) : QIcon());
-    if (!IsCondensed()) {
-        item->setCheckState(0, Qt::Checked);
-        item->setData(0, NodeCheckedRole, true);
-    }
-    m_treeSignalsQuiet = quiet;
-    m_tree->scrollToItem(item);
-    return key;
-}
-
 void Form7::TreeView1_MouseMove()
 {
-    if (!FilesPending)
+    const QStringList dropped = m_tree->TakeDroppedFiles();
+    if (dropped.isEmpty())
         return;
-    FilesPending = false;
-    if (DroppedFiles.isEmpty())
-        return;
-    const QString MF = fileTypeField(DroppedFiles.first());
+    const QString MF = RecordTree::FileTypeField(dropped.first());
     if (MF.isEmpty())
         return;
     const QString M = ListItem(MF, 1, QStringLiteral("."));
@@ -322,7 +167,7 @@ void Form7::TreeView1_MouseMove()
                 field->setValue(date.isEmpty() ? Variant::null() : Variant(date));
     };
     auto newRecord = [&](const QString& file, QString& key) -> std::shared_ptr<Cl_Editions> {
-        key = addNewRecordNode(DN, M);
+        key = m_tree->AddNewRecordNode(DN, M);
         LoadNodeEditions(key);
         const auto found = Items.find(key);
         if (!node(key) || found == Items.end() || !found->second)
@@ -334,7 +179,7 @@ void Form7::TreeView1_MouseMove()
 
     m_grid->setUpdatesEnabled(false);
     QString firstKey;
-    const std::shared_ptr<Cl_Editions> first = newRecord(DroppedFiles.first(), firstKey);
+    const std::shared_ptr<Cl_Editions> first = newRecord(dropped.first(), firstKey);
     if (!first) {
         m_grid->setUpdatesEnabled(true);
         return;
@@ -342,7 +187,7 @@ void Form7::TreeView1_MouseMove()
     QString section = firstKey;
     FillGrid(section, true);
     m_grid->scrollRowToTop(ItemRow(firstKey) + 3);
-    setDates(*first, DroppedFiles.first());
+    setDates(*first, dropped.first());
     repaint(*first);
     m_grid->setUpdatesEnabled(true);
     if (models::CreateWizard(*first, 0, this) != models::kWizardFinished) {
@@ -350,7 +195,7 @@ void Form7::TreeView1_MouseMove()
         return;
     }
     repaint(*first);
-    const int N = int(DroppedFiles.size()) - 1;
+    const int N = int(dropped.size()) - 1;
     if (N > 0) {
         const bool same = desktop::MsgBox(QStringLiteral("Voulez-vous appliquer le même masque de saisie au(x) ") +
                                               QString::number(N + 1) + QStringLiteral(" fichier(s) sélectionné(s) ?"),
@@ -358,7 +203,7 @@ void Form7::TreeView1_MouseMove()
                                           QStringLiteral("Ajout par lots")) == desktop::vbYes;
         m_grid->setUpdatesEnabled(false);
         for (int i = 1; i <= N; ++i) {
-            const QString& file = DroppedFiles[i];
+            const QString& file = dropped[i];
             QString key;
             const std::shared_ptr<Cl_Editions> set = newRecord(file, key);
             if (!set)

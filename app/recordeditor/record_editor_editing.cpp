@@ -30,12 +30,6 @@ namespace {
 
 using registry::kIndividus;
 
-QIcon moduleImage(const QString& key)
-{
-    registry::ModuleImages* images = registry::moduleImages();
-    return images ? images->Image(key) : QIcon();
-}
-
 } // namespace
 
 void Form7::bindQuery()
@@ -108,7 +102,7 @@ void Form7::ShowItem(int Row, bool Activate)
         setWindowTitle(QStringLiteral("Propriétés < ") + ModuleObjectName(NodeImageKey(selected)) +
                        QStringLiteral(" - ID") + QString::number(id) + QLatin1Char('>'));
         Button(QStringLiteral("parent"))->setEnabled(NodeImageKey(selected) != kIndividus);
-        m_title->Show(moduleImage(NodeImageKey(selected)), selected->text(0));
+        m_title->Show(ModuleImage(NodeImageKey(selected)), selected->text(0));
         RefreshViewer(key);
     }
     CurrentItemRow = NodeRow(RowItemKey(Row));

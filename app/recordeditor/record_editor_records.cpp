@@ -41,34 +41,12 @@ namespace {
 
 using registry::kIndividus;
 
-QString moduleOfKey(const QString& key)
-{
-    return ListItem(key, 2, QStringLiteral("-"));
-}
-
-// A node key of a record not stored yet: "N", a number, "-" and the module.
-bool isNewKey(const QString& key)
-{
-    return key.startsWith(QLatin1Char('N'));
-}
-
-qint32 idOfKey(const QString& key)
-{
-    return isNewKey(key) ? 0 : LeadingID(key);
-}
-
 // The caption of the individuals' link field to a module.
 QString linkCaption(const QString& module)
 {
     const std::shared_ptr<Cl_Editions> fields = ModuleTabEdition(kIndividus);
     const std::shared_ptr<Cl_Edition> field = fields ? fields->Item(fields->Index(QStringLiteral("ID ") + module)) : nullptr;
     return field ? field->Caption() : QString();
-}
-
-QIcon moduleImage(const QString& key)
-{
-    registry::ModuleImages* images = registry::moduleImages();
-    return images ? images->Image(key) : QIcon();
 }
 
 } // namespace
@@ -204,7 +182,7 @@ bool Form7::SavedItem(bool WithAlert, const QString& keyAsked)
         set->ModeEdit = 0;
         if (QTreeWidgetItem* item = node(k); item && item->parent()) {
             const QString parentKey = NodeKey(item->parent());
-            ChangeParent(moduleOfKey(parentKey), idOfKey(parentKey), module, set->IDItem);
+            ChangeParent(ModuleOfKey(parentKey), RecordIDOfKey(parentKey), module, set->IDItem);
         }
         RefreshItem(k);
     }
@@ -212,7 +190,7 @@ bool Form7::SavedItem(bool WithAlert, const QString& keyAsked)
         RefreshItem(NodeKey(rootNode()));
         RefreshCurrentMarks();
     }
-    int index = wasNew ? -1 : HistoryIndex;
+    int index = wasNew ? -1 : m_history.Index();
     AddHistory(kIndividus, IDIndividu, index);
     RefreshNavigation();
     m_grid->setUpdatesEnabled(true);
@@ -228,14 +206,12 @@ void Form7::RefreshItem(const QString& key)
     const auto found = Items.find(key);
     const std::shared_ptr<Cl_Editions> set = found != Items.end() ? found->second : nullptr;
     QString nodeKey = key;
-    if (set && idOfKey(key) == 0) {
+    if (set && RecordIDOfKey(key) == 0) {
         const QString stored = QString::number(set->IDItem) + QLatin1Char('-') + set->NomModule;
         if (LeadingID(stored) > 0) {
             item->setData(0, NodeKeyRole, stored);
             nodeKey = stored;
-            for (int row = 0; row < m_thumbnails->rowCount(); ++row)
-                if (QTableWidgetItem* c = m_thumbnails->item(row, 2); c && c->text() == key)
-                    c->setText(stored);
+            m_images->RenameRecord(key, stored);
         }
     }
     if (!set)
@@ -305,7 +281,7 @@ bool Form7::ChangeParent(QString parentModule, qint32 parentID, QString module, 
         const QString list = TrimChar(ownKey + QLatin1Char(',') + SQLRelatedIDs(module, QString::number(ID)),
                                       QStringLiteral(","));
         for (const QString& k : list.split(QLatin1Char(','))) {
-            const QString m = moduleOfKey(k);
+            const QString m = ModuleOfKey(k);
             const qint32 i = LeadingID(k);
             const std::shared_ptr<db::Recordset> rs = ModuleRecordset(m);
             if (!rs || !SeekRecord(m, i))
@@ -347,7 +323,7 @@ void Form7::TreeView1_MouseDown(Qt::MouseButton button, const QPoint& at)
     m_menuAdd->menuAction()->setVisible(true);
     m_mnucurrent->setVisible(false);
     QTreeWidgetItem* selected = m_tree->currentItem();
-    if (CurrentIndividu() > 0 && selected && idOfKey(NodeKey(selected)) > 0) {
+    if (CurrentIndividu() > 0 && selected && RecordIDOfKey(NodeKey(selected)) > 0) {
         const QString module = NodeImageKey(selected);
         m_mnucurrent->setText(QStringLiteral("Affecter à \"") + linkCaption(module) + QLatin1Char('"'));
         m_mnucurrent->setVisible(IndividuIDField(module));
@@ -413,14 +389,15 @@ void Form7::mnuadd_Click(int Index)
     const bool updates = m_grid->updatesEnabled();
     m_grid->setUpdatesEnabled(false);
     if (!node(key) && parent) {
-        const bool quiet = m_treeSignalsQuiet;
-        m_treeSignalsQuiet = true;
-        auto* item = new QTreeWidgetItem(parent);
-        item->setData(0, NodeKeyRole, key);
-        item->setText(0, ModuleObjectName(module) + QStringLiteral(": < Ajout ") + QString::number(n) + QLatin1Char('>'));
-        item->setData(0, NodeImageKeyRole, QStringLiteral("help"));
-        item->setIcon(0, moduleImage(QStringLiteral("help")));
-        m_treeSignalsQuiet = quiet;
+        {
+            QuietTree quiet(*m_tree);
+            auto* item = new QTreeWidgetItem(parent);
+            item->setData(0, NodeKeyRole, key);
+            item->setText(0, ModuleObjectName(module) + QStringLiteral(": < Ajout ") + QString::number(n) +
+                                 QLatin1Char('>'));
+            item->setData(0, NodeImageKeyRole, QStringLiteral("help"));
+            item->setIcon(0, ModuleImage(QStringLiteral("help")));
+        }
         LoadNodeEditions(key);
         QString section = key;
         FillGrid(section, false);
@@ -428,14 +405,15 @@ void Form7::mnuadd_Click(int Index)
         if (NodeRow(key) < GridFixedRows()) {
             delete node(key);
         } else if (QTreeWidgetItem* added = node(key)) {
-            m_treeSignalsQuiet = true;
-            added->setData(0, NodeImageKeyRole, module);
-            added->setIcon(0, moduleImage(module));
-            if (!IsCondensed()) {
-                added->setCheckState(0, Qt::Checked);
-                added->setData(0, NodeCheckedRole, true);
+            {
+                QuietTree quiet(*m_tree);
+                added->setData(0, NodeImageKeyRole, module);
+                added->setIcon(0, ModuleImage(module));
+                if (!IsCondensed()) {
+                    added->setCheckState(0, Qt::Checked);
+                    added->setData(0, NodeCheckedRole, true);
+                }
             }
-            m_treeSignalsQuiet = quiet;
             m_tree->scrollToItem(added);
         }
     }
@@ -481,7 +459,7 @@ void Form7::mnudelete_Click(int Index)
         return;
     const QString key = NodeKey(selected);
     const bool individual = selected == rootNode();
-    const qint32 id = idOfKey(key);
+    const qint32 id = RecordIDOfKey(key);
     if (id > 0) {
         const QString module = NodeImageKey(selected);
         if (IsRecordLocked(module, id))
@@ -515,13 +493,13 @@ void Form7::mnudelete_Click(int Index)
 
 void Form7::CloseIndividu()
 {
-    RemoveHistory(HistoryIndex);
+    RemoveHistory(m_history.Index());
     Items.clear();
     SetToSave(false);
-    if (!History.isEmpty()) {
-        HistoryIndex = qBound(0, HistoryIndex - 1, int(History.size()) - 1);
+    if (!m_history.isEmpty()) {
+        m_history.setIndex(qBound(0, m_history.Index() - 1, m_history.Count() - 1));
         RefreshNavigation();
-        GoToHistory(HistoryIndex);
+        GoToHistory(m_history.Index());
         return;
     }
     if (auto* frame = qobject_cast<QWidget*>(parentWidget()); frame && frame->inherits("QMdiSubWindow")) {
@@ -551,27 +529,13 @@ void Form7::NewFromModele(const QString& text)
 {
     if (!SavedItem(true, QStringLiteral("ALL")))
         return;
-    const QString sep = QStringLiteral("\r\n") + QChar(0x2013) + QStringLiteral("\r\n");
-    const int at = text.indexOf(sep);
-    const QString head = TrimChar(at < 0 ? text : text.left(at), sep);
-    const QString values = at < 0 ? QString() : TrimChar(text.mid(at + sep.size()), QStringLiteral("\r\n"));
-    struct Line
-    {
-        QString key, column, value;
-    };
-    QList<Line> lines;
-    if (!values.isEmpty()) {
-        for (const QString& line : values.split(QStringLiteral("\r\n"))) {
-            const QStringList items = line.split(QLatin1Char('\t'));
-            lines.append({items.value(0), items.value(1), items.value(2)});
-        }
-    }
-    const QStringList paths = head.split(QLatin1Char(';'));
-    if (moduleOfKey(paths.first().section(QLatin1Char('\\'), 0, 0)) != kIndividus)
+    const EntryTemplate parsed = EntryTemplates::Parse(text);
+    const QStringList& paths = parsed.paths;
+    if (ModuleOfKey(paths.first().section(QLatin1Char('\\'), 0, 0)) != kIndividus)
         return;
-    m_treeSignalsQuiet = true;
+    m_tree->setQuiet(true);
     m_tree->clear();
-    m_treeSignalsQuiet = false;
+    m_tree->setQuiet(false);
     m_tree->setEnabled(false);
     m_grid->rows().clear();
     const bool updates = m_grid->updatesEnabled();
@@ -588,10 +552,10 @@ void Form7::NewFromModele(const QString& text)
         for (const QString& key : path.split(QLatin1Char('\\'))) {
             const QString nkey = LeadingID(key) > 0 ? QLatin1Char('N') + key : key;
             if (!node(nkey)) {
-                const QString module = moduleOfKey(nkey);
+                const QString module = ModuleOfKey(nkey);
                 const QString nodeText = ModuleObjectName(module) + QStringLiteral(": < Ajout ") +
                                          QString::number(NextSequence()) + QLatin1Char('>');
-                m_treeSignalsQuiet = true;
+                m_tree->setQuiet(true);
                 auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
                 item->setData(0, NodeKeyRole, nkey);
                 item->setText(0, nodeText);
@@ -600,13 +564,13 @@ void Form7::NewFromModele(const QString& text)
                     item->setData(0, NodeCheckedRole, true);
                 }
                 item->setData(0, NodeImageKeyRole, module);
-                item->setIcon(0, moduleImage(module));
+                item->setIcon(0, ModuleImage(module));
                 item->setExpanded(false);
-                m_treeSignalsQuiet = false;
+                m_tree->setQuiet(false);
                 LoadNodeEditions(nkey);
                 SetCurrentItem(nkey);
                 if (CurEditions) {
-                    for (const Line& line : lines) {
+                    for (const EntryTemplate::Line& line : parsed.lines) {
                         if (line.key != key)
                             continue;
                         const std::shared_ptr<Cl_Edition> field = CurEditions->Item(CurEditions->Index(line.column));
@@ -645,7 +609,7 @@ void Form7::NewFromModele(const QString& text)
     }
     m_grid->setUpdatesEnabled(updates);
     m_tree->setEnabled(true);
-    HistoryIndex = int(History.size());
+    m_history.setIndex(m_history.Count());
     RefreshNavigation();
 }
 

@@ -26,9 +26,6 @@
 namespace recordeditor {
 namespace {
 
-// Menu flags of the one-field list of "Autres".
-constexpr qint32 kHistoryListFlags = 0x8001C;
-
 // Every node of the tree, each before its children.
 QList<QTreeWidgetItem*> treeOrder(const QTreeWidget& tree)
 {
@@ -107,9 +104,9 @@ void Form7::Toolbar1_ButtonClick(const QString& key)
     } else if (key == QStringLiteral("refresh")) {
         reloadField();
     } else if (key == QStringLiteral("prev")) {
-        GoToHistory(HistoryIndex - 1);
+        GoToHistory(m_history.Index() - 1);
     } else if (key == QStringLiteral("suiv")) {
-        GoToHistory(HistoryIndex + 1);
+        GoToHistory(m_history.Index() + 1);
     }
 }
 
@@ -130,13 +127,15 @@ void Form7::Toolbar1_ButtonMenuClick(QAction* ButtonMenu)
     } else if (key == QStringLiteral("indiv")) {
         reloadIndividu();
     } else if (parent == QStringLiteral("add") && key == QStringLiteral("save")) {
-        saveTemplate();
+        m_templates->Save(GetModeleText());
     } else if (parent == QStringLiteral("add") && key == QStringLiteral("load")) {
-        loadTemplate();
+        if (const std::optional<QString> text = m_templates->Choose())
+            NewFromModele(*text);
     } else if (key == QStringLiteral("wzvalid") || key == QStringLiteral("wznull") || key == QStringLiteral("wztabs")) {
         wizardOverAll(ButtonMenu);
     } else if (key == QStringLiteral("oprev") || key == QStringLiteral("osuiv")) {
-        chooseFromHistory();
+        if (const std::optional<int> chosen = m_history.Choose())
+            GoToHistory(*chosen);
     } else if ((parent == QStringLiteral("prev") || parent == QStringLiteral("suiv")) && !key.isEmpty() &&
                key.at(0).isDigit()) {
         GoToHistory(int(LeadingID(key)));
@@ -189,8 +188,8 @@ void Form7::condenseSections()
 {
     const bool condensed = IsCondensed();
     const QList<QTreeWidgetItem*> nodes = treeOrder(*m_tree);
-    const bool quiet = m_treeSignalsQuiet;
-    m_treeSignalsQuiet = true;
+    const bool quiet = m_tree->Quiet();
+    m_tree->setQuiet(true);
     if (condensed) {
         // The marks the nodes had are still known: they rank the candidates below.
         for (QTreeWidgetItem* item : nodes)
@@ -246,7 +245,7 @@ void Form7::condenseSections()
         if (!condensed)
             item->setCheckState(0, shown ? Qt::Checked : Qt::Unchecked);
     }
-    m_treeSignalsQuiet = quiet;
+    m_tree->setQuiet(quiet);
     SetHeaderButtons(QString());
     AutoFitColumns();
 }
@@ -339,24 +338,19 @@ void Form7::wizardOverAll(QAction* entry)
     RefreshToSave();
 }
 
-// "Autres": any individual of the history, chosen in a one-field list.
-void Form7::chooseFromHistory()
+QString Form7::GetModeleText()
 {
-    Cl_Editions choice;
-    choice.Caption = QStringLiteral("Liste des enregistrements");
-    choice.Add(QStringLiteral("Items"), ct_lsitems, Variant::missing(), QStringLiteral("Sélectionner l'objet à atteindre"),
-               QString(), true);
-    const std::shared_ptr<Cl_Edition> list = choice.Item(0);
-    if (!list)
-        return;
-    QStringList captions;
-    for (const HistoryEntry& entry : History)
-        captions << entry.Caption;
-    list->ChpEdition()->SQLlsItems = captions.join(QLatin1Char(';'));
-    list->setMenuFlags(kHistoryListFlags);
-    if (models::CreateWizard(choice, 0, nullptr) != models::kWizardFinished)
-        return;
-    GoToHistory(int(list->IDItem()) - 1);
+    return EntryTemplates::Text(*m_tree, Items);
+}
+
+void Form7::CLGabarit_Delete(bool& cancel)
+{
+    m_templates->CLGabarit_Delete(cancel);
+}
+
+void Form7::CLGabarit_Edit(bool& cancel)
+{
+    m_templates->CLGabarit_Edit(cancel);
 }
 
 } // namespace recordeditor

@@ -64,6 +64,11 @@ void Database::UpdateStatistics()
     engine().updateStatistics();
 }
 
+void Database::Interrupt()
+{
+    m_engine->interrupt();
+}
+
 std::vector<TableDefPtr> Database::TableDefs() const
 {
     detail::Catalogue& catalogue = engine().catalogue();

@@ -89,6 +89,11 @@ public:
     // are checked; closing a base that was written to runs the optimisation again.
     void UpdateStatistics();
 
+    // May be called from another thread than the one using this database, while it is open:
+    // the statement running there, and the next one it starts meanwhile, stop and raise
+    // 3009 (the engine's interruption).
+    void Interrupt();
+
 private:
     OMBRELDB_INTERNAL detail::Engine& engine() const;
 

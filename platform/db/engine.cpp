@@ -278,6 +278,12 @@ std::shared_ptr<Engine> Engine::open(const QString& path, bool create)
     return engine;
 }
 
+void Engine::interrupt() const
+{
+    if (m_handle)
+        sqlite3_interrupt(m_handle);
+}
+
 void Engine::configure()
 {
     sqlite3_extended_result_codes(m_handle, 1);

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "db_fixture.h"
 
 namespace {
@@ -278,6 +282,38 @@ TEST(DatabaseFile, LocksAreReportedAndWritesRetried)
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_NO_THROW(db::OpenDatabase(held));
+}
+
+// A statement that another thread runs stops when interrupted, however long it would take,
+// and the database answers the next one.
+TEST(DatabaseFile, AnInterruptedStatementStopsAndTheBaseGoesOn)
+{
+    support::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("i.obx"));
+    db::DatabasePtr base = db::CreateDatabase(path);
+    dbtest::makeTable(*base, QStringLiteral("T"), {{QStringLiteral("N"), db::dbLong}});
+    base->Execute(QStringLiteral("INSERT INTO T (N) VALUES (1)"));
+    for (int i = 0; i < 11; ++i) // 2,048 rows: their cube is billions of combinations
+        base->Execute(QStringLiteral("INSERT INTO T (N) SELECT N FROM T"));
+
+    std::atomic<bool> done{false};
+    int number = 0;
+    std::thread reader([&] {
+        number = errorOf([&] {
+            db::RecordsetPtr rows =
+                base->OpenRecordset(QStringLiteral("SELECT Count(*) AS C FROM T AS A, T AS B, T AS C"), db::dbOpenDynaset);
+            rows->Fields(0).Value();
+        });
+        done = true;
+    });
+    while (!done) {
+        base->Interrupt();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    reader.join();
+    EXPECT_EQ(number, db::errEngineFailure + SQLITE_INTERRUPT);
+    EXPECT_EQ(base->OpenRecordset(QStringLiteral("SELECT Count(*) AS C FROM T"), db::dbOpenDynaset)->Fields(0).Value().toInt(),
+              2048);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <set>
+
 #include "common/dates.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -142,6 +144,29 @@ TEST_F(QueryStatisticsTest, ProgressIsToldOncePerWholePercentage)
     const query::QueryStatistics over = query::CountDistinctValues(rows.get(), 400);
     EXPECT_EQ(over.rows, 400);
     EXPECT_EQ(counts(over), (std::vector<qint32>{7, 1, 250, 250, 1}));
+}
+
+// The column's set of texts: each counted once through its growth, texts that begin
+// alike, the empty text, letters beyond one byte, and texts longer than 65,535 letters
+// told apart by their end.
+TEST(DistinctTextsTest, EachTextCountsOnce)
+{
+    std::vector<QString> texts{QString(), QStringLiteral("a"), QStringLiteral("aa"), QStringLiteral("aaa"),
+                               QStringLiteral("é"), QStringLiteral("Œ"), QStringLiteral("e\u0301"),
+                               QString(QChar(0x00E9)) + QChar(0x0152), QString(QChar(0x0152)) + QChar(0x00E9),
+                               QString(70000, QLatin1Char('x')),
+                               QString(70000, QLatin1Char('x')) + QChar(0x0152),
+                               QString(70000, QLatin1Char('x')) + QLatin1Char('y'),
+                               QString(70000, QLatin1Char('x')).replace(69999, 1, QLatin1Char('z'))};
+    for (int i = 0; i < 30000; ++i)
+        texts.push_back(QStringLiteral("IND-%1").arg(i, 7, 10, QLatin1Char('0')));
+    query::DistinctTexts distinct;
+    std::set<QString> expected;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QString& text : texts)
+            EXPECT_EQ(distinct.insert(text), expected.insert(text).second) << pass << " " << text.left(20).toStdString();
+    EXPECT_EQ(distinct.size(), qint32(expected.size()));
+    EXPECT_EQ(distinct.size(), qint32(texts.size()));
 }
 
 } // namespace

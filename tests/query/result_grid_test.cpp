@@ -8,7 +8,10 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "query_base_fixture.h"
 
@@ -200,6 +203,89 @@ TEST_F(ResultGrid, TheFirstBlockShowsBeforeTheCountAndThePagesAreTheWholeResults
     EXPECT_EQ(requete.RecordSet()->Fields(0).Value().toString(), whole.at(10001));
     requete.ButtonClick(QStringLiteral("first"));
     EXPECT_EQ(pageIds(), whole.mid(0, 10000));
+}
+
+// Runs the statement and calls act from the event loop while the grid waits for the whole
+// result, its first block on screen; false when the whole result came first.
+bool whileTheRestIsRead(Requete& requete, const QString& sql, const std::function<void()>& act)
+{
+    int waits = 0;
+    bool acted = false;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (acted || !requete.Running() || requete.Rows() - 1 != Requete::kBlockRows || requete.RecordSet())
+            return;
+        // The first turn is the one that paints the first block, before the reading starts.
+        if (++waits == 2) {
+            acted = true;
+            act();
+        }
+    });
+    tick.start(0);
+    requete.setSQLHeader(sql);
+    requete.Refresh();
+    return acted;
+}
+
+// Another statement run while the whole result is read replaces it: the grid then shows
+// and counts the new one, and the first goes without a trace.
+TEST_F(ResultGrid, AStatementRunWhileTheRestIsReadReplacesIt)
+{
+    addIndividus(12000);
+    Requete& requete = makeGrid();
+    const QString sorted = individualsStatement(QStringLiteral(" ORDER BY [Individus].[Remarque]"));
+    ASSERT_TRUE(whileTheRestIsRead(requete, sorted, [&] {
+        requete.SQLRun = individualsStatement(QStringLiteral(" WHERE [Individus].[ID Individus]<=3"));
+        requete.Refresh();
+    }));
+    EXPECT_FALSE(requete.Running());
+    EXPECT_EQ(requete.CountRow(), 3);
+    EXPECT_EQ(requete.Rows(), 4);
+    EXPECT_EQ(panel("nbligne"), QStringLiteral("3 Ligne(s)"));
+    EXPECT_TRUE(requete.StatusBar1()->isEnabled());
+    EXPECT_EQ(requete.RecordSet()->RecordCount(), 3);
+
+    // Left alone, the whole result comes: counted, paged, and its recordset on the page.
+    run(sorted);
+    EXPECT_EQ(requete.CountRow(), 12000);
+    requete.ButtonClick(QStringLiteral("next"));
+    EXPECT_EQ(requete.Rows() - 1, 2000);
+    requete.setRow(2);
+    EXPECT_EQ(requete.RecordSet()->AbsolutePosition(), 10001);
+    EXPECT_EQ(requete.RecordSet()->Fields(0).Value().toInt(), requete.RowData(2));
+}
+
+// The grid closed, or the base closed, while the whole result is read: the reading stops
+// and the run ends without a result.
+TEST_F(ResultGrid, ClosingTheGridOrTheBaseWhileTheRestIsReadStopsIt)
+{
+    addIndividus(12000);
+    const QString sorted = individualsStatement(QStringLiteral(" ORDER BY [Individus].[Remarque] DESC"));
+    Requete& closed = makeGrid();
+    QPointer<Requete> alive(&closed);
+    ASSERT_TRUE(whileTheRestIsRead(closed, sorted, [&] { grid.release()->deleteLater(); }));
+    EXPECT_TRUE(alive.isNull());
+
+    Requete& requete = makeGrid();
+    ASSERT_TRUE(whileTheRestIsRead(requete, sorted, [&] { BaseContext::current().close(); }));
+    EXPECT_FALSE(requete.Running());
+    EXPECT_EQ(requete.CountRow(), 0);
+    EXPECT_EQ(requete.RecordSet(), nullptr);
+    EXPECT_TRUE(requete.StatusBar1()->isEnabled());
+
+    // A result read on the grid's own connection closes with the base, as the base's own
+    // recordsets do.
+    ASSERT_TRUE(BaseContext::current().open(path));
+    run(sorted);
+    ASSERT_EQ(requete.CountRow(), 12000);
+    BaseContext::current().close();
+    int number = 0;
+    try {
+        requete.RecordSet()->Requery();
+    } catch (const db::Error& e) {
+        number = e.number();
+    }
+    EXPECT_EQ(number, db::errObjectNotSet);
 }
 
 // A statement that cannot be bounded to its first rows (here it bounds itself) shows its

@@ -46,8 +46,8 @@ QStringList newKeysBelow(const Form7& editor, const QString& key)
 
 QString fieldText(const Form7& editor, const QString& key, const QString& field)
 {
-    const auto set = editor.Items.find(key);
-    return set != editor.Items.end() && set->second ? set->second->Item(field)->value().toString() : QStringLiteral("?");
+    const auto set = editor.FieldSets().find(key);
+    return set != editor.FieldSets().end() && set->second ? set->second->Item(field)->value().toString() : QStringLiteral("?");
 }
 
 // A date text as a date field keeps it.
@@ -68,13 +68,13 @@ TEST_F(DragTest, OnlyARecordNodeStartsADragWithItsKeyAsText)
     QTreeWidget& tree = *editor->TreeView1();
     tree.setCurrentItem(tree.topLevelItem(0));
     EXPECT_EQ(editor->TreeView1_OLEStartDrag(), nullptr);
-    EXPECT_TRUE(editor->TreeView1Tag.isEmpty());
+    EXPECT_TRUE(editor->TreeView1()->DragTag().isEmpty());
 
     tree.setCurrentItem(nodeOf(*editor, QStringLiteral("7-Herbiers")));
     std::unique_ptr<QMimeData> data(editor->TreeView1_OLEStartDrag());
     ASSERT_TRUE(data);
     EXPECT_EQ(data->text(), QStringLiteral("7-Herbiers"));
-    EXPECT_EQ(editor->TreeView1Tag, QStringLiteral("7-Herbiers"));
+    EXPECT_EQ(editor->TreeView1()->DragTag(), QStringLiteral("7-Herbiers"));
 
     // The pointer over the record's parent selects it; the refusal puts the selection
     // back on the dragged node.
@@ -247,7 +247,7 @@ TEST_F(DragTest, ARecordDraggedToAnotherEditorMovesWithItsChildren)
                            QStringLiteral("   7-Herbiers"), QStringLiteral("    20-Photos")}));
     EXPECT_EQ(treeKeys(*source->TreeView1()), (QStringList{QStringLiteral("12-Individus"), QStringLiteral(" 8-Herbiers")}));
     for (const char* gone : {"4-Déterminations", "7-Herbiers"}) {
-        EXPECT_FALSE(source->Items.count(QString::fromUtf8(gone))) << gone;
+        EXPECT_FALSE(source->FieldSets().count(QString::fromUtf8(gone))) << gone;
         EXPECT_LT(source->NodeRow(QString::fromUtf8(gone)), 0) << gone;
     }
 }
@@ -259,11 +259,11 @@ void dropFiles(ImageEditorTest& test, Form7& editor, const QString& on, const QS
 {
     ASSERT_TRUE(test.drop(editor, nodeOf(editor, on), *ImageEditorTest::filesData(files)));
     // The drop itself only notes the files.
-    EXPECT_TRUE(editor.FilesPending);
-    EXPECT_EQ(editor.DroppedFiles, files);
+    EXPECT_TRUE(editor.TreeView1()->FilesPending());
+    EXPECT_EQ(editor.TreeView1()->DroppedFiles(), files);
     EXPECT_TRUE(newKeysBelow(editor, on).isEmpty());
     ImageEditorTest::moveMouse(editor);
-    EXPECT_FALSE(editor.FilesPending);
+    EXPECT_FALSE(editor.TreeView1()->FilesPending());
 }
 
 TEST_F(BatchTest, EveryDroppedFileBecomesARecordOfTheFirstFilesModuleAndYesCopiesTheFirst)
@@ -291,11 +291,11 @@ TEST_F(BatchTest, EveryDroppedFileBecomesARecordOfTheFirstFilesModuleAndYesCopie
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(files[i].toStdString());
         EXPECT_TRUE(added[i].endsWith(QStringLiteral("-Photos")));
-        EXPECT_EQ(editor->Items[added[i]]->NomModule, QStringLiteral("Photos"));
+        EXPECT_EQ(editor->FieldSets().at(added[i])->NomModule, QStringLiteral("Photos"));
         EXPECT_EQ(fieldText(*editor, added[i], QStringLiteral("Fichier")), files[i]);
         EXPECT_EQ(fieldText(*editor, added[i], QStringLiteral("Prise")), dateValue(dates[i]));
         EXPECT_EQ(fieldText(*editor, added[i], QStringLiteral("Note")), QStringLiteral("vu"));
-        EXPECT_TRUE(editor->Items[added[i]]->Changed());
+        EXPECT_TRUE(editor->FieldSets().at(added[i])->Changed());
         EXPECT_GE(editor->NodeRow(added[i]), 0);
     }
     EXPECT_EQ(editor->SelectedTab(), QStringLiteral("Item"));
@@ -343,7 +343,7 @@ TEST_F(BatchTest, NoRunsTheWizardPerFileAndAnUnfinishedOneDropsThatRecord)
     EXPECT_EQ(fieldText(*editor, added[1], QStringLiteral("Note")), QStringLiteral("trois"));
     EXPECT_EQ(fieldText(*editor, added[1], QStringLiteral("Prise")), dateValue(QStringLiteral("2024/05/08")));
     // The dropped record leaves no field set and no grid section behind.
-    for (const auto& [key, set] : editor->Items)
+    for (const auto& [key, set] : editor->FieldSets())
         if (key.endsWith(QStringLiteral("-Photos")) && key.startsWith(QLatin1Char('N'))) {
             EXPECT_TRUE(added.contains(key)) << key.toStdString();
         }
@@ -355,14 +355,14 @@ TEST_F(BatchTest, TheFirstWizardLeftUnfinishedAddsNothing)
     Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("8"));
     ASSERT_TRUE(editor);
     const QStringList rows = gridRows(*editor);
-    const size_t sets = editor->Items.size();
+    const size_t sets = editor->FieldSets().size();
     support::ScriptedMessages messages;
     dropFiles(*this, *editor, QStringLiteral("8-Herbiers"),
               {folder.file(QStringLiteral("p1.jpg")), folder.file(QStringLiteral("p2.jpg"))});
     EXPECT_EQ(wizard.shown.size(), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_TRUE(newKeysBelow(*editor, QStringLiteral("8-Herbiers")).isEmpty());
-    EXPECT_EQ(editor->Items.size(), sets);
+    EXPECT_EQ(editor->FieldSets().size(), sets);
     EXPECT_EQ(gridRows(*editor), rows);
     EXPECT_FALSE(editor->ToSave());
 }

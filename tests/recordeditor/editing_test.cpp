@@ -63,9 +63,8 @@ TEST_F(EditingTest, APressOnACaptionHighlightsAndOnAValueOpensTheEditorOfTheType
     ASSERT_GT(numero, 0);
 
     press(*editor, numero, 1);
-    ASSERT_TRUE(editor->Query);
-    EXPECT_EQ(editor->Query->Caption(), QStringLiteral("Numéro"));
-    EXPECT_EQ(editor->CurrentKey, editor->Query->key());
+    ASSERT_TRUE(editor->CurrentField());
+    EXPECT_EQ(editor->CurrentField()->Caption(), QStringLiteral("Numéro"));
     EXPECT_EQ(grid.row(numero).cells[0].background.color(), QColor(Qt::red));
     EXPECT_FALSE(editor->UserText1()->isVisible());
     EXPECT_FALSE(editor->Picture2()->isVisible());
@@ -76,7 +75,7 @@ TEST_F(EditingTest, APressOnACaptionHighlightsAndOnAValueOpensTheEditorOfTheType
     const QRect value = grid.visualRect(grid.model()->index(numero, 2));
     EXPECT_TRUE(editor->UserText1()->isVisible());
     EXPECT_EQ(editor->UserText1()->geometry(), value);
-    EXPECT_EQ(editor->UserText1()->ClParent(), editor->Query.get());
+    EXPECT_EQ(editor->UserText1()->ClParent(), editor->CurrentField().get());
     EXPECT_TRUE(editor->Picture2()->isVisible());
     EXPECT_EQ(editor->Picture2()->geometry().right(), value.right() - 2);
     EXPECT_FALSE(editor->SearchCombo1()->isVisible());
@@ -88,7 +87,7 @@ TEST_F(EditingTest, APressOnACaptionHighlightsAndOnAValueOpensTheEditorOfTheType
     const QString root = QStringLiteral("12-Individus");
     press(*editor, rowOf(*editor, root, QStringLiteral("Type Biologique")), 2);
     EXPECT_TRUE(editor->SearchCombo1()->isVisible());
-    EXPECT_EQ(editor->SearchCombo1()->Query(), editor->Query.get());
+    EXPECT_EQ(editor->SearchCombo1()->Query(), editor->CurrentField().get());
     EXPECT_FALSE(editor->UserText1()->isVisible());
     press(*editor, rowOf(*editor, root, QStringLiteral("Taxon courant")), 2);
     EXPECT_FALSE(editor->SearchCombo1()->isVisible());
@@ -125,7 +124,7 @@ TEST_F(EditingTest, ALockedRecordOpensNoEditor)
     ASSERT_TRUE(editor);
     const int numero = rowOf(*editor, QStringLiteral("8-Herbiers"), QStringLiteral("Numéro"));
     press(*editor, numero, 2);
-    EXPECT_EQ(editor->CurrentKey, editor->MSFlexGrid1()->row(numero).key);
+    EXPECT_EQ(editor->MSFlexGrid1()->row(numero).cells[0].background.color(), QColor(Qt::red));
     EXPECT_FALSE(editor->UserText1()->isVisible());
     EXPECT_FALSE(editor->Picture2()->isVisible());
     EXPECT_TRUE(editor->Button(QStringLiteral("lock"))->isChecked());
@@ -153,7 +152,7 @@ TEST_F(EditingTest, TheModuleVetoesEditingAndChanges)
     ASSERT_TRUE(editor->UserText1()->isVisible());
     QTest::keyClick(editor->UserText1()->Text1(), Qt::Key_X);
     EXPECT_TRUE(veto->asked.contains(QStringLiteral("1:0")));
-    EXPECT_EQ(editor->Items[key]->Item(0)->value().toString(), QStringLiteral("H7"));
+    EXPECT_EQ(editor->FieldSets().at(key)->Item(0)->value().toString(), QStringLiteral("H7"));
     EXPECT_EQ(editor->MSFlexGrid1()->row(numero).cells[2].text.trimmed(), QStringLiteral("H7"));
     EXPECT_FALSE(editor->ToSave());
 }
@@ -198,12 +197,12 @@ TEST_F(EditingTest, DeleteEmptiesTheFieldAndEnablesSave)
     Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
     ASSERT_TRUE(editor);
     const int lieu = rowOf(*editor, QStringLiteral("7-Herbiers"), QStringLiteral("Lieu"));
-    editor->Items[QStringLiteral("7-Herbiers")]->Item(1)->ChpEdition()->setValue(Variant(QStringLiteral("Forêt")));
+    editor->FieldSets().at(QStringLiteral("7-Herbiers"))->Item(1)->ChpEdition()->setValue(Variant(QStringLiteral("Forêt")));
     press(*editor, lieu, 1);
     EXPECT_FALSE(editor->ToSave());
     QTest::keyClick(editor->MSFlexGrid1(), Qt::Key_Delete);
-    EXPECT_TRUE(editor->Query->value().isNull());
-    EXPECT_EQ(editor->MSFlexGrid1()->row(lieu).cells[2].text, editor->Query->FormatedValue().toString());
+    EXPECT_TRUE(editor->CurrentField()->value().isNull());
+    EXPECT_EQ(editor->MSFlexGrid1()->row(lieu).cells[2].text, editor->CurrentField()->FormatedValue().toString());
     EXPECT_TRUE(editor->ToSave());
     EXPECT_TRUE(editor->Button(QStringLiteral("save"))->isEnabled());
     EXPECT_TRUE(editor->Button(QStringLiteral("refresh"))->isEnabled());
@@ -218,11 +217,11 @@ TEST_F(EditingTest, DeleteOnALockedRecordChangesNothing)
     const int numero = rowOf(*editor, QStringLiteral("8-Herbiers"), QStringLiteral("Numéro"));
     ASSERT_GT(numero, 0);
     press(*editor, numero, 1);
-    ASSERT_TRUE(editor->Query);
+    ASSERT_TRUE(editor->CurrentField());
     const QString shown = editor->MSFlexGrid1()->row(numero).cells[2].text;
     QTest::keyClick(editor->MSFlexGrid1(), Qt::Key_Delete);
-    EXPECT_EQ(editor->Query->value().toString(), QStringLiteral("H8"));
-    EXPECT_FALSE(editor->Query->Changed());
+    EXPECT_EQ(editor->CurrentField()->value().toString(), QStringLiteral("H8"));
+    EXPECT_FALSE(editor->CurrentField()->Changed());
     EXPECT_EQ(editor->MSFlexGrid1()->row(numero).cells[2].text, shown);
     EXPECT_FALSE(editor->ToSave());
     EXPECT_FALSE(editor->Button(QStringLiteral("save"))->isEnabled());
@@ -239,7 +238,7 @@ TEST_F(EditingTest, AListTextThatMatchesNoItemIsRefusedUntilEscape)
     press(*editor, row, 2);
     SearchCombo* combo = editor->SearchCombo1();
     ASSERT_TRUE(combo->isVisible());
-    Cl_Edition* field = editor->Query.get();
+    Cl_Edition* field = editor->CurrentField().get();
     ASSERT_EQ(combo->Query(), field);
     const QString help = field->TextHelp();
     combo->Text1()->selectAll();
@@ -268,7 +267,7 @@ TEST_F(EditingTest, AnImagesShootingDateFillsEveryDateField)
     Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
     ASSERT_TRUE(editor);
     const QString key = QStringLiteral("7-Herbiers");
-    const std::shared_ptr<Cl_Editions> set = editor->Items[key];
+    const std::shared_ptr<Cl_Editions> set = editor->FieldSets().at(key);
     set->Add(QStringLiteral("Photo"), ct_image);
     set->Add(QStringLiteral("Récolte"), ct_date);
     set->Add(QStringLiteral("Séchage"), ct_date);
@@ -279,14 +278,14 @@ TEST_F(EditingTest, AnImagesShootingDateFillsEveryDateField)
     ASSERT_GT(photo, 0);
     editor->ShowItem(photo, true);
     ASSERT_TRUE(editor->UserText1()->isVisible());
-    editor->Query->setValue(Variant(QStringLiteral("planche.jpg")));
+    editor->CurrentField()->setValue(Variant(QStringLiteral("planche.jpg")));
     for (const QString& date : {QStringLiteral("Récolte"), QStringLiteral("Séchage")}) {
         EXPECT_FALSE(set->Item(set->Index(date))->value().isNull()) << date.toStdString();
         const int row = rowOf(*editor, key, date);
         EXPECT_EQ(editor->MSFlexGrid1()->row(row).cells[2].text, set->Item(set->Index(date))->FormatedValue().toString());
         EXPECT_FALSE(editor->MSFlexGrid1()->row(row).cells[2].text.isEmpty());
     }
-    EXPECT_EQ(editor->Query->Caption(), QStringLiteral("Séchage"));
+    EXPECT_EQ(editor->CurrentField()->Caption(), QStringLiteral("Séchage"));
     EXPECT_EQ(editor->MSFlexGrid1()->row(photo).cells[2].picture, QStringLiteral("thumbnail"));
     EXPECT_TRUE(editor->ToSave());
 }
@@ -317,7 +316,7 @@ TEST_F(EditorTest, DoubleClicksCollapseSectionsAndMarkFields)
     };
     doubleClick(lieu, 0);
     EXPECT_EQ(marked(), QStringLiteral("PictChecked"));
-    EXPECT_TRUE(editor->Items[key]->Item(QStringLiteral("Lieu"))->MenuFlags() & recordeditor::cf_Marked);
+    EXPECT_TRUE(editor->FieldSets().at(key)->Item(QStringLiteral("Lieu"))->MenuFlags() & recordeditor::cf_Marked);
     doubleClick(lieu, 0);
     EXPECT_EQ(marked(), QString());
 
@@ -342,11 +341,11 @@ TEST_F(EditorTest, TheFieldButtonOpensThePopupEditor)
     ASSERT_TRUE(editor->Picture2()->isVisible());
     QTest::mousePress(editor->Picture2(), Qt::LeftButton);
     QTest::mouseRelease(editor->Picture2(), Qt::LeftButton);
-    ASSERT_TRUE(editor->Popup);
-    EXPECT_TRUE(editor->Popup->isVisible());
-    EXPECT_EQ(editor->Popup->windowTitle(), QStringLiteral("Type Biologique"));
+    ASSERT_TRUE(editor->PopupEditor());
+    EXPECT_TRUE(editor->PopupEditor()->isVisible());
+    EXPECT_EQ(editor->PopupEditor()->windowTitle(), QStringLiteral("Type Biologique"));
     press(*editor, row, 1);
-    EXPECT_FALSE(editor->Popup->isVisible());
+    EXPECT_FALSE(editor->PopupEditor()->isVisible());
     FrmPopup::UnloadShared();
 }
 

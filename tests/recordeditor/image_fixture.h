@@ -28,10 +28,14 @@ public:
     {
         loads << file;
         m_file = file;
+        if (onLoad)
+            onLoad(file);
     }
     QString NomFichier() const override { return m_file; }
 
     QStringList loads;
+    // Run inside each load, as a picture that takes its time lets other events in.
+    std::function<void(const QString&)> onLoad;
 
 private:
     QWidget* m_widget;

@@ -65,11 +65,11 @@ TEST_F(ImageEditorTest, ARecordNeverLoadedStillGivesItsRows)
                       db::dbFailOnError);
     Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("8"));
     ASSERT_TRUE(editor);
-    ASSERT_FALSE(editor->Items.count(QStringLiteral("20-Photos")));
+    ASSERT_FALSE(editor->FieldSets().count(QStringLiteral("20-Photos")));
     editor->SelectTab(kViewer);
     EXPECT_EQ(strip(*editor), (QStringList{QStringLiteral("Fichier|20-Photos"), QStringLiteral("Vue|20-Photos")}));
-    EXPECT_FALSE(editor->Items.count(QStringLiteral("20-Photos")));
-    EXPECT_FALSE(editor->Items.count(QStringLiteral("21-Photos")));
+    EXPECT_FALSE(editor->FieldSets().count(QStringLiteral("20-Photos")));
+    EXPECT_FALSE(editor->FieldSets().count(QStringLiteral("21-Photos")));
     // The selected record has no image: no row is marked and the viewer shows nothing.
     EXPECT_FALSE(marked(*editor, 0));
     EXPECT_TRUE(viewer(*editor)->NomFichier().isEmpty());
@@ -96,13 +96,18 @@ TEST_F(ImageEditorTest, SelectingARecordWithoutImagesClearsTheViewerAndTheSameRe
     EXPECT_FALSE(marked(*editor, 0));
     EXPECT_FALSE(marked(*editor, 1));
 
-    // While the window is busy the strip and the viewer are left alone.
-    editor->Busy = true;
-    editor->RefreshViewer(QStringLiteral("20-Photos"));
-    EXPECT_FALSE(marked(*editor, 0));
-    editor->Busy = false;
-    editor->RefreshViewer(QStringLiteral("20-Photos"));
+    // While the viewer loads a picture, another record's refresh leaves the strip and the
+    // viewer alone.
+    int nested = 0;
+    shown.onLoad = [&](const QString&) {
+        ++nested;
+        editor->RefreshViewer(QStringLiteral("8-Herbiers"));
+    };
+    editor->TreeView1_NodeClick(photo);
+    shown.onLoad = nullptr;
+    EXPECT_GE(nested, 1);
     EXPECT_TRUE(marked(*editor, 0));
+    EXPECT_EQ(shown.NomFichier(), QStringLiteral("/photos/a.jpg"));
 }
 
 // On the field grid the viewer does not follow the selection.
@@ -144,7 +149,7 @@ TEST_F(ImageEditorTest, ASavedNewRecordsRowsTakeItsRealKey)
     editor->mnuadd_Click(photos);
     const QString newKey = NodeKey(editor->TreeView1()->currentItem());
     ASSERT_TRUE(newKey.startsWith(QLatin1Char('N')));
-    editor->Items[newKey]->Item(QStringLiteral("Fichier"))->setValue(Variant(QStringLiteral("c.jpg")));
+    editor->FieldSets().at(newKey)->Item(QStringLiteral("Fichier"))->setValue(Variant(QStringLiteral("c.jpg")));
     editor->SelectTab(kViewer);
     ASSERT_TRUE(strip(*editor).contains(QStringLiteral("Fichier|") + newKey));
 

@@ -46,8 +46,9 @@ TEST_F(LayoutTest, PanesFillTheRoomBetweenToolbarsAndHelpLineInBothDisplays)
             const QRect tabs = editor->TabStrip1()->geometry();
             const int margin = editor->HSlider()->x();
             EXPECT_EQ(margin, 7);
-            EXPECT_EQ(tree.top(), editor->ToolbarsHeight) << vertical;
-            EXPECT_EQ(tabs.bottom() + 1, size.height() - editor->Picture3Height) << vertical;
+            EXPECT_EQ(tree.top(), editor->Toolbar2()->geometry().bottom() + 1) << vertical;
+            EXPECT_EQ(tabs.bottom() + 1, editor->Picture3()->y()) << vertical;
+            EXPECT_EQ(editor->Picture3()->geometry().bottom() + 1, size.height()) << vertical;
             EXPECT_EQ(tree.left(), margin);
             EXPECT_EQ(tabs.right() + 1, size.width() - margin) << vertical;
             EXPECT_EQ(editor->VSlider()->isVisible(), vertical);

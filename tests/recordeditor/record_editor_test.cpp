@@ -59,7 +59,6 @@ TEST_F(EditorTest, OpeningARecordBuildsTheTreeOfItsIndividual)
 {
     Form7* editor = open(kHerbiers, QStringLiteral("7"));
     ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->IDIndividu, 12);
     EXPECT_EQ(editor->CurrentIndividu(), 12);
     // The identification and the unlinked herbarium record hang under the root, sorted by
     // text; record 7 under its parent identification.
@@ -73,10 +72,10 @@ TEST_F(EditorTest, OpeningARecordBuildsTheTreeOfItsIndividual)
     EXPECT_EQ(checkedKeys(*editor->TreeView1()), QStringList({QStringLiteral("12-Individus"), QStringLiteral("7-Herbiers")}));
     EXPECT_EQ(NodeKey(editor->TreeView1()->currentItem()), QStringLiteral("7-Herbiers"));
     // One history entry, nowhere to go.
-    ASSERT_EQ(editor->History.size(), 1);
-    EXPECT_EQ(editor->History[0].ID, 12);
-    EXPECT_EQ(editor->History[0].Module, QStringLiteral("Individus"));
-    EXPECT_EQ(editor->History[0].Caption,
+    ASSERT_EQ(editor->History().Count(), 1);
+    EXPECT_EQ(editor->History().Entry(0).ID, 12);
+    EXPECT_EQ(editor->History().Entry(0).Module, QStringLiteral("Individus"));
+    EXPECT_EQ(editor->History().Entry(0).Caption,
               QStringLiteral("< Individus > - ") + RecordLabel(QStringLiteral("Individus"), 12));
     EXPECT_FALSE(editor->Button(QStringLiteral("prev"))->isEnabled());
     EXPECT_FALSE(editor->Button(QStringLiteral("suiv"))->isEnabled());
@@ -89,11 +88,11 @@ TEST_F(EditorTest, RecordsOfTwoIndividualsFillTheHistoryInOrderOfFirstAppearance
 {
     Form7* editor = open(kDeterminations, QStringLiteral("5,4,5"));
     ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->IDIndividu, 13);
-    ASSERT_EQ(editor->History.size(), 2);
-    EXPECT_EQ(editor->History[0].ID, 13);
-    EXPECT_EQ(editor->History[1].ID, 12);
-    EXPECT_EQ(editor->HistoryIndex, 0);
+    EXPECT_EQ(editor->CurrentIndividu(), 13);
+    ASSERT_EQ(editor->History().Count(), 2);
+    EXPECT_EQ(editor->History().Entry(0).ID, 13);
+    EXPECT_EQ(editor->History().Entry(1).ID, 12);
+    EXPECT_EQ(editor->History().Index(), 0);
     EXPECT_EQ(menuKeys(*editor, QStringLiteral("suiv")), QStringList({QStringLiteral("1-Individus")}));
     EXPECT_TRUE(menuKeys(*editor, QStringLiteral("prev")).isEmpty());
     EXPECT_TRUE(editor->Button(QStringLiteral("suiv"))->isEnabled());
@@ -102,7 +101,7 @@ TEST_F(EditorTest, RecordsOfTwoIndividualsFillTheHistoryInOrderOfFirstAppearance
     // Walking to the next individual rebuilds the tree on it.
     editor->GoToHistory(1);
     EXPECT_EQ(editor->CurrentIndividu(), 12);
-    EXPECT_EQ(editor->HistoryIndex, 1);
+    EXPECT_EQ(editor->History().Index(), 1);
     EXPECT_EQ(menuKeys(*editor, QStringLiteral("prev")), QStringList({QStringLiteral("0-Individus")}));
     EXPECT_FALSE(editor->Button(QStringLiteral("suiv"))->isEnabled());
     // An index outside the history keeps the individual on screen.
@@ -110,55 +109,12 @@ TEST_F(EditorTest, RecordsOfTwoIndividualsFillTheHistoryInOrderOfFirstAppearance
     EXPECT_EQ(editor->CurrentIndividu(), 12);
 }
 
-TEST_F(EditorTest, NavigationMenusListTenEntriesAtMostThenOthers)
-{
-    Form7* editor = open(kHerbiers, QStringLiteral("7"));
-    ASSERT_TRUE(editor);
-    struct Case
-    {
-        int size;
-        int index;
-        QStringList prev;
-        QStringList suiv;
-    };
-    auto keys = [](int from, int to) {
-        QStringList list;
-        for (int i = from; from > to ? i >= to : i <= to; i += from > to ? -1 : 1)
-            list << QString::number(i) + QStringLiteral("-Individus");
-        return list;
-    };
-    const QList<Case> cases = {
-        {12, 11, keys(10, 1) << QStringLiteral("sepprev") << QStringLiteral("oprev"), {}},
-        // Exactly ten earlier entries: "Autres" is listed all the same.
-        {11, 10, keys(9, 0) << QStringLiteral("sepprev") << QStringLiteral("oprev"), {}},
-        {3, 1, keys(0, 0), keys(2, 2)},
-        {13, 0, {}, keys(1, 10) << QStringLiteral("sepsuiv") << QStringLiteral("osuiv")},
-    };
-    for (const Case& c : cases) {
-        editor->History.clear();
-        for (int i = 0; i < c.size; ++i) {
-            int index = -1;
-            editor->AddHistory(QStringLiteral("Individus"), 12, index);
-        }
-        editor->HistoryIndex = c.index;
-        editor->RefreshNavigation();
-        EXPECT_EQ(menuKeys(*editor, QStringLiteral("prev")), c.prev) << c.size << "/" << c.index;
-        EXPECT_EQ(menuKeys(*editor, QStringLiteral("suiv")), c.suiv) << c.size << "/" << c.index;
-        EXPECT_EQ(editor->Button(QStringLiteral("prev"))->isEnabled(), c.index >= 1);
-        EXPECT_EQ(editor->Button(QStringLiteral("suiv"))->isEnabled(), c.index < c.size - 1);
-    }
-    // The entry's text is its caption; "Autres" closes a full list.
-    const QList<QAction*> entries = editor->Button(QStringLiteral("suiv"))->menu()->actions();
-    EXPECT_EQ(entries.first()->text(), editor->History[1].Caption);
-    EXPECT_EQ(entries.last()->text(), QStringLiteral("Autres"));
-}
-
 TEST_F(EditorTest, UnknownIdentifiersArePassedOverAndAllUnknownIsRefused)
 {
     Form7* editor = open(kDeterminations, QStringLiteral("99,4"));
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->CurrentIndividu(), 12);
-    EXPECT_EQ(editor->History.size(), 1);
+    EXPECT_EQ(editor->History().Count(), 1);
 
     support::ScriptedMessages messages;
     messages.answer(desktop::vbOK);
@@ -193,7 +149,6 @@ TEST_F(EditorTest, AFailedLoadKeepsTheIndividualOnScreen)
     bool ok = true;
     editor->LoadIndividu(kDeterminations, 999, ok);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(editor->IDIndividu, 12);
     EXPECT_EQ(editor->CurrentIndividu(), 12);
 }
 
@@ -231,15 +186,15 @@ TEST_F(EditorTest, SectionsOfAStoredAndOfANewRecord)
     QString key = QStringLiteral("N1-Herbiers");
     editor->LoadNodeEditions(key);
     editor->FillGrid(key, true);
-    ASSERT_TRUE(editor->Items.count(key));
-    EXPECT_EQ(editor->Items[key]->ModeEdit, 1);
-    EXPECT_EQ(editor->Items[key]->IDItem, 0);
+    ASSERT_TRUE(editor->FieldSets().count(key));
+    EXPECT_EQ(editor->FieldSets().at(key)->ModeEdit, 1);
+    EXPECT_EQ(editor->FieldSets().at(key)->IDItem, 0);
     const QStringList fresh = sectionRows(*editor, key);
     ASSERT_EQ(fresh.size(), 1 + fieldCount(kHerbiers));
     EXPECT_TRUE(fresh[1].startsWith(QStringLiteral("0|Numéro|")));
     // The first field of the section is made current.
-    ASSERT_TRUE(editor->Query);
-    EXPECT_EQ(editor->Query->Caption(), QStringLiteral("Numéro"));
+    ASSERT_TRUE(editor->CurrentField());
+    EXPECT_EQ(editor->CurrentField()->Caption(), QStringLiteral("Numéro"));
 }
 
 TEST_F(EditorTest, CollapsingClosingAndSingleSectionMode)
@@ -255,11 +210,11 @@ TEST_F(EditorTest, CollapsingClosingAndSingleSectionMode)
     EXPECT_EQ(editor->MSFlexGrid1()->row(header).cells[0].picture,
               QStringLiteral("PictPlus"));
     // Expanding again writes the rows anew; loading the node twice keeps its field set.
-    const auto set = editor->Items[key];
+    const auto set = editor->FieldSets().at(key);
     QString expand = key;
     editor->LoadNodeEditions(expand);
     editor->FillGrid(expand, false);
-    EXPECT_EQ(editor->Items[key], set);
+    EXPECT_EQ(editor->FieldSets().at(key), set);
     EXPECT_EQ(sectionRows(*editor, key).size(), 5);
 
     editor->CloseNode(key);
@@ -304,7 +259,7 @@ TEST_F(EditorTest, NodesShowChangedInvalidAndLockedRecords)
     };
     for (const Case& c : cases) {
         editor->LoadNodeEditions(c.key);
-        auto set = editor->Items[c.key];
+        auto set = editor->FieldSets().at(c.key);
         ASSERT_TRUE(set);
         if (c.clearRequired)
             set->Item(QStringLiteral("Numéro"))->setValue(Variant::null());
@@ -325,15 +280,15 @@ TEST_F(EditorTest, HelpLineTexts)
     const int header = editor->ItemRow(key);
     recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
     // Dates.
+    editor->SetCurrentItem(key);
     grid.setCurrentCell(header + 3, 1);
-    editor->Query.reset();
     editor->ShowHelpLine(QString());
     EXPECT_EQ(editor->Picture3()->text(), QStringLiteral("Date de modification de l'objet < Lecture seule >"));
     grid.setCurrentCell(header + 4, 1);
     editor->ShowHelpLine(QString());
     EXPECT_EQ(editor->Picture3()->text(), QStringLiteral("Date de création de l'objet < Lecture seule >"));
     // A required field left empty.
-    auto numero = editor->Items[key]->Item(QStringLiteral("Numéro"));
+    auto numero = editor->FieldSets().at(key)->Item(QStringLiteral("Numéro"));
     numero->setValue(Variant::null());
     editor->ShowHelpLine(numero->key());
     EXPECT_EQ(editor->Picture3()->text(),
@@ -343,11 +298,11 @@ TEST_F(EditorTest, HelpLineTexts)
     QString locked = QStringLiteral("8-Herbiers");
     editor->LoadNodeEditions(locked);
     editor->FillGrid(locked, false);
-    editor->ShowHelpLine(editor->Items[locked]->Item(QStringLiteral("Lieu"))->key());
+    editor->ShowHelpLine(editor->FieldSets().at(locked)->Item(QStringLiteral("Lieu"))->key());
     EXPECT_EQ(editor->Picture3()->text(), QStringLiteral("< Lecture seule > - L'enregistrement est verrouillé"));
     EXPECT_EQ(editor->Picture3()->palette().color(QPalette::WindowText), QColor(Qt::blue));
     // Its value cells are grey and its rows cannot be entered.
-    const int lieu = editor->ItemRow(editor->Items[locked]->Item(QStringLiteral("Lieu"))->key());
+    const int lieu = editor->ItemRow(editor->FieldSets().at(locked)->Item(QStringLiteral("Lieu"))->key());
     EXPECT_EQ(grid.row(lieu).cells[2].foreground, QColor(QRgb(recordeditor::kLockedGrey)));
     EXPECT_EQ(grid.row(lieu).pointer, 12);
 }
@@ -463,11 +418,13 @@ TEST_F(EditorTest, ClosingTheEditorHandsThePopupToTheMainWindow)
     window->show();
     recordeditor::Form7* editor = open(QStringLiteral("Herbiers"), QStringLiteral("7"));
     ASSERT_TRUE(editor);
-    FrmPopup* popup = FrmPopup::Shared();
-    popup->setParent(editor, popup->windowFlags());
-    popup->show();
-    editor->Popup = popup;
-    QPointer<FrmPopup> alive = popup;
+    press(*editor, rowOf(*editor, QStringLiteral("12-Individus"), QStringLiteral("Type Biologique")), 2);
+    QTest::mousePress(editor->Picture2(), Qt::LeftButton);
+    QTest::mouseRelease(editor->Picture2(), Qt::LeftButton);
+    QPointer<FrmPopup> alive = editor->PopupEditor();
+    ASSERT_TRUE(alive);
+    ASSERT_TRUE(alive->isVisible());
+    ASSERT_EQ(alive->parentWidget(), editor);
     auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
     ASSERT_TRUE(frame);
     frame->setAttribute(Qt::WA_DeleteOnClose);

@@ -44,10 +44,10 @@ TEST_F(EditorTest, TwoAddsOfAModuleMakeTwoNumberedRecords)
         const QString number = key.mid(1, key.indexOf(QLatin1Char('-')) - 1);
         EXPECT_EQ(added->text(0), QStringLiteral("Herbiers: < Ajout %1>").arg(number));
         EXPECT_EQ(added->checkState(0), Qt::Checked);
-        EXPECT_EQ(editor->Items[key]->ModeEdit, 1);
+        EXPECT_EQ(editor->FieldSets().at(key)->ModeEdit, 1);
         // The editor opens on the record's first field.
-        ASSERT_TRUE(editor->Query);
-        EXPECT_EQ(editor->Query->Caption(), QStringLiteral("Numéro"));
+        ASSERT_TRUE(editor->CurrentField());
+        EXPECT_EQ(editor->CurrentField()->Caption(), QStringLiteral("Numéro"));
         EXPECT_TRUE(editor->UserText1()->isVisible());
         EXPECT_TRUE(editor->RecordAdded());
         keys << key;
@@ -103,14 +103,13 @@ TEST_F(EditorTest, NewRecordsFromATemplateText)
         editor->NewFromModele(c.text);
         EXPECT_EQ(treeKeys(*editor->TreeView1()), c.keys);
         EXPECT_EQ(editor->CurrentIndividu(), 0);
-        EXPECT_EQ(editor->IDIndividu, 0);
         EXPECT_EQ(editor->ToSave(), c.toSave);
         // The first empty field is made active.
-        ASSERT_TRUE(editor->Query);
-        EXPECT_TRUE(editor->Query->value().isNull());
+        ASSERT_TRUE(editor->CurrentField());
+        EXPECT_TRUE(editor->CurrentField()->value().isNull());
         EXPECT_EQ(editor->MSFlexGrid1()->currentRow(), 1);
         if (c.toSave) {
-            const auto field = editor->Items[QStringLiteral("N7-Herbiers")]->Item(QStringLiteral("Lieu"));
+            const auto field = editor->FieldSets().at(QStringLiteral("N7-Herbiers"))->Item(QStringLiteral("Lieu"));
             EXPECT_EQ(field->value().toString(), QStringLiteral("Forêt"));
             EXPECT_TRUE(field->MenuFlags() & recordeditor::cf_Marked);
         }
@@ -131,17 +130,17 @@ TEST_F(EditorTest, ANewIndividualIsOpenedAndSaved)
     auto* editor = dynamic_cast<Form7*>(registry::OpenRecordEditors().Item(0));
     ASSERT_TRUE(editor);
     EXPECT_EQ(treeKeys(*editor->TreeView1()), QStringList{QStringLiteral("N1-Individus")});
-    EXPECT_TRUE(editor->History.isEmpty());
+    EXPECT_TRUE(editor->History().isEmpty());
     const int before = rowCount(QStringLiteral("Individus"));
-    const auto individual = editor->Items[QStringLiteral("N1-Individus")];
+    const auto individual = editor->FieldSets().at(QStringLiteral("N1-Individus"));
     individual->Item(QStringLiteral("Type Biologique"))->setValue(Variant(QStringLiteral("Arbre")));
     individual->Item(QStringLiteral("Dominance"))->setValue(Variant(QStringLiteral("1")));
     EXPECT_TRUE(editor->SavedItem(false, QStringLiteral("ALL")));
     EXPECT_EQ(rowCount(QStringLiteral("Individus")), before + 1);
     EXPECT_GT(editor->CurrentIndividu(), 13);
-    ASSERT_EQ(editor->History.size(), 1);
-    EXPECT_EQ(editor->History[0].ID, editor->CurrentIndividu());
-    EXPECT_EQ(editor->HistoryIndex, 0);
+    ASSERT_EQ(editor->History().Count(), 1);
+    EXPECT_EQ(editor->History().Entry(0).ID, editor->CurrentIndividu());
+    EXPECT_EQ(editor->History().Index(), 0);
 }
 
 TEST_F(EditorTest, DeletingRecords)
@@ -162,7 +161,7 @@ TEST_F(EditorTest, DeletingRecords)
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].prompt, QStringLiteral("Supprimer définitivement la nouvelle propriété ") + text);
     EXPECT_FALSE(FindNode(tree, added));
-    EXPECT_FALSE(editor->Items.count(added));
+    EXPECT_FALSE(editor->FieldSets().count(added));
     EXPECT_LT(editor->NodeRow(added), 0);
     EXPECT_EQ(rowCount(kHerbiers), herbiers);
 
@@ -179,7 +178,7 @@ TEST_F(EditorTest, DeletingTheOnlyIndividualClosesTheWindow)
 {
     Form7* editor = openShown(QStringLiteral("Déterminations"), QStringLiteral("5"));
     ASSERT_TRUE(editor);
-    ASSERT_EQ(editor->History.size(), 1);
+    ASSERT_EQ(editor->History().Count(), 1);
     editor->TreeView1()->setCurrentItem(editor->TreeView1()->topLevelItem(0));
     support::ScriptedMessages messages;
     messages.answer(desktop::vbYes).answer(desktop::vbOK);
@@ -200,7 +199,7 @@ TEST_F(EditorTest, LockingARecord)
     tree.setCurrentItem(FindNode(tree, key));
     QAction* lock = editor->Button(QStringLiteral("lock"));
     // Refused while changes are pending.
-    editor->Items[key]->Item(QStringLiteral("Lieu"))->setValue(Variant(QStringLiteral("Haie")));
+    editor->FieldSets().at(key)->Item(QStringLiteral("Lieu"))->setValue(Variant(QStringLiteral("Haie")));
     support::ScriptedMessages messages;
     messages.answer(desktop::vbOK);
     lock->setChecked(true);
@@ -218,7 +217,7 @@ TEST_F(EditorTest, LockingARecord)
     lock->setChecked(true);
     editor->Toolbar2_ButtonClick(QStringLiteral("lock"));
     EXPECT_TRUE(IsRecordLocked(kHerbiers, 7));
-    EXPECT_TRUE(editor->CurrentItem->Locked());
+    EXPECT_TRUE(editor->CurrentRecord().Locked());
     EXPECT_TRUE(lock->isChecked());
     EXPECT_FALSE(editor->Button(QStringLiteral("wizard"))->isEnabled());
     EXPECT_EQ(editor->MSFlexGrid1()->row(editor->NodeRow(key)).cells[1].picture,

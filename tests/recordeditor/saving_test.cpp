@@ -36,7 +36,7 @@ QString addUnder(Form7& editor, const QString& parentKey, const QString& module,
     editor.mnuadd_Click(index);
     const QString key = NodeKey(editor.TreeView1()->currentItem());
     for (const auto& [caption, value] : values)
-        editor.Items[key]->Item(caption)->setValue(value);
+        editor.FieldSets().at(key)->Item(caption)->setValue(value);
     return key;
 }
 
@@ -98,7 +98,7 @@ TEST_F(EditorTest, ARequiredFieldLeftEmptyStopsTheSave)
     Form7* editor = openShown(kHerbiers, QStringLiteral("7"));
     ASSERT_TRUE(editor);
     const QString key = QStringLiteral("7-Herbiers");
-    editor->Items[key]->Item(QStringLiteral("Numéro"))->setValue(Variant::null());
+    editor->FieldSets().at(key)->Item(QStringLiteral("Numéro"))->setValue(Variant::null());
     support::ScriptedMessages messages;
     messages.answer(desktop::vbYes).answer(desktop::vbOK);
     EXPECT_FALSE(editor->SavedItem(true, QStringLiteral("ALL")));
@@ -175,8 +175,8 @@ TEST_F(EditorTest, NewRecordsAreWrittenParentsFirst)
     EXPECT_TRUE(FindNode(*editor->TreeView1(), QStringLiteral("%1-Herbiers").arg(idB)));
     EXPECT_FALSE(FindNode(*editor->TreeView1(), a));
     EXPECT_FALSE(FindNode(*editor->TreeView1(), b));
-    EXPECT_FALSE(editor->Items.count(a));
-    EXPECT_TRUE(editor->Items.count(keyA));
+    EXPECT_FALSE(editor->FieldSets().count(a));
+    EXPECT_TRUE(editor->FieldSets().count(keyA));
     EXPECT_FALSE(editor->ToSave());
 }
 

@@ -89,6 +89,41 @@ private:
     QLocale m_settings = RegionalSettings();
 };
 
+// A stored text read back: the head's key paths, and one line per value with an empty
+// value kept; a text without values, or without the dash, gives no line.
+TEST(EntryTemplateText, TheHeadAndTheValueLinesAreReadBack)
+{
+    using recordeditor::EntryTemplate;
+    using recordeditor::EntryTemplates;
+    struct Case
+    {
+        QString text;
+        QStringList paths;
+        QList<EntryTemplate::Line> lines;
+    };
+    const QString head = QStringLiteral("12-Individus;12-Individus\\7-Herbiers");
+    const QStringList paths{QStringLiteral("12-Individus"), QStringLiteral("12-Individus\\7-Herbiers")};
+    const Case cases[] = {
+        {head + kDash + QStringLiteral("12-Individus\tType Biologique\tArbre\r\n7-Herbiers\tLieu\t"),
+         paths,
+         {{QStringLiteral("12-Individus"), QStringLiteral("Type Biologique"), QStringLiteral("Arbre")},
+          {QStringLiteral("7-Herbiers"), QStringLiteral("Lieu"), QString()}}},
+        {head + kDash, paths, {}},
+        {head, paths, {}},
+        {QStringLiteral("1-Individus"), {QStringLiteral("1-Individus")}, {}},
+    };
+    for (const Case& c : cases) {
+        const EntryTemplate parsed = EntryTemplates::Parse(c.text);
+        EXPECT_EQ(parsed.paths, c.paths) << c.text.toStdString();
+        ASSERT_EQ(parsed.lines.size(), c.lines.size()) << c.text.toStdString();
+        for (int i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(parsed.lines[i].key, c.lines[i].key);
+            EXPECT_EQ(parsed.lines[i].column, c.lines[i].column);
+            EXPECT_EQ(parsed.lines[i].value, c.lines[i].value);
+        }
+    }
+}
+
 TEST_F(TemplatesTest, TheTemplateTextListsTheCheckedRecordsAndTheMarkedValues)
 {
     struct Case
@@ -197,7 +232,7 @@ TEST_F(TemplatesTest, ATemplateSavedAndLoadedGivesTheSameRecordsAndValues)
         EXPECT_EQ(wizard.field->MenuFlags(), 0x80004);
         EXPECT_EQ(wizard.field->NomModule(), QStringLiteral("Individus"));
         EXPECT_EQ(wizard.field->ChpEdition()->SQLlsItems, SQLProperties(QStringLiteral("Modèle"), QString(), true));
-        EXPECT_FALSE(editor->CLGabarit);
+        EXPECT_FALSE(editor->Templates().CLGabarit());
 
         EXPECT_EQ(treeKeys(*editor->TreeView1()),
                   QStringList({QStringLiteral("N12-Individus"), QStringLiteral(" N4-Déterminations"),
@@ -286,7 +321,7 @@ TEST_F(TemplatesTest, TheChoiceListDeletesAndRenamesStoredTemplates)
     }
     EXPECT_EQ(templateCount(), 1);
     // Left without a choice, the window keeps the list field.
-    EXPECT_TRUE(editor->CLGabarit);
+    EXPECT_TRUE(editor->Templates().CLGabarit());
 
     {
         support::ScriptedMessages messages;

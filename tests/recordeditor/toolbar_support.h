@@ -43,8 +43,8 @@ private:
 // A field of a record loaded in the editor, by column; null when none.
 inline std::shared_ptr<Cl_Edition> field(recordeditor::Form7& editor, const QString& key, const QString& column)
 {
-    const auto set = editor.Items.find(key);
-    return set != editor.Items.end() && set->second ? set->second->Item(column) : nullptr;
+    const auto set = editor.FieldSets().find(key);
+    return set != editor.FieldSets().end() && set->second ? set->second->Item(column) : nullptr;
 }
 
 // Checks or unchecks a node as the user's click does.

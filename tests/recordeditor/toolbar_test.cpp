@@ -56,7 +56,7 @@ TEST_F(EditorTest, SaveWritesEveryChangeWithoutAQuestion)
     Form7* editor = openShown(kHerbiers, QStringLiteral("7"));
     ASSERT_TRUE(editor);
     select(*editor, k7, QStringLiteral("Lieu"));
-    editor->Query->setValue(Variant(QStringLiteral("Haie")));
+    editor->CurrentField()->setValue(Variant(QStringLiteral("Haie")));
     EXPECT_TRUE(editor->Button(QStringLiteral("save"))->isEnabled());
     support::ScriptedMessages messages;
     editor->Button(QStringLiteral("save"))->trigger();
@@ -70,7 +70,7 @@ TEST_F(EditorTest, PrevAndSuivMoveThroughTheHistoryAfterAsking)
 {
     Form7* editor = openShown(kDeterminations, QStringLiteral("4,5"));
     ASSERT_TRUE(editor);
-    ASSERT_EQ(editor->History.size(), 2);
+    ASSERT_EQ(editor->History().Count(), 2);
     EXPECT_EQ(editor->CurrentIndividu(), 12);
     const QString question = QStringLiteral("Voulez-vous enregistrez les modifications apportées  aux propriétés modifiées");
     struct Case
@@ -154,7 +154,7 @@ TEST_F(EditorTest, ReloadEntriesAskAndReadTheBaseAgain)
             editor->TreeView1_NodeClick(FindNode(*editor->TreeView1(), k7));
             field(*editor, k7, QStringLiteral("Lieu"))->setValue(Variant(QStringLiteral("Haie")));
             select(*editor, k7, QStringLiteral("Numéro"));
-            editor->Query->setValue(Variant(QStringLiteral("H70")));
+            editor->CurrentField()->setValue(Variant(QStringLiteral("H70")));
             editor->TabStrip1()->setCurrentIndex(1);
             const QString nodeText = FindNode(*editor->TreeView1(), k7)->text(0);
 
@@ -209,7 +209,7 @@ TEST_F(EditorTest, TheReloadMenuNamesWhatItReloadsAsItOpens)
     select(*editor, k7, QStringLiteral("Numéro"));
     EXPECT_EQ(states(), QStringList({QStringLiteral("Le champ 'Numéro' -"), QStringLiteral("Le tableau '%1' +").arg(nodeText),
                                      QStringLiteral("Tous les tableaux +")}));
-    editor->Query->setValue(Variant(QStringLiteral("H70")));
+    editor->CurrentField()->setValue(Variant(QStringLiteral("H70")));
     EXPECT_EQ(states().first(), QStringLiteral("Le champ 'Numéro' +"));
     // The entries without action stay disabled.
     EXPECT_FALSE(entry(*editor, QStringLiteral("wizard"), QStringLiteral("-"))->isEnabled());
@@ -255,7 +255,7 @@ TEST_F(EditorTest, WizardsOverAllRecordsTakeTheFieldsTheEntryAsksFor)
 
     QStringList all;
     QStringList nulls;
-    for (const auto& [key, set] : editor->Items)
+    for (const auto& [key, set] : editor->FieldSets())
         for (const auto& f : set->items()) {
             all << f->Caption();
             if (f->value().isNull())
@@ -289,14 +289,14 @@ TEST_F(EditorTest, OthersChoosesAnIndividualOfTheHistoryOnlyWhenFinished)
 {
     Form7* editor = openShown(kDeterminations, QStringLiteral("4,5"));
     ASSERT_TRUE(editor);
-    ASSERT_EQ(editor->History.size(), 2);
+    ASSERT_EQ(editor->History().Count(), 2);
     QAction others;
     others.setObjectName(QStringLiteral("osuiv"));
     ScriptedWizard wizard;
     for (const int exit : {0, 1, models::kWizardFinished}) {
         SCOPED_TRACE(exit);
         wizard.answer = [&](Cl_Edition& list) {
-            list.setValue(Variant(editor->History[1].Caption));
+            list.setValue(Variant(editor->History().Entry(1).Caption));
             return exit;
         };
         editor->Toolbar1_ButtonMenuClick(&others);
@@ -306,7 +306,7 @@ TEST_F(EditorTest, OthersChoosesAnIndividualOfTheHistoryOnlyWhenFinished)
         EXPECT_EQ(wizard.field->ctype(), ct_lsitems);
         EXPECT_EQ(wizard.field->TextHelp(), QStringLiteral("Sélectionner l'objet à atteindre"));
         EXPECT_EQ(wizard.field->MenuFlags(), 0x8001C);
-        EXPECT_EQ(wizard.field->ChpEdition()->SQLlsItems, editor->History[0].Caption + QLatin1Char(';') + editor->History[1].Caption);
+        EXPECT_EQ(wizard.field->ChpEdition()->SQLlsItems, editor->History().Entry(0).Caption + QLatin1Char(';') + editor->History().Entry(1).Caption);
         EXPECT_EQ(editor->CurrentIndividu(), exit == models::kWizardFinished ? 13 : 12);
     }
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,8 +29,10 @@
 #include "platform/db/error.h"
 #include "platform/db/jet_quote.h"
 #include "platform/db/recordset.h"
+#include "query/components/core/result_reader.h"
 #include "registry/host_services.h"
 #include "registry/record_lookups.h"
+#include "session/base_context.h"
 #include "widgets/grid_columns.h"
 #include "widgets/mouse_codes.h"
 #include "widgets/mouse_wheel.h"
@@ -363,13 +366,22 @@ Requete::Requete(QWidget* parent)
 
     m_grid->raise();
     resize(400, 300);
+
+    // A result read on a connection of the grid's own lets go of the base with the others.
+    connect(&BaseContext::current(), &BaseContext::aboutToClose, this, [this] {
+        stopReading();
+        if (m_readBase)
+            passOver([&] { m_readBase->Close(); });
+    });
 }
 
 Requete::~Requete()
 {
     if (MouseWheelGrid() == m_grid)
         UnhookMouseWheel();
+    stopReading();
     m_recordset.reset();
+    m_readBase.reset();
 }
 
 void Requete::resizeEvent(QResizeEvent* event)
@@ -460,7 +472,9 @@ void Requete::Refresh()
 
 void Requete::Clear()
 {
+    stopReading();
     m_recordset.reset();
+    m_readBase.reset();
     m_rowCount = 0;
     m_pageIndex = 0;
     m_row = 0;
@@ -495,8 +509,14 @@ void Requete::ButtonClick(const QString& key)
 
 void Requete::run(const QString& sql)
 {
-    if (m_running)
-        return;
+    if (m_running) {
+        // Another statement replaces one whose whole result is still being read; paging
+        // waits for it.
+        if (sql.isEmpty() || !m_reader)
+            return;
+        ++m_runNumber;
+        stopReading();
+    }
     m_running = true;
     m_firstRow = 1;
     m_firstCol = 1;
@@ -533,6 +553,7 @@ void Requete::run(const QString& sql)
         // The last result goes once the first block shows: letting a large one go takes a
         // while.
         std::shared_ptr<db::Recordset> previous = std::move(m_recordset);
+        std::shared_ptr<db::Database> previousBase = std::move(m_readBase);
         m_selBusy = true;
         const std::shared_ptr<db::Database> base = MainDB();
         // The first block shows before the whole result is read and counted. It comes from
@@ -563,9 +584,16 @@ void Requete::run(const QString& sql)
                 return;
         }
         previous.reset();
-        if (base)
+        previousBase.reset();
+        if (bounded && shown == kBlockRows && base) {
+            // A full first block: the rest may take long to sort and count, which is done
+            // on a connection of the grid's own while the window answers.
+            if (!readWholeResult(base, sql))
+                return;
+        } else if (base) {
             passOver([&] { m_recordset = base->OpenRecordset(sql, db::dbOpenDynaset); });
-        if (m_recordset) {
+        }
+        if (m_recordset && !m_readBase) {
             if (!bounded) {
                 QList<QVariantList> block;
                 passOver([&] { block = m_recordset->GetRows(kBlockRows); });
@@ -596,6 +624,44 @@ void Requete::run(const QString& sql)
                                               + QLatin1Char('s'));
     }
     endRun(false);
+}
+
+bool Requete::readWholeResult(const std::shared_ptr<db::Database>& base, const QString& sql)
+{
+    if (base != MainDB())
+        return true; // the base closed meanwhile: no result
+    QPointer<Requete> alive(this);
+    const quint64 number = ++m_runNumber;
+    query::ResultReader reader(base->Name(), sql);
+    QEventLoop wait;
+    connect(&reader, &query::ResultReader::finished, &wait, &QEventLoop::quit);
+    m_reader = &reader;
+    m_readWait = &wait;
+    m_readStopped = false;
+    if (!reader.isFinished())
+        wait.exec();
+    if (!alive || number != m_runNumber)
+        return false; // the reader stops as it goes
+    m_reader = nullptr;
+    m_readWait = nullptr;
+    if (m_readStopped)
+        return true; // the run ends without a result
+    query::ResultReader::Result result = reader.take();
+    m_readBase = std::move(result.base);
+    m_recordset = std::move(result.rows);
+    m_rowCount = result.count;
+    return true;
+}
+
+void Requete::stopReading()
+{
+    if (!m_reader)
+        return;
+    m_readStopped = true;
+    m_reader->stop();
+    m_reader = nullptr;
+    m_readWait->quit();
+    m_readWait = nullptr;
 }
 
 void Requete::setButtons()

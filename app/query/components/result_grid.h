@@ -5,9 +5,11 @@
 // opens the statement as a dynaset on the open base and shows its records in pages of
 // 10,000 rows, fetched 500 at a time, the first block shown at once: it comes from the
 // statement bounded to its first 500 rows, before the whole result is sorted and counted,
-// and is read again from the whole result with the rest of the page. A status bar tells
-// the selected rows, the current row, the count and the time the statement took; a
-// small toolbar pages. Rows are selected whole, from the current row to RowSel; columns
+// and is read again from the whole result with the rest of the page. When that block is
+// full, the whole result is sorted and counted on a connection of the grid's own, on
+// another thread, while the window answers; another statement run meanwhile replaces it.
+// A status bar tells the selected rows, the current row, the count and the time the
+// statement took; a small toolbar pages. Rows are selected whole, from the current row to RowSel; columns
 // can merge equal neighbouring cells, be dragged to another place, sized and removed.
 //
 // Rows and columns are numbered as the hosts always numbered them: row 0 is the header,
@@ -31,13 +33,19 @@
 #include "query/components/core/result_header.h"
 
 class QAction;
+class QEventLoop;
 class QFrame;
 class QLabel;
 class QTableView;
 class QToolBar;
 
 namespace db {
+class Database;
 class Recordset;
+}
+
+namespace query {
+class ResultReader;
 }
 
 // One page of a result: at most 10,000 rows of texts, their values and RowData, and the
@@ -186,6 +194,11 @@ protected:
 
 private:
     void run(const QString& sql);
+    // Opens the whole result and counts it on a connection of its own while the window
+    // goes on; false when the run was given up meanwhile (the grid closed, or another
+    // statement run). Stopped, the run ends without a result.
+    bool readWholeResult(const std::shared_ptr<db::Database>& base, const QString& sql);
+    void stopReading();
     // Fills the page from the recordset's current record; the first `shown` rows are
     // on screen already.
     void fillPage(int shown);
@@ -220,6 +233,11 @@ private:
     query::ResultHeader m_header;
     QString m_module;
     std::shared_ptr<db::Recordset> m_recordset;
+    std::shared_ptr<db::Database> m_readBase; // the connection m_recordset was read on, when its own
+    query::ResultReader* m_reader = nullptr;  // the whole result being read, while it is
+    QEventLoop* m_readWait = nullptr;
+    bool m_readStopped = false;
+    quint64 m_runNumber = 0;
     qint32 m_rowCount = 0;
     qint32 m_pageIndex = 0;
     qint32 m_firstRow = 1;

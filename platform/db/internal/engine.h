@@ -100,6 +100,8 @@ public:
     bool isOpen() const { return m_handle != nullptr; }
     void close();
     sqlite3* handle() const; // raises 3420 once closed
+    // From any thread while the connection is open: stops the statement running on it.
+    void interrupt() const;
 
     Statement prepare(const QString& sql); // kept in the cache
     // The same from the statement's UTF-8 text, for a statement run many times over.

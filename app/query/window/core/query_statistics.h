@@ -6,9 +6,11 @@
 // settings (so 2,50 and 2,5 are one value).
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QString>
+#include <QStringView>
 
 namespace db {
 class Recordset;
@@ -26,6 +28,29 @@ struct QueryStatistics
 {
     qint32 rows = 0;
     std::vector<ColumnStatistics> columns;
+};
+
+// The different texts of one column, each kept once in one buffer and found again by its
+// hash: about 30 bytes a text of ten letters, where a set of strings takes four times as
+// much (a hundred MB for a column of a million different values).
+class DistinctTexts
+{
+public:
+    // Adds the text; false when it was there already.
+    bool insert(QStringView text);
+    qint32 size() const { return m_size; }
+
+private:
+    // A text as kept: its length and width (in 7-bit groups), then its letters in one byte
+    // each when they all fit in one, else in two.
+    void encode(QStringView text);
+    static std::size_t entrySize(const char* entry);
+    void grow();
+
+    std::string m_entry;          // the text being added, as kept
+    std::vector<char> m_bytes;    // the texts kept, one after the other
+    std::vector<quint64> m_slots; // 0 when free, else the hash's top bits and offset + 1
+    qint32 m_size = 0;
 };
 
 // Reads rowCount rows from the first one (fewer when the recordset ends first) and counts

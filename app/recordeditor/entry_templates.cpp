@@ -1,20 +1,14 @@
-// Entry templates of the record editor: the template text of the individual on screen
-// (which records, where in the tree, and the values of the marked fields), stored as a
-// "Modèle" row of the properties table, chosen again from a list of the stored ones,
-// renamed and deleted from that list.
-//
-// The text: the head, CR LF, the en dash, CR LF, then one line per marked and valid
-// field: the record's node key, Tab, the column, Tab, the value in the regional settings.
-// The head lists the individual's key, then the key path of every checked node below it.
+#include "recordeditor/entry_templates.h"
 
 #include <QTreeWidget>
 
 #include "common/list_helpers.h"
+#include "common/text_helpers.h"
 #include "editing/list_items.h"
 #include "editing/value_text.h"
 #include "models/model_services.h"
 #include "platform/desktop/message_service.h"
-#include "recordeditor/record_editor.h"
+#include "recordeditor/record_field_grid.h"
 #include "registry/module_names.h"
 #include "registry/properties.h"
 #include "widgets/tree_helpers.h"
@@ -27,6 +21,11 @@ using registry::kIndividus;
 // Menu flags of the template list: its items can be renamed and deleted.
 constexpr qint32 kEditableList = 0x80000;
 constexpr qint32 kTemplateListFlags = 0x80004;
+
+QString separator()
+{
+    return QStringLiteral("\r\n") + QChar(0x2013) + QStringLiteral("\r\n");
+}
 
 // A value stays on its own line and in its own column: the reader cuts lines at CR LF and
 // columns at Tab, so each of these characters inside a value becomes a blank.
@@ -54,20 +53,22 @@ QString trimLines(const QString& text)
 
 } // namespace
 
-QString Form7::GetModeleText()
+EntryTemplates::EntryTemplates(QWidget* window) : QObject(window), m_window(window) {}
+
+QString EntryTemplates::Text(const QTreeWidget& tree, const NodeFieldSets& sets)
 {
-    QTreeWidgetItem* root = rootNode();
+    QTreeWidgetItem* root = tree.topLevelItemCount() > 0 ? tree.topLevelItem(0) : nullptr;
     if (!root)
         return QString();
     const QString rootKey = NodeKey(root);
-    const QString paths = NodePath(*m_tree, rootKey, true, NodeValueKeyPath, QStringLiteral(";"));
+    const QString paths = NodePath(tree, rootKey, true, NodeValueKeyPath, QStringLiteral(";"));
     const QString head = TrimRightChar(rootKey + QLatin1Char(';') + TrimChar(paths, QStringLiteral(";")),
                                        QStringLiteral(";"));
     QString lines;
     const QString records = ListDistinct(QString(head).replace(QLatin1Char('\\'), QLatin1Char(';')), QStringLiteral(";"));
     for (const QString& key : records.split(QLatin1Char(';'))) {
-        const auto set = Items.find(key);
-        if (set == Items.end() || !set->second)
+        const auto set = sets.find(key);
+        if (set == sets.end() || !set->second)
             continue;
         for (const auto& field : set->second->items()) {
             if (!(field->MenuFlags() & cf_Marked) || !field->valid())
@@ -76,76 +77,91 @@ QString Form7::GetModeleText()
                      lineValue(editing::ValueText(field->value())) + QStringLiteral("\r\n");
         }
     }
-    return head + QStringLiteral("\r\n") + QChar(0x2013) + QStringLiteral("\r\n") + trimLines(lines);
+    return head + separator() + trimLines(lines);
 }
 
-void Form7::saveTemplate()
+EntryTemplate EntryTemplates::Parse(const QString& text)
+{
+    const QString sep = separator();
+    const int at = int(text.indexOf(sep));
+    const QString head = TrimChar(at < 0 ? text : text.left(at), sep);
+    const QString values = at < 0 ? QString() : TrimChar(text.mid(at + sep.size()), QStringLiteral("\r\n"));
+    EntryTemplate parsed;
+    if (!values.isEmpty()) {
+        for (const QString& line : values.split(QStringLiteral("\r\n"))) {
+            const QStringList items = line.split(QLatin1Char('\t'));
+            parsed.lines.append({items.value(0), items.value(1), items.value(2)});
+        }
+    }
+    parsed.paths = head.split(QLatin1Char(';'));
+    return parsed;
+}
+
+void EntryTemplates::Save(const QString& text)
 {
     qint32 id = 0;
     QString objet = kModele;
     QString module = kIndividus;
     QString nom;
-    QString value = GetModeleText();
-    // The properties service asks the name, again while it is taken, and adds the main
-    // tree's node.
+    QString value = text;
     PropertyByID(id, objet, module, nom, value, false);
 }
 
-void Form7::loadTemplate()
+std::optional<QString> EntryTemplates::Choose()
 {
     Cl_Editions choice;
     choice.Add(QStringLiteral("Nom du Modèle"), ct_lsitems, Variant::missing(),
                QStringLiteral("Sélectionnez le modèle que vous voulez utiliser"), kModele, true);
     const std::shared_ptr<Cl_Edition> list = choice.Item(0);
     if (!list)
-        return;
+        return std::nullopt;
     list->setListeItems(Variant::null());
     list->ChpEdition()->SQLlsItems = SQLProperties(kModele, QString(), true);
     list->setMenuFlags(kTemplateListFlags);
     choice.Caption = QStringLiteral("Charger un Modèle");
     list->setNomModule(kIndividus);
-    CLGabarit = list;
-    connect(list.get(), &Cl_Edition::Delete, this, &Form7::CLGabarit_Delete, Qt::DirectConnection);
-    connect(list.get(), &Cl_Edition::Edit, this, &Form7::CLGabarit_Edit, Qt::DirectConnection);
-    if (models::CreateWizard(choice, 0, this) != models::kWizardFinished)
-        return;
+    m_list = list;
+    connect(list.get(), &Cl_Edition::Delete, this, &EntryTemplates::CLGabarit_Delete, Qt::DirectConnection);
+    connect(list.get(), &Cl_Edition::Edit, this, &EntryTemplates::CLGabarit_Edit, Qt::DirectConnection);
+    if (models::CreateWizard(choice, 0, m_window) != models::kWizardFinished)
+        return std::nullopt;
     qint32 id = editing::ChosenItemID(*list);
     if (id <= 0)
-        return;
+        return std::nullopt;
     QString objet;
     QString module;
     QString nom;
     QString text;
     if (!PropertyByID(id, objet, module, nom, text, false))
-        return;
-    CLGabarit.reset();
-    NewFromModele(text);
+        return std::nullopt;
+    m_list.reset();
+    return text;
 }
 
-void Form7::CLGabarit_Delete(bool& cancel)
+void EntryTemplates::CLGabarit_Delete(bool& cancel)
 {
-    if (!CLGabarit || !(CLGabarit->MenuFlags() & kEditableList))
+    if (!m_list || !(m_list->MenuFlags() & kEditableList))
         return;
-    const qint32 chosen = editing::ChosenItemID(*CLGabarit);
-    CLGabarit->setIDItem(chosen);
+    const qint32 chosen = editing::ChosenItemID(*m_list);
+    m_list->setIDItem(chosen);
     qint32 id = -chosen;
     QString objet = kModele;
     QString module = kIndividus;
-    QString nom = CLGabarit->value().toString();
+    QString nom = m_list->value().toString();
     QString value;
     const bool deleted = PropertyByID(id, objet, module, nom, value, true);
     cancel = !deleted;
     if (deleted)
-        CLGabarit->setListeItems(Variant::null());
+        m_list->setListeItems(Variant::null());
 }
 
-void Form7::CLGabarit_Edit(bool& cancel)
+void EntryTemplates::CLGabarit_Edit(bool& cancel)
 {
     cancel = true;
-    if (!CLGabarit)
+    if (!m_list)
         return;
-    const qint32 chosen = editing::ChosenItemID(*CLGabarit);
-    const QString current = CLGabarit->value().toString();
+    const qint32 chosen = editing::ChosenItemID(*m_list);
+    const QString current = m_list->value().toString();
     const QString answer =
         desktop::InputBox(QStringLiteral("Indiquer le nouveau nom du modèle"), QStringLiteral("Renommer un modèle"), current);
     if (answer == current)
@@ -157,8 +173,8 @@ void Form7::CLGabarit_Edit(bool& cancel)
     QString value;
     if (!PropertyByID(id, objet, module, nom, value, false))
         return;
-    CLGabarit->setListeItems(Variant::null());
-    CLGabarit->setValue(Variant(nom));
+    m_list->setListeItems(Variant::null());
+    m_list->setValue(Variant(nom));
     cancel = false;
 }
 
