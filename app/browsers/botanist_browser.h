@@ -45,7 +45,6 @@ public:
     Botaniste* Botaniste1() const { return m_list; }
     cl_MSFlexgrid* clMsFlexGrid1() const { return m_grid; }
     Cl_Edition& cled() const { return *m_cled; }
-    QMenuBar* MenuBar() const { return m_menuBar; }
     QMenu* MenuEdition() const { return m_menuEdition; }
     SortSubmenu* mnusort() const { return m_sort; }
     // The entries of the menu arrays by index, "-" separators included.

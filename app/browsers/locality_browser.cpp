@@ -33,7 +33,7 @@ Form9::Form9(QWidget* parent) : HierarchyBrowser(parent)
     m_lsLocs = dynamic_cast<Cl_Localite*>(editing::localityNames());
     if (registry::ModuleImages* images = registry::moduleImages())
         setWindowIcon(images->Image(QString::fromUtf8("Lslocalités")));
-    m_localites1 = new Localites(m_client);
+    m_localities = new Localites(m_client);
 
     m_hslider = new SplitterBar(m_client, Qt::Horizontal);
     m_hslider->setObjectName(QStringLiteral("HSlider"));
@@ -67,7 +67,7 @@ Form9::Form9(QWidget* parent) : HierarchyBrowser(parent)
     setup.log = lcLocalities;
     setup.listing = "listing the sub-localities of a locality";
     setup.childrenWord = QString::fromUtf8(" sous-localité(s)");
-    setUp(setup, m_localites1, m_localites1, m_localites1->TreeView1());
+    setUp(setup, m_localities, m_localities, m_localities->TreeView1());
     MenuItem(QStringLiteral("mnufic"), 0)->setVisible(false);
 
     if (m_lsLocs) {

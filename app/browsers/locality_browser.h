@@ -25,7 +25,7 @@ public:
     // world.
     explicit Form9(QWidget* parent = nullptr);
 
-    Localites* Localites1() const { return m_localites1; }
+    Localites* Localites1() const { return m_localities; }
     // The bar between the grid and the map pane; hidden without a map pane.
     SplitterBar* HSlider() const { return m_hslider; }
     // The map pane; null while the program has no map control.
@@ -68,7 +68,7 @@ private:
     void moveHSlider(Qt::MouseButtons buttons, int offset);
 
     QPointer<Cl_Localite> m_lsLocs;
-    Localites* m_localites1 = nullptr;
+    Localites* m_localities = nullptr;
     SplitterBar* m_hslider = nullptr;
     localitywindows::LocalityMap* m_map = nullptr;
     QElapsedTimer m_loading;

@@ -32,7 +32,7 @@ Form2::Form2(QWidget* parent) : HierarchyBrowser(parent)
     m_lsTaxons = dynamic_cast<Cl_Taxon*>(editing::taxonNames());
     if (registry::ModuleImages* images = registry::moduleImages())
         setWindowIcon(images->Image(QStringLiteral("Lstaxons")));
-    m_taxons1 = new Taxons(m_client);
+    m_taxa = new Taxons(m_client);
 
     Setup setup;
     setup.ctype = ct_lstaxons;
@@ -52,7 +52,7 @@ Form2::Form2(QWidget* parent) : HierarchyBrowser(parent)
     setup.listing = "listing the sub-taxa of a taxon";
     setup.rowNameForm = 3;
     setup.childrenWord = QStringLiteral(" sous-taxon(s)");
-    setUp(setup, m_taxons1, m_taxons1, m_taxons1->TreeView1());
+    setUp(setup, m_taxa, m_taxa, m_taxa->TreeView1());
 
     if (m_lsTaxons) {
         connect(m_lsTaxons, &Cl_Taxon::Change, this, &Form2::NodeChanged);

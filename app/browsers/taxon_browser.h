@@ -19,7 +19,7 @@ public:
     // Loads the window: the grid lists the families, nothing is in the history.
     explicit Form2(QWidget* parent = nullptr);
 
-    Taxons* Taxons1() const { return m_taxons1; }
+    Taxons* Taxons1() const { return m_taxa; }
     qint32 CurrentTaxonID() const { return CurrentNodeID(); }
     QString SelectedTaxonIDs() const { return SelectedNodeIDs(); }
     qint32 CurrentTaxon() const { return CurrentNode(); }
@@ -49,5 +49,5 @@ protected:
 
 private:
     QPointer<Cl_Taxon> m_lsTaxons;
-    Taxons* m_taxons1 = nullptr;
+    Taxons* m_taxa = nullptr;
 };

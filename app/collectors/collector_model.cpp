@@ -7,6 +7,7 @@
 #include "collectors/collectors_log.h"
 #include "common/messages.h"
 #include "common/pass_over.h"
+#include "common/table_schema.h"
 #include "registry/record_save.h"
 #include "editing/fields.h"
 #include "platform/db/jet_quote.h"
@@ -87,11 +88,6 @@ Cl_Collecteur::Cl_Collecteur(db::DatabasePtr base, QObject* parent) : QObject(pa
 }
 
 Cl_Collecteur::~Cl_Collecteur() = default;
-
-const schema::Table& Cl_Collecteur::TableCollecteurs()
-{
-    return kTable;
-}
 
 bool Cl_Collecteur::seek(qint32 id)
 {

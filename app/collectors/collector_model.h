@@ -19,7 +19,6 @@
 
 #include <vector>
 
-#include "common/table_schema.h"
 #include "editing/field_services.h"
 #include "platform/db/database.h"
 #include "models/model_table.h"
@@ -47,8 +46,6 @@ public:
     // opens it on its last row.
     explicit Cl_Collecteur(db::DatabasePtr base, QObject* parent = nullptr);
     ~Cl_Collecteur() override;
-
-    static const schema::Table& TableCollecteurs();
 
     // A new collector through the entry wizard: its identifier, 0 when none was made.
     qint32 Add();

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "common/pass_over.h"
+#include "common/table_schema.h"
 #include "localities/localities_log.h"
 #include "platform/db/jet_quote.h"
 
@@ -60,11 +61,6 @@ Cl_Localite::Cl_Localite(db::DatabasePtr base, QObject* parent) : QObject(parent
 }
 
 Cl_Localite::~Cl_Localite() = default;
-
-const schema::Table& Cl_Localite::TableLocalites()
-{
-    return kTable;
-}
 
 bool Cl_Localite::seek(qint32 id)
 {

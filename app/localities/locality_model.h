@@ -28,7 +28,6 @@
 #include <array>
 #include <optional>
 
-#include "common/table_schema.h"
 #include "editing/field_services.h"
 #include "platform/db/database.h"
 #include "models/model_table.h"
@@ -49,8 +48,6 @@ public:
     // opens it on its last row.
     explicit Cl_Localite(db::DatabasePtr base, QObject* parent = nullptr);
     ~Cl_Localite() override;
-
-    static const schema::Table& TableLocalites();
 
     // The open recordset on "Localités" (null when the table could not be opened).
     db::RecordsetPtr RefrsLocs() const { return m_localites; }

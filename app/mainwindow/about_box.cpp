@@ -52,25 +52,25 @@ frmSplash::frmSplash(QWidget* owner) : QWidget(owner, Qt::Window | Qt::Frameless
     setFixedSize(kWidth, kHeight);
     setCursor(Qt::PointingHandCursor);
 
-    m_picture1 = new QWidget(this);
-    m_picture1->setObjectName(QStringLiteral("Picture1"));
-    m_picture1->setGeometry(24, 24, 96, 96);
-    m_label1 = label(this, "Label1", QStringLiteral("Ombrelys"), QRect(140, 30, 300, 48));
-    QFont title = m_label1->font();
+    m_logo = new QWidget(this);
+    m_logo->setObjectName(QStringLiteral("Picture1"));
+    m_logo->setGeometry(24, 24, 96, 96);
+    m_title = label(this, "Label1", QStringLiteral("Ombrelys"), QRect(140, 30, 300, 48));
+    QFont title = m_title->font();
     title.setPointSize(26);
     title.setBold(true);
-    m_label1->setFont(title);
+    m_title->setFont(title);
     m_lblVersion = label(this, "lblVersion", QStringLiteral("- Ver. ") + ProgramVersionText(), QRect(140, 80, 300, 20));
-    m_label2 = label(this, "Label2",
+    m_authorLine = label(this, "Label2",
                      QStringLiteral("Ombrelys, base de données de terrain pour la botanique. Site de l'auteur"),
                      QRect(40, 300, 520, 20));
-    m_label3[0] = label(this, "Label3_0", QStringLiteral("Ce logiciel est mis à disposition selon le contrat"),
+    m_licenceLines[0] = label(this, "Label3_0", QStringLiteral("Ce logiciel est mis à disposition selon le contrat"),
                         QRect(140, 330, 420, 20));
-    m_label3[1] = label(this, "Label3_1",
+    m_licenceLines[1] = label(this, "Label3_1",
                         QStringLiteral("Paternité - Pas d'Utilisation Commerciale - Pas de Modification 2.0 France"),
                         QRect(140, 350, 420, 20));
-    m_image1 = label(this, "Image1", QString(), QRect(40, 334, 88, 31));
-    m_image1->setPixmap(licenceBadge());
+    m_licenceBadge = label(this, "Image1", QString(), QRect(40, 334, 88, 31));
+    m_licenceBadge->setPixmap(licenceBadge());
 
     m_grid = new QTableWidget(this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
@@ -89,9 +89,9 @@ frmSplash::frmSplash(QWidget* owner) : QWidget(owner, Qt::Window | Qt::Frameless
     m_grid->setVisible(false);
     arrange();
 
-    for (QWidget* part : {m_picture1, static_cast<QWidget*>(m_label1), static_cast<QWidget*>(m_lblVersion),
-                          static_cast<QWidget*>(m_label2), static_cast<QWidget*>(m_label3[0]),
-                          static_cast<QWidget*>(m_label3[1]), static_cast<QWidget*>(m_image1)})
+    for (QWidget* part : {m_logo, static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_lblVersion),
+                          static_cast<QWidget*>(m_authorLine), static_cast<QWidget*>(m_licenceLines[0]),
+                          static_cast<QWidget*>(m_licenceLines[1]), static_cast<QWidget*>(m_licenceBadge)})
         part->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);
@@ -134,19 +134,19 @@ void frmSplash::arrange()
         label->setGeometry(place.left(), top, place.width(), qMax(place.height(), label->heightForWidth(place.width())));
         return label->geometry().bottom() + 1;
     };
-    fit(m_lblVersion, fit(m_label1, m_label1->y()));
-    const int licenceHeight = m_label3[0]->heightForWidth(m_label3[0]->width())
-                              + m_label3[1]->heightForWidth(m_label3[1]->width());
+    fit(m_lblVersion, fit(m_title, m_title->y()));
+    const int licenceHeight = m_licenceLines[0]->heightForWidth(m_licenceLines[0]->width())
+                              + m_licenceLines[1]->heightForWidth(m_licenceLines[1]->width());
     const int licenceTop = kHeight - kMargin - licenceHeight;
-    m_label3[0]->setGeometry(m_label3[0]->x(), licenceTop, m_label3[0]->width(),
-                             m_label3[0]->heightForWidth(m_label3[0]->width()));
-    m_label3[1]->setGeometry(m_label3[1]->x(), m_label3[0]->geometry().bottom() + 1, m_label3[1]->width(),
-                             m_label3[1]->heightForWidth(m_label3[1]->width()));
-    m_image1->move(m_image1->x(), licenceTop + (licenceHeight - m_image1->height()) / 2);
-    const int makerHeight = m_label2->heightForWidth(m_label2->width());
-    m_label2->setGeometry(m_label2->x(), licenceTop - kGap - makerHeight, m_label2->width(), makerHeight);
+    m_licenceLines[0]->setGeometry(m_licenceLines[0]->x(), licenceTop, m_licenceLines[0]->width(),
+                             m_licenceLines[0]->heightForWidth(m_licenceLines[0]->width()));
+    m_licenceLines[1]->setGeometry(m_licenceLines[1]->x(), m_licenceLines[0]->geometry().bottom() + 1, m_licenceLines[1]->width(),
+                             m_licenceLines[1]->heightForWidth(m_licenceLines[1]->width()));
+    m_licenceBadge->move(m_licenceBadge->x(), licenceTop + (licenceHeight - m_licenceBadge->height()) / 2);
+    const int makerHeight = m_authorLine->heightForWidth(m_authorLine->width());
+    m_authorLine->setGeometry(m_authorLine->x(), licenceTop - kGap - makerHeight, m_authorLine->width(), makerHeight);
     const int gridTop = m_lblVersion->geometry().bottom() + 1 + kGap;
-    m_grid->setGeometry(m_grid->x(), gridTop, m_grid->width(), m_label2->y() - kGap - gridTop);
+    m_grid->setGeometry(m_grid->x(), gridTop, m_grid->width(), m_authorLine->y() - kGap - gridTop);
     m_grid->setMaximumHeight(m_grid->height());
 }
 
@@ -168,9 +168,9 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);
-    if (watched == m_label2)
+    if (watched == m_authorLine)
         OpenWebPage(MakerAddress());
-    else if (watched == m_label3[0] || watched == m_label3[1] || watched == m_image1)
+    else if (watched == m_licenceLines[0] || watched == m_licenceLines[1] || watched == m_licenceBadge)
         OpenWebPage(LicenceAddress());
     Form_Click();
     return true;
@@ -190,7 +190,7 @@ void frmSplash::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), background);
     painter.setBrush(QColor(0xf4, 0xc4, 0x30));
     painter.setPen(Qt::NoPen);
-    painter.drawEllipse(m_picture1->geometry());
+    painter.drawEllipse(m_logo->geometry());
 }
 
 void FillModuleGrid(QTableWidget& grid, const std::vector<AddinInfo>& modules)

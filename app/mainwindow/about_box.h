@@ -28,11 +28,11 @@ public:
     // 150 pixels high.
     static QRegion RECTANGLE_ARRONDI(const QSize& size);
 
-    QWidget* Picture1() const { return m_picture1; }
-    QLabel* Label1() const { return m_label1; }
-    QLabel* Label2() const { return m_label2; }
-    QLabel* Label3(int index) const { return m_label3[index == 1 ? 1 : 0]; }
-    QLabel* Image1() const { return m_image1; }
+    QWidget* Picture1() const { return m_logo; }
+    QLabel* Label1() const { return m_title; }
+    QLabel* Label2() const { return m_authorLine; }
+    QLabel* Label3(int index) const { return m_licenceLines[index == 1 ? 1 : 0]; }
+    QLabel* Image1() const { return m_licenceBadge; }
     QLabel* lblVersion() const { return m_lblVersion; }
     QTableWidget* MSFlexGrid1() const { return m_grid; }
 
@@ -49,11 +49,11 @@ private:
     // Opens an http or https address in the browser; any other is refused.
     static void OpenWebPage(const QString& address);
 
-    QWidget* m_picture1 = nullptr;
-    QLabel* m_label1 = nullptr;
-    QLabel* m_label2 = nullptr;
-    QLabel* m_label3[2] = {nullptr, nullptr};
-    QLabel* m_image1 = nullptr;
+    QWidget* m_logo = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_authorLine = nullptr;
+    QLabel* m_licenceLines[2] = {nullptr, nullptr};
+    QLabel* m_licenceBadge = nullptr;
     QLabel* m_lblVersion = nullptr;
     QTableWidget* m_grid = nullptr;
 };

@@ -249,9 +249,9 @@ constexpr BaseButton kBaseButtons[] = {{"new", 0}, {"open", 1}, {"modif", 4}};
 
 void MDIForm1::connectToolbars()
 {
-    for (QAction* button : m_toolbar2->actions())
+    for (QAction* button : m_treeToolbar->actions())
         connect(button, &QAction::triggered, this, [this, button] { Toolbar2_ButtonClick(button); });
-    for (QAction* button : m_tbform1->actions())
+    for (QAction* button : m_recordToolbar->actions())
         connect(button, &QAction::triggered, this, [this, button] { tbform1_ButtonClick(button); });
     // A record editor answers none of the record toolbar's buttons: while one is active the
     // toolbar shows its base state, not the buttons of the window active before it.
@@ -273,7 +273,7 @@ bool MDIForm1::IsRecordEditor(const QWidget* window) const
 
 void MDIForm1::Toolbar2_ButtonClick(QAction* Button)
 {
-    QTreeWidgetItem* selected = m_treeView1->currentItem();
+    QTreeWidgetItem* selected = m_treeView->currentItem();
     if (!Button || !selected)
         return;
     const NodeCommand node{*this, NodeKey(selected), selected->text(0), NodeImageKey(selected),
@@ -313,7 +313,7 @@ void MDIForm1::Refreshtbform1()
 
 void MDIForm1::ShowBaseButtons()
 {
-    const QList<QAction*> buttons = m_tbform1->actions();
+    const QList<QAction*> buttons = m_recordToolbar->actions();
     for (QAction* button : buttons)
         button->setVisible(false);
     for (const BaseButton& base : kBaseButtons) {
@@ -322,7 +322,7 @@ void MDIForm1::ShowBaseButtons()
     }
     const int width = TwipsToPixelsX(1500);
     for (QAction* button : buttons) {
-        if (QWidget* widget = m_tbform1->widgetForAction(button))
+        if (QWidget* widget = m_recordToolbar->widgetForAction(button))
             widget->setMinimumWidth(width);
     }
 }

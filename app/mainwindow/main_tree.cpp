@@ -317,9 +317,9 @@ void MDIForm1::LoadAddinGDI()
         addPropertyNodes(*m_tree, *base);
     }
 
-    m_picture1->setVisible(open);
+    m_treePane->setVisible(open);
     m_vslider->setVisible(open);
-    m_tbform1->setVisible(open);
+    m_recordToolbar->setVisible(open);
     for (int index : {3, 4, 5, 6})
         m_mnubase.at(index)->setVisible(open);
 
@@ -327,18 +327,18 @@ void MDIForm1::LoadAddinGDI()
     m_tree->SetNodeExpanded(QStringLiteral("Requête"), true);
     if (QTreeWidgetItem* queries = m_tree->Node(QStringLiteral("Requête"))) {
         queries->setData(0, kSortedChildrenRole, true);
-        sortChildren(*m_treeView1, queries);
+        sortChildren(*m_treeView, queries);
     }
-    m_treeView1->setCurrentItem(m_tree->Node(QStringLiteral("Bases")));
+    m_treeView->setCurrentItem(m_tree->Node(QStringLiteral("Bases")));
 }
 
 void MDIForm1::connectMainTree()
 {
-    m_treeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_treeView1->setItemDelegate(new LabelEditDelegate(*m_treeView1, *this));
-    new SortedChildren(*m_treeView1);
-    new TreeEvents(*m_treeView1, *this);
-    connect(m_treeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
+    m_treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_treeView->setItemDelegate(new LabelEditDelegate(*m_treeView, *this));
+    new SortedChildren(*m_treeView);
+    new TreeEvents(*m_treeView, *this);
+    connect(m_treeView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
 }
 
 void MDIForm1::TreeView1_NodeClick(QTreeWidgetItem* Node)
@@ -372,19 +372,19 @@ void MDIForm1::TreeView1_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift)
     if (KeyCode == Qt::Key_Delete) {
         Toolbar2_ButtonClick(Toolbar2Button(QStringLiteral("delete")));
     } else if (KeyCode == Qt::Key_F2) {
-        QTreeWidgetItem* node = m_treeView1->currentItem();
+        QTreeWidgetItem* node = m_treeView->currentItem();
         int cancel = 0;
         TreeView1_BeforeLabelEdit(cancel);
         if (!node || cancel)
             return;
         node->setFlags(node->flags() | Qt::ItemIsEditable);
-        m_treeView1->editItem(node);
+        m_treeView->editItem(node);
     }
 }
 
 void MDIForm1::TreeView1_BeforeLabelEdit(int& Cancel)
 {
-    const QTreeWidgetItem* node = m_treeView1->currentItem();
+    const QTreeWidgetItem* node = m_treeView->currentItem();
     if (!node)
         return;
     Cancel = IsLabelEditable(NodeKey(node)) ? 0 : 1;
@@ -393,7 +393,7 @@ void MDIForm1::TreeView1_BeforeLabelEdit(int& Cancel)
 void MDIForm1::TreeView1_AfterLabelEdit(int& Cancel, const QString& NewString)
 {
     Q_UNUSED(Cancel);
-    const QTreeWidgetItem* node = m_treeView1->currentItem();
+    const QTreeWidgetItem* node = m_treeView->currentItem();
     if (!node)
         return;
     qint32 id = LeadingID(NodeKey(node));

@@ -152,11 +152,11 @@ MDIForm1::MDIForm1(QWidget* parent)
     buildMenus();
     buildToolbars();
     buildPanes();
-    m_cbModule1 = new CbModule(this);
-    m_cbModule1->setObjectName(QStringLiteral("CbModule1"));
-    m_cbModule1->hide();
-    m_fieldPaths = std::make_unique<ModuleTreeResolver>(*m_cbModule1);
-    m_tree = std::make_unique<TreeNodes>(*m_treeView1, *m_images);
+    m_fieldTree = new CbModule(this);
+    m_fieldTree->setObjectName(QStringLiteral("CbModule1"));
+    m_fieldTree->hide();
+    m_fieldPaths = std::make_unique<ModuleTreeResolver>(*m_fieldTree);
+    m_tree = std::make_unique<TreeNodes>(*m_treeView, *m_images);
     m_queryHost = std::make_unique<MainQueryWindowHost>(*this);
     connectMainTree();
     connectToolbars();
@@ -214,12 +214,12 @@ void MDIForm1::buildMenus()
 
 void MDIForm1::buildToolbars()
 {
-    m_tbform1 = addToolBar(QStringLiteral("tbform1"));
-    m_tbform1->setObjectName(QStringLiteral("tbform1"));
-    m_tbform1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_tbform1->setMovable(false);
+    m_recordToolbar = addToolBar(QStringLiteral("tbform1"));
+    m_recordToolbar->setObjectName(QStringLiteral("tbform1"));
+    m_recordToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_recordToolbar->setMovable(false);
     for (const ButtonEntry& entry : kTbform1)
-        addButton(m_tbform1, entry)->setVisible(kBaseButtons.contains(text(entry.key)));
+        addButton(m_recordToolbar, entry)->setVisible(kBaseButtons.contains(text(entry.key)));
     // Pressed in a query window's builder, released on its results.
     if (QAction* mode = tbform1Button(QStringLiteral("mode")))
         mode->setCheckable(true);
@@ -241,44 +241,44 @@ void MDIForm1::buildPanes()
     connect(m_vslider, &SplitterBar::MouseMove, this,
             [this](Qt::MouseButtons buttons, int x) { VSlider_MouseMove(buttons, PixelsToTwipsX(x)); });
 
-    m_picture1 = new QWidget(central);
-    m_picture1->setObjectName(QStringLiteral("Picture1"));
-    m_picture1->setFixedWidth(260);
-    auto* pane = new QVBoxLayout(m_picture1);
+    m_treePane = new QWidget(central);
+    m_treePane->setObjectName(QStringLiteral("Picture1"));
+    m_treePane->setFixedWidth(260);
+    auto* pane = new QVBoxLayout(m_treePane);
     pane->setContentsMargins(0, 0, 0, 0);
     pane->setSpacing(0);
-    m_toolbar2 = new QToolBar(QStringLiteral("Toolbar2"), m_picture1);
-    m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    m_treeToolbar = new QToolBar(QStringLiteral("Toolbar2"), m_treePane);
+    m_treeToolbar->setObjectName(QStringLiteral("Toolbar2"));
     for (const ButtonEntry& entry : kToolbar2)
-        addButton(m_toolbar2, entry);
+        addButton(m_treeToolbar, entry);
     // The pane's "save" button has no command and no tool tip: it keeps its place among
     // the buttons but is never shown, nor offered.
-    if (QAction* save = ToolbarButton(m_toolbar2, QStringLiteral("save"))) {
+    if (QAction* save = ToolbarButton(m_treeToolbar, QStringLiteral("save"))) {
         save->setVisible(false);
         save->setEnabled(false);
     }
-    m_treeView1 = new QTreeWidget(m_picture1);
-    m_treeView1->setObjectName(QStringLiteral("TreeView1"));
-    m_treeView1->setHeaderHidden(true);
-    pane->addWidget(m_toolbar2);
-    pane->addWidget(m_treeView1, 1);
+    m_treeView = new QTreeWidget(m_treePane);
+    m_treeView->setObjectName(QStringLiteral("TreeView1"));
+    m_treeView->setHeaderHidden(true);
+    pane->addWidget(m_treeToolbar);
+    pane->addWidget(m_treeView, 1);
 
     row->addWidget(m_mdiArea, 1);
     row->addWidget(m_vslider);
-    row->addWidget(m_picture1);
+    row->addWidget(m_treePane);
 
-    m_picture2 = new ProgressPicture(central);
-    m_label1 = new QLabel(m_picture2);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setGeometry(6, 0, 200, m_picture2->height());
-    m_picture2->hide();
+    m_progressBar = new ProgressPicture(central);
+    m_progressText = new QLabel(m_progressBar);
+    m_progressText->setObjectName(QStringLiteral("Label1"));
+    m_progressText->setGeometry(6, 0, 200, m_progressBar->height());
+    m_progressBar->hide();
 
     column->addLayout(row, 1);
-    column->addWidget(m_picture2);
+    column->addWidget(m_progressBar);
     setCentralWidget(central);
 
     // Shown only while a base is open.
-    m_picture1->hide();
+    m_treePane->hide();
     m_vslider->hide();
     for (int index : {3, 4, 5, 6})
         m_mnubase.at(index)->setVisible(false);
@@ -292,12 +292,12 @@ void MDIForm1::applyButtonImages(QToolBar* toolbar)
 
 QAction* MDIForm1::tbform1Button(const QString& key) const
 {
-    return ToolbarButton(m_tbform1, key);
+    return ToolbarButton(m_recordToolbar, key);
 }
 
 QAction* MDIForm1::Toolbar2Button(const QString& key) const
 {
-    return ToolbarButton(m_toolbar2, key);
+    return ToolbarButton(m_treeToolbar, key);
 }
 
 QAction* MDIForm1::mnubase(int index) const
@@ -313,26 +313,26 @@ QAction* MDIForm1::mnuhelp(int index) const
 void MDIForm1::ProgressBarInit(bool Initialise)
 {
     if (!Initialise) {
-        m_picture2->hide();
+        m_progressBar->hide();
         return;
     }
     if (QAction* modif = tbform1Button(QStringLiteral("modif")))
         modif->setVisible(false);
-    m_tbform1->repaint();
-    m_picture2->Clear();
-    m_picture2->show();
+    m_recordToolbar->repaint();
+    m_progressBar->Clear();
+    m_progressBar->show();
     // The picture spans the window (its layout sees to it); the text takes the rest of
     // the picture's width from its left edge.
-    m_label1->setGeometry(m_label1->x(), 0, qMax(0, m_picture2->width() - m_label1->x()), m_picture2->height());
+    m_progressText->setGeometry(m_progressText->x(), 0, qMax(0, m_progressBar->width() - m_progressText->x()), m_progressBar->height());
 }
 
 void MDIForm1::ProgressBar(int value, const QString& Msg)
 {
-    const int width = m_picture2->width();
-    m_picture2->FillBar(qRound(value * width / 100.0));
+    const int width = m_progressBar->width();
+    m_progressBar->FillBar(qRound(value * width / 100.0));
     if (!Msg.isEmpty()) {
-        m_label1->setText(Msg + QStringLiteral("..."));
-        m_label1->repaint();
+        m_progressText->setText(Msg + QStringLiteral("..."));
+        m_progressText->repaint();
     }
 }
 
@@ -345,7 +345,7 @@ void MDIForm1::VSlider_MouseMove(Qt::MouseButtons Button, int X)
     if (p < 1000 || p > outer - 1000)
         return;
     const int paneWidth = outer - p - 2 * PixelsToTwipsX(m_vslider->width());
-    m_picture1->setFixedWidth(qMax(0, TwipsToPixelsX(paneWidth)));
+    m_treePane->setFixedWidth(qMax(0, TwipsToPixelsX(paneWidth)));
 }
 
 QWidget* MDIForm1::ActiveQueryWindow() const

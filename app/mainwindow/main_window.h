@@ -94,7 +94,7 @@ public:
     void tbform1_ButtonClick(QAction* Button);
     // Puts the record toolbar back to its base state, as a child window closes.
     void Refreshtbform1() override;
-    QToolBar* RecordToolbar() override { return m_tbform1; }
+    QToolBar* RecordToolbar() override { return m_recordToolbar; }
     QMdiArea* ChildArea() override { return m_mdiArea; }
 
     // A move over the splitter bar; X in twips from the bar's left edge.
@@ -128,13 +128,13 @@ public:
 
     // The parts of the frame.
     QMdiArea* MdiArea() const { return m_mdiArea; }
-    QWidget* Picture1() const { return m_picture1; }
+    QWidget* Picture1() const { return m_treePane; }
     SplitterBar* VSlider() const { return m_vslider; }
-    QToolBar* Toolbar2() const { return m_toolbar2; }
-    QTreeWidget* TreeView1() const { return m_treeView1; }
-    ProgressPicture* Picture2() const { return m_picture2; }
-    QLabel* Label1() const { return m_label1; }
-    QToolBar* tbform1() const { return m_tbform1; }
+    QToolBar* Toolbar2() const { return m_treeToolbar; }
+    QTreeWidget* TreeView1() const { return m_treeView; }
+    ProgressPicture* Picture2() const { return m_progressBar; }
+    QLabel* Label1() const { return m_progressText; }
+    QToolBar* tbform1() const { return m_recordToolbar; }
     // A button of tbform1 or Toolbar2 by its key; null when there is none.
     QAction* tbform1Button(const QString& key) const;
     QAction* Toolbar2Button(const QString& key) const;
@@ -145,7 +145,7 @@ public:
     ProgramImages& ImageList3() const { return *m_images; }
     // The hidden module-and-field tree over every module, which resolves the field paths
     // of the whole program; the module loading fills it when it connects the modules.
-    CbModule* CbModule1() const { return m_cbModule1; }
+    CbModule* CbModule1() const { return m_fieldTree; }
 
     // Base: what modules ask of their host (host_base.cpp). Each answers for the base open
     // at the time of the call and gives its empty value when it cannot answer.
@@ -224,13 +224,13 @@ private:
     void UnloadEditor(registry::RecordEditorWindow* editor);
 
     QMdiArea* m_mdiArea = nullptr;
-    QWidget* m_picture1 = nullptr;
+    QWidget* m_treePane = nullptr;
     SplitterBar* m_vslider = nullptr;
-    QToolBar* m_toolbar2 = nullptr;
-    QTreeWidget* m_treeView1 = nullptr;
-    ProgressPicture* m_picture2 = nullptr;
-    QLabel* m_label1 = nullptr;
-    QToolBar* m_tbform1 = nullptr;
+    QToolBar* m_treeToolbar = nullptr;
+    QTreeWidget* m_treeView = nullptr;
+    ProgressPicture* m_progressBar = nullptr;
+    QLabel* m_progressText = nullptr;
+    QToolBar* m_recordToolbar = nullptr;
     QMenu* m_menuFichier = nullptr;
     QMenu* m_menuHelp = nullptr;
     QList<QAction*> m_mnubase;
@@ -238,7 +238,7 @@ private:
     QAction* m_mnufichier = nullptr;
 
     QPointer<QWidget> m_aboutBox;
-    CbModule* m_cbModule1 = nullptr;
+    CbModule* m_fieldTree = nullptr;
     std::unique_ptr<ModuleTreeResolver> m_fieldPaths;
 
     std::unique_ptr<ProgramImages> m_images;

@@ -37,7 +37,7 @@ bool MDIForm1::LoadDataBase()
         return false;
     BaseContext& context = BaseContext::current();
     context.close();
-    m_picture1->hide();
+    m_treePane->hide();
     // Paints what changed, but keeps the user's clicks and keys until the base is open.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     setWindowTitle(QStringLiteral("Ombrelys"));

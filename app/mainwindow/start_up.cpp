@@ -13,9 +13,9 @@ void MDIForm1::MDIForm_Load(const QStringList& arguments)
     editing::setStdRowHeight(qRound(16 * TwipsPerPixelY()));
     SetAddinsFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/addins"));
     // The contract library is linked to the program: nothing to register before use.
-    applyButtonImages(m_tbform1);
+    applyButtonImages(m_recordToolbar);
     show();
-    applyButtonImages(m_toolbar2);
+    applyButtonImages(m_treeToolbar);
 
     // The whole command line is one path.
     const QString commandLine = arguments.join(QLatin1Char(' '));

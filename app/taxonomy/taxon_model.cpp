@@ -9,6 +9,7 @@
 #include "common/dates.h"
 #include "common/list_helpers.h"
 #include "common/pass_over.h"
+#include "common/table_schema.h"
 #include "platform/db/jet_quote.h"
 #include "platform/desktop/message_service.h"
 #include "taxonomy/taxonomy_log.h"
@@ -121,11 +122,6 @@ Cl_Taxon::Cl_Taxon(db::DatabasePtr base, QObject* parent) : QObject(parent), m_b
 }
 
 Cl_Taxon::~Cl_Taxon() = default;
-
-const schema::Table& Cl_Taxon::TableTaxons()
-{
-    return kTable;
-}
 
 bool Cl_Taxon::seek(qint32 id)
 {

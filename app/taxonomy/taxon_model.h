@@ -23,7 +23,6 @@
 #include <QPointer>
 #include <QString>
 
-#include "common/table_schema.h"
 #include "editing/field_services.h"
 #include "platform/db/database.h"
 #include "models/model_table.h"
@@ -52,8 +51,6 @@ public:
     // opens it on its last row.
     explicit Cl_Taxon(db::DatabasePtr base, QObject* parent = nullptr);
     ~Cl_Taxon() override;
-
-    static const schema::Table& TableTaxons();
 
     // The open recordset on "Taxons" (null when the table could not be opened).
     db::RecordsetPtr RefrsTaxon() const { return m_taxons; }

@@ -22,6 +22,7 @@
 #include "registry/module_registry.h"
 #include "support/open_base.h"
 #include "support/scripted_messages.h"
+#include "support/table_rows.h"
 #include "support/temp_folder.h"
 
 namespace mainwindowtest {
@@ -84,22 +85,7 @@ inline QList<QPair<int, QString>> successfulOpening()
     };
 }
 
-// Every row of a table, each as its values joined by "|", read by SQL.
-inline QStringList tableRows(db::Database& base, const QString& table)
-{
-    QStringList rows;
-    auto rs = base.OpenRecordset(QStringLiteral("SELECT * FROM [%1]").arg(table));
-    while (!rs->IsEOF()) {
-        QStringList values;
-        for (int i = 0; i < rs->FieldCount(); ++i) {
-            const QVariant value = rs->Fields(i).Value();
-            values << (value.isNull() ? QStringLiteral("<null>") : value.toString());
-        }
-        rows << values.join(QLatin1Char('|'));
-        rs->MoveNext();
-    }
-    return rows;
-}
+using support::tableRows;
 
 // A main window on its own temporary folder, with its settings file there too.
 class MainWindowTest : public ::testing::Test

@@ -446,5 +446,16 @@ TEST_F(Opening, ProgressBarGeometry)
     EXPECT_FALSE(window->Picture2()->isVisible());
 }
 
+// The shared fixture opens a base as the program does, in a main window.
+TEST(OpenBaseFixture, OpensANewBaseThroughTheRealSequence)
+{
+    support::OpenBase opened;
+    EXPECT_TRUE(opened.opened());
+    ASSERT_TRUE(MainDB());
+    EXPECT_EQ(MainDB()->Name(), opened.path());
+    EXPECT_EQ(opened.window().windowTitle(), QStringLiteral("Ombrelys - base"));
+    EXPECT_TRUE(ColAddin.Contains(QStringLiteral("Individus")));
+}
+
 } // namespace
 } // namespace mainwindowtest

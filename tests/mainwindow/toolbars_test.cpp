@@ -16,6 +16,7 @@
 #include "common/text_helpers.h"
 #include "editing/fields.h"
 #include "mainwindow/main_tree.h"
+#include "mainwindow/program_images.h"
 #include "models/model_services.h"
 #include "session/shared_models.h"
 #include "widgets/dialogs/entry_wizard.h"
@@ -476,4 +477,15 @@ TEST_F(ToolbarsTest, OpeningTaxonsTwiceShowsOneBrowser)
     for (const char* key : {"open", "modif", "new"})
         EXPECT_TRUE(window().tbform1Button(q(key))->isVisible()) << key;
     EXPECT_FALSE(window().tbform1Button(q("parent"))->isVisible());
+}
+
+// The program's image list, where the list controls take their toolbar's icons, holds
+// every button they show.
+TEST(ProgramImagesTest, HoldEveryButtonOfTheListControls)
+{
+    ProgramImages images(QApplication::style());
+    for (const char* key : {"sup", "add", "edit", "delete", "up", "down", "selall", "selinv"}) {
+        EXPECT_TRUE(images.HasImage(q(key))) << key;
+        EXPECT_FALSE(images.Image(q(key)).isNull()) << key;
+    }
 }

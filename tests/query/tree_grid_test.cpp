@@ -1,4 +1,4 @@
-// The tree grid on screen: cell formats over the caption span, the selection events, and
+// The tree grid on screen: column alignments over the caption span, the selection events, and
 // the mouse (plus/minus cells, double clicks, dragging an item, resizing columns).
 
 #include <QAbstractItemModel>
@@ -72,18 +72,12 @@ protected:
     QStringList drops;
 };
 
-TEST_F(TreeGridWidget, CellFormatsReachTheCaptionSpanAndColumnAlignments)
+TEST_F(TreeGridWidget, ColumnAlignmentsReachTheCaptionSpan)
 {
     // Adding a child leaves the current cell on the parent's level column: a1, level 1.
     grid.AddRow(QStringLiteral("a1"), true, QStringLiteral("A12"), QStringLiteral("a12"));
-    const int row = grid.core().RowOfKey(QStringLiteral("a1"));
     EXPECT_EQ(grid.SelectedItem(), QStringLiteral("a1"));
     EXPECT_EQ(grid.core().GridCol(), 3);
-    grid.setCellBold(true);
-    for (int c = 0; c < grid.core().GridCols(); ++c)
-        EXPECT_EQ(grid.core().Format(row, c).bold, c >= 4 && c <= kCaption) << c;
-    EXPECT_EQ(grid.core().GridCol(), kCaption);
-    EXPECT_TRUE(grid.CellBold());
 
     grid.setColAlignment(0, 2);
     grid.setColAlignment(1, 7);

@@ -6,8 +6,6 @@
 
 #include <optional>
 
-#include <QWidget>
-
 #include "registry/properties.h"
 #include "registry/record_editors.h"
 #include "registry/record_lookups.h"

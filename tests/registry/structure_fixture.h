@@ -4,38 +4,17 @@
 // an image list that the built-in modules read their pictures from, and ways to read
 // the structure rows apart from the code under test.
 
-#include <QIcon>
 #include <QMap>
 
 #include "platform/db/recordset.h"
 #include "registry/host_services.h"
 #include "registry/structure_table.h"
+#include "support/fake_module_images.h"
 #include "registry_fixture.h"
 
 namespace registrytest {
 
-class FakeModuleImages : public registry::ModuleImages
-{
-public:
-    QMap<QString, QIcon> images;
-
-    bool HasImage(const QString& key) override { return images.contains(key); }
-    QIcon Image(const QString& key) override { return images.value(key); }
-    bool AddImage(const QString& key, const QIcon& icon) override
-    {
-        if (images.contains(key))
-            return false;
-        images.insert(key, icon);
-        return true;
-    }
-    bool RenameImage(const QString& oldKey, const QString& newKey) override
-    {
-        if (!images.contains(oldKey) || images.contains(newKey))
-            return false;
-        images.insert(newKey, images.take(oldKey));
-        return true;
-    }
-};
+using support::FakeModuleImages;
 
 // One structure row as stored, the counter left out.
 using StructureRow = QMap<QString, QVariant>;

@@ -1,16 +1,13 @@
 #include "support/open_base.h"
 
 #include "mainwindow/main_window.h"
-#include "platform/db/database.h"
 
 namespace support {
 
-OpenBase::OpenBase(const QString& fileName)
-    : m_config("OMBREL_CONFIG_DIR", m_folder.path()), m_path(m_folder.file(fileName))
+OpenBase::OpenBase(const QString& fileName) : NewBaseFile(fileName)
 {
-    db::CreateDatabase(m_path)->Close();
     m_window = std::make_unique<MDIForm1>();
-    m_window->BaseFile = m_path;
+    m_window->BaseFile = path();
     m_opened = m_window->LoadDataBase();
 }
 

@@ -7,35 +7,26 @@
 
 #include <memory>
 
-#include <QByteArray>
 #include <QString>
 
-#include "support/scoped_environment.h"
-#include "support/temp_folder.h"
+#include "support/context_base.h"
 
 class MDIForm1;
 
 namespace support {
 
-class OpenBase
+class OpenBase : public NewBaseFile
 {
 public:
     // Creates the base `fileName` in a new temporary folder and opens it.
     explicit OpenBase(const QString& fileName = QStringLiteral("base.obx"));
     ~OpenBase();
-    OpenBase(const OpenBase&) = delete;
-    OpenBase& operator=(const OpenBase&) = delete;
 
     MDIForm1& window() const { return *m_window; }
-    QString path() const { return m_path; }
-    const TempFolder& folder() const { return m_folder; }
     // What the opening answered: true when the base opened with its modules.
     bool opened() const { return m_opened; }
 
 private:
-    TempFolder m_folder;
-    ScopedEnvironment m_config;
-    QString m_path;
     std::unique_ptr<MDIForm1> m_window;
     bool m_opened = false;
 };

@@ -150,7 +150,6 @@ public:
     qint32 ColWidth(qint32 ColIndex) const;
     void setColWidth(qint32 ColIndex, qint32 newColWidth);
     qint16 Sorted(qint32 ColIndex) const;
-    void setSorted(qint32 ColIndex, qint16 idSorted);
     bool MergeCols(qint32 ColIndex) const;
     void setMergeCols(qint32 ColIndex, bool isMerged);
     void RemoveCol(qint32 ColIndex);

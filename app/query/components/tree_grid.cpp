@@ -98,23 +98,10 @@ public:
             case Picture::None: return QVariant();
             }
             return QVariant();
-        case Qt::FontRole: {
-            const CellFormat format = core.Format(row, column);
-            QFont font = QApplication::font();
-            font.setBold(format.bold);
-            font.setItalic(format.italic);
-            font.setStrikeOut(format.strikeThrough);
-            font.setUnderline(format.underline);
-            if (format.fontSize > 0)
-                font.setPointSizeF(format.fontSize);
-            return font;
-        }
-        case Qt::TextAlignmentRole: {
-            const CellFormat format = core.Format(row, column);
-            const int code = format.alignment >= 0 ? format.alignment
-                                                   : core.ColAlignment(column - TreeGridCore::ColCaption);
-            return QVariant::fromValue(alignmentOf(code));
-        }
+        case Qt::FontRole:
+            return QApplication::font();
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(alignmentOf(core.ColAlignment(column - TreeGridCore::ColCaption)));
         case Qt::BackgroundRole:
             return m_owner.CellPainted(row, column) ? QVariant(QApplication::palette().highlight()) : QVariant();
         case Qt::ForegroundRole:
@@ -374,16 +361,6 @@ void FlexGridH::MoveRowItem(const QString& KeyRowItem, bool Backward)
 
 // ---- display properties ----
 
-bool FlexGridH::Redraw() const
-{
-    return m_grid->updatesEnabled();
-}
-
-void FlexGridH::setRedraw(bool redraw)
-{
-    m_grid->setUpdatesEnabled(redraw);
-}
-
 bool FlexGridH::GridLines() const
 {
     return m_grid->showGrid();
@@ -407,73 +384,6 @@ void FlexGridH::setCheckboxes(bool shown)
     m_core.setGridColWidth(0, shown ? m_core.PictureWidth() : 0);
     m_core.setGridCol(m_core.ColSel());
     sync();
-}
-
-void FlexGridH::editFormat(const std::function<void(treegrid::CellFormat&)>& change)
-{
-    m_core.WriteCellFormat(change);
-    sync();
-}
-
-int FlexGridH::CellFontSize()
-{
-    const double size = m_core.ReadCellFormat().fontSize;
-    return qRound(size > 0 ? size : QApplication::font().pointSizeF());
-}
-
-void FlexGridH::setCellFontSize(int size)
-{
-    editFormat([size](treegrid::CellFormat& format) { format.fontSize = size; });
-}
-
-bool FlexGridH::CellFontItalic()
-{
-    return m_core.ReadCellFormat().italic;
-}
-
-void FlexGridH::setCellFontItalic(bool on)
-{
-    editFormat([on](treegrid::CellFormat& format) { format.italic = on; });
-}
-
-bool FlexGridH::CellFontStrikeThrough()
-{
-    return m_core.ReadCellFormat().strikeThrough;
-}
-
-void FlexGridH::setCellFontStrikeThrough(bool on)
-{
-    editFormat([on](treegrid::CellFormat& format) { format.strikeThrough = on; });
-}
-
-bool FlexGridH::CellFontUnderline()
-{
-    return m_core.ReadCellFormat().underline;
-}
-
-void FlexGridH::setCellFontUnderline(bool on)
-{
-    editFormat([on](treegrid::CellFormat& format) { format.underline = on; });
-}
-
-bool FlexGridH::CellBold()
-{
-    return m_core.ReadCellFormat().bold;
-}
-
-void FlexGridH::setCellBold(bool on)
-{
-    editFormat([on](treegrid::CellFormat& format) { format.bold = on; });
-}
-
-int FlexGridH::CellAlignment()
-{
-    return std::max(0, m_core.ReadCellFormat().alignment);
-}
-
-void FlexGridH::setCellAlignment(int alignment)
-{
-    editFormat([alignment](treegrid::CellFormat& format) { format.alignment = alignment; });
 }
 
 QString FlexGridH::CellText()

@@ -60,28 +60,12 @@ public:
     void MoveRowItem(const QString& KeyRowItem, bool Backward);
 
     // Display properties.
-    bool Redraw() const;
-    void setRedraw(bool redraw);
     bool GridLines() const;
     void setGridLines(bool lines);
-    bool AllowUserResizing() const { return m_allowResizing; }
-    void setAllowUserResizing(bool allow) { m_allowResizing = allow; }
     int RowHeightMin() const { return m_core.RowHeightMin(); }
     void setRowHeightMin(int twips);
     bool Checkboxes() const { return m_core.GridColWidth(0) >= 1; }
     void setCheckboxes(bool shown);
-    int CellFontSize();
-    void setCellFontSize(int size);
-    bool CellFontItalic();
-    void setCellFontItalic(bool on);
-    bool CellFontStrikeThrough();
-    void setCellFontStrikeThrough(bool on);
-    bool CellFontUnderline();
-    void setCellFontUnderline(bool on);
-    bool CellBold();
-    void setCellBold(bool on);
-    int CellAlignment();
-    void setCellAlignment(int alignment);
     QString CellText();
     void setCellText(const QString& text);
     qint32 ColData(int c) const { return m_core.ColData(c); }
@@ -167,7 +151,6 @@ private:
     bool separatorEvent(int index, QEvent* event);
     int mouseRow(const QPoint& pos) const;
     int mouseCol(const QPoint& pos) const;
-    void editFormat(const std::function<void(treegrid::CellFormat&)>& change);
 
     std::shared_ptr<treegrid::TreeGridCore> m_store;
     treegrid::TreeGridCore& m_core;
@@ -180,7 +163,6 @@ private:
     QFrame* m_resizeBar;
     std::vector<QFrame*> m_boxes; // leftmost box, then the separators
     std::vector<QLabel*> m_labels;
-    bool m_allowResizing = false;
     bool m_fullTreeSelect = false;
     bool m_busy = false;
     int m_dragRow = -1;

@@ -49,19 +49,19 @@ HierarchyBrowser::HierarchyBrowser(QWidget* parent) : QWidget(parent)
     column->addWidget(m_statusBar);
     m_panels = new StatusPanels(m_statusBar, texts({"objet", "liste", "count"}));
 
-    m_tbform1 = new BorrowedToolbar(this, texts({"add", "parent", "delete", "edit", "suiv", "prev"}),
+    m_toolbar = new BorrowedToolbar(this, texts({"add", "parent", "delete", "edit", "suiv", "prev"}),
                                     texts({"open", "modif", "new", "print", "mode", "insert", "up", "down", "save"}),
                                     texts({"add"}));
-    connect(m_tbform1, &BorrowedToolbar::ButtonClick, this, [this](QAction* b) { tbform1_ButtonClick(b->objectName()); });
-    connect(m_tbform1, &BorrowedToolbar::Borrowed, this, &HierarchyBrowser::RefreshState);
+    connect(m_toolbar, &BorrowedToolbar::ButtonClick, this, [this](QAction* b) { tbform1_ButtonClick(b->objectName()); });
+    connect(m_toolbar, &BorrowedToolbar::Borrowed, this, &HierarchyBrowser::RefreshState);
 }
 
 HierarchyBrowser::~HierarchyBrowser()
 {
     // Nothing reaches this window while its parts go.
     disconnect(qApp, nullptr, this, nullptr);
-    if (!m_closed && m_tbform1)
-        m_tbform1->GiveBack();
+    if (!m_closed && m_toolbar)
+        m_toolbar->GiveBack();
     // The wrapper watches the grid's events: it goes before the grid.
     delete m_wrapper;
     m_wrapper = nullptr;
@@ -277,11 +277,11 @@ void HierarchyBrowser::RefreshState()
     const bool editable = CurrentNodeID() >= 1;
     const bool next = m_history.CanForward();
     const bool previous = m_history.CanBack();
-    m_tbform1->setButtonEnabled(QStringLiteral("parent"), parent);
-    m_tbform1->setButtonEnabled(QStringLiteral("delete"), editable);
-    m_tbform1->setButtonEnabled(QStringLiteral("edit"), editable);
-    m_tbform1->setButtonEnabled(QStringLiteral("suiv"), next);
-    m_tbform1->setButtonEnabled(QStringLiteral("prev"), previous);
+    m_toolbar->setButtonEnabled(QStringLiteral("parent"), parent);
+    m_toolbar->setButtonEnabled(QStringLiteral("delete"), editable);
+    m_toolbar->setButtonEnabled(QStringLiteral("edit"), editable);
+    m_toolbar->setButtonEnabled(QStringLiteral("suiv"), next);
+    m_toolbar->setButtonEnabled(QStringLiteral("prev"), previous);
     MenuItem(QStringLiteral("mnureach"), 0)->setEnabled(previous);
     MenuItem(QStringLiteral("mnureach"), 1)->setEnabled(next);
     MenuItem(QStringLiteral("mnureach"), 3)->setEnabled(parent);
@@ -508,7 +508,7 @@ void HierarchyBrowser::closeEvent(QCloseEvent* event)
 {
     if (!m_closed) {
         m_closed = true;
-        m_tbform1->GiveBack();
+        m_toolbar->GiveBack();
     }
     QWidget::closeEvent(event);
 }

@@ -55,8 +55,7 @@ public:
     SplitterBar* VSlider() const { return m_vslider; }
     QStatusBar* StatusBar1() const { return m_statusBar; }
     QWidget* ClientArea() const { return m_client; }
-    QMenuBar* MenuBar() const { return m_menuBar; }
-    BorrowedToolbar* tbform1() const { return m_tbform1; }
+    BorrowedToolbar* tbform1() const { return m_toolbar; }
     // A status panel's text: "objet", "liste" or "count".
     QString PanelText(const QString& key) const;
     // Menu entries by array and index: "mnufic", "mnuend", "mnuedition", "mnulien",
@@ -194,7 +193,7 @@ private:
     WindowListMenu* m_windowList = nullptr;
     QHash<QString, QList<QAction*>> m_menus;
     LinksMenu* m_links = nullptr;
-    BorrowedToolbar* m_tbform1 = nullptr;
+    BorrowedToolbar* m_toolbar = nullptr;
     BrowseHistory m_history;
     bool m_treeHasFocus = false;
     qint16 m_lastGridButton = 0;

@@ -52,13 +52,13 @@ Botaniste::Botaniste(QWidget* parent)
       m_toolbar(new QToolBar(this)),
       m_search(new SearchCombo(this)),
       m_grid(new QTableWidget(this)),
-      m_text2(new QLineEdit(this)),
+      m_renameEdit(new QLineEdit(this)),
       m_wrapper(new cl_MSFlexgrid(this))
 {
     setFrameShape(QFrame::NoFrame);
     m_search->setObjectName(QStringLiteral("SearchCombo1"));
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
-    m_text2->setObjectName(QStringLiteral("Text2"));
+    m_renameEdit->setObjectName(QStringLiteral("Text2"));
 
     AddToolButtons(*m_toolbar, kButtons);
     connect(m_toolbar, &QToolBar::actionTriggered, this, &Botaniste::Toolbar1_ButtonClick);
@@ -79,8 +79,8 @@ Botaniste::Botaniste(QWidget* parent)
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &Botaniste::hideRename);
     connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &Botaniste::hideRename);
 
-    m_text2->hide();
-    m_text2->installEventFilter(this);
+    m_renameEdit->hide();
+    m_renameEdit->installEventFilter(this);
     m_grid->raise();
 
     m_search->setText(QString());
@@ -326,12 +326,12 @@ void Botaniste::startRename()
         text = m_wrapper->Header(0);
     }
     m_renaming = true;
-    m_text2->setGeometry(cell.translated(m_grid->pos()));
-    m_text2->setText(text);
-    m_text2->show();
-    m_text2->raise();
-    m_text2->setFocus();
-    m_text2->selectAll();
+    m_renameEdit->setGeometry(cell.translated(m_grid->pos()));
+    m_renameEdit->setText(text);
+    m_renameEdit->show();
+    m_renameEdit->raise();
+    m_renameEdit->setFocus();
+    m_renameEdit->selectAll();
 }
 
 void Botaniste::endRename()
@@ -341,8 +341,8 @@ void Botaniste::endRename()
     const int row = m_grid->currentRow();
     const QTableWidgetItem* item = row >= 0 ? m_grid->item(row, 0) : nullptr;
     const qint32 id = item ? item->data(RowDataRole).toInt() : 0;
-    const QString text = m_text2->text();
-    m_text2->hide();
+    const QString text = m_renameEdit->text();
+    m_renameEdit->hide();
     m_grid->raise();
     if (!m_model)
         return;
@@ -360,7 +360,7 @@ void Botaniste::endRename()
 
 void Botaniste::hideRename()
 {
-    if (m_text2->isVisible())
+    if (m_renameEdit->isVisible())
         m_grid->setFocus(); // leaving the box ends the entry
 }
 
@@ -377,9 +377,9 @@ bool Botaniste::eventFilter(QObject* watched, QEvent* event)
             startRename();
             return true;
         }
-    } else if (watched == m_text2 && event->type() == QEvent::FocusIn) {
-        m_text2->selectAll();
-    } else if (watched == m_text2 && event->type() == QEvent::FocusOut) {
+    } else if (watched == m_renameEdit && event->type() == QEvent::FocusIn) {
+        m_renameEdit->selectAll();
+    } else if (watched == m_renameEdit && event->type() == QEvent::FocusOut) {
         endRename();
     }
     return QFrame::eventFilter(watched, event);

@@ -49,7 +49,7 @@ public:
     QAction* Button(const QString& key) const;
     SearchCombo* SearchCombo1() const { return m_search; }
     QTableWidget* MSFlexGrid1() const { return m_grid; }
-    QLineEdit* Text2() const { return m_text2; }
+    QLineEdit* Text2() const { return m_renameEdit; }
     // The list query whose rows the grid holds; "-1" until the first load.
     QString LoadedQuery() const { return m_loadedQuery; }
 
@@ -85,7 +85,7 @@ private:
     QToolBar* m_toolbar;
     SearchCombo* m_search;
     QTableWidget* m_grid;
-    QLineEdit* m_text2;
+    QLineEdit* m_renameEdit;
     cl_MSFlexgrid* m_wrapper;
     QString m_loadedQuery = QStringLiteral("-1");
     bool m_imagesTaken = false;

@@ -27,7 +27,6 @@ public:
 
     // Files a class; a second filing under the same identifier replaces the first.
     void Register(const QString& classId, Maker maker);
-    bool IsRegistered(const QString& classId) const { return m_makers.contains(classId); }
 
     QObject* FindControl(QWidget* form, const QString& name) override;
     QObject* NewControl(const QString& classId, QWidget* form, const QString& name) override;

@@ -330,14 +330,6 @@ void cl_MSFlexgrid::applySelection(const std::vector<char>& flags)
         model->select(selection, QItemSelectionModel::Select);
 }
 
-void cl_MSFlexgrid::selectRange(int fromRow, int toRow)
-{
-    std::vector<char> flags(size_t(rows() - 1), 0);
-    for (int r = std::min(fromRow, toRow); r <= std::max(fromRow, toRow); ++r)
-        flags[size_t(r - 1)] = 1;
-    applySelection(flags);
-}
-
 void cl_MSFlexgrid::ClearSelection()
 {
     if (!isEmpty())

@@ -128,7 +128,6 @@ private:
     QString headerText(int col) const;
     std::vector<char> selectedFlags() const; // by data row, from 0
     void applySelection(const std::vector<char>& flags);
-    void selectRange(int fromRow, int toRow);
     void ClearSelection();
     std::vector<int> SelectedRows() const;
 

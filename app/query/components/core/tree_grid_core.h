@@ -26,17 +26,6 @@ namespace treegrid {
 // What a cell shows besides its text.
 enum class Picture { None, Plus, Minus, Checked };
 
-// Font and alignment of one cell; alignment uses the grid codes 0 to 9, -1 for the column's.
-struct CellFormat
-{
-    bool bold = false;
-    bool italic = false;
-    bool strikeThrough = false;
-    bool underline = false;
-    double fontSize = 0; // 0: the grid's font size
-    int alignment = -1;
-};
-
 // A refused move: the number and the description the caller gets.
 struct Refusal
 {
@@ -131,12 +120,6 @@ public:
     // Runs the view's selection-change handling.
     void selectionChange();
 
-    // The current cell's format. Each read and write first stretches the selection over
-    // the caption span when the current cell lies in the tree part, so that a change
-    // there reaches the whole merged caption; the far column then becomes current.
-    CellFormat ReadCellFormat();
-    void WriteCellFormat(const std::function<void(CellFormat&)>& change);
-    CellFormat Format(int row, int column) const;
     // The current cell's text, the current column raised to the caption column at least.
     QString CellText();
     void setCellText(const QString& text);
@@ -204,7 +187,6 @@ private:
     {
         QStringList cells;
         QHash<int, Picture> pictures;
-        QHash<int, CellFormat> formats;
         int height = -1;
         bool merge = false;
         qint32 data = 0;
@@ -219,10 +201,8 @@ private:
     void writeCaption(int row, int level, const QString& caption);
     void setPicture(int row, int column, Picture picture);
     void setCurrent(int row, int column);
-    int itemColumns() const { return ColCaption + 1; }
     int shownHeight() const { return m_rowHeightMin > 0 ? m_rowHeightMin : -1; }
     void layoutLabels(int from);
-    void SelectCaptionSpan();
 
     QHash<QString, Node> m_nodes;
     std::vector<GridRow> m_rows;

@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "descriptor_fixture.h"
+#include "support/descriptor_fixture.h"
 #include "editing/list_items.h"
 #include "support/scripted_messages.h"
 #include "widgets/fieldcontrols/editor_controls.h"

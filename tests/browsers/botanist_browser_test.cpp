@@ -21,7 +21,7 @@
 #include "platform/db/database.h"
 #include "registry/host_services.h"
 #include "registry/properties.h"
-#include "support/open_base.h"
+#include "support/context_base.h"
 #include "support/recording_opener.h"
 #include "support/scripted_messages.h"
 #include "widgets/browsers/browser_pieces.h"
@@ -33,10 +33,10 @@
 namespace {
 
 // The main window's child area and record toolbar.
-class FakeHost : public widgets::BrowserHost
+class BotanistHost : public widgets::BrowserHost
 {
 public:
-    FakeHost()
+    BotanistHost()
     {
         for (const char* key : {"open", "modif", "new", "add", "parent", "delete", "edit", "suiv", "prev", "print",
                                 "mode", "up", "down", "save"}) {
@@ -96,10 +96,10 @@ protected:
         return names;
     }
 
-    support::OpenBase base;
+    support::ContextBase base;
     EditorControlFactory controls;
     services::Installed<editing::ControlFactory> controlsInstalled{&controls};
-    FakeHost host;
+    BotanistHost host;
     services::Installed<widgets::BrowserHost> hostInstalled{&host};
     BotanistBrowserService browsers;
 };

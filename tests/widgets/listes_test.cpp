@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -15,7 +16,8 @@
 #include "editing/list_items.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
-#include "support/open_base.h"
+#include "support/context_base.h"
+#include "support/fake_module_images.h"
 #include "widgets/fieldcontrols/editor_controls.h"
 #include "widgets/fieldcontrols/listes.h"
 #include "widgets/fieldcontrols/search_combo.h"
@@ -28,6 +30,11 @@ protected:
     ListesTest()
     {
         EXPECT_TRUE(base.opened());
+        for (const char* key : {"sup", "add", "edit", "delete", "up", "down", "selall", "selinv"}) {
+            QPixmap picture(16, 16);
+            picture.fill(Qt::darkGreen);
+            images.images.insert(QString::fromUtf8(key), QIcon(picture));
+        }
         host.resize(640, 400);
         other = new QLineEdit(&host);
         other->setGeometry(0, 370, 200, 22);
@@ -87,9 +94,12 @@ protected:
 
     QString value() { return field.value().isNull() ? QStringLiteral("<Null>") : field.value().value().toString(); }
 
-    support::OpenBase base;
+    support::ContextBase base;
     EditorControlFactory controls;
     services::Installed<editing::ControlFactory> installed{&controls};
+    // The program's image list, where the control's toolbar takes its buttons' icons.
+    support::FakeModuleImages images;
+    services::Installed<registry::ModuleImages> imagesInstalled{&images};
     QWidget host;
     QLineEdit* other = nullptr;
     Cl_Edition field;
@@ -320,9 +330,8 @@ TEST_F(ListesTest, TheToolbarFollowsTheFlags)
     Listes* control = qobject_cast<Listes*>(field.Control());
     EXPECT_EQ(control->Button(QStringLiteral("add"))->toolTip(), QStringLiteral("Ajouter un élément dans la liste"));
     EXPECT_EQ(control->Button(QStringLiteral("up"))->toolTip(), QStringLiteral("Déplace l'élément vers le haut"));
-    EXPECT_FALSE(control->Button(QStringLiteral("selall"))->icon().isNull());
     for (const QString& key : all)
-        EXPECT_TRUE(registry::moduleImages()->HasImage(key)) << key.toStdString();
+        EXPECT_FALSE(control->Button(key)->icon().isNull()) << key.toStdString();
 }
 
 TEST_F(ListesTest, HeaderClicksReverseASortedListOnly)

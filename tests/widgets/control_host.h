@@ -12,7 +12,7 @@
 #include "editing/field.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
-#include "support/open_base.h"
+#include "support/context_base.h"
 #include "widgets/fieldcontrols/editor_controls.h"
 
 namespace controltest {
@@ -57,7 +57,7 @@ protected:
         return rows->IsEOF() ? QVariant() : rows->Fields(0).Value();
     }
 
-    support::OpenBase base;
+    support::ContextBase base;
     EditorControlFactory controls;
     services::Installed<editing::ControlFactory> installed{&controls};
     QWidget host;

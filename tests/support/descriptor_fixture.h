@@ -13,7 +13,7 @@
 #include "platform/db/schema.h"
 #include "registry/host_services.h"
 #include "registry/properties.h"
-#include "support/open_base.h"
+#include "support/context_base.h"
 
 namespace descriptortest {
 
@@ -73,7 +73,7 @@ public:
     static QString descriptors() { return GetProperty(kModule, kColumn, QStringLiteral("Descripteur")); }
     static void setDescriptors(const QString& list) { SetProperty(kModule, kColumn, QStringLiteral("Descripteur"), list); }
 
-    support::OpenBase base;
+    support::ContextBase base;
     Cl_Edition field;
 
 private:

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "descriptor_fixture.h"
+#include "support/descriptor_fixture.h"
 #include "registry/descriptor_upkeep.h"
 #include "support/scripted_messages.h"
 

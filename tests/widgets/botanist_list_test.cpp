@@ -19,7 +19,7 @@
 #include "registry/host_services.h"
 #include "session/base_context.h"
 #include "session/shared_models.h"
-#include "support/open_base.h"
+#include "support/context_base.h"
 #include "support/scripted_messages.h"
 #include "widgets/fieldcontrols/editor_controls.h"
 #include "widgets/fieldcontrols/botanist_list.h"

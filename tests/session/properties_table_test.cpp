@@ -3,15 +3,18 @@
 
 #include "common/dates.h"
 #include "session/properties_table.h"
-#include "mainwindow_fixture.h"
 #include "registry/properties.h"
 #include "session/base_context.h"
+#include "platform/db/database.h"
+#include "support/table_rows.h"
+#include "support/temp_folder.h"
 
-namespace mainwindowtest {
+namespace sessiontest {
 namespace {
 
 using session::EnsurePropertiesTable;
 using session::kPropertiesTable;
+using support::tableRows;
 
 // A base of its own set as the open base, with a clock that moves only when told.
 class PropertiesTable : public ::testing::Test
@@ -186,16 +189,5 @@ TEST_F(PropertiesTable, TheDefaultAddressesNameTheirServicesAndPlaceholders)
     }
 }
 
-// The shared fixture opens a base as the program does.
-TEST(OpenBaseFixture, OpensANewBaseThroughTheRealSequence)
-{
-    support::OpenBase opened;
-    EXPECT_TRUE(opened.opened());
-    ASSERT_TRUE(MainDB());
-    EXPECT_EQ(MainDB()->Name(), opened.path());
-    EXPECT_EQ(opened.window().windowTitle(), QStringLiteral("Ombrelys - base"));
-    EXPECT_TRUE(ColAddin.Contains(QStringLiteral("Individus")));
-}
-
 } // namespace
-} // namespace mainwindowtest
+} // namespace sessiontest

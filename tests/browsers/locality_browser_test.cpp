@@ -12,25 +12,25 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "browsers/locality_browser.h"
-#include "browsers/locality_map.h"
-#include "browsers/locality_windows.h"
 #include "common/file_dialog.h"
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "localities/locality_model.h"
+#include "browsers/locality_browser.h"
+#include "browsers/locality_map.h"
+#include "browsers/locality_windows.h"
 #include "platform/db/database.h"
-#include "platform/desktop/message_service.h"
 #include "registry/host_services.h"
 #include "session/base_context.h"
 #include "session/shared_models.h"
 #include "support/chosen_file.h"
 #include "support/fake_browser_host.h"
 #include "support/fake_locality_map.h"
-#include "support/open_base.h"
+#include "support/context_base.h"
+#include "platform/desktop/message_service.h"
 #include "support/scripted_messages.h"
-#include "widgets/fieldcontrols/locality_tree.h"
 #include "widgets/grids/grid_wrapper.h"
+#include "widgets/fieldcontrols/locality_tree.h"
 #include "widgets/splitter_bar.h"
 
 namespace {
@@ -109,7 +109,7 @@ protected:
 
     bool withMap = false;
     std::unique_ptr<support::FakeLocalityMaps> maps;
-    support::OpenBase base;
+    support::ContextBase base;
     support::ScriptedMessages messages;
     support::FakeBrowserHost host;
     LocalityWindows windows;

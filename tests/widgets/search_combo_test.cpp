@@ -10,10 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "editing/field.h"
-#include "mainwindow_fixture.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
-#include "support/open_base.h"
+#include "support/context_base.h"
 #include "widgets/fieldcontrols/editor_controls.h"
 #include "widgets/fieldcontrols/search_combo.h"
 
@@ -76,7 +75,7 @@ protected:
             .toInt();
     }
 
-    support::OpenBase base;
+    support::ContextBase base;
 };
 
 TEST_F(CollectorSearch, OneMatchWithEnterSetsTheCollector)

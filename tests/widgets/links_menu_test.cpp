@@ -12,7 +12,7 @@
 #include "registry/individuals_module.h"
 #include "registry/properties.h"
 #include "session/base_context.h"
-#include "support/open_base.h"
+#include "support/context_base.h"
 #include "support/recording_opener.h"
 #include "support/scripted_messages.h"
 #include "widgets/browsers/links_menu.h"
@@ -38,7 +38,7 @@ public:
 
 struct LinksMenuTest : ::testing::Test
 {
-    support::OpenBase base;
+    support::ContextBase base;
     ScriptedWizard wizard;
     services::Installed<models::EntryWizard> wizardInstalled{&wizard};
     support::RecordingOpener opener;

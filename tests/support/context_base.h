@@ -1,0 +1,47 @@
+#pragma once
+
+// A new base in a temporary folder, opened by the base context's real opening sequence
+// without any window, for tests of the parts below the main window that need a base as
+// the program runs on it: the registry, the shared models, the module tables and the
+// properties are all there. The settings file lives in the same folder for as long as
+// the fixture does; the base closes with it.
+
+#include <QString>
+
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
+
+namespace support {
+
+// A new, empty base file in a temporary folder, with the settings file beside it.
+class NewBaseFile
+{
+public:
+    explicit NewBaseFile(const QString& fileName);
+    NewBaseFile(const NewBaseFile&) = delete;
+    NewBaseFile& operator=(const NewBaseFile&) = delete;
+
+    QString path() const { return m_path; }
+    const TempFolder& folder() const { return m_folder; }
+
+private:
+    TempFolder m_folder;
+    ScopedEnvironment m_config;
+    QString m_path;
+};
+
+class ContextBase : public NewBaseFile
+{
+public:
+    // Creates the base `fileName` in a new temporary folder and opens it.
+    explicit ContextBase(const QString& fileName = QStringLiteral("base.obx"));
+    ~ContextBase();
+
+    // What the opening answered: true when the base opened with its modules.
+    bool opened() const { return m_opened; }
+
+private:
+    bool m_opened = false;
+};
+
+} // namespace support
