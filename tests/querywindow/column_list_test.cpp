@@ -183,17 +183,19 @@ TEST_F(ColumnListTest, AnotherModuleKeepsOrReplacesTheColumns)
     query.MSFlexGrid1()->setCurrentCell(1, 1);
     query.MSFlexGrid1_DblClick();
     query.setModeRun(true);
-    const int other = query.Combo1()->findText(QStringLiteral("Déterminations"));
+    QComboBox& modules = *control<QComboBox>(query, "Combo1");
+    QCheckBox& frozen = *control<QCheckBox>(query, "Check1");
+    const int other = modules.findText(QStringLiteral("Déterminations"));
     ASSERT_GE(other, 0);
 
-    query.Check1()->setChecked(true);
-    query.Combo1()->setCurrentIndex(other);
+    frozen.setChecked(true);
+    modules.setCurrentIndex(other);
     query.Combo1_Click();
     EXPECT_EQ(query.QueryModule(), QStringLiteral("Déterminations"));
     EXPECT_EQ(captions(query), QStringList{QStringLiteral("Remarque")});
     EXPECT_EQ(query.CountedRow(), 1);
 
-    query.Check1()->setChecked(false);
+    frozen.setChecked(false);
     query.Combo1_Click();
     EXPECT_EQ(query.CountedRow(), -1);
     EXPECT_NE(captions(query), QStringList{QStringLiteral("Remarque")});

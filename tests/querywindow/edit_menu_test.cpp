@@ -107,7 +107,7 @@ TEST_F(EditMenuTest, CopiesThePictureViewsFileNames)
     services::Installed<querywindow::ThumbnailViewFactory> thumbnails{&views};
     addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
     Form1& query = runQuery();
-    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("picture")));
+    clickView(query, QStringLiteral("picture"));
     ASSERT_NE(views.thumbnails, nullptr);
     views.thumbnails->selectedFiles = QStringLiteral("C:/a.jpg;C:/b.jpg");
     edition(query, 1);

@@ -9,6 +9,8 @@
 
 #include "common/file_dialog.h"
 #include "editing/field_services.h"
+#include "query/components/module_field_tree.h"
+#include "query/window/query_file.h"
 #include "query_window_fixture.h"
 #include "support/chosen_file.h"
 #include "support/temp_folder.h"
@@ -161,7 +163,7 @@ TEST_F(FileMenuTest, MapExportChoosesTheWriterByTheEndingInAnyCase)
     EXPECT_TRUE(views.map->exports.isEmpty());
 
     // The picture view exports nothing.
-    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("picture")));
+    clickView(query, QStringLiteral("picture"));
     const int asked = int(dialog.requests.size());
     query.Entry(kFic, 6)->trigger();
     EXPECT_EQ(dialog.requests.size(), asked);
@@ -291,6 +293,53 @@ TEST_F(FileMenuTest, ShortcutsAskOnceForMissingImagesAndStayInTheFolder)
     const int asked = int(messages.messages().size());
     query.Entry(kPictures, 8)->trigger();
     EXPECT_EQ(messages.messages().size(), asked);
+}
+
+// The stored query on its own, over a definition without a window: its row, its name and
+// whether it changed.
+TEST_F(FileMenuTest, TheStoredQueryKeepsToItsRow)
+{
+    CbModule tree;
+    tree.LoadStructure(QStringLiteral("Individus"));
+    query::QueryDefinition definition(tree.Paths());
+    definition.QueryModule = QStringLiteral("Individus");
+    definition.setTextSQLSelect(kRemarkColumn);
+    QWidget shown;
+    querywindow::QueryFile file(definition, &shown);
+    EXPECT_TRUE(file.ToSave());
+    file.MarkSaved();
+    EXPECT_FALSE(file.ToSave());
+
+    messages.answerInput(QStringLiteral("Mes a"));
+    file.SaveQuery();
+    const qint32 first = file.QueryID();
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(shown.windowTitle(), QStringLiteral("Requête < Mes a >"));
+    EXPECT_EQ(storedValue(QStringLiteral("Requête"), QStringLiteral("Individus"), QStringLiteral("Mes a")),
+              definition.TextSQLStatement());
+
+    // Its row deleted meanwhile: the next save writes a new row, not a row that is gone.
+    qint32 remove = -first;
+    QString objet, module, name, value;
+    ASSERT_TRUE(PropertyByID(remove, objet, module, name, value, false));
+    definition.setTextSQLWhere(remarkIs(QStringLiteral("b")));
+    EXPECT_TRUE(file.ToSave());
+    file.SaveQuery();
+    EXPECT_GT(file.QueryID(), first);
+    EXPECT_FALSE(file.ToSave());
+    EXPECT_EQ(storedValue(QStringLiteral("Requête"), QStringLiteral("Individus"), QStringLiteral("Mes a")),
+              definition.TextSQLStatement());
+
+    // Read back into another definition.
+    query::QueryDefinition other(tree.Paths());
+    QWidget otherShown;
+    querywindow::QueryFile reader(other, &otherShown);
+    qint32 id = file.QueryID();
+    EXPECT_EQ(reader.Read(id), definition.TextSQLStatement());
+    EXPECT_EQ(reader.NomQuery(), QStringLiteral("Mes a"));
+    EXPECT_EQ(other.QueryModule, QStringLiteral("Individus"));
+    qint32 none = 0;
+    EXPECT_TRUE(reader.Read(none).isEmpty());
 }
 
 } // namespace

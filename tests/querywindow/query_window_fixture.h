@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -23,6 +24,7 @@
 #include "platform/db/recordset.h"
 #include "query/components/result_grid.h"
 #include "query/window/query_window.h"
+#include "query/window/result_views.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/structure_table.h"
@@ -263,6 +265,24 @@ protected:
         return texts;
     }
 
+    // A control of the window, found by its name as on screen; null when none.
+    template <typename Control>
+    static Control* control(Form1& query, const char* name)
+    {
+        return query.findChild<Control*>(QString::fromUtf8(name));
+    }
+
+    // Clicks the tab of a result view ("data", "picture", "map"), as the user does.
+    static void clickView(Form1& query, const QString& key)
+    {
+        QTabBar* tabs = control<QTabBar>(query, "TabStrip2");
+        ASSERT_NE(tabs, nullptr);
+        const int index = querywindow::ResultViews::TabIndex(tabs, key);
+        ASSERT_GE(index, 0) << key.toStdString();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        ASSERT_EQ(tabs->currentIndex(), index);
+    }
+
     // The texts of a column of the result grid's rows.
     static QStringList column(Form1& query, int col)
     {
@@ -289,7 +309,7 @@ protected:
     {
         command(QStringLiteral("Individus"), QStringLiteral("open"));
         Form1& query = *newest();
-        query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), tab));
+        clickView(query, tab);
         return query;
     }
 

@@ -28,13 +28,12 @@ TEST_F(QueryWindowTest, MainTreeCommandsOpenRealWindows)
     EXPECT_FALSE(created->ModeRun());
     EXPECT_TRUE(created->Frame1()->isVisible());
     EXPECT_EQ(created->QueryModule(), QStringLiteral("Individus"));
-    EXPECT_FALSE(created->Check1()->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(*created, "Check1")->isChecked());
     EXPECT_FALSE(created->ToSave());
     EXPECT_EQ(created->MSFlexGrid1()->rowCount(), int(created->Definition().Columns().size()) + 1);
     EXPECT_GT(created->Definition().Columns().size(), 0u);
     // No picture or map subsystem is installed: the data view alone.
-    EXPECT_EQ(created->TabStrip2()->count(), 1);
-    EXPECT_EQ(Form1::TabIndex(created->TabStrip2(), QStringLiteral("picture")), -1);
+    EXPECT_EQ(control<QTabBar>(*created, "TabStrip2")->count(), 1);
 
     const qint32 id = storeQuery(QStringLiteral("Les a"), kRemarkColumn + kSeparator + remarkIs(QStringLiteral("a")));
     ASSERT_GT(id, 0);
@@ -43,7 +42,7 @@ TEST_F(QueryWindowTest, MainTreeCommandsOpenRealWindows)
     ASSERT_NE(stored, created);
     EXPECT_EQ(stored->windowTitle(), QStringLiteral("Requête < Les a >"));
     EXPECT_TRUE(stored->ModeRun());
-    EXPECT_TRUE(stored->Check1()->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(*stored, "Check1")->isChecked());
     EXPECT_EQ(stored->Requete1()->HeaderColumn(1), QStringLiteral("Remarque"));
     EXPECT_EQ(column(*stored, 0), (QStringList{QString::number(a), QString::number(c)}));
     EXPECT_FALSE(stored->ToSave());
@@ -56,8 +55,8 @@ TEST_F(QueryWindowTest, MainTreeCommandsOpenRealWindows)
     EXPECT_EQ(base->windowTitle(), QStringLiteral("Base < Individus >"));
     EXPECT_EQ(base->key(), QStringLiteral("Individus-Base"));
     EXPECT_TRUE(base->ModeRun());
-    EXPECT_FALSE(base->Combo1()->isEnabled());
-    EXPECT_FALSE(base->Check1()->isVisible());
+    EXPECT_FALSE(control<QComboBox>(*base, "Combo1")->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>(*base, "Check1")->isVisible());
     EXPECT_EQ(base->Requete1()->CountRow(), 3);
     EXPECT_EQ(window->ColQueries.Item(QStringLiteral("Individus-Base")), base);
 

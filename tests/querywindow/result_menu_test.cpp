@@ -484,7 +484,7 @@ TEST_F(ResultMenuTest, ThumbnailSelectionOpensAsWholeNumbers)
     MainDB()->Execute(QStringLiteral("UPDATE [Individus] SET [Photo]='p.jpg'"), db::dbFailOnError);
     command(QStringLiteral("Individus"), QStringLiteral("open"));
     Form1& query = *newest();
-    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("picture")));
+    clickView(query, QStringLiteral("picture"));
     ASSERT_NE(views.thumbnails, nullptr);
     // The thumbnails join their identifiers with ";".
     views.thumbnails->selectedItems = QStringLiteral(" %1 ;%2").arg(a).arg(c);
@@ -508,7 +508,7 @@ TEST_F(ResultMenuTest, RefreshSelectionInTheMapRefreshesThePointsOfTheSelectedRo
     command(QStringLiteral("Individus"), QStringLiteral("open"));
     Form1& query = *newest();
     selectRows(query, 1, 2);
-    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("map")));
+    clickView(query, QStringLiteral("map"));
     ASSERT_NE(views.map, nullptr);
     query.Entry(QStringLiteral("mnuvue"), 11)->trigger();
     EXPECT_EQ(views.map->refreshed, QList<qint32>({a, b}));

@@ -1,4 +1,5 @@
-// The picture and map views through fake views: what the window gives them, and when.
+// The result views on their own (tabs, stamps and tags, views made by their factories),
+// and in a window through fake views: what the window gives them, and when.
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
@@ -9,6 +10,95 @@
 namespace querywindowtest {
 namespace {
 
+// The views without a window around them.
+class ResultViewsPartTest : public ::testing::Test
+{
+protected:
+    QWidget window;
+    querywindow::ResultViews views{&window};
+};
+
+TEST_F(ResultViewsPartTest, AViewIsBuiltOncePerStamp)
+{
+    int builds = 0;
+    const auto build = [&builds] { ++builds; };
+    const QString data = QStringLiteral("data");
+    views.StampResult();
+    const QString first = views.ResultStamp();
+    ASSERT_FALSE(first.isEmpty());
+    views.Show(data, build);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(views.ViewTag(data), first);
+    views.Show(data, build);
+    EXPECT_EQ(builds, 1);
+    // A stamp stays until the result changes, and then never comes back.
+    views.StampResult();
+    EXPECT_EQ(views.ResultStamp(), first);
+    views.ClearResultStamp();
+    EXPECT_TRUE(views.ResultStamp().isEmpty());
+    views.StampResult();
+    EXPECT_NE(views.ResultStamp(), first);
+    views.Show(data, build);
+    EXPECT_EQ(builds, 2);
+    views.ForgetView(data);
+    views.Show(data, build);
+    EXPECT_EQ(builds, 3);
+    EXPECT_EQ(views.ViewTag(data), views.ResultStamp());
+    // A view that was never made is neither shown nor built.
+    views.Show(QStringLiteral("picture"), build);
+    EXPECT_EQ(builds, 3);
+    EXPECT_TRUE(views.ViewTag(QStringLiteral("picture")).isEmpty());
+}
+
+TEST_F(ResultViewsPartTest, TabsComeAndGoWithoutTheStripsSignal)
+{
+    QTabBar& tabs = *views.TabStrip2();
+    int switches = 0;
+    QObject::connect(&tabs, &QTabBar::currentChanged, &window, [&switches] { ++switches; });
+    EXPECT_EQ(views.AddTab(QStringLiteral("map"), QStringLiteral("Carte")), 1);
+    EXPECT_EQ(views.AddTab(QStringLiteral("map"), QStringLiteral("Carte")), -1);
+    EXPECT_EQ(views.AddTab(QStringLiteral("picture"), QStringLiteral("Images")), 2);
+    views.SelectTab(2);
+    EXPECT_EQ(views.CurrentKey(), QStringLiteral("picture"));
+    views.RemoveTab(QStringLiteral("picture"));
+    views.RemoveTab(QStringLiteral("picture"));
+    EXPECT_EQ(querywindow::ResultViews::TabIndex(&tabs, QStringLiteral("picture")), -1);
+    EXPECT_EQ(tabs.count(), 2);
+    EXPECT_EQ(switches, 0);
+    views.SelectTab(1);
+    EXPECT_EQ(views.CurrentView(), nullptr);
+    views.SelectTab(0);
+    EXPECT_EQ(views.CurrentView(), views.Requete1());
+}
+
+TEST_F(ResultViewsPartTest, ViewsAreMadeOnceByTheirFactories)
+{
+    EXPECT_FALSE(querywindow::ResultViews::CanMake(QStringLiteral("picture")));
+    EXPECT_FALSE(querywindow::ResultViews::CanMake(QStringLiteral("map")));
+    FakeViews factories;
+    services::Installed<querywindow::ThumbnailViewFactory> thumbnails{&factories};
+    services::Installed<querywindow::MapViewFactory> map{&factories};
+    ASSERT_TRUE(querywindow::ResultViews::CanMake(QStringLiteral("picture")));
+    ASSERT_TRUE(querywindow::ResultViews::CanMake(QStringLiteral("map")));
+
+    int menus = 0;
+    EXPECT_TRUE(views.Make(QStringLiteral("picture"), [&menus] { ++menus; }));
+    FakeThumbnails* made = factories.thumbnails;
+    EXPECT_FALSE(views.Make(QStringLiteral("picture"), [&menus] { ++menus; }));
+    EXPECT_EQ(factories.thumbnails, made);
+    ASSERT_EQ(views.Thumbnails1(), made);
+    EXPECT_TRUE(made->isHidden());
+    // A right press offers the menu, another press does not.
+    made->mouseDown(1, 0, 5, 5);
+    EXPECT_EQ(menus, 0);
+    made->mouseDown(2, 0, 5, 5);
+    EXPECT_EQ(menus, 1);
+
+    EXPECT_TRUE(views.Make(QStringLiteral("map"), {}));
+    EXPECT_EQ(views.Cartographie1(), factories.map);
+    EXPECT_TRUE(factories.map->isHidden());
+}
+
 class ResultViewsTest : public ViewsTest
 {
 };
@@ -17,10 +107,10 @@ TEST_F(ResultViewsTest, FieldsGiveTheirTabsAndMenus)
 {
     command(QStringLiteral("Individus"), QStringLiteral("open"));
     Form1& query = *newest();
-    QTabBar& tabs = *query.TabStrip2();
+    QTabBar& tabs = *control<QTabBar>(query, "TabStrip2");
     ASSERT_EQ(tabs.count(), 3);
-    EXPECT_EQ(tabs.tabText(Form1::TabIndex(&tabs, QStringLiteral("picture"))), QStringLiteral("Images"));
-    EXPECT_EQ(tabs.tabText(Form1::TabIndex(&tabs, QStringLiteral("map"))), QStringLiteral("Carte"));
+    EXPECT_EQ(tabs.tabText(querywindow::ResultViews::TabIndex(&tabs, QStringLiteral("picture"))), QStringLiteral("Images"));
+    EXPECT_EQ(tabs.tabText(querywindow::ResultViews::TabIndex(&tabs, QStringLiteral("map"))), QStringLiteral("Carte"));
     EXPECT_EQ(query.Entry(QStringLiteral("mnunav"), 1)->text(), QStringLiteral("Images"));
     EXPECT_EQ(query.Entry(QStringLiteral("mnunav"), 2)->text(), QStringLiteral("Carte"));
     EXPECT_EQ(query.Entry(QStringLiteral("mnulsChampsPicture"), 0)->text(), QStringLiteral("Individus.Photo"));
@@ -51,22 +141,26 @@ TEST_F(ResultViewsTest, PictureStatementTestsTheImageAndSorts)
     EXPECT_EQ(lines[2], QStringLiteral("WHERE [Individus].[Photo] IS NOT NULL"));
     EXPECT_EQ(lines[3], QStringLiteral("ORDER BY [Individus].[ID Individus]"));
     EXPECT_EQ(views.thumbnails->NomModule(), QStringLiteral("Individus"));
-    EXPECT_EQ(query.Combo2()->itemText(0), QStringLiteral("ID Individus"));
-    EXPECT_NE(query.Combo2()->findText(QStringLiteral("Remarque")), -1);
-    EXPECT_EQ(query.Combo2()->findText(QStringLiteral("Lieu")), -1);
+    QComboBox& sortField = *control<QComboBox>(query, "Combo2");
+    EXPECT_EQ(sortField.itemText(0), QStringLiteral("ID Individus"));
+    EXPECT_NE(sortField.findText(QStringLiteral("Remarque")), -1);
+    EXPECT_EQ(sortField.findText(QStringLiteral("Lieu")), -1);
 
-    // Every offered sort runs.
-    for (int i = 0; i < query.Combo2()->count(); ++i) {
-        query.Combo2()->setCurrentIndex(i);
-        query.Combo3()->setCurrentIndex(1);
-        const QString sql = query.Definition().PictureStatement(i == 0 ? QString() : query.Combo2()->itemText(i), true);
+    // Every offered sort, chosen as the user does, runs in the order chosen.
+    control<QComboBox>(query, "Combo3")->setCurrentIndex(1);
+    for (int i = 0; i < sortField.count(); ++i) {
+        sortField.setCurrentIndex(i);
+        emit sortField.activated(i);
+        ASSERT_EQ(views.thumbnails->statements.size(), i + 2);
+        const QString sql = views.thumbnails->statements.last();
         EXPECT_TRUE(sql.endsWith(QStringLiteral(" DESC"))) << sql.toStdString();
         EXPECT_NO_THROW(MainDB()->OpenRecordset(sql, db::dbOpenDynaset)) << sql.toStdString();
     }
     // A condition joins the test.
+    const qsizetype before = views.thumbnails->statements.size();
     query.setTextSQLWhere(QStringLiteral("ET\tIndividus.Remarque\t=\ta"));
     query.setModeRun(true);
-    ASSERT_EQ(views.thumbnails->statements.size(), 2);
+    ASSERT_EQ(views.thumbnails->statements.size(), before + 1);
     EXPECT_TRUE(views.thumbnails->statements.last().contains(
         QStringLiteral("WHERE ([Individus].[Remarque] = \"a\") AND ([Individus].[Photo] IS NOT NULL)")))
         << views.thumbnails->statements.last().toStdString();
@@ -89,15 +183,15 @@ TEST_F(ResultViewsTest, ViewsAreBuiltAgainOnlyForANewResult)
     addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
     Form1& query = openOn(QStringLiteral("picture"));
     ASSERT_EQ(views.thumbnails->statements.size(), 1);
-    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("data")));
-    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("picture")));
+    clickView(query, QStringLiteral("data"));
+    clickView(query, QStringLiteral("picture"));
     EXPECT_EQ(views.thumbnails->statements.size(), 1);
 
     // The result grid's selection changed: the next switch builds the view again.
-    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("data")));
+    clickView(query, QStringLiteral("data"));
     query.Requete1()->setRow(1);
     query.Requete1()->RefreshSelectedItems();
-    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("picture")));
+    clickView(query, QStringLiteral("picture"));
     EXPECT_EQ(views.thumbnails->statements.size(), 2);
 }
 

@@ -552,7 +552,7 @@ TEST_F(ToolbarTest, DeleteInThePictureViewAsksAboutTheThumbnailsModule)
     command(QStringLiteral("Individus"), QStringLiteral("open"));
     Form1& query = *newest();
     activate(query);
-    query.TabStrip2()->setCurrentIndex(Form1::TabIndex(query.TabStrip2(), QStringLiteral("picture")));
+    clickView(query, QStringLiteral("picture"));
     ASSERT_NE(views.thumbnails, nullptr);
     views.thumbnails->module = QStringLiteral("Vignettes");
     views.thumbnails->selectedItems = QStringLiteral("%1;%2").arg(a).arg(b);

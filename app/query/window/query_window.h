@@ -17,12 +17,14 @@
 // While the window is active the main window's record toolbar tbform1 reaches it; closing
 // an unsaved query asks whether to save it. Tabs and menu entries are found by key and by
 // index, never by position on screen.
+//
+// The window is the shell of its parts: the result views (querywindow::ResultViews), the
+// menus (querywindow::QueryMenus) and the stored query with its exports
+// (querywindow::QueryFile); its entry points forward to them.
 
-#include <functional>
 #include <memory>
 #include <vector>
 
-#include <QHash>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
@@ -35,8 +37,6 @@ class CbModule;
 class Cl_Edition;
 class FlexGridH;
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QFrame;
 class QLineEdit;
 class QLabel;
@@ -50,6 +50,9 @@ class SplitterBar;
 
 namespace querywindow {
 class BuilderPage;
+class QueryFile;
+class QueryMenus;
+class ResultViews;
 }
 
 class Form1 : public QWidget, public windows::QueryWindow, public QueryWindowSelection
@@ -69,7 +72,7 @@ public:
     void setTextSQLWhere(const QString& text) override;
     QString key() const override { return m_key; }
     void setKey(const QString& newKey) override { m_key = newKey; }
-    Requete* Requete1() override { return m_requete; }
+    Requete* Requete1() override;
 
     // QueryWindowSelection
     QString SelectedItems() override;
@@ -77,7 +80,7 @@ public:
     qint32 CountSel() override;
 
     bool ModeRun() const { return m_modeRun; }
-    QString NomQuery() const { return m_queryName; }
+    QString NomQuery() const;
     // The module whose records the selected view shows.
     QString NomModule() const;
     // Writes the query into its row of the properties table, asking a name for a new one.
@@ -128,12 +131,12 @@ public:
     // State, for the main window and the tests.
     bool Busy() const { return m_busy; }
     bool BaseMode() const { return m_definition.BaseMode; }
-    qint32 QueryID() const { return m_queryID; }
+    qint32 QueryID() const;
     QString QueryModule() const { return m_definition.QueryModule; }
     QString CurrentStatement() const { return m_currentStatement; }
-    QString ResultStamp() const { return m_resultStamp; }
+    QString ResultStamp() const;
     // Whatever changes the result empties the stamp.
-    void clearResultStamp() { m_resultStamp.clear(); }
+    void clearResultStamp();
     query::QueryDefinition& Definition() { return m_definition; }
 
     // The parts.
@@ -141,31 +144,20 @@ public:
     CbModule* CbModule1() const { return m_cbModule; }
     SplitterBar* VSlider() const { return m_vslider; }
     QTabBar* TabStrip1() const { return m_tabStrip1; }
-    QTabBar* TabStrip2() const { return m_tabStrip2; }
     QTableWidget* MSFlexGrid1() const { return m_columnList; }
     FlexGridH* FlexGridH1() const { return m_conditionTree; }
-    QWidget* tbData() const { return m_tbData; }
-    QWidget* tbPicture() const { return m_tbPicture; }
-    QWidget* tbMap() const { return m_tbMap; }
-    QComboBox* Combo1() const { return m_combo1; }
-    QComboBox* Combo2() const { return m_combo2; }
-    QComboBox* Combo3() const { return m_combo3; }
-    QCheckBox* Check1() const { return m_check1; }
     QFrame* Picture1() const { return m_picture1; }
     QLineEdit* Text2() const;
     int CountedRow() const { return m_definition.CountedRow; }
-    QMenuBar* MenuBar() const { return m_menuBar; }
-    querywindow::ThumbnailView* Thumbnails1() const { return m_thumbnails.get(); }
-    querywindow::MapView* Cartographie1() const { return m_map.get(); }
-    // A top menu or popup by name ("MenuFic", "MenuRun"...).
-    QMenu* Menu(const QString& name) const { return m_menus.value(name); }
+    // A top menu or popup by name ("MenuFic", "MenuRun"...); null when none.
+    QMenu* Menu(const QString& name) const;
     // Entry index of a menu array ("mnufic", "mnurun", "mnulsChampsPicture"...); null when none.
     QAction* Entry(const QString& array, int index) const;
     int EntryCount(const QString& array) const;
     // The index of the tab of that key on a strip; -1 when none.
     static int TabIndex(const QTabBar* strip, const QString& key);
     // The tag of each view: the stamp it was built for.
-    QString ViewTag(const QString& tabKey) const { return m_viewTags.value(tabKey); }
+    QString ViewTag(const QString& tabKey) const;
 
     // Toolbar commands, Edit menu and statistics.
     // The Edit menu (mnuedition), the File menu's closing entries (mnuend), the Help menu.
@@ -222,29 +214,15 @@ private:
     void Form_Unload();
     void buildParts();
     void buildMenus();
-    void SetQueryName(const QString& name);
-    void showView(const QString& key, QWidget* view, QWidget* strip, const std::function<void()>& build);
     void LoadPictureView();
     void LoadMapView();
     void loadFieldViews(int ctype, const QString& tabKey, const QString& caption, const QString& array);
     void fillBuilder();
     void bindToolbar(bool bind);
     void frameActivation(bool active);
-    void connectMenus();
-    QAction* addEntry(QMenu* menu, const QString& array, const QString& caption, const char* flags = "",
-                      const QKeySequence& shortcut = QKeySequence());
-    QMenu* addTopMenu(const QString& name, const QString& caption);
-    QMenu* addSubmenu(QMenu* parent, const QString& array, const QString& caption, const QString& name);
-    void tickOnly(const QString& array, int Index);
     void chooseField(const QString& array, const QString& tab, int Index);
-    int tickedEntry(const QString& array) const;
-    QString newStamp();
-    QWidget* currentView() const;
-    // Result grid and file commands.
+    // The result grid's events and the splitter's drag.
     void connectResultCommands();
-    void connectFileCommands();
-    // Each entry of a menu array runs the handler with its index.
-    void connectArray(const QString& array, void (Form1::*handler)(int));
     // Runs a record toolbar command as its button (or its drop-down entry) does.
     void toolbarCommand(const QString& key);
     // The area holding the window; null when it stands alone.
@@ -258,8 +236,6 @@ private:
     QString storedCellValue(int row, int column) const;
     // The selected record identifiers as whole numbers joined by ",".
     QString selectedIds();
-    void exportMap();
-    void createShortcuts();
     int m_currentColumn = 0;
 
     // Toolbar commands and Edit menu.
@@ -291,7 +267,6 @@ private:
     void openTypedIdentifiers();
     // The builder page's requests.
     void buildBuilderPage();
-    void connectBuilderMenus();
     void showOperators(const QStringList& labels);
     void fitConditionColumns();
     void SelectCondition(QString& Key);
@@ -303,17 +278,13 @@ private:
     QString m_key;
     QString m_currentStatement;
     bool m_modeRun = false;
-    qint32 m_queryID = 0;
-    QString m_savedText;
-    QString m_queryName;
     bool m_busy = false;
     bool m_unloaded = false;
-    QString m_resultStamp;
-    quint64 m_stampCount = 0;
-    QHash<QString, QString> m_viewTags;
     // The result grid's column widths as it showed the statement, before the user's changes.
     QList<qint32> m_shownWidths;
-    bool m_combo1Loading = false;
+    std::unique_ptr<querywindow::QueryFile> m_file;
+    std::unique_ptr<querywindow::ResultViews> m_views;
+    std::unique_ptr<querywindow::QueryMenus> m_menus;
 
     // The builder page, and the parts of it the window's commands reach.
     querywindow::BuilderPage* m_builder = nullptr;
@@ -322,21 +293,7 @@ private:
     QTableWidget* m_columnList = nullptr;
     QFrame* m_picture1 = nullptr;
     FlexGridH* m_conditionTree = nullptr;
-    QTabBar* m_tabStrip2 = nullptr;
-    Requete* m_requete = nullptr;
-    QWidget* m_tbData = nullptr;
-    QLabel* m_lblData = nullptr;
-    QComboBox* m_combo1 = nullptr;
-    QCheckBox* m_check1 = nullptr;
-    QWidget* m_tbPicture = nullptr;
-    QComboBox* m_combo2 = nullptr;
-    QComboBox* m_combo3 = nullptr;
-    QWidget* m_tbMap = nullptr;
-    std::unique_ptr<querywindow::ThumbnailView> m_thumbnails;
-    std::unique_ptr<querywindow::MapView> m_map;
     QMenuBar* m_menuBar = nullptr;
-    QHash<QString, QMenu*> m_menus;
-    QHash<QString, QList<QAction*>> m_arrays;
 
     QPointer<QToolBar> m_tbform1;
     std::vector<QMetaObject::Connection> m_toolbarLinks;

@@ -8,6 +8,7 @@
 #include <QToolBar>
 
 #include "query/window/builder_page.h"
+#include "query/window/query_menus.h"
 #include "widgets/fieldcontrols/control_toolbar.h"
 
 void Form1::buildBuilderPage()
@@ -15,12 +16,12 @@ void Form1::buildBuilderPage()
     querywindow::BuilderHost host;
     host.statesChanged = [this] { SetToolbarStates(); };
     host.popupMenu = [this](const QString& menu) {
-        if (QMenu* popup = m_menus.value(menu))
+        if (QMenu* popup = m_menus->Menu(menu))
             popup->popup(QCursor::pos());
     };
     host.operatorsChanged = [this](const QStringList& labels) { showOperators(labels); };
     host.columnSelected = [this](int sortIndex) {
-        tickOnly(QStringLiteral("mnusort"), sortIndex);
+        m_menus->TickOnly(QStringLiteral("mnusort"), sortIndex);
         PrepareColumnMenu();
     };
     host.addField = [this] {
@@ -35,26 +36,14 @@ void Form1::buildBuilderPage()
     m_conditionTree = m_builder->FlexGridH1();
 }
 
-// The link words and the first operator entry choose for the selected condition.
-void Form1::connectBuilderMenus()
-{
-    for (int i = 0; i < EntryCount(QStringLiteral("mnulien")); ++i)
-        connect(Entry(QStringLiteral("mnulien"), i), &QAction::triggered, this, [this, i] { mnulien_Click(i); });
-    connect(Entry(QStringLiteral("mnuOp"), 0), &QAction::triggered, this, [this] { mnuOp_Click(0); });
-}
-
 // The operator popup lists the selected condition's operators.
 void Form1::showOperators(const QStringList& labels)
 {
-    QList<QAction*>& entries = m_arrays[QStringLiteral("mnuOp")];
-    while (entries.size() > 1)
-        delete entries.takeLast();
-    entries[0]->setText(QString());
-    QMenu* menu = m_menus.value(QStringLiteral("MenuOps"));
+    const QString ops = QStringLiteral("mnuOp");
+    m_menus->Trim(ops, 1);
+    Entry(ops, 0)->setText(QString());
     for (int i = 0; i < labels.size(); ++i) {
-        QAction* entry = i == 0 ? entries[0] : addEntry(menu, QStringLiteral("mnuOp"), labels[i]);
-        if (i > 0)
-            connect(entry, &QAction::triggered, this, [this, i] { mnuOp_Click(i); });
+        QAction* entry = i == 0 ? Entry(ops, 0) : m_menus->Append(ops, QStringLiteral("MenuOps"), labels[i]);
         entry->setText(labels[i]);
         entry->setVisible(true);
         entry->setChecked(false);

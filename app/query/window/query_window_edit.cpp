@@ -12,6 +12,8 @@
 #include "query/components/result_grid.h"
 #include "query/window/core/query_statistics.h"
 #include "query/window/query_window.h"
+#include "query/window/query_menus.h"
+#include "query/window/result_views.h"
 #include "registry/registry_accessors.h"
 #include "registry/window_services.h"
 
@@ -90,11 +92,11 @@ void Form1::copyCurrent()
     clipboard->clear();
     const QString view = resultView();
     if (view == QLatin1String("data"))
-        clipboard->setText(m_requete->TextMatrix(m_requete->Row(), m_currentColumn));
-    else if (view == QLatin1String("picture") && m_thumbnails)
-        clipboard->setImage(m_thumbnails->SelPicture());
-    else if (view == QLatin1String("map") && m_map)
-        clipboard->setImage(m_map->PictureView());
+        clipboard->setText(Requete1()->TextMatrix(Requete1()->Row(), m_currentColumn));
+    else if (view == QLatin1String("picture") && m_views->Thumbnails1())
+        clipboard->setImage(m_views->Thumbnails1()->SelPicture());
+    else if (view == QLatin1String("map") && m_views->Cartographie1())
+        clipboard->setImage(m_views->Cartographie1()->PictureView());
 }
 
 void Form1::copySelection()
@@ -104,28 +106,28 @@ void Form1::copySelection()
     const QString view = resultView();
     if (view == QLatin1String("data")) {
         QString text;
-        const qint32 first = m_requete->Row();
-        const qint32 cols = m_requete->Cols();
-        for (qint32 row = first; row < first + m_requete->CountSel(); ++row) {
+        const qint32 first = Requete1()->Row();
+        const qint32 cols = Requete1()->Cols();
+        for (qint32 row = first; row < first + Requete1()->CountSel(); ++row) {
             for (qint32 col = 0; col < cols; ++col)
-                text += m_requete->TextMatrix(row, col) + QLatin1Char('\t');
+                text += Requete1()->TextMatrix(row, col) + QLatin1Char('\t');
             text = trimCells(text) + kCrLf;
         }
         clipboard->setText(text);
-    } else if (view == QLatin1String("picture") && m_thumbnails) {
-        clipboard->setText(m_thumbnails->SelectedlsFiles().replace(QLatin1Char(';'), kCrLf));
-    } else if (view == QLatin1String("map") && m_map) {
-        clipboard->setImage(m_map->PictureView());
+    } else if (view == QLatin1String("picture") && m_views->Thumbnails1()) {
+        clipboard->setText(m_views->Thumbnails1()->SelectedlsFiles().replace(QLatin1Char(';'), kCrLf));
+    } else if (view == QLatin1String("map") && m_views->Cartographie1()) {
+        clipboard->setImage(m_views->Cartographie1()->PictureView());
     }
 }
 
 void Form1::selectAllOfView()
 {
     const QString view = resultView();
-    if (view == QLatin1String("picture") && m_thumbnails)
-        m_thumbnails->SelectAll();
+    if (view == QLatin1String("picture") && m_views->Thumbnails1())
+        m_views->Thumbnails1()->SelectAll();
     else if (view == QLatin1String("data"))
-        m_requete->SelectAll();
+        Requete1()->SelectAll();
 }
 
 void Form1::showReplaceDialog()
@@ -179,9 +181,9 @@ void Form1::ShowStatistics()
     querywindow::QueryWindowHost* main = mainWindow();
     if (main)
         main->ProgressBarInit(true);
-    const std::shared_ptr<db::Recordset> rows = m_requete->RecordSet();
+    const std::shared_ptr<db::Recordset> rows = Requete1()->RecordSet();
     const query::QueryStatistics statistics =
-        query::CountDistinctValues(rows.get(), m_requete->CountRow(), [main](int percent) {
+        query::CountDistinctValues(rows.get(), Requete1()->CountRow(), [main](int percent) {
             if (main)
                 main->ProgressBar(percent, QStringLiteral("Calcul des statistiques"));
         });

@@ -19,6 +19,8 @@
 #include "query/components/module_field_tree.h"
 #include "query/components/result_grid.h"
 #include "query/window/query_window.h"
+#include "query/window/query_menus.h"
+#include "query/window/result_views.h"
 #include "registry/host_services.h"
 #include "registry/selections.h"
 #include "widgets/splitter_bar.h"
@@ -33,35 +35,14 @@ constexpr int kSliderMargin = 1500;
 
 } // namespace
 
-void Form1::connectArray(const QString& array, void (Form1::*handler)(int))
-{
-    const QList<QAction*>& entries = m_arrays[array];
-    for (int i = 0; i < entries.size(); ++i) {
-        connect(entries[i], &QAction::triggered, this, [this, i, handler, entry = entries[i]] {
-            // Check marks show what the handlers set: the menu's own turn is undone first.
-            if (entry->isCheckable())
-                entry->setChecked(!entry->isChecked());
-            (this->*handler)(i);
-        });
-    }
-}
-
 void Form1::connectResultCommands()
 {
-    connectArray(kRun, &Form1::mnurun_Click);
-    connectArray(kSort, &Form1::mnusort_Click);
-    connectArray(QStringLiteral("mnusel1"), &Form1::mnusel1_Click);
-    connectArray(QStringLiteral("mnuvue"), &Form1::mnuvue_Click);
-    // Their check marks show a state that the menu's preparation sets.
-    for (int i : {10, 11})
-        Entry(kRun, i)->setCheckable(true);
-
-    connect(m_requete, &Requete::MouseDown, this, [this](qint16& button, qint16& shift) { Requete1_MouseDown(button, shift); });
-    connect(m_requete, &Requete::ColonneClick, this,
+    connect(Requete1(), &Requete::MouseDown, this, [this](qint16& button, qint16& shift) { Requete1_MouseDown(button, shift); });
+    connect(Requete1(), &Requete::ColonneClick, this,
             [this](qint16& button, qint16& shift) { Requete1_ColonneClick(button, shift); });
-    connect(m_requete, &Requete::ColonneMove, this, [this](qint32& from, qint32& to) { Requete1_ColonneMove(from, to); });
-    connect(m_requete, &Requete::DblClick, this, [this] { Requete1_DblClick(); });
-    connect(m_requete, &Requete::SelectionChange, this, [this] { Requete1_SelectionChange(); });
+    connect(Requete1(), &Requete::ColonneMove, this, [this](qint32& from, qint32& to) { Requete1_ColonneMove(from, to); });
+    connect(Requete1(), &Requete::DblClick, this, [this] { Requete1_DblClick(); });
+    connect(Requete1(), &Requete::SelectionChange, this, [this] { Requete1_SelectionChange(); });
 
     connect(m_vslider, &SplitterBar::MouseDown, this, [this](Qt::MouseButton button) { VSlider_MouseDown(button); });
     connect(m_vslider, &SplitterBar::MouseMove, this,
@@ -73,27 +54,27 @@ void Form1::connectResultCommands()
 
 void Form1::Requete1_MouseDown(qint16& Button, qint16&)
 {
-    if (m_requete->CountRow() <= 0)
+    if (Requete1()->CountRow() <= 0)
         return;
-    m_currentColumn = m_requete->MouseCol();
+    m_currentColumn = Requete1()->MouseCol();
     m_columnList->setCurrentCell(m_currentColumn, 1);
     PrepareColumnMenu();
     if (Button != 2)
         return;
-    QMenu* menu = m_menus.value(QStringLiteral("MenuRun"));
-    if (m_currentColumn == 0 && m_requete->CountSel() > 1)
-        menu = m_menus.value(QStringLiteral("MenuSel1"));
+    QMenu* menu = m_menus->Menu(QStringLiteral("MenuRun"));
+    if (m_currentColumn == 0 && Requete1()->CountSel() > 1)
+        menu = m_menus->Menu(QStringLiteral("MenuSel1"));
     menu->popup(QCursor::pos());
 }
 
 void Form1::Requete1_ColonneClick(qint16& Button, qint16&)
 {
-    m_currentColumn = m_requete->MouseCol();
+    m_currentColumn = Requete1()->MouseCol();
     m_columnList->setCurrentCell(m_currentColumn, 1);
     if (Button != 2)
         return;
     PrepareColumnMenu();
-    m_menus.value(QStringLiteral("MenuSort"))->popup(QCursor::pos());
+    m_menus->Menu(QStringLiteral("MenuSort"))->popup(QCursor::pos());
 }
 
 void Form1::Requete1_ColonneMove(qint32& From, qint32& To)
@@ -110,7 +91,7 @@ void Form1::Requete1_ColonneMove(qint32& From, qint32& To)
     fillBuilder();
     // The grid already shows the new order: only the statement it runs next follows.
     m_currentStatement = SQLStatement();
-    m_requete->SQLRun = m_currentStatement;
+    Requete1()->SQLRun = m_currentStatement;
 }
 
 void Form1::Requete1_DblClick()
@@ -120,7 +101,7 @@ void Form1::Requete1_DblClick()
 
 void Form1::Requete1_SelectedItemsChange()
 {
-    m_resultStamp.clear();
+    m_views->ClearResultStamp();
 }
 
 void Form1::Requete1_SelectionChange()
@@ -162,7 +143,7 @@ void Form1::PrepareColumnMenu()
     const int counted = m_definition.CountedRow;
     QString name;
     if (m_modeRun)
-        name = m_requete->HeaderColumn(column);
+        name = Requete1()->HeaderColumn(column);
     else if (const QTableWidgetItem* cell = m_columnList->item(column, 1))
         name = cell->text();
 
@@ -171,10 +152,10 @@ void Form1::PrepareColumnMenu()
     Entry(kRun, 1)->setVisible(false);
     Entry(kRun, 2)->setText(QStringLiteral("Masquer '") + name + QLatin1Char('\''));
     Entry(kRun, 2)->setVisible(column >= 1);
-    Entry(kRun, 11)->setChecked(m_requete->MergeCols(column));
-    const int row = columnRowOf(m_requete->TextMatrix(0, column));
+    Entry(kRun, 11)->setChecked(Requete1()->MergeCols(column));
+    const int row = columnRowOf(Requete1()->TextMatrix(0, column));
 
-    tickOnly(kSort, -1);
+    m_menus->TickOnly(kSort, -1);
     Entry(kRun, 0)->setVisible(true);
     int ticked = -1;
     if (!m_modeRun)
@@ -186,7 +167,7 @@ void Form1::PrepareColumnMenu()
     else
         ticked = row >= 1 ? SortIndexOfRow(row) : m_definition.CountSortOrder;
     if (ticked >= 0)
-        tickOnly(kSort, ticked);
+        m_menus->TickOnly(kSort, ticked);
 
     Entry(kRun, 1)->setVisible(Entry(kRun, 0)->isVisible());
     Entry(kRun, 3)->setVisible(Entry(kRun, 2)->isVisible());
@@ -204,7 +185,7 @@ void Form1::mnusort_Click(int Index)
             setModeRun(true);
             return;
         }
-        const int row = columnRowOf(m_requete->HeaderColumn(m_currentColumn));
+        const int row = columnRowOf(Requete1()->HeaderColumn(m_currentColumn));
         if (m_definition.CountedRow > 0) {
             if (row == -1) {
                 m_definition.CountSortOrder = Index;
@@ -238,35 +219,35 @@ void Form1::mnurun_Click(int Index)
         const int row = m_columnList->currentRow();
         if (row < 1 || row > int(m_definition.Columns().size()))
             return;
-        m_requete->RemoveCol(row);
+        Requete1()->RemoveCol(row);
         const QString key = query::QueryDefinition::NodeKey(m_definition.Columns()[std::size_t(row - 1)].node);
         m_cbModule->setChampSelected(key);
         m_cbModule->setChecked(key, false);
         CbModule1_ChampCheck(key);
         if (m_modeRun) {
             m_currentStatement = SQLStatement();
-            m_requete->SQLRun = m_currentStatement;
+            Requete1()->SQLRun = m_currentStatement;
         }
         return;
     }
     case 4:
     case 5: {
         const QString op = Index == 4 ? QStringLiteral("=") : QStringLiteral("<>");
-        if (m_requete->CountSel() >= 2) {
+        if (Requete1()->CountSel() >= 2) {
             // Several records: the filter keeps (or leaves out) the records of the list.
-            addFilter(m_requete->HeaderColumn(0), Index == 4 ? QStringLiteral("IN") : QStringLiteral("NOT IN"),
-                      query::QueryDefinition::CleanIdList(m_requete->SelectedItems(0)));
+            addFilter(Requete1()->HeaderColumn(0), Index == 4 ? QStringLiteral("IN") : QStringLiteral("NOT IN"),
+                      query::QueryDefinition::CleanIdList(Requete1()->SelectedItems(0)));
         } else {
-            addFilter(m_requete->HeaderColumn(m_currentColumn), op,
-                      storedCellValue(m_requete->Row(), m_currentColumn));
+            addFilter(Requete1()->HeaderColumn(m_currentColumn), op,
+                      storedCellValue(Requete1()->Row(), m_currentColumn));
         }
         return;
     }
     case 6: {
-        const QString caption = m_requete->HeaderColumn(m_currentColumn);
+        const QString caption = Requete1()->HeaderColumn(m_currentColumn);
         const QString answer = desktop::InputBox(QStringLiteral("Filtrer '") + caption + QStringLiteral("' sur :"),
                                                  QStringLiteral("Filtre sur un champ"),
-                                                 m_requete->TextMatrix(m_requete->Row(), m_currentColumn));
+                                                 Requete1()->TextMatrix(Requete1()->Row(), m_currentColumn));
         if (answer.isEmpty())
             return;
         addFilter(caption, QStringLiteral("LIKE"), answer);
@@ -274,7 +255,7 @@ void Form1::mnurun_Click(int Index)
     }
     case 7:
     case 8: {
-        const QString ids = query::QueryDefinition::CleanIdList(m_requete->SelectedIndividus());
+        const QString ids = query::QueryDefinition::CleanIdList(Requete1()->SelectedIndividus());
         if (ids.isEmpty())
             return;
         addFilter(QStringLiteral("Individus"), Index == 7 ? QStringLiteral("IN") : QStringLiteral("NOT IN"), ids);
@@ -283,14 +264,14 @@ void Form1::mnurun_Click(int Index)
     case 10:
         if (m_modeRun && m_definition.CountedRow > 0) {
             m_currentColumn = 1;
-            m_definition.CountedRow = columnRowOf(m_requete->HeaderColumn(m_currentColumn));
+            m_definition.CountedRow = columnRowOf(Requete1()->HeaderColumn(m_currentColumn));
             m_columnList->setCurrentCell(m_definition.CountedRow, 1);
         }
         MSFlexGrid1_DblClick();
         setModeRun(m_modeRun);
         return;
     case 11:
-        m_requete->setMergeCols(m_currentColumn, !m_requete->MergeCols(m_currentColumn));
+        Requete1()->setMergeCols(m_currentColumn, !Requete1()->MergeCols(m_currentColumn));
         return;
     case 13:
         toolbarCommand(QStringLiteral("edit"));
@@ -322,10 +303,11 @@ void Form1::addFilter(const QString& caption, const QString& op, const QString& 
 
 QString Form1::storedCellValue(int row, int column) const
 {
-    if (row < 1 || column < 0 || column >= m_requete->Cols() || row > m_requete->Model()->rowCount())
+    const Requete& grid = *m_views->Requete1();
+    if (row < 1 || column < 0 || column >= grid.Cols() || row > grid.Model()->rowCount())
         return QString();
-    const ResultPageModel::Row& cells = m_requete->Model()->row(row - 1);
-    const int item = m_requete->Model()->column(column).item;
+    const ResultPageModel::Row& cells = grid.Model()->row(row - 1);
+    const int item = grid.Model()->column(column).item;
     const QVariant value = cells.values.value(item);
     if (!value.isValid() || value.isNull())
         return QString();
@@ -333,7 +315,7 @@ QString Form1::storedCellValue(int row, int column) const
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
         return query::SqlNumberText(value);
-    return m_requete->TextMatrix(row, column);
+    return grid.TextMatrix(row, column);
 }
 
 // ---- the selection ----
@@ -381,20 +363,20 @@ void Form1::mnuvue_Click(int Index)
         return;
     case 10:
         SaveColumnWidths();
-        m_resultStamp.clear();
+        m_views->ClearResultStamp();
         setModeRun(true);
         return;
     case 11: {
-        const QString key = m_tabStrip2->tabData(m_tabStrip2->currentIndex()).toString();
+        const QString key = resultView();
         if (key == QLatin1String("data")) {
-            m_requete->RefreshSelectedItems();
+            Requete1()->RefreshSelectedItems();
         } else if (key == QLatin1String("picture")) {
-            if (m_thumbnails)
-                m_thumbnails->RefreshSelectedItems();
-        } else if (key == QLatin1String("map") && m_map && m_definition.CountedRow < 1) {
-            const QString ids = query::QueryDefinition::CleanIdList(m_requete->SelectedItems(0));
+            if (m_views->Thumbnails1())
+                m_views->Thumbnails1()->RefreshSelectedItems();
+        } else if (key == QLatin1String("map") && m_views->Cartographie1() && m_definition.CountedRow < 1) {
+            const QString ids = query::QueryDefinition::CleanIdList(Requete1()->SelectedItems(0));
             for (const QString& id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
-                m_map->PointRefresh(id.toInt());
+                m_views->Cartographie1()->PointRefresh(id.toInt());
         }
         return;
     }

@@ -21,7 +21,9 @@
 #include "query/components/module_field_tree.h"
 #include "query/components/result_grid.h"
 #include "query/components/tree_grid.h"
+#include "query/window/query_file.h"
 #include "query/window/query_window.h"
+#include "query/window/result_views.h"
 #include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
@@ -177,7 +179,7 @@ QString Form1::builderPage() const
 
 QString Form1::resultView() const
 {
-    return currentTabKey(m_tabStrip2);
+    return m_views->CurrentKey();
 }
 
 void Form1::SetToolbarStates()
@@ -191,7 +193,7 @@ void Form1::SetToolbarStates()
     // An empty tree still has a row number: no condition there is no current row.
     in.conditionRow = m_conditionTree->SelectedItem().isEmpty() ? -1 : m_conditionTree->Row();
     in.columnRow = m_columnList->currentRow();
-    in.resultRow = m_requete->Row();
+    in.resultRow = Requete1()->Row();
     in.module = NomModule();
     for (const ToolbarState& state : kToolbarStates) {
         QAction* target = ToolbarButton(toolbar, QString::fromUtf8(state.menu ? state.menu : state.key));
@@ -278,28 +280,28 @@ void Form1::tbform1_ButtonMenuClick(QAction* ButtonMenu)
 void Form1::editSelectedRecords()
 {
     if (windows::ShowObjectProperties(NomModule(), SelectedItems(), 0))
-        m_requete->RefreshSelectedItems();
+        Requete1()->RefreshSelectedItems();
 }
 
 void Form1::deleteSelectedRecords()
 {
     if (!DeleteRecords(NomModule(), SelectedItems(), true))
         return;
-    m_resultStamp.clear();
+    m_views->ClearResultStamp();
     const QString view = resultView();
     if (view == QLatin1String("picture")) {
-        if (m_thumbnails)
-            m_thumbnails->Refresh();
+        if (m_views->Thumbnails1())
+            m_views->Thumbnails1()->Refresh();
     } else if (view == QLatin1String("map")) {
         setModeRun(true);
     } else if (m_definition.CountedRow > 0) {
         // The counts change: the query runs again, on the same row.
-        const qint32 row = m_requete->Row();
+        const qint32 row = Requete1()->Row();
         SaveColumnWidths();
         setModeRun(true);
-        m_requete->setRow(row);
+        Requete1()->setRow(row);
     } else {
-        m_requete->RefreshSelectedItems();
+        Requete1()->RefreshSelectedItems();
     }
 }
 
@@ -415,30 +417,10 @@ void Form1::moveColumnRow(bool up)
 void Form1::SaveQueryAs()
 {
     const bool wasBase = m_definition.BaseMode;
-    // A query holds its conditions too.
-    m_definition.BaseMode = false;
-    qint32 id = 0;
-    QString objet = kRequete;
-    QString module = kIndividus;
-    QString name;
-    QString text = m_definition.TextSQLStatement();
-    if (!PropertyByID(id, objet, module, name, text, true) || id == 0 || name.isEmpty()) {
-        // Nothing saved: a base window stays one, so that its next save writes the base.
-        m_definition.BaseMode = wasBase;
-        return;
-    }
-    if (wasBase) {
-        if (querywindow::QueryWindowHost* main = services::isInstalled<querywindow::QueryWindowHost>()
-                                                     ? services::get<querywindow::QueryWindowHost>()
-                                                     : nullptr)
-            main->RemoveBaseWindow(m_definition.QueryModule + QStringLiteral("-Base"));
-        // No longer the module's base window: its closing must not take the key of the
-        // base window opened after it.
+    // No longer the module's base window: its closing must not take the key of the base
+    // window opened after it.
+    if (m_file->SaveQueryAs() && wasBase)
         m_key = QString::number(NextSequence()) + QStringLiteral("-Form1");
-    }
-    SetQueryName(name);
-    m_queryID = id;
-    m_savedText = m_definition.TextSQLStatement();
 }
 
 // ---- saved queries ----
@@ -467,7 +449,7 @@ std::unique_ptr<Cl_Editions> savedQueryPicker(TypeChamp type, const QString& mod
 
 void Form1::insertSavedConditions()
 {
-    const std::unique_ptr<Cl_Editions> page = savedQueryPicker(ct_lscheck, m_definition.QueryModule, m_queryID);
+    const std::unique_ptr<Cl_Editions> page = savedQueryPicker(ct_lscheck, m_definition.QueryModule, m_file->QueryID());
     if (!page || models::CreateWizard(*page, 0, window()) != models::kWizardFinished)
         return;
     Cl_Edition& field = *page->Item(0);
@@ -497,7 +479,7 @@ void Form1::insertSavedConditions()
 
 QString Form1::PickQuerySelect()
 {
-    const std::unique_ptr<Cl_Editions> page = savedQueryPicker(ct_lsitems, m_definition.QueryModule, m_queryID);
+    const std::unique_ptr<Cl_Editions> page = savedQueryPicker(ct_lsitems, m_definition.QueryModule, m_file->QueryID());
     if (!page || models::CreateWizard(*page, 0, window()) != models::kWizardFinished)
         return QString();
     const qint32 id = editing::ChosenItemID(*page->Item(0));

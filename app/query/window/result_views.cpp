@@ -1,0 +1,237 @@
+#include "query/window/result_views.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+#include "query/components/result_grid.h"
+
+namespace querywindow {
+
+namespace {
+
+const QString kData = QStringLiteral("data");
+const QString kPicture = QStringLiteral("picture");
+const QString kMap = QStringLiteral("map");
+
+QWidget* optionStrip(QWidget* window, const QString& name)
+{
+    auto* strip = new QWidget(window);
+    strip->setObjectName(name);
+    strip->setAutoFillBackground(true);
+    strip->resize(600, 26);
+    return strip;
+}
+
+} // namespace
+
+ResultViews::ResultViews(QWidget* window) : m_window(window)
+{
+    m_tabStrip2 = new QTabBar(window);
+    m_tabStrip2->setObjectName(QStringLiteral("TabStrip2"));
+    m_tabStrip2->setTabData(m_tabStrip2->addTab(QStringLiteral("Données")), kData);
+
+    m_requete = new Requete(window);
+    m_requete->setObjectName(QStringLiteral("Requete1"));
+
+    m_tbData = optionStrip(window, QStringLiteral("tbData"));
+    auto* label = new QLabel(QStringLiteral("Afficher les:"), m_tbData);
+    label->setGeometry(4, 4, 80, 20);
+    m_combo1 = new QComboBox(m_tbData);
+    m_combo1->setObjectName(QStringLiteral("Combo1"));
+    m_combo1->setGeometry(88, 2, 200, 22);
+    m_check1 = new QCheckBox(QStringLiteral("Figer les champs"), m_tbData);
+    m_check1->setObjectName(QStringLiteral("Check1"));
+    m_check1->setGeometry(300, 2, 140, 22);
+
+    m_tbPicture = optionStrip(window, QStringLiteral("tbPicture"));
+    auto* sortLabel = new QLabel(QStringLiteral("Trier sur :"), m_tbPicture);
+    sortLabel->setGeometry(4, 4, 70, 20);
+    m_combo2 = new QComboBox(m_tbPicture);
+    m_combo2->setObjectName(QStringLiteral("Combo2"));
+    m_combo2->setGeometry(78, 2, 200, 22);
+    m_combo3 = new QComboBox(m_tbPicture);
+    m_combo3->setObjectName(QStringLiteral("Combo3"));
+    m_combo3->addItems({QStringLiteral("Croissant"), QStringLiteral("Décroissant")});
+    m_combo3->setGeometry(284, 2, 120, 22);
+    m_tbPicture->hide();
+
+    m_tbMap = optionStrip(window, QStringLiteral("tbMap"));
+    m_tbMap->hide();
+}
+
+ResultViews::~ResultViews() = default;
+
+QString ResultViews::CurrentKey() const
+{
+    const int index = m_tabStrip2->currentIndex();
+    return index < 0 ? QString() : m_tabStrip2->tabData(index).toString();
+}
+
+int ResultViews::TabIndex(const QTabBar* strip, const QString& key)
+{
+    for (int i = 0; i < strip->count(); ++i) {
+        if (strip->tabData(i).toString() == key)
+            return i;
+    }
+    return -1;
+}
+
+QWidget* ResultViews::viewOf(const QString& key) const
+{
+    if (key == kMap)
+        return m_map ? m_map->widget() : nullptr;
+    if (key == kPicture)
+        return m_thumbnails ? m_thumbnails->widget() : nullptr;
+    return m_requete;
+}
+
+QWidget* ResultViews::stripOf(const QString& key) const
+{
+    if (key == kMap)
+        return m_tbMap;
+    if (key == kPicture)
+        return m_tbPicture;
+    return m_tbData;
+}
+
+QWidget* ResultViews::CurrentView() const
+{
+    return viewOf(CurrentKey());
+}
+
+bool ResultViews::CanMake(const QString& key)
+{
+    return key == kPicture ? services::isInstalled<ThumbnailViewFactory>() : services::isInstalled<MapViewFactory>();
+}
+
+bool ResultViews::Make(const QString& key, const std::function<void()>& onMenu)
+{
+    if (key == kPicture) {
+        if (m_thumbnails)
+            return false;
+        m_thumbnails.reset(services::get<ThumbnailViewFactory>()->NewThumbnailView(m_window));
+        if (!m_thumbnails)
+            return false;
+        m_thumbnails->widget()->hide();
+        // A right press offers the selection commands.
+        m_thumbnails->setOnMouseDown([onMenu](int button, int, float, float) {
+            if (button == 2 && onMenu)
+                onMenu();
+        });
+        return true;
+    }
+    if (m_map)
+        return false;
+    m_map.reset(services::get<MapViewFactory>()->NewMapView(m_window));
+    if (!m_map)
+        return false;
+    m_map->setAllowAddLocalite(false);
+    m_map->widget()->hide();
+    return true;
+}
+
+int ResultViews::AddTab(const QString& key, const QString& caption)
+{
+    if (TabIndex(m_tabStrip2, key) >= 0)
+        return -1;
+    const QSignalBlocker quiet(m_tabStrip2);
+    const int index = m_tabStrip2->addTab(caption);
+    m_tabStrip2->setTabData(index, key);
+    return index;
+}
+
+void ResultViews::RemoveTab(const QString& key)
+{
+    if (const int index = TabIndex(m_tabStrip2, key); index >= 0) {
+        const QSignalBlocker quiet(m_tabStrip2);
+        m_tabStrip2->removeTab(index);
+    }
+}
+
+void ResultViews::SelectTab(int index)
+{
+    const QSignalBlocker quiet(m_tabStrip2);
+    m_tabStrip2->setCurrentIndex(index);
+}
+
+void ResultViews::Show(const QString& key, const std::function<void()>& build)
+{
+    QWidget* view = viewOf(key);
+    QWidget* strip = stripOf(key);
+    if (!view)
+        return;
+    for (QWidget* other : {static_cast<QWidget*>(m_requete), viewOf(kPicture), viewOf(kMap), m_tbData, m_tbPicture,
+                           m_tbMap}) {
+        if (other && other != view && other != strip)
+            other->hide();
+    }
+    view->show();
+    view->raise();
+    strip->show();
+    strip->raise();
+    if (key == kPicture)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (m_viewTags.value(key) != m_resultStamp) {
+        build();
+        m_viewTags.insert(key, m_resultStamp);
+    }
+}
+
+void ResultViews::HideAll()
+{
+    for (QWidget* behind : {static_cast<QWidget*>(m_tabStrip2), CurrentView(), m_tbData, m_tbPicture, m_tbMap}) {
+        if (behind)
+            behind->hide();
+    }
+}
+
+void ResultViews::Layout(int top, int width, int height, bool run)
+{
+    const int h = m_tbData->height();
+    m_tabStrip2->setGeometry(0, top + h, width, std::max(0, height - h));
+    if (!run)
+        return;
+    const int tabs = m_tabStrip2->sizeHint().height();
+    m_combo1->resize(std::max(40, width - m_combo1->x() - m_check1->width() - 7), m_combo1->height());
+    m_check1->move(m_combo1->x() + m_combo1->width() + 10, m_check1->y());
+    if (QWidget* view = CurrentView())
+        view->setGeometry(2, top + h + tabs + 2, std::max(0, width - 4), std::max(0, height - h - tabs - 4));
+    for (QWidget* strip : {m_tbData, m_tbPicture, m_tbMap})
+        strip->setGeometry(0, top, width, h);
+}
+
+void ResultViews::OfferPictureSorts(const QStringList& captions)
+{
+    if (m_combo2->count() > 0)
+        return;
+    const QSignalBlocker quietField(m_combo2);
+    const QSignalBlocker quietOrder(m_combo3);
+    m_combo2->addItems(captions);
+    m_combo2->setCurrentIndex(0);
+    m_combo3->setCurrentIndex(0);
+}
+
+QString ResultViews::PictureSortField() const
+{
+    return m_combo2->currentIndex() <= 0 ? QString() : m_combo2->currentText();
+}
+
+bool ResultViews::PictureSortDescending() const
+{
+    return m_combo3->currentIndex() == 1;
+}
+
+void ResultViews::StampResult()
+{
+    // Any number the window has not given yet: only the difference matters.
+    if (m_resultStamp.isEmpty())
+        m_resultStamp = QString::number(++m_stampCount);
+}
+
+} // namespace querywindow
