@@ -340,9 +340,9 @@ void Form7::Toolbar2_ButtonClick(const QString& key)
         popup->hide();
     if (key == QStringLiteral("ajouter")) {
         m_recordAdded = false;
-        QWidget* button = m_toolbar2->widgetForAction(Button(key));
+        QWidget* button = m_nodeBar->widgetForAction(Button(key));
         const QPoint under = button ? button->geometry().bottomLeft() + QPoint(0, 1) : QPoint();
-        popupMenu(m_menuAdd, m_toolbar2->mapToGlobal(under));
+        popupMenu(m_menuAdd, m_nodeBar->mapToGlobal(under));
         afterAddMenu();
     } else if (key == QStringLiteral("delete")) {
         mnudelete_Click(1);

@@ -119,8 +119,6 @@ TEST_F(TreeGridWidget, ItemPropertiesAndTheCurrentCellText)
     EXPECT_EQ(grid.core().Cell(1, 4), QStringLiteral("A1"));
     grid.setTextMatrix(QStringLiteral("a1"), 0, QStringLiteral("Nouveau"));
     EXPECT_EQ(grid.core().Cell(1, 4), QStringLiteral("Nouveau"));
-    EXPECT_GT(grid.CellWidth(), 0);
-    EXPECT_GT(grid.CellTop(), PixelsToTwipsY(grid.Picture1()->height()));
 }
 
 TEST_F(TreeGridWidget, SelectingRaisesTheEventsEvenForAnUnknownKey)

@@ -59,7 +59,6 @@ public:
     void ClearChecked();
     bool Checkboxes() const { return m_checkboxes; }
     void setCheckboxes(bool isCheckBox);
-    bool ModeFullList() const { return m_fullList; }
     void setModeFullList(bool modelist);
     // The tree's border style; a written value below 1 gives 1.
     int BorderStyle() const { return m_borderStyle; }
