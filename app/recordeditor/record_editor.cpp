@@ -315,7 +315,7 @@ void Form7::buildMenu()
     m_mnuwizard = m_menuAdd->addAction(QStringLiteral("&Ajouter via l'assistant"));
     m_mnuwizard->setObjectName(QStringLiteral("mnuwizard"));
     m_mnuwizard->setCheckable(true);
-    m_mnudeleteSeparator = m_menuEdit->addSeparator();
+    m_menuEdit->addSeparator();
     m_mnudelete = m_menuEdit->addAction(QStringLiteral("&Supprimer"));
     m_mnudelete->setObjectName(QStringLiteral("mnudelete"));
     m_mnudelete->setShortcut(QKeySequence::Delete);

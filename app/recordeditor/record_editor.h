@@ -202,7 +202,6 @@ public:
     void Toolbar1_ButtonClick(const QString& key);
     void Toolbar2_ButtonClick(const QString& key);
     void mnuadd_Click(int Index);
-    void mnuwizard_Click(int Index);
     void mnudelete_Click(int Index);
     void CloseIndividu();
     void PurgeItems();
@@ -322,7 +321,6 @@ private:
     QAction* m_mnudelete = nullptr;
     RecordInplaceEditors* m_editors = nullptr;
     QAction* m_mnuwizard = nullptr;
-    QAction* m_mnudeleteSeparator = nullptr;
     QAction* m_mnucurrentSeparator = nullptr;
     bool m_recordAdded = false;
     QPointer<Cl_Wizard> m_wizard;

@@ -426,12 +426,6 @@ void Form7::mnuadd_Click(int Index)
     }
 }
 
-void Form7::mnuwizard_Click(int Index)
-{
-    if (Index == 1)
-        m_mnuwizard->setChecked(!m_mnuwizard->isChecked());
-}
-
 void Form7::removeNodeAndItems(const QString& key)
 {
     QTreeWidgetItem* item = node(key);
