@@ -381,17 +381,6 @@ void FlexGridH::setCheckboxes(bool shown)
     sync();
 }
 
-QString FlexGridH::CellText()
-{
-    return m_core.CellText();
-}
-
-void FlexGridH::setCellText(const QString& text)
-{
-    m_core.setCellText(text);
-    sync();
-}
-
 void FlexGridH::setColAlignment(int c, int alignment)
 {
     m_core.setColAlignment(c, alignment);

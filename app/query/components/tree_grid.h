@@ -61,12 +61,9 @@ public:
 
     // Display properties.
     void setGridLines(bool lines);
-    int RowHeightMin() const { return m_core.RowHeightMin(); }
     void setRowHeightMin(int twips);
     bool Checkboxes() const { return m_core.GridColWidth(0) >= 1; }
     void setCheckboxes(bool shown);
-    QString CellText();
-    void setCellText(const QString& text);
     qint32 ColData(int c) const { return m_core.ColData(c); }
     void setColData(int c, qint32 value) { m_core.setColData(c, value); }
     int ColAlignment(int c) const { return m_core.ColAlignment(c); }
