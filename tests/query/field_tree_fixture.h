@@ -3,13 +3,15 @@
 // A base opened through the program's opening sequence with the modules "Individus",
 // "Déterminations" (its field "Taxon" a taxon field) and two user modules that link to
 // each other: "Herbiers", linked from the individuals ("Herbier"), and "Relevés de
-// terrain", a name that is not a plain word, with a locality field "Localité". A module-and-field tree is installed as the
-// registry's resolver before the opening, so that the module loading fills it.
+// terrain", a name that is not a plain word, with a locality field "Localité". A tree of
+// field paths (the plain model, or the module-and-field tree control over it) is installed
+// as the registry's resolver before the opening, so that the module loading fills it.
 //
 // The fixture gives taxon fields a fixed tab of the fields its queries read: "Nom" (column
 // "Nom Complet"), "Rang Taxonomique" and "Valide".
 
 #include <optional>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,6 @@
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "query/components/core/field_paths.h"
-#include "query/components/module_field_tree.h"
 #include "registry/host_services.h"
 #include "registry/structure_table.h"
 #include "session/base_context.h"
@@ -54,7 +55,10 @@ inline QString keyNumber(const QString& key)
     return key.section(QLatin1Char('-'), 0, 0);
 }
 
-class FieldTreeTest : public ::testing::Test
+// Tree: query::FieldPaths or a control holding them (Paths()); Resolver: the registry's
+// resolver on a Tree.
+template <typename Tree, typename Resolver>
+class FieldTreeFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -90,7 +94,10 @@ protected:
             base->Close();
         }
         tree.emplace();
-        tree->Paths().setTabSource(definitionsWithTaxa);
+        if constexpr (std::is_same_v<Tree, query::FieldPaths>)
+            tree->setTabSource(definitionsWithTaxa);
+        else
+            tree->Paths().setTabSource(definitionsWithTaxa);
         resolver.emplace(*tree);
         installed.emplace(&*resolver);
         ASSERT_TRUE(BaseContext::current().open(path));
@@ -130,9 +137,12 @@ protected:
     support::TempFolder folder;
     std::optional<support::ScopedEnvironment> config;
     QString path;
-    std::optional<CbModule> tree;
-    std::optional<ModuleTreeResolver> resolver;
+    std::optional<Tree> tree;
+    std::optional<Resolver> resolver;
     std::optional<services::Installed<registry::FieldPathResolver>> installed;
 };
+
+// On the plain model, without any window.
+using FieldTreeTest = FieldTreeFixture<query::FieldPaths, query::FieldPathsResolver>;
 
 } // namespace querytest

@@ -2,6 +2,7 @@
 // sequence: what it loads, its selection and check boxes, and its drop-down.
 
 #include "field_tree_fixture.h"
+#include "query/components/module_field_tree.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -50,7 +51,7 @@ QTreeWidgetItem* itemAt(const QTreeWidget& tree, const QString& displayPath)
     return item;
 }
 
-using ModuleFieldTreeTest = FieldTreeTest;
+using ModuleFieldTreeTest = FieldTreeFixture<CbModule, ModuleTreeResolver>;
 
 TEST_F(ModuleFieldTreeTest, TheModuleLoadingFillsTheTreeWithEveryModule)
 {

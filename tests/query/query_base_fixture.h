@@ -23,22 +23,9 @@
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "support/user_fields.h"
+#include "individuals.h"
 
 namespace querytest {
-
-// Adds an individual to the open base with the values given (column → value); answers its key.
-inline qint32 addIndividual(const QVariantMap& values = {})
-{
-    db::RecordsetPtr rows = MainDB()->OpenRecordset(QStringLiteral("Individus"), db::dbOpenTable);
-    rows->AddNew();
-    rows->Fields(QStringLiteral("Type Biologique")).setValue(QStringLiteral("Phanérophyte"));
-    rows->Fields(QStringLiteral("Dominance")).setValue(QStringLiteral("1"));
-    for (auto it = values.begin(); it != values.end(); ++it)
-        rows->Fields(it.key()).setValue(it.value());
-    const qint32 id = rows->Fields(QStringLiteral("ID Individus")).Value().toInt();
-    rows->Update();
-    return id;
-}
 
 // The grid's statement over the individuals, in the query window's shape.
 inline QString individualsStatement(const QString& order = QStringLiteral(" ORDER BY [Individus].[ID Individus]"))

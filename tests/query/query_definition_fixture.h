@@ -10,7 +10,7 @@
 
 #include "query/window/core/query_definition.h"
 #include "field_tree_fixture.h"
-#include "query_base_fixture.h"
+#include "individuals.h"
 
 namespace querytest {
 
@@ -22,7 +22,7 @@ protected:
         FieldTreeTest::SetUp();
         tree->LoadStructure(QStringLiteral("Individus"));
         tree->setNomModule(QStringLiteral("Individus"));
-        query.emplace(tree->Paths());
+        query.emplace(*tree);
         query->QueryModule = QStringLiteral("Individus");
     }
 

@@ -113,7 +113,7 @@ TEST_F(QuerySqlTest, EachConditionRendersByTypeAndFindsItsRecords)
     };
     for (const ConditionCase& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.op + " " + (c.value ? c.value : "<null>"));
-        query.emplace(tree->Paths());
+        query.emplace(*tree);
         query->QueryModule = QStringLiteral("Individus");
         const QString key = query->AddCondition(QString(), QStringLiteral("ET"), QString::fromUtf8(c.field),
                                                 QString::fromUtf8(c.op), c.value ? QString::fromUtf8(c.value) : QString());
@@ -152,7 +152,7 @@ TEST_F(QuerySqlTest, AListOfNoIdentifierMeansTheSameStoredAndReadBack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.op);
-        query.emplace(tree->Paths());
+        query.emplace(*tree);
         query->QueryModule = QStringLiteral("Individus");
         query->AddCondition(QString(), QStringLiteral("ET"), QStringLiteral("Individus.Herbier"), QString::fromUtf8(c.op),
                             QStringLiteral("5) OR (1=1"));
@@ -162,7 +162,7 @@ TEST_F(QuerySqlTest, AListOfNoIdentifierMeansTheSameStoredAndReadBack)
         EXPECT_TRUE(stored.endsWith(QLatin1Char('\t') + QString::fromUtf8(c.op) + QStringLiteral("\t5) OR (1=1")))
             << stored.toStdString();
 
-        query.emplace(tree->Paths());
+        query.emplace(*tree);
         query->QueryModule = QStringLiteral("Individus");
         query->setTextSQLWhere(stored);
         EXPECT_EQ(query->SQLWhere(), QString::fromUtf8(c.where));
@@ -277,7 +277,7 @@ TEST_F(QuerySqlTest, SelectedItemsFollowTheView)
 // and the lists the build cleans are handed back rather than written into the rows.
 TEST_F(QuerySqlTest, TheRendererReadsOnlyTheDefinitionAndWhatItIsGiven)
 {
-    query.emplace(tree->Paths());
+    query.emplace(*tree);
     query->QueryModule = kReleves;
     const QString region = query->AddCondition(QString(), QStringLiteral("ET"), kReleves + QStringLiteral(".Localité"),
                                                QStringLiteral("<"), QStringLiteral("7"));

@@ -38,7 +38,7 @@ TEST_F(QueryTextTest, StoredTextsReadBackAlike)
         QStringLiteral("ET\tIndividus.Remarque\tIS\tNULL\r\nOU\tIndividus.Hauteur\tIS NOT\tNULL").prepend(kDash),
     };
     for (const QString& text : cases) {
-        query.emplace(tree->Paths());
+        query.emplace(*tree);
         query->QueryModule = QStringLiteral("Individus");
         EXPECT_EQ(roundTrip(text), text) << text.toStdString();
     }

@@ -291,38 +291,3 @@ void ModuleTreeResolver::LoadStructure(const QString& module, bool fromRegistry)
 {
     m_tree.LoadStructure(module, !fromRegistry);
 }
-
-std::shared_ptr<Cl_Edition> ModuleTreeResolver::ClasseFromPath(const QString& path)
-{
-    return m_tree.ClasseFromPath(path);
-}
-
-QString ModuleTreeResolver::PermanentFieldName(const QString& path)
-{
-    return m_tree.PermanentFieldName(path);
-}
-
-QString ModuleTreeResolver::PathFromKey(const QString& key)
-{
-    return m_tree.PathFromKey(key);
-}
-
-void ModuleTreeResolver::setNomModule(const QString& module)
-{
-    m_tree.setNomModule(module);
-}
-
-QString ModuleTreeResolver::TablesJoin(const QString& path, qint16 flag)
-{
-    return m_tree.TablesJoin(path, flag != 0);
-}
-
-QString ModuleTreeResolver::ChampsFromPath(const QString& path, qint16 flag)
-{
-    return m_tree.ChampsFromPath(path, flag != 0);
-}
-
-QString ModuleTreeResolver::LsChampsType(TypeChamp ctype, const QString& champ)
-{
-    return m_tree.LsChampsType(int(ctype), champ);
-}

@@ -122,20 +122,13 @@ private:
 };
 
 // The registry's field path resolver on a CbModule: the main window installs one over its
-// CbModule1. A load from the registry is a load of every module.
-class ModuleTreeResolver : public registry::FieldPathResolver
+// CbModule1. Its loads fill the control as well.
+class ModuleTreeResolver : public query::FieldPathsResolver
 {
 public:
-    explicit ModuleTreeResolver(CbModule& tree) : m_tree(tree) {}
+    explicit ModuleTreeResolver(CbModule& tree) : query::FieldPathsResolver(tree.Paths()), m_tree(tree) {}
 
     void LoadStructure(const QString& module, bool fromRegistry) override;
-    std::shared_ptr<Cl_Edition> ClasseFromPath(const QString& path) override;
-    QString PermanentFieldName(const QString& path) override;
-    QString PathFromKey(const QString& key) override;
-    void setNomModule(const QString& module) override;
-    QString TablesJoin(const QString& path, qint16 flag) override;
-    QString ChampsFromPath(const QString& path, qint16 flag) override;
-    QString LsChampsType(TypeChamp ctype, const QString& champ = QString()) override;
 
 private:
     CbModule& m_tree;

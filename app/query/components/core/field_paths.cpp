@@ -503,4 +503,44 @@ QString FieldPaths::CountModuleSQL(const QString& module) const
     return stored && !stored->SQL().isEmpty() ? name : QString();
 }
 
+void FieldPathsResolver::LoadStructure(const QString& module, bool fromRegistry)
+{
+    m_paths.LoadStructure(module, !fromRegistry);
+}
+
+std::shared_ptr<Cl_Edition> FieldPathsResolver::ClasseFromPath(const QString& path)
+{
+    return m_paths.ClasseFromPath(path);
+}
+
+QString FieldPathsResolver::PermanentFieldName(const QString& path)
+{
+    return m_paths.PermanentFieldName(path);
+}
+
+QString FieldPathsResolver::PathFromKey(const QString& key)
+{
+    return m_paths.PathFromKey(key);
+}
+
+void FieldPathsResolver::setNomModule(const QString& module)
+{
+    m_paths.setNomModule(module);
+}
+
+QString FieldPathsResolver::TablesJoin(const QString& path, qint16 flag)
+{
+    return m_paths.TablesJoin(path, flag != 0);
+}
+
+QString FieldPathsResolver::ChampsFromPath(const QString& path, qint16 flag)
+{
+    return m_paths.ChampsFromPath(path, flag != 0);
+}
+
+QString FieldPathsResolver::LsChampsType(TypeChamp ctype, const QString& champ)
+{
+    return m_paths.LsChampsType(int(ctype), champ);
+}
+
 } // namespace query

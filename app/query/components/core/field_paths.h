@@ -37,6 +37,7 @@
 #include <QStringList>
 
 #include "contract/enumerations.h"
+#include "registry/host_services.h"
 
 class Cl_Edition;
 class Cl_Editions;
@@ -150,6 +151,26 @@ private:
     // ColTabs, in the order the nodes were loaded.
     QStringList m_tabOrder;
     QHash<QString, std::shared_ptr<Cl_Editions>> m_tabs;
+};
+
+// The registry's field path resolver on the path members of a tree. A load from the
+// registry is a load of every module.
+class FieldPathsResolver : public registry::FieldPathResolver
+{
+public:
+    explicit FieldPathsResolver(FieldPaths& paths) : m_paths(paths) {}
+
+    void LoadStructure(const QString& module, bool fromRegistry) override;
+    std::shared_ptr<Cl_Edition> ClasseFromPath(const QString& path) override;
+    QString PermanentFieldName(const QString& path) override;
+    QString PathFromKey(const QString& key) override;
+    void setNomModule(const QString& module) override;
+    QString TablesJoin(const QString& path, qint16 flag) override;
+    QString ChampsFromPath(const QString& path, qint16 flag) override;
+    QString LsChampsType(TypeChamp ctype, const QString& champ = QString()) override;
+
+private:
+    FieldPaths& m_paths;
 };
 
 } // namespace query
