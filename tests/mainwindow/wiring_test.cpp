@@ -59,7 +59,7 @@ TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)
                                "registry.MainWindowHost", "registry.RecordEditorFactory", "registry.SharedTables", "registry.BaseProperties",
                                "windows.RecordEditorOpener",
                                "windows.QueryWindowFactory", "querywindow.QueryWindowHost",
-                               "models.EntryWizard", "shell.UrlOpener"})
+                               "models.EntryWizard", "shell.UrlOpener", "widgets.SharedPopup"})
         EXPECT_TRUE(names.contains(QString::fromUtf8(needed))) << needed;
 }
 
