@@ -65,8 +65,6 @@ public:
     db::RecordsetPtr RefrsColl() const { return m_collecteurs; }
     // The identifier of the current row, 0 when there is none.
     qint32 IDcBotaniste() const;
-    // Positions the recordset on a collector; when there is none, no row is current.
-    void setIDcBotaniste(qint32 IDBotaniste);
 
     // The number of collectors in the table.
     int Count() const;

@@ -195,11 +195,11 @@ void Form7::Form_Load()
     connectToolbar1();
 
     Picture3Height = TwipsToPixelsY(435);
-    ToolbarsHeight = m_toolbar1->sizeHint().height() + m_toolbar2->sizeHint().height();
+    ToolbarsHeight = m_commandBar->sizeHint().height() + m_nodeBar->sizeHint().height();
     m_vslider->move(TwipsToPixelsX(3360), ToolbarsHeight);
     m_hslider->move(7, TwipsToPixelsY(2640));
     // Wide enough for every button of the record toolbar.
-    resize(qMax(640, m_toolbar1->sizeHint().width()), 480);
+    resize(qMax(640, m_commandBar->sizeHint().width()), 480);
 }
 
 void Form7::buildToolbars()
@@ -237,10 +237,10 @@ void Form7::buildToolbars()
             action->setObjectName(key);
         }
     };
-    m_toolbar1 = new QToolBar(this);
-    m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    m_toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    make(m_toolbar1,
+    m_commandBar = new QToolBar(this);
+    m_commandBar->setObjectName(QStringLiteral("Toolbar1"));
+    m_commandBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    make(m_commandBar,
          {{"prev", "Précédent", "Individu précédent", ButtonDef::DropDown},
           {"suiv", "Suivant", "Individu suivant", ButtonDef::DropDown},
           {"place1", "", "", ButtonDef::Separator},
@@ -276,10 +276,10 @@ void Form7::buildToolbars()
     connect(Button(QStringLiteral("suiv")), &QAction::triggered, this,
             [this] { Toolbar1_ButtonClick(QStringLiteral("suiv")); });
 
-    m_toolbar2 = new QToolBar(this);
-    m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
-    m_toolbar2->setMovable(false);
-    make(m_toolbar2,
+    m_nodeBar = new QToolBar(this);
+    m_nodeBar->setObjectName(QStringLiteral("Toolbar2"));
+    m_nodeBar->setMovable(false);
+    make(m_nodeBar,
          {{"ajouter", "", "Nouvel élément au noeud sélectionné", ButtonDef::Plain},
           {"delete", "", "Supprimer le noeud sélectionné", ButtonDef::Plain},
           {"", "", "", ButtonDef::Separator},
@@ -315,7 +315,7 @@ void Form7::buildMenu()
     m_mnuwizard = m_menuAdd->addAction(QStringLiteral("&Ajouter via l'assistant"));
     m_mnuwizard->setObjectName(QStringLiteral("mnuwizard"));
     m_mnuwizard->setCheckable(true);
-    m_mnudeleteSeparator = m_menuEdit->addSeparator();
+    m_menuEdit->addSeparator();
     m_mnudelete = m_menuEdit->addAction(QStringLiteral("&Supprimer"));
     m_mnudelete->setObjectName(QStringLiteral("mnudelete"));
     m_mnudelete->setShortcut(QKeySequence::Delete);
@@ -331,7 +331,7 @@ void Form7::buildMenu()
 
 QAction* Form7::Button(const QString& key) const
 {
-    for (QToolBar* bar : {m_toolbar1, m_toolbar2}) {
+    for (QToolBar* bar : {m_commandBar, m_nodeBar}) {
         if (!bar)
             continue;
         for (QAction* action : bar->actions())
@@ -857,11 +857,6 @@ void Form7::PaintItemRow()
     m_grid->paintField(row, *Query, CurrentItem->Locked());
 }
 
-void Form7::SetRowReadOnly(int row, bool readOnly)
-{
-    m_grid->setRowReadOnly(row, readOnly);
-}
-
 void Form7::SetHeaderButtons(const QString& key)
 {
     const QString picture = IsCondensed() ? QStringLiteral("PictArrows") : QStringLiteral("PictClose");
@@ -952,9 +947,9 @@ void Form7::Form_Resize()
     const int BOTTOM = Picture3Height;
     SplitterBar* H = m_hslider;
     SplitterBar* V = m_vslider;
-    const int toolbar1 = m_toolbar1->sizeHint().height();
-    place(m_toolbar1, 0, 0, SW, toolbar1);
-    place(m_toolbar2, 0, toolbar1, SW, m_toolbar2->sizeHint().height());
+    const int toolbar1 = m_commandBar->sizeHint().height();
+    place(m_commandBar, 0, 0, SW, toolbar1);
+    place(m_nodeBar, 0, toolbar1, SW, m_nodeBar->sizeHint().height());
     place(V, V->x(), V->y(), V->width(), SH - TOP - BOTTOM);
     place(H, H->x(), H->y(), SW - 2 * H->x(), H->height());
     const bool vertical = ModeVerticalDisplay();

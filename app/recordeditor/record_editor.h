@@ -40,7 +40,6 @@ class FrmPopup;
 class SearchCombo;
 class UserText;
 class QAction;
-class QDragMoveEvent;
 class QDropEvent;
 class QLineEdit;
 class QMimeData;
@@ -110,8 +109,8 @@ public:
     // Controls.
     RecordTree* TreeView1() const { return m_tree; }
     RecordFieldGrid* MSFlexGrid1() const { return m_grid; }
-    QToolBar* Toolbar1() const { return m_toolbar1; }
-    QToolBar* Toolbar2() const { return m_toolbar2; }
+    QToolBar* Toolbar1() const { return m_commandBar; }
+    QToolBar* Toolbar2() const { return m_nodeBar; }
     QTabWidget* TabStrip1() const { return m_tabs; }
     QLabel* Picture3() const { return m_help; }
     TitleStrip* Picture1() const { return m_title; }
@@ -159,7 +158,6 @@ public:
     void CollapseNode(const QString& key);
     void CloseNode(const QString& key);
     void PaintItemRow();
-    void SetRowReadOnly(int row, bool readOnly);
     void SetHeaderButtons(const QString& key);
     void AutoFitColumns();
     // The value column takes what the other columns leave of the grid's width.
@@ -204,7 +202,6 @@ public:
     void Toolbar1_ButtonClick(const QString& key);
     void Toolbar2_ButtonClick(const QString& key);
     void mnuadd_Click(int Index);
-    void mnuwizard_Click(int Index);
     void mnudelete_Click(int Index);
     void CloseIndividu();
     void PurgeItems();
@@ -308,8 +305,8 @@ private:
     RecordHistory m_history;
     EntryTemplates* m_templates = nullptr;
     RecordImages* m_images = nullptr;
-    QToolBar* m_toolbar1 = nullptr;
-    QToolBar* m_toolbar2 = nullptr;
+    QToolBar* m_commandBar = nullptr;
+    QToolBar* m_nodeBar = nullptr;
     RecordTree* m_tree = nullptr;
     QTabWidget* m_tabs = nullptr;
     RecordFieldGrid* m_grid = nullptr;
@@ -324,7 +321,6 @@ private:
     QAction* m_mnudelete = nullptr;
     RecordInplaceEditors* m_editors = nullptr;
     QAction* m_mnuwizard = nullptr;
-    QAction* m_mnudeleteSeparator = nullptr;
     QAction* m_mnucurrentSeparator = nullptr;
     bool m_recordAdded = false;
     QPointer<Cl_Wizard> m_wizard;
@@ -359,7 +355,6 @@ public:
     void TreeView1_StartDrag();
     // A refused effect puts the selection back on the dragged node.
     void TreeView1_OLEGiveFeedback(Qt::DropAction effect);
-    void TreeView1_OLEDragOver(QDragMoveEvent* event);
     void TreeView1_OLEDragDrop(QDropEvent* event);
     // In the source window once the drag is over: a record now in another individual
     // leaves this window with its subtree.

@@ -5,7 +5,6 @@
 // tree.
 
 #include <QDrag>
-#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
@@ -49,11 +48,6 @@ void Form7::TreeView1_StartDrag()
 void Form7::TreeView1_OLEGiveFeedback(Qt::DropAction effect)
 {
     m_tree->GiveFeedback(effect);
-}
-
-void Form7::TreeView1_OLEDragOver(QDragMoveEvent* event)
-{
-    m_tree->DragOver(event);
 }
 
 void Form7::TreeView1_OLEDragDrop(QDropEvent* event)

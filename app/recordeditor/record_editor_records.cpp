@@ -340,9 +340,9 @@ void Form7::Toolbar2_ButtonClick(const QString& key)
         popup->hide();
     if (key == QStringLiteral("ajouter")) {
         m_recordAdded = false;
-        QWidget* button = m_toolbar2->widgetForAction(Button(key));
+        QWidget* button = m_nodeBar->widgetForAction(Button(key));
         const QPoint under = button ? button->geometry().bottomLeft() + QPoint(0, 1) : QPoint();
-        popupMenu(m_menuAdd, m_toolbar2->mapToGlobal(under));
+        popupMenu(m_menuAdd, m_nodeBar->mapToGlobal(under));
         afterAddMenu();
     } else if (key == QStringLiteral("delete")) {
         mnudelete_Click(1);
@@ -424,12 +424,6 @@ void Form7::mnuadd_Click(int Index)
         ShowItem(header + 1, true);
         m_recordAdded = true;
     }
-}
-
-void Form7::mnuwizard_Click(int Index)
-{
-    if (Index == 1)
-        m_mnuwizard->setChecked(!m_mnuwizard->isChecked());
 }
 
 void Form7::removeNodeAndItems(const QString& key)

@@ -75,7 +75,7 @@ void Form7::connectToolbar1()
         if (entry->isSeparator() || entry->objectName() == QStringLiteral("import"))
             entry->setEnabled(false);
     }
-    new BarClick(this, m_toolbar1);
+    new BarClick(this, m_commandBar);
 }
 
 void Form7::Toolbar1_ButtonClick(const QString& key)

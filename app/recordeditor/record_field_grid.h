@@ -181,7 +181,6 @@ public:
     void setHeaderButtons(int from, int to, const QString& picture);
 
     // The widest caption measured so far, in twips.
-    qint32 widestCaption() const { return m_widestCaption; }
     void setWidestCaption(qint32 twips);
     // The caption column fits the widest caption of the fields after the first of their
     // set; the value column takes the rest.

@@ -193,11 +193,6 @@ void Statement::bind(int index, const QVariant& value)
     bindValue(m_statement, index, value);
 }
 
-void Statement::bindNull(int index)
-{
-    sqlite3_bind_null(m_statement, index);
-}
-
 bool Statement::step()
 {
     const int rc = sqlite3_step(m_statement);

@@ -163,11 +163,6 @@ TEST_F(CollectorFixture, NamesInThreeFormats)
     for (const Case& c : cases)
         EXPECT_EQ(model->NomBotaniste(c.id, c.format), QString::fromUtf8(c.name)) << c.id << " format " << c.format;
     EXPECT_EQ(model->TableName(), kCollecteurs);
-
-    model->setIDcBotaniste(arbaud);
-    EXPECT_EQ(model->IDcBotaniste(), arbaud);
-    model->setIDcBotaniste(999);
-    EXPECT_EQ(model->IDcBotaniste(), 0);
 }
 
 QStringList listTexts(const QAbstractItemModel& list)

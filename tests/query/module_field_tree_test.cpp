@@ -178,10 +178,6 @@ TEST_F(ModuleFieldTreeTest, ChecksNodesAndTellsOfTheUsersTicks)
     tree->setChecked(QString(), true);
     EXPECT_TRUE(tree->checked(QStringLiteral("Herbiers")));
 
-    tree->setBorderStyle(0);
-    EXPECT_EQ(tree->BorderStyle(), 1);
-    tree->setBorderStyle(2);
-    EXPECT_EQ(tree->BorderStyle(), 2);
 }
 
 // The tree drops over the window's other controls and closes on a second click and when

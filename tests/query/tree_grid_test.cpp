@@ -97,7 +97,7 @@ TEST_F(TreeGridWidget, ColumnAlignmentsReachTheCaptionSpan)
     EXPECT_EQ(grid.Picture3(5), nullptr);
 }
 
-TEST_F(TreeGridWidget, ItemPropertiesAndTheCurrentCellText)
+TEST_F(TreeGridWidget, ItemProperties)
 {
     grid.setRowData(QStringLiteral("b"), 42);
     grid.setRowData(QStringLiteral("inconnu"), 7);
@@ -108,19 +108,8 @@ TEST_F(TreeGridWidget, ItemPropertiesAndTheCurrentCellText)
     EXPECT_EQ(grid.MSFlexGrid1()->rowHeight(5), TwipsToPixelsY(600));
     EXPECT_EQ(grid.RowHeight(QStringLiteral("inconnu")), 0);
 
-    // The cell text reaches the caption column at least and changes that cell alone.
-    grid.setRowChecked(QStringLiteral("a1"), true); // current cell: the check cell of a1
-    grid.setRow(-4);
-    EXPECT_EQ(grid.Row(), 1);
-    EXPECT_EQ(grid.CellText(), QStringLiteral("A1"));
-    EXPECT_EQ(grid.core().GridCol(), kCaption);
-    grid.setCellText(QStringLiteral("Autre"));
-    EXPECT_EQ(grid.TextMatrix(QStringLiteral("a1"), 0), QStringLiteral("Autre"));
-    EXPECT_EQ(grid.core().Cell(1, 4), QStringLiteral("A1"));
     grid.setTextMatrix(QStringLiteral("a1"), 0, QStringLiteral("Nouveau"));
     EXPECT_EQ(grid.core().Cell(1, 4), QStringLiteral("Nouveau"));
-    EXPECT_GT(grid.CellWidth(), 0);
-    EXPECT_GT(grid.CellTop(), PixelsToTwipsY(grid.Picture1()->height()));
 }
 
 TEST_F(TreeGridWidget, SelectingRaisesTheEventsEvenForAnUnknownKey)

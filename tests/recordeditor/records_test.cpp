@@ -61,7 +61,7 @@ TEST_F(EditorTest, AnAddWithTheWizardEntryOpensTheWizardOnTheNewRecord)
 {
     Form7* editor = openShown(kHerbiers, QStringLiteral("7"));
     ASSERT_TRUE(editor);
-    editor->mnuwizard_Click(1);
+    editor->mnuwizard()->trigger();
     EXPECT_TRUE(editor->mnuwizard()->isChecked());
     editor->TreeView1()->setCurrentItem(editor->TreeView1()->topLevelItem(0));
     QString wizardOn;

@@ -186,11 +186,9 @@ TEST_F(SearchComboTest, TheFactoryMakesTheControlAndItsMembersAnswer)
     ASSERT_TRUE(qobject_cast<SearchCombo*>(made));
     EXPECT_EQ(qobject_cast<SearchCombo*>(made)->Text(), QStringLiteral("SearchCombo"));
     combo->setBorderStyle(true);
-    EXPECT_TRUE(combo->BorderStyle());
+    EXPECT_EQ(combo->frameShape(), QFrame::Box);
     combo->setLocked(true);
     EXPECT_TRUE(combo->Text1()->isReadOnly());
-    combo->setBackcolor(Qt::yellow);
-    EXPECT_EQ(combo->backcolor(), QColor(Qt::yellow));
     // Only the list's drop-down shows: the text box covers the box, which starts 2 pixels higher.
     EXPECT_EQ(combo->Combo4()->geometry().top(), combo->contentsRect().top() - 2);
     EXPECT_EQ(combo->Text1()->geometry(), combo->contentsRect());

@@ -198,13 +198,6 @@ void CbModule::setModeFullList(bool modelist)
     layOut();
 }
 
-void CbModule::setBorderStyle(int newstyle)
-{
-    // The tree always keeps a border.
-    m_borderStyle = qMax(newstyle, 1);
-    m_tree->setFrameShape(QFrame::StyledPanel);
-}
-
 void CbModule::PaintHeader()
 {
     const QTreeWidgetItem* item = m_tree->currentItem();

@@ -59,11 +59,7 @@ public:
     void ClearChecked();
     bool Checkboxes() const { return m_checkboxes; }
     void setCheckboxes(bool isCheckBox);
-    bool ModeFullList() const { return m_fullList; }
     void setModeFullList(bool modelist);
-    // The tree's border style; a written value below 1 gives 1.
-    int BorderStyle() const { return m_borderStyle; }
-    void setBorderStyle(int newstyle);
 
     // The path members of the loaded tree.
     std::shared_ptr<Cl_Edition> ClasseFromPath(const QString& path) const { return m_paths.ClasseFromPath(path); }
@@ -122,7 +118,6 @@ private:
     std::vector<QTreeWidgetItem*> m_items; // by node position
     bool m_checkboxes = false;
     bool m_fullList = false;
-    int m_borderStyle = 1;
     bool m_quiet = false; // changes made by the control raise no ChampCheck
 };
 

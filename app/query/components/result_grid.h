@@ -139,7 +139,6 @@ public:
     qint32 Row() const { return m_row; }
     void setRow(qint32 NewRow);
     qint32 RowSel() const { return m_rowSel; }
-    qint16 MouseRow() const { return qint16(m_mouseRow); }
     qint16 MouseCol() const { return qint16(m_mouseCol); }
     qint32 Cols() const;
     // The number of rows, the header row included.

@@ -361,11 +361,6 @@ void FlexGridH::MoveRowItem(const QString& KeyRowItem, bool Backward)
 
 // ---- display properties ----
 
-bool FlexGridH::GridLines() const
-{
-    return m_grid->showGrid();
-}
-
 void FlexGridH::setGridLines(bool lines)
 {
     m_grid->setShowGrid(lines);
@@ -383,17 +378,6 @@ void FlexGridH::setCheckboxes(bool shown)
 {
     m_core.setGridColWidth(0, shown ? m_core.PictureWidth() : 0);
     m_core.setGridCol(m_core.ColSel());
-    sync();
-}
-
-QString FlexGridH::CellText()
-{
-    return m_core.CellText();
-}
-
-void FlexGridH::setCellText(const QString& text)
-{
-    m_core.setCellText(text);
     sync();
 }
 
@@ -434,32 +418,6 @@ void FlexGridH::setRowChecked(const QString& key, bool checked)
 {
     m_core.setRowChecked(key, checked);
     sync();
-}
-
-int FlexGridH::CellLeft()
-{
-    m_core.setGridCol(std::max(m_core.GridCol(), int(TreeGridCore::ColCaption)));
-    const QRect cell = m_grid->visualRect(m_model->index(m_core.Row(), m_core.GridCol()));
-    return PixelsToTwipsX(cell.left() + m_grid->x() + m_grid->viewport()->x());
-}
-
-int FlexGridH::CellTop()
-{
-    m_core.setGridCol(std::max(m_core.GridCol(), int(TreeGridCore::ColCaption)));
-    const QRect cell = m_grid->visualRect(m_model->index(m_core.Row(), m_core.GridCol()));
-    return PixelsToTwipsY(cell.top() + m_grid->y() + m_grid->viewport()->y());
-}
-
-int FlexGridH::CellWidth()
-{
-    m_core.setGridCol(std::max(m_core.GridCol(), int(TreeGridCore::ColCaption)));
-    return PixelsToTwipsX(m_grid->visualRect(m_model->index(m_core.Row(), m_core.GridCol())).width());
-}
-
-int FlexGridH::CellHeight()
-{
-    m_core.setGridCol(std::max(m_core.GridCol(), int(TreeGridCore::ColCaption)));
-    return PixelsToTwipsY(m_grid->visualRect(m_model->index(m_core.Row(), m_core.GridCol())).height());
 }
 
 void FlexGridH::setRow(int row)

@@ -60,14 +60,10 @@ public:
     void MoveRowItem(const QString& KeyRowItem, bool Backward);
 
     // Display properties.
-    bool GridLines() const;
     void setGridLines(bool lines);
-    int RowHeightMin() const { return m_core.RowHeightMin(); }
     void setRowHeightMin(int twips);
     bool Checkboxes() const { return m_core.GridColWidth(0) >= 1; }
     void setCheckboxes(bool shown);
-    QString CellText();
-    void setCellText(const QString& text);
     qint32 ColData(int c) const { return m_core.ColData(c); }
     void setColData(int c, qint32 value) { m_core.setColData(c, value); }
     int ColAlignment(int c) const { return m_core.ColAlignment(c); }
@@ -82,17 +78,12 @@ public:
     void setRowHeight(const QString& key, int twips);
     bool RowChecked(const QString& key) const { return m_core.RowChecked(key); }
     void setRowChecked(const QString& key, bool checked);
-    int CellLeft();
-    int CellTop();
-    int CellWidth();
-    int CellHeight();
     int Row() const { return m_core.Row(); }
     void setRow(int row);
     int col() const { return m_core.col(); }
     void setCol(int value);
     QString SelectedItem() const { return m_core.SelectedItem(); }
     void setSelectedItem(const QString& key);
-    bool FullTreeSelect() const { return m_fullTreeSelect; }
     void setFullTreeSelect(bool full) { m_fullTreeSelect = full; }
     int Rows() const { return m_core.Rows(); }
     int Cols() const { return m_core.Cols(); }

@@ -68,7 +68,7 @@ BuilderPage::BuilderPage(QWidget* parent, CbModule* fieldTree, QueryDefinition& 
       m_host(std::move(host)),
       m_fieldTree(adopted(fieldTree, this)),
       m_vslider(new SplitterBar(this)),
-      m_tabStrip1(new QTabBar(this)),
+      m_pageTabs(new QTabBar(this)),
       m_columnList(new QTableWidget(this)),
       // The grid shows the query's own conditions.
       m_conditionTree(new FlexGridH(this, definition.ConditionStore())),
@@ -80,10 +80,10 @@ BuilderPage::BuilderPage(QWidget* parent, CbModule* fieldTree, QueryDefinition& 
     m_fieldTree->setObjectName(QStringLiteral("CbModule1"));
     m_vslider->setObjectName(QStringLiteral("VSlider"));
     m_vslider->setGeometry(TwipsToPixelsX(3120), 0, TwipsToPixelsX(150), 100);
-    m_tabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    m_tabStrip1->setTabData(m_tabStrip1->addTab(QStringLiteral("Champs")), QStringLiteral("fields"));
-    m_tabStrip1->setTabData(m_tabStrip1->addTab(QStringLiteral("Critères")), QStringLiteral("query"));
-    connect(m_tabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    m_pageTabs->setObjectName(QStringLiteral("TabStrip1"));
+    m_pageTabs->setTabData(m_pageTabs->addTab(QStringLiteral("Champs")), QStringLiteral("fields"));
+    m_pageTabs->setTabData(m_pageTabs->addTab(QStringLiteral("Critères")), QStringLiteral("query"));
+    connect(m_pageTabs, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
     m_columnList->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_columnList->horizontalHeader()->hide();
     m_columnList->verticalHeader()->hide();
@@ -170,9 +170,9 @@ void BuilderPage::Layout()
     const int W = width();
     const int H = height();
     const int left = m_vslider->x() + m_vslider->width();
-    m_tabStrip1->setGeometry(left, 0, std::max(0, W - left), m_tabStrip1->sizeHint().height());
+    m_pageTabs->setGeometry(left, 0, std::max(0, W - left), m_pageTabs->sizeHint().height());
     m_vslider->setGeometry(m_vslider->x(), 0, m_vslider->width(), std::max(0, H - 2));
-    const int gridTop = m_tabStrip1->height();
+    const int gridTop = m_pageTabs->height();
     for (QWidget* grid : {static_cast<QWidget*>(m_columnList), static_cast<QWidget*>(m_conditionTree)})
         grid->setGeometry(left, gridTop, std::max(0, W - left), std::max(0, H - gridTop));
     m_fieldTree->setGeometry(0, 0, m_vslider->x(), std::max(0, H - 2));
@@ -182,14 +182,9 @@ void BuilderPage::Layout()
                                                     - m_columnList->columnWidth(1) - 17));
 }
 
-void BuilderPage::HideStrip()
-{
-    m_strip->hide();
-}
-
 QString BuilderPage::CurrentPage() const
 {
-    return m_tabStrip1->tabData(m_tabStrip1->currentIndex()).toString();
+    return m_pageTabs->tabData(m_pageTabs->currentIndex()).toString();
 }
 
 bool BuilderPage::ConditionPage() const

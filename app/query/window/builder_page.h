@@ -66,7 +66,6 @@ public:
     // Lays the parts out over the page's size.
     void Layout();
     // Hides the editor strip.
-    void HideStrip();
 
     // "fields" or "query".
     QString CurrentPage() const;
@@ -123,7 +122,7 @@ public:
     // The parts.
     CbModule* CbModule1() const { return m_fieldTree; }
     SplitterBar* VSlider() const { return m_vslider; }
-    QTabBar* TabStrip1() const { return m_tabStrip1; }
+    QTabBar* TabStrip1() const { return m_pageTabs; }
     QTableWidget* MSFlexGrid1() const { return m_columnList; }
     FlexGridH* FlexGridH1() const { return m_conditionTree; }
     QFrame* Picture1() const { return m_strip; }
@@ -149,7 +148,7 @@ private:
     BuilderHost m_host;
     CbModule* m_fieldTree;
     SplitterBar* m_vslider;
-    QTabBar* m_tabStrip1;
+    QTabBar* m_pageTabs;
     QTableWidget* m_columnList;
     FlexGridH* m_conditionTree;
     // The editor strip and its parts.

@@ -228,11 +228,6 @@ int QueryMenus::EntryCount(const QString& array) const
     return int(m_arrays.value(array).size());
 }
 
-QList<QAction*> QueryMenus::Entries(const QString& array) const
-{
-    return m_arrays.value(array);
-}
-
 QAction* QueryMenus::Append(const QString& array, const QString& menu, const QString& caption, const char* flags)
 {
     QMenu* into = m_menus.value(menu);

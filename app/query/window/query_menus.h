@@ -31,7 +31,6 @@ public:
     // Entry index of an array; null when none.
     QAction* Entry(const QString& array, int index) const;
     int EntryCount(const QString& array) const;
-    QList<QAction*> Entries(const QString& array) const;
 
     // Adds an entry after the array's last one (at the end of the menu for an array
     // without entries there) and gives it the array's handler. Flags: h hidden, o off,

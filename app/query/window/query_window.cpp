@@ -205,7 +205,7 @@ void Form1::setModeRun(bool isRun)
 
     if (isRun) {
         m_views->TabStrip2()->show();
-        if (QAction* mode = ToolbarButton(m_tbform1, QStringLiteral("mode")))
+        if (QAction* mode = ToolbarButton(m_recordToolbar, QStringLiteral("mode")))
             mode->setChecked(false);
         m_cbModule->setNomModule(m_definition.QueryModule);
         const QString statement = SQLStatement();
@@ -259,14 +259,14 @@ void Form1::bindToolbar(bool bind)
         disconnect(link);
     m_toolbarLinks.clear();
     if (!bind) {
-        m_tbform1 = nullptr;
+        m_recordToolbar = nullptr;
         return;
     }
     querywindow::QueryWindowHost* main = host();
-    m_tbform1 = main ? main->RecordToolbar() : nullptr;
-    if (!m_tbform1)
+    m_recordToolbar = main ? main->RecordToolbar() : nullptr;
+    if (!m_recordToolbar)
         return;
-    for (QAction* button : m_tbform1->actions()) {
+    for (QAction* button : m_recordToolbar->actions()) {
         m_toolbarLinks.push_back(
             connect(button, &QAction::triggered, this, [this, button] { tbform1_ButtonClick(button); }));
         if (QMenu* menu = button->menu()) {
@@ -282,13 +282,13 @@ void Form1::Form_Activate()
     if (m_unloaded)
         return;
     bindToolbar(true);
-    if (m_tbform1) {
-        m_tbform1->setEnabled(true);
+    if (m_recordToolbar) {
+        m_recordToolbar->setEnabled(true);
         for (const char* key : {"modif", "open", "new", "parent", "suiv", "prev"}) {
-            if (QAction* button = ToolbarButton(m_tbform1, QString::fromUtf8(key)))
+            if (QAction* button = ToolbarButton(m_recordToolbar, QString::fromUtf8(key)))
                 button->setVisible(false);
         }
-        if (QAction* mode = ToolbarButton(m_tbform1, QStringLiteral("mode")))
+        if (QAction* mode = ToolbarButton(m_recordToolbar, QStringLiteral("mode")))
             mode->setVisible(true);
     }
     SetToolbarStates();
@@ -391,7 +391,7 @@ void Form1::resizeEvent(QResizeEvent* event)
 
 void Form1::Form_Resize()
 {
-    m_picture1->hide();
+    m_editorStrip->hide();
     const int top = m_menuBar->isVisible() ? m_menuBar->height() : 0;
     const int W = width();
     const int H = height() - top;

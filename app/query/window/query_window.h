@@ -143,10 +143,10 @@ public:
     QWidget* Frame1() const;
     CbModule* CbModule1() const { return m_cbModule; }
     SplitterBar* VSlider() const { return m_vslider; }
-    QTabBar* TabStrip1() const { return m_tabStrip1; }
+    QTabBar* TabStrip1() const { return m_pageTabs; }
     QTableWidget* MSFlexGrid1() const { return m_columnList; }
     FlexGridH* FlexGridH1() const { return m_conditionTree; }
-    QFrame* Picture1() const { return m_picture1; }
+    QFrame* Picture1() const { return m_editorStrip; }
     QLineEdit* Text2() const;
     int CountedRow() const { return m_definition.CountedRow; }
     // A top menu or popup by name ("MenuFic", "MenuRun"...); null when none.
@@ -289,13 +289,13 @@ private:
     // The builder page, and the parts of it the window's commands reach.
     querywindow::BuilderPage* m_builder = nullptr;
     SplitterBar* m_vslider = nullptr;
-    QTabBar* m_tabStrip1 = nullptr;
+    QTabBar* m_pageTabs = nullptr;
     QTableWidget* m_columnList = nullptr;
-    QFrame* m_picture1 = nullptr;
+    QFrame* m_editorStrip = nullptr;
     FlexGridH* m_conditionTree = nullptr;
     QMenuBar* m_menuBar = nullptr;
 
-    QPointer<QToolBar> m_tbform1;
+    QPointer<QToolBar> m_recordToolbar;
     std::vector<QMetaObject::Connection> m_toolbarLinks;
 };
 

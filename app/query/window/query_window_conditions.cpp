@@ -25,14 +25,14 @@ void Form1::buildBuilderPage()
         PrepareColumnMenu();
     };
     host.addField = [this] {
-        if (QAction* add = ToolbarButton(m_tbform1, QStringLiteral("add")))
+        if (QAction* add = ToolbarButton(m_recordToolbar, QStringLiteral("add")))
             tbform1_ButtonClick(add);
     };
     m_builder = new querywindow::BuilderPage(this, m_cbModule, m_definition, std::move(host));
     m_vslider = m_builder->VSlider();
-    m_tabStrip1 = m_builder->TabStrip1();
+    m_pageTabs = m_builder->TabStrip1();
     m_columnList = m_builder->MSFlexGrid1();
-    m_picture1 = m_builder->Picture1();
+    m_editorStrip = m_builder->Picture1();
     m_conditionTree = m_builder->FlexGridH1();
 }
 

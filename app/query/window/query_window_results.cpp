@@ -108,7 +108,7 @@ void Form1::Requete1_SelectionChange()
 {
     // Only the active window holds the toolbar: another one's grid may change its
     // selection as it runs without taking the toolbar over.
-    if (m_tbform1)
+    if (m_recordToolbar)
         Form_Activate();
 }
 
@@ -425,7 +425,7 @@ void Form1::toolbarCommand(const QString& key)
 {
     querywindow::QueryWindowHost* main =
         services::isInstalled<querywindow::QueryWindowHost>() ? services::get<querywindow::QueryWindowHost>() : nullptr;
-    QToolBar* toolbar = m_tbform1 ? m_tbform1.data() : (main ? main->RecordToolbar() : nullptr);
+    QToolBar* toolbar = m_recordToolbar ? m_recordToolbar.data() : (main ? main->RecordToolbar() : nullptr);
     if (!toolbar)
         return;
     for (QAction* button : toolbar->actions()) {

@@ -174,7 +174,7 @@ enum class When { Any, Run, Design, QueryPage, FieldsPage };
 
 QString Form1::builderPage() const
 {
-    return currentTabKey(m_tabStrip1);
+    return currentTabKey(m_pageTabs);
 }
 
 QString Form1::resultView() const
@@ -184,7 +184,7 @@ QString Form1::resultView() const
 
 void Form1::SetToolbarStates()
 {
-    QToolBar* toolbar = m_tbform1;
+    QToolBar* toolbar = m_recordToolbar;
     if (!toolbar)
         return;
     ToolbarInputs in;
@@ -210,7 +210,7 @@ void Form1::tbform1_ButtonClick(QAction* Button)
 {
     if (!Button || m_busy)
         return;
-    m_picture1->lower();
+    m_editorStrip->lower();
     const QString key = Button->objectName();
     const bool queryPage = builderPage() == kQueryPage;
     // The first row that fits the key, the mode and the page runs.

@@ -32,9 +32,9 @@ QWidget* optionStrip(QWidget* window, const QString& name)
 
 ResultViews::ResultViews(QWidget* window) : m_window(window)
 {
-    m_tabStrip2 = new QTabBar(window);
-    m_tabStrip2->setObjectName(QStringLiteral("TabStrip2"));
-    m_tabStrip2->setTabData(m_tabStrip2->addTab(QStringLiteral("Données")), kData);
+    m_viewTabs = new QTabBar(window);
+    m_viewTabs->setObjectName(QStringLiteral("TabStrip2"));
+    m_viewTabs->setTabData(m_viewTabs->addTab(QStringLiteral("Données")), kData);
 
     m_requete = new Requete(window);
     m_requete->setObjectName(QStringLiteral("Requete1"));
@@ -42,23 +42,23 @@ ResultViews::ResultViews(QWidget* window) : m_window(window)
     m_tbData = optionStrip(window, QStringLiteral("tbData"));
     auto* label = new QLabel(QStringLiteral("Afficher les:"), m_tbData);
     label->setGeometry(4, 4, 80, 20);
-    m_combo1 = new QComboBox(m_tbData);
-    m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_combo1->setGeometry(88, 2, 200, 22);
-    m_check1 = new QCheckBox(QStringLiteral("Figer les champs"), m_tbData);
-    m_check1->setObjectName(QStringLiteral("Check1"));
-    m_check1->setGeometry(300, 2, 140, 22);
+    m_shownModule = new QComboBox(m_tbData);
+    m_shownModule->setObjectName(QStringLiteral("Combo1"));
+    m_shownModule->setGeometry(88, 2, 200, 22);
+    m_freezeFields = new QCheckBox(QStringLiteral("Figer les champs"), m_tbData);
+    m_freezeFields->setObjectName(QStringLiteral("Check1"));
+    m_freezeFields->setGeometry(300, 2, 140, 22);
 
     m_tbPicture = optionStrip(window, QStringLiteral("tbPicture"));
     auto* sortLabel = new QLabel(QStringLiteral("Trier sur :"), m_tbPicture);
     sortLabel->setGeometry(4, 4, 70, 20);
-    m_combo2 = new QComboBox(m_tbPicture);
-    m_combo2->setObjectName(QStringLiteral("Combo2"));
-    m_combo2->setGeometry(78, 2, 200, 22);
-    m_combo3 = new QComboBox(m_tbPicture);
-    m_combo3->setObjectName(QStringLiteral("Combo3"));
-    m_combo3->addItems({QStringLiteral("Croissant"), QStringLiteral("Décroissant")});
-    m_combo3->setGeometry(284, 2, 120, 22);
+    m_sortField = new QComboBox(m_tbPicture);
+    m_sortField->setObjectName(QStringLiteral("Combo2"));
+    m_sortField->setGeometry(78, 2, 200, 22);
+    m_sortOrder = new QComboBox(m_tbPicture);
+    m_sortOrder->setObjectName(QStringLiteral("Combo3"));
+    m_sortOrder->addItems({QStringLiteral("Croissant"), QStringLiteral("Décroissant")});
+    m_sortOrder->setGeometry(284, 2, 120, 22);
     m_tbPicture->hide();
 
     m_tbMap = optionStrip(window, QStringLiteral("tbMap"));
@@ -69,8 +69,8 @@ ResultViews::~ResultViews() = default;
 
 QString ResultViews::CurrentKey() const
 {
-    const int index = m_tabStrip2->currentIndex();
-    return index < 0 ? QString() : m_tabStrip2->tabData(index).toString();
+    const int index = m_viewTabs->currentIndex();
+    return index < 0 ? QString() : m_viewTabs->tabData(index).toString();
 }
 
 int ResultViews::TabIndex(const QTabBar* strip, const QString& key)
@@ -138,26 +138,26 @@ bool ResultViews::Make(const QString& key, const std::function<void()>& onMenu)
 
 int ResultViews::AddTab(const QString& key, const QString& caption)
 {
-    if (TabIndex(m_tabStrip2, key) >= 0)
+    if (TabIndex(m_viewTabs, key) >= 0)
         return -1;
-    const QSignalBlocker quiet(m_tabStrip2);
-    const int index = m_tabStrip2->addTab(caption);
-    m_tabStrip2->setTabData(index, key);
+    const QSignalBlocker quiet(m_viewTabs);
+    const int index = m_viewTabs->addTab(caption);
+    m_viewTabs->setTabData(index, key);
     return index;
 }
 
 void ResultViews::RemoveTab(const QString& key)
 {
-    if (const int index = TabIndex(m_tabStrip2, key); index >= 0) {
-        const QSignalBlocker quiet(m_tabStrip2);
-        m_tabStrip2->removeTab(index);
+    if (const int index = TabIndex(m_viewTabs, key); index >= 0) {
+        const QSignalBlocker quiet(m_viewTabs);
+        m_viewTabs->removeTab(index);
     }
 }
 
 void ResultViews::SelectTab(int index)
 {
-    const QSignalBlocker quiet(m_tabStrip2);
-    m_tabStrip2->setCurrentIndex(index);
+    const QSignalBlocker quiet(m_viewTabs);
+    m_viewTabs->setCurrentIndex(index);
 }
 
 void ResultViews::Show(const QString& key, const std::function<void()>& build)
@@ -185,7 +185,7 @@ void ResultViews::Show(const QString& key, const std::function<void()>& build)
 
 void ResultViews::HideAll()
 {
-    for (QWidget* behind : {static_cast<QWidget*>(m_tabStrip2), CurrentView(), m_tbData, m_tbPicture, m_tbMap}) {
+    for (QWidget* behind : {static_cast<QWidget*>(m_viewTabs), CurrentView(), m_tbData, m_tbPicture, m_tbMap}) {
         if (behind)
             behind->hide();
     }
@@ -194,12 +194,12 @@ void ResultViews::HideAll()
 void ResultViews::Layout(int top, int width, int height, bool run)
 {
     const int h = m_tbData->height();
-    m_tabStrip2->setGeometry(0, top + h, width, std::max(0, height - h));
+    m_viewTabs->setGeometry(0, top + h, width, std::max(0, height - h));
     if (!run)
         return;
-    const int tabs = m_tabStrip2->sizeHint().height();
-    m_combo1->resize(std::max(40, width - m_combo1->x() - m_check1->width() - 7), m_combo1->height());
-    m_check1->move(m_combo1->x() + m_combo1->width() + 10, m_check1->y());
+    const int tabs = m_viewTabs->sizeHint().height();
+    m_shownModule->resize(std::max(40, width - m_shownModule->x() - m_freezeFields->width() - 7), m_shownModule->height());
+    m_freezeFields->move(m_shownModule->x() + m_shownModule->width() + 10, m_freezeFields->y());
     if (QWidget* view = CurrentView())
         view->setGeometry(2, top + h + tabs + 2, std::max(0, width - 4), std::max(0, height - h - tabs - 4));
     for (QWidget* strip : {m_tbData, m_tbPicture, m_tbMap})
@@ -208,23 +208,23 @@ void ResultViews::Layout(int top, int width, int height, bool run)
 
 void ResultViews::OfferPictureSorts(const QStringList& captions)
 {
-    if (m_combo2->count() > 0)
+    if (m_sortField->count() > 0)
         return;
-    const QSignalBlocker quietField(m_combo2);
-    const QSignalBlocker quietOrder(m_combo3);
-    m_combo2->addItems(captions);
-    m_combo2->setCurrentIndex(0);
-    m_combo3->setCurrentIndex(0);
+    const QSignalBlocker quietField(m_sortField);
+    const QSignalBlocker quietOrder(m_sortOrder);
+    m_sortField->addItems(captions);
+    m_sortField->setCurrentIndex(0);
+    m_sortOrder->setCurrentIndex(0);
 }
 
 QString ResultViews::PictureSortField() const
 {
-    return m_combo2->currentIndex() <= 0 ? QString() : m_combo2->currentText();
+    return m_sortField->currentIndex() <= 0 ? QString() : m_sortField->currentText();
 }
 
 bool ResultViews::PictureSortDescending() const
 {
-    return m_combo3->currentIndex() == 1;
+    return m_sortOrder->currentIndex() == 1;
 }
 
 void ResultViews::StampResult()

@@ -38,7 +38,7 @@ public:
     ResultViews(const ResultViews&) = delete;
     ResultViews& operator=(const ResultViews&) = delete;
 
-    QTabBar* TabStrip2() const { return m_tabStrip2; }
+    QTabBar* TabStrip2() const { return m_viewTabs; }
     Requete* Requete1() const { return m_requete; }
     // Null until the window has offered the view.
     ThumbnailView* Thumbnails1() const { return m_thumbnails.get(); }
@@ -47,11 +47,11 @@ public:
     QWidget* tbPicture() const { return m_tbPicture; }
     QWidget* tbMap() const { return m_tbMap; }
     // The data strip's module list and its "Figer les champs" box.
-    QComboBox* Combo1() const { return m_combo1; }
-    QCheckBox* Check1() const { return m_check1; }
+    QComboBox* Combo1() const { return m_shownModule; }
+    QCheckBox* Check1() const { return m_freezeFields; }
     // The picture strip's sort field and order.
-    QComboBox* Combo2() const { return m_combo2; }
-    QComboBox* Combo3() const { return m_combo3; }
+    QComboBox* Combo2() const { return m_sortField; }
+    QComboBox* Combo3() const { return m_sortOrder; }
     // Offers the picture sorts the first time, the first one chosen, ascending.
     void OfferPictureSorts(const QStringList& captions);
     // The sort field chosen; empty for the first one, the identifier.
@@ -102,14 +102,14 @@ private:
     QWidget* stripOf(const QString& key) const;
 
     QWidget* m_window;
-    QTabBar* m_tabStrip2 = nullptr;
+    QTabBar* m_viewTabs = nullptr;
     Requete* m_requete = nullptr;
     QWidget* m_tbData = nullptr;
-    QComboBox* m_combo1 = nullptr;
-    QCheckBox* m_check1 = nullptr;
+    QComboBox* m_shownModule = nullptr;
+    QCheckBox* m_freezeFields = nullptr;
     QWidget* m_tbPicture = nullptr;
-    QComboBox* m_combo2 = nullptr;
-    QComboBox* m_combo3 = nullptr;
+    QComboBox* m_sortField = nullptr;
+    QComboBox* m_sortOrder = nullptr;
     QWidget* m_tbMap = nullptr;
     std::unique_ptr<ThumbnailView> m_thumbnails;
     std::unique_ptr<MapView> m_map;

@@ -27,8 +27,6 @@ public:
 
     explicit Localites(QWidget* parent = nullptr);
 
-    QMenu* menuLocalites() const { return contextMenu(); }
-
     // Runs the command of a toolbar button (by key, letter case aside).
     void Toolbar1_ButtonClick(QAction* button);
     // Opens the path of a locality level by level and selects its node; the selected

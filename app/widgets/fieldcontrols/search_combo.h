@@ -30,10 +30,7 @@ public:
     bool Locked() const;
     void setLocked(bool locked);
     // True for a fixed single border, false for none.
-    bool BorderStyle() const;
     void setBorderStyle(bool single);
-    QColor backcolor() const;
-    void setBackcolor(const QColor& colour);
     void SelectAll();
 
     QLineEdit* Text1() const { return m_text; }

@@ -100,11 +100,6 @@ Taxons::Taxons(QWidget* parent)
 {
 }
 
-QString Taxons::TaxonKey(qint32 id)
-{
-    return QString::number(id) + QStringLiteral("-Tax");
-}
-
 QString Taxons::dragText(const QTreeWidgetItem* node) const
 {
     Cl_Taxon* taxa = static_cast<TaxonSource&>(source()).model();

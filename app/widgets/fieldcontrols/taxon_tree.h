@@ -22,12 +22,6 @@ public:
 
     QMenu* mnutaxon() const { return contextMenu(); }
 
-    // The key of a taxon's node ("57-Tax"; the root is 0).
-    static QString TaxonKey(qint32 id);
-
-    // Loads the children of the taxon's node (negative: of the selected node; the root's
-    // when only the root is there or the taxon's node is not loaded), sorts and expands it.
-    void LoadTaxonNodes(qint32 id) { loadChildren(id); }
     // The node of a taxon, loading the nodes of its path; the deepest node reached when its
     // own cannot be, null when no such taxon exists.
     QTreeWidgetItem* FindTaxonNode(qint32 id) { return openPath(id); }

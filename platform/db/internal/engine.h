@@ -56,7 +56,6 @@ public:
 
     sqlite3_stmt* get() const { return m_statement; }
     void bind(int index, const QVariant& value); // index from 1
-    void bindNull(int index);
     // Steps once: true when a row is ready, false when done; raises the mapped error otherwise.
     bool step();
     void reset();

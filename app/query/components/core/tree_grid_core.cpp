@@ -720,18 +720,6 @@ void TreeGridCore::setCols(int nbCols)
     layoutLabels(0);
 }
 
-QString TreeGridCore::CellText()
-{
-    setCurrent(m_row, std::max(m_col, int(ColCaption)));
-    return Cell(m_row, m_col);
-}
-
-void TreeGridCore::setCellText(const QString& text)
-{
-    setCurrent(m_row, std::max(m_col, int(ColCaption)));
-    setCell(m_row, m_col, text);
-}
-
 int TreeGridCore::ColAlignment(int c) const
 {
     const int column = ColCaption + c;

@@ -120,9 +120,6 @@ public:
     // Runs the view's selection-change handling.
     void selectionChange();
 
-    // The current cell's text, the current column raised to the caption column at least.
-    QString CellText();
-    void setCellText(const QString& text);
     // Column alignment by user column; 0 sets every column a caption can span.
     int ColAlignment(int c) const;
     void setColAlignment(int c, int alignment);
@@ -152,7 +149,6 @@ public:
     void setRowHeight(const QString& key, int height);
     int GridRowHeight(int row) const;
     bool RowHidden(int row) const { return GridRowHeight(row) == 0; }
-    int RowHeightMin() const { return m_rowHeightMin; }
     void setRowHeightMin(int height) { m_rowHeightMin = height; }
 
     QString Cell(int row, int column) const;
