@@ -29,6 +29,7 @@ struct DescriptorBase
     DescriptorBase()
     {
         base = db::CreateDatabase(folder.filePath(QStringLiteral("descriptors.obx")));
+        BaseContext::current(); // owns the properties recordset of the base named below
         SetMainDB(base);
         session::EnsurePropertiesTable(*base);
         db::TableDefPtr table = base->CreateTableDef(kTable);

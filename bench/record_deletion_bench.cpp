@@ -112,6 +112,7 @@ struct DeletionBase
     DeletionBase()
     {
         base = db::CreateDatabase(folder.filePath(QStringLiteral("deletion.obx")));
+        BaseContext::current(); // owns the properties recordset of the base named below
         SetMainDB(base);
         makeModules(*base);
         fill(*base);

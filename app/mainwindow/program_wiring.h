@@ -21,6 +21,7 @@
 #include "recordeditor/record_editor.h"
 #include "widgets/dialogs/entry_wizard.h"
 #include "widgets/dialogs/file_dialogs.h"
+#include "widgets/dialogs/frm_popup.h"
 #include "widgets/fieldcontrols/editor_controls.h"
 
 class QWidget;
@@ -55,6 +56,7 @@ private:
     BotanistBrowserService m_botanists;
     shell::DesktopUrlOpener m_urls;
     QueryWindowFactory m_queryWindows;
+    widgets::SharedPopup m_popup;
     services::Installed<desktop::MessagePresenter> m_messagesInstalled{&m_messages};
     services::Installed<FileDialogPresenter> m_filesInstalled{&m_files};
     services::Installed<ColourDialogPresenter> m_coloursInstalled{&m_colours};
@@ -66,5 +68,6 @@ private:
     services::Installed<windows::LocalityBrowser> m_localityWindowsInstalled{&m_localityWindows};
     services::Installed<windows::BotanistBrowser> m_botanistsInstalled{&m_botanists};
     services::Installed<shell::UrlOpener> m_urlsInstalled{&m_urls};
+    services::Installed<widgets::SharedPopup> m_popupInstalled{&m_popup};
     services::Installed<windows::QueryWindowFactory> m_queryWindowsInstalled{&m_queryWindows};
 };

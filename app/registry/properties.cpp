@@ -20,8 +20,6 @@ const QString kUnique = QStringLiteral("Unique");
 const QString kPrimaryKey = QStringLiteral("PrimaryKey");
 constexpr int kAskDeleteProperty = 401;
 
-std::shared_ptr<db::Recordset> g_properties;
-
 QString textOf(const db::Recordset& recordset, const QString& column)
 {
     const QVariant value = recordset.Fields(column).Value();
@@ -146,23 +144,41 @@ bool readBack(db::Recordset& recordset, qint32& ID, QString& objet, QString& mod
 
 } // namespace
 
-std::shared_ptr<db::Recordset> PropertiesRecordset()
+OMBREL_DEFINE_SERVICE(registry::BaseProperties, "registry.BaseProperties")
+
+namespace registry {
+
+std::shared_ptr<db::Recordset> BaseProperties::recordset()
 {
-    if (g_properties)
-        return g_properties;
+    if (m_recordset)
+        return m_recordset;
     const auto database = MainDB();
     if (!database)
         return nullptr;
     passOver(lcRegistry, "opening the properties table",
-             [&] { g_properties = database->OpenRecordset(kTable, db::dbOpenTable); });
-    return g_properties;
+             [&] { m_recordset = database->OpenRecordset(kTable, db::dbOpenTable); });
+    return m_recordset;
+}
+
+void BaseProperties::close()
+{
+    if (m_recordset)
+        passOver(lcRegistry, "closing the properties table", [&] { m_recordset->Close(); });
+    m_recordset.reset();
+}
+
+} // namespace registry
+
+std::shared_ptr<db::Recordset> PropertiesRecordset()
+{
+    registry::BaseProperties* properties = services::get<registry::BaseProperties>();
+    return properties ? properties->recordset() : nullptr;
 }
 
 void ClosePropertiesRecordset()
 {
-    if (g_properties)
-        passOver(lcRegistry, "closing the properties table", [&] { g_properties->Close(); });
-    g_properties.reset();
+    if (services::isInstalled<registry::BaseProperties>())
+        services::get<registry::BaseProperties>()->close();
 }
 
 QString GetProperty(const QString& module, const QString& nom, const QString& objet)

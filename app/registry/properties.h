@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include "platform/services/service_registry.h"
+
 class Cl_Editions;
 class Tabedition;
 
@@ -17,9 +19,29 @@ namespace db {
 class Recordset;
 }
 
-// The shared recordset on "Propriétés"; null when no base is open.
+namespace registry {
+
+// The one recordset on "Propriétés" of the open base. What holds the open base owns it
+// and installs it as a service for as long as it lives.
+class BaseProperties
+{
+public:
+    // Opened on the open base on first use; null when no base is open.
+    std::shared_ptr<db::Recordset> recordset();
+    // Closes and releases it, so that the next access opens a new one.
+    void close();
+
+private:
+    std::shared_ptr<db::Recordset> m_recordset;
+};
+
+} // namespace registry
+
+OMBREL_DECLARE_SERVICE(registry::BaseProperties, )
+
+// The installed owner's recordset on "Propriétés"; null when no base is open.
 std::shared_ptr<db::Recordset> PropertiesRecordset();
-// Closes and releases the shared recordset, so that the next access opens a new one.
+// Closes and releases that recordset, so that the next access opens a new one.
 void ClosePropertiesRecordset();
 
 // The stored text of the row (objet, module, nom); empty when there is none.

@@ -111,10 +111,12 @@ const BaseContext::OpeningStep BaseContext::kRegisteredSteps[1] = {
 };
 
 BaseContext::BaseContext()
-    : m_registrySteps(DefaultRegistrySteps()), m_recordServices(std::make_unique<registry::RegistryRecordServices>())
+    : m_registrySteps(DefaultRegistrySteps()), m_recordServices(std::make_unique<registry::RegistryRecordServices>()),
+      m_properties(std::make_unique<registry::BaseProperties>())
 {
     services::install<editing::RecordServices>(m_recordServices.get());
     services::install<windows::RecordEditorOpener>(m_recordServices.get());
+    services::install<registry::BaseProperties>(m_properties.get());
 }
 
 BaseContext::~BaseContext()
@@ -122,6 +124,7 @@ BaseContext::~BaseContext()
     close();
     services::uninstall<editing::RecordServices>(m_recordServices.get());
     services::uninstall<windows::RecordEditorOpener>(m_recordServices.get());
+    services::uninstall<registry::BaseProperties>(m_properties.get());
 }
 
 BaseContext& BaseContext::current()

@@ -21,6 +21,7 @@ class Cl_Individu;
 class SharedModels;
 
 namespace registry {
+class BaseProperties;
 class RegistryRecordServices;
 }
 
@@ -48,7 +49,8 @@ class BaseContext : public QObject
     Q_OBJECT
 
 public:
-    // Installs the registry's record services for as long as it lives.
+    // Installs the registry's record services and the open base's properties recordset
+    // for as long as it lives.
     BaseContext();
     ~BaseContext() override;
 
@@ -124,6 +126,7 @@ private:
     std::shared_ptr<CL_Identification> m_identification;
     RegistrySteps m_registrySteps;
     std::unique_ptr<registry::RegistryRecordServices> m_recordServices;
+    std::unique_ptr<registry::BaseProperties> m_properties;
 };
 
 // Why the file at path cannot be opened as a base, in French, for the user; empty when it

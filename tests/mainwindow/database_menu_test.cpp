@@ -204,7 +204,7 @@ TEST_F(DatabaseMenu, OpeningAnotherBaseUnloadsTheSharedPopup)
 {
     openedBase(QStringLiteral("premiere.obx"));
     const QString second = newBase(QStringLiteral("seconde.obx"));
-    QPointer<FrmPopup> popup = FrmPopup::Shared();
+    QPointer<FrmPopup> popup = popups.popup();
     popup->show();
     FakeFileDialog dialog;
     dialog.answer = second;

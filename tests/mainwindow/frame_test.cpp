@@ -364,7 +364,7 @@ TEST_F(Frame, ClosingUnloadsTheSharedPopup)
 {
     ASSERT_TRUE(open(newBase()));
     QPointer<FakeEditor> editor = newEditor(true);
-    QPointer<FrmPopup> popup = FrmPopup::Shared();
+    QPointer<FrmPopup> popup = popups.popup();
     popup->show();
     support::ScriptedMessages messages;
     messages.answer(vbCancel).answer(vbNo);
@@ -377,7 +377,7 @@ TEST_F(Frame, ClosingUnloadsTheSharedPopup)
     EXPECT_TRUE(window->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popup.isNull());
-    EXPECT_EQ(FrmPopup::SharedIfLoaded(), nullptr);
+    EXPECT_EQ(popups.loaded(), nullptr);
 }
 
 // Another base is not opened over an editor's unsaved changes without asking.

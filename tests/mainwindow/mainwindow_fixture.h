@@ -24,6 +24,7 @@
 #include "support/scripted_messages.h"
 #include "support/table_rows.h"
 #include "support/temp_folder.h"
+#include "widgets/dialogs/frm_popup.h"
 
 namespace mainwindowtest {
 
@@ -115,6 +116,8 @@ protected:
 
     support::TempFolder folder;
     support::ScopedEnvironment config{"OMBREL_CONFIG_DIR", folder.path()};
+    widgets::SharedPopup popups;
+    services::Installed<widgets::SharedPopup> popupsInstalled{&popups};
     std::unique_ptr<MDIForm1> window;
 };
 

@@ -56,9 +56,10 @@ TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)
     for (const char* needed : {"desktop.MessagePresenter", "common.FileDialogPresenter", "common.ColourDialogPresenter", "editing.CollectorNames",
                                "editing.LocalityNames", "editing.TaxonNames", "editing.CoordinateConversions",
                                "editing.RecordServices", "registry.MainTree", "registry.ModuleImages",
-                               "registry.MainWindowHost", "registry.RecordEditorFactory", "registry.SharedTables", "windows.RecordEditorOpener",
+                               "registry.MainWindowHost", "registry.RecordEditorFactory", "registry.SharedTables", "registry.BaseProperties",
+                               "windows.RecordEditorOpener",
                                "windows.QueryWindowFactory", "querywindow.QueryWindowHost",
-                               "models.EntryWizard", "shell.UrlOpener"})
+                               "models.EntryWizard", "shell.UrlOpener", "widgets.SharedPopup"})
         EXPECT_TRUE(names.contains(QString::fromUtf8(needed))) << needed;
 }
 

@@ -88,6 +88,9 @@ protected:
         QTest::mouseMove(viewport, target);
         QTest::mouseRelease(viewport, Qt::LeftButton, modifiers, to.isEmpty() ? QPoint(target.x(), -5) : target);
     }
+
+    widgets::SharedPopup popups;
+    services::Installed<widgets::SharedPopup> popupsInstalled{&popups};
 };
 
 TEST_F(ConditionTreeTest, TheGridAndTheQueryShareOneTree)
@@ -221,7 +224,7 @@ TEST_F(ConditionTreeTest, TheStripOffersTheOperatorsAndValueBoxOfTheField)
         // A plain value has no list to open.
         if (!c.listButton) {
             query.Picture2_Click();
-            FrmPopup* popup = FrmPopup::SharedIfLoaded();
+            FrmPopup* popup = popups.loaded();
             EXPECT_TRUE(!popup || !popup->isVisible());
         }
     }

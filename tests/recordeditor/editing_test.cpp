@@ -346,7 +346,7 @@ TEST_F(EditorTest, TheFieldButtonOpensThePopupEditor)
     EXPECT_EQ(editor->PopupEditor()->windowTitle(), QStringLiteral("Type Biologique"));
     press(*editor, row, 1);
     EXPECT_FALSE(editor->PopupEditor()->isVisible());
-    FrmPopup::UnloadShared();
+    popups.unload();
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "support/scoped_environment.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
+#include "widgets/dialogs/frm_popup.h"
 #include "widgets/fieldcontrols/editor_controls.h"
 #include "widgets/fieldcontrols/user_text.h"
 #include "widgets/tree_helpers.h"
@@ -185,6 +186,8 @@ public:
     services::Installed<registry::RecordEditorFactory> installed{&factory};
     EditorControlFactory controls;
     services::Installed<editing::ControlFactory> controlsInstalled{&controls};
+    widgets::SharedPopup popups;
+    services::Installed<widgets::SharedPopup> popupsInstalled{&popups};
     QString path;
     std::unique_ptr<MDIForm1> window;
 

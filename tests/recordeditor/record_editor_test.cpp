@@ -434,7 +434,7 @@ TEST_F(EditorTest, ClosingTheEditorHandsThePopupToTheMainWindow)
     ASSERT_TRUE(alive);
     EXPECT_EQ(alive->parentWidget(), window.get());
     EXPECT_FALSE(alive->isVisible());
-    FrmPopup::UnloadShared();
+    popups.unload();
 }
 
 } // namespace recordeditortest

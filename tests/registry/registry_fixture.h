@@ -97,6 +97,7 @@ protected:
         previousClock = SetDateClock([this] { return now; });
         base = db::CreateDatabase(folder.file(QStringLiteral("base.obx")));
         makePropertiesTable();
+        BaseContext::current(); // owns the properties recordset of the base named below
         SetMainDB(base);
         previousTree = services::install<registry::MainTree>(&tree);
         tree.nodes.insert(QStringLiteral("Requête"), Node{QString(), QStringLiteral("Requêtes"), QString()});

@@ -25,6 +25,7 @@ protected:
         now = QDateTime(QDate(2024, 5, 17), QTime(9, 30, 0));
         previousClock = SetDateClock([this] { return now; });
         base = db::CreateDatabase(folder.file(QStringLiteral("base.obx")));
+        BaseContext::current(); // owns the properties recordset of the base named below
         SetMainDB(base);
     }
     void TearDown() override

@@ -78,7 +78,7 @@ class WizardTest : public ::testing::Test
 protected:
     ~WizardTest() override
     {
-        FrmPopup::UnloadShared();
+        popups.unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -103,6 +103,8 @@ protected:
 
     EditorControlFactory factory;
     services::Installed<editing::ControlFactory> installed{&factory};
+    widgets::SharedPopup popups;
+    services::Installed<widgets::SharedPopup> popupsInstalled{&popups};
     QWidget owner;
     Cl_Wizard wizard;
 };

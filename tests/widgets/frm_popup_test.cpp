@@ -44,10 +44,10 @@ std::unique_ptr<Cl_Edition> makeField(TypeChamp ctype, const QString& caption)
     return field;
 }
 
-void unloadShared()
+void unloadShared(widgets::SharedPopup& popups)
 {
-    QPointer<FrmPopup> popup = FrmPopup::SharedIfLoaded();
-    FrmPopup::UnloadShared();
+    QPointer<FrmPopup> popup = popups.loaded();
+    popups.unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popup.isNull());
 }
@@ -61,10 +61,12 @@ protected:
         owner.resize(400, 300);
         owner.show();
     }
-    ~PopupTest() override { unloadShared(); }
+    ~PopupTest() override { unloadShared(popups); }
 
     EditorControlFactory factory;
     services::Installed<editing::ControlFactory> installed{&factory};
+    widgets::SharedPopup popups;
+    services::Installed<widgets::SharedPopup> popupsInstalled{&popups};
     QWidget owner;
 };
 
@@ -75,7 +77,7 @@ TEST_F(PopupTest, FieldsOfOneTypeShareTheirControlAndAListFieldAddsItsOwn)
     auto list = makeField(ct_lsitems, QStringLiteral("Sol"));
 
     ShowPopupEdition(first.get(), &owner, false);
-    FrmPopup* popup = FrmPopup::SharedIfLoaded();
+    FrmPopup* popup = popups.loaded();
     ASSERT_NE(popup, nullptr);
     QWidget* text = qobject_cast<QWidget*>(first->Control());
     ASSERT_NE(text, nullptr);
@@ -87,7 +89,7 @@ TEST_F(PopupTest, FieldsOfOneTypeShareTheirControlAndAListFieldAddsItsOwn)
     EXPECT_EQ(popup->CurrentObject(), text);
 
     ShowPopupEdition(second.get(), &owner, true);
-    EXPECT_EQ(FrmPopup::SharedIfLoaded(), popup);
+    EXPECT_EQ(popups.loaded(), popup);
     EXPECT_EQ(second->Control(), text);
     EXPECT_EQ(qobject_cast<UserText*>(text)->ClParent(), second.get());
     EXPECT_EQ(popup->windowTitle(), QStringLiteral("Remarques"));
@@ -137,7 +139,7 @@ TEST_F(PopupTest, AFieldWithoutControlLeavesTheWindowEmptyAndUnshown)
     factory.Register(QStringLiteral("Phyllar.Taxons"), [](QWidget*) { return nullptr; });
     auto taxa = makeField(ct_lstaxons, QStringLiteral("Taxon"));
     ShowPopupEdition(taxa.get(), &owner, false);
-    FrmPopup* popup = FrmPopup::SharedIfLoaded();
+    FrmPopup* popup = popups.loaded();
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(popup->CurrentObject(), nullptr);
@@ -147,7 +149,7 @@ TEST_F(PopupTest, TheCloseBoxHidesTheSharedWindowUntilItsTagIsUnload)
 {
     auto field = makeField(ct_texte, QStringLiteral("Remarques"));
     ShowPopupEdition(field.get(), &owner, false);
-    QPointer<FrmPopup> popup = FrmPopup::SharedIfLoaded();
+    QPointer<FrmPopup> popup = popups.loaded();
     popup->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(popup.isNull());
@@ -155,14 +157,38 @@ TEST_F(PopupTest, TheCloseBoxHidesTheSharedWindowUntilItsTagIsUnload)
     ASSERT_NE(popup->findChild<UserText*>(QStringLiteral("QCtrl_3")), nullptr);
 
     ShowPopupEdition(field.get(), &owner, false);
-    EXPECT_EQ(FrmPopup::SharedIfLoaded(), popup.data());
+    EXPECT_EQ(popups.loaded(), popup.data());
     EXPECT_TRUE(popup->isVisible());
 
     popup->Tag = QStringLiteral("UNLOAD");
     popup->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popup.isNull());
-    EXPECT_EQ(FrmPopup::SharedIfLoaded(), nullptr);
+    EXPECT_EQ(popups.loaded(), nullptr);
+}
+
+// The shared window goes with its owner, wherever it was shown; without an owner there is
+// no shared window and nothing is shown.
+TEST_F(PopupTest, TheSharedWindowGoesWithItsOwner)
+{
+    auto field = makeField(ct_texte, QStringLiteral("Remarques"));
+    QPointer<FrmPopup> popup;
+    {
+        widgets::SharedPopup other;
+        services::Installed<widgets::SharedPopup> otherInstalled{&other};
+        ShowPopupEdition(field.get(), &owner, false);
+        popup = other.loaded();
+        ASSERT_FALSE(popup.isNull());
+        EXPECT_EQ(popup->parentWidget(), &owner);
+        EXPECT_EQ(popups.loaded(), nullptr);
+    }
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_EQ(field->Control(), nullptr);
+
+    services::Installed<widgets::SharedPopup> none{nullptr};
+    EXPECT_EQ(FrmPopup::Shared(), nullptr);
+    ShowPopupEdition(field.get(), &owner, false);
+    EXPECT_EQ(field->Control(), nullptr);
 }
 
 TEST_F(PopupTest, APrivateWindowUnloadsOnAnyClose)

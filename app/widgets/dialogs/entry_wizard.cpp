@@ -189,7 +189,9 @@ FrmPopup* Cl_Wizard::windowFor(QWidget*& parent)
         if (parent && main && parent->window() == main)
             parent = main;
         m_form = FrmPopup::Shared();
-        if (parent && m_form->parentWidget() != parent)
+        if (!m_form) // no shared window installed (logged): a private one serves this run
+            m_form = new FrmPopup(parent);
+        else if (parent && m_form->parentWidget() != parent)
             m_form->setParent(parent, m_form->windowFlags());
     }
     FrmPopup* form = m_form;

@@ -12,9 +12,9 @@
 #include "editing/editor_control.h"
 #include "editing/field.h"
 
-namespace {
+OMBREL_DEFINE_SERVICE(widgets::SharedPopup, "widgets.SharedPopup")
 
-QPointer<FrmPopup> g_shared;
+namespace {
 
 int pixelsOfTwipsX(int twips)
 {
@@ -91,32 +91,64 @@ FrmPopup::~FrmPopup()
 
 FrmPopup* FrmPopup::Shared()
 {
-    if (!g_shared) {
-        g_shared = new FrmPopup();
-        g_shared->m_shared = true;
-        g_shared->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    return g_shared;
+    widgets::SharedPopup* owner = services::get<widgets::SharedPopup>();
+    return owner ? owner->popup() : nullptr;
 }
 
 FrmPopup* FrmPopup::SharedIfLoaded()
 {
-    return g_shared;
+    return services::isInstalled<widgets::SharedPopup>() ? services::get<widgets::SharedPopup>()->loaded() : nullptr;
 }
 
 void FrmPopup::UnloadShared()
 {
-    if (FrmPopup* popup = g_shared) {
+    if (services::isInstalled<widgets::SharedPopup>())
+        services::get<widgets::SharedPopup>()->unload();
+}
+
+namespace widgets {
+
+SharedPopup::~SharedPopup()
+{
+    if (FrmPopup* popup = m_popup) {
+        popup->m_owner = nullptr;
+        delete popup;
+    }
+}
+
+FrmPopup* SharedPopup::popup()
+{
+    if (!m_popup) {
+        m_popup = new FrmPopup();
+        m_popup->m_shared = true;
+        m_popup->m_owner = this;
+        m_popup->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return m_popup;
+}
+
+void SharedPopup::unload()
+{
+    if (FrmPopup* popup = m_popup) {
         popup->Tag = QStringLiteral("UNLOAD");
         popup->close();
         // A window that was never shown receives no close request: unload it here.
-        if (g_shared) {
-            g_shared = nullptr;
+        if (m_popup) {
+            release(popup);
             popup->ClearObject();
             popup->deleteLater();
         }
     }
 }
+
+void SharedPopup::release(FrmPopup* popup)
+{
+    popup->m_owner = nullptr;
+    if (m_popup == popup)
+        m_popup = nullptr;
+}
+
+} // namespace widgets
 
 void FrmPopup::setActiveClasse(Cl_Edition* ClEdition)
 {
@@ -222,8 +254,8 @@ void FrmPopup::closeEvent(QCloseEvent* event)
         return;
     }
     ClearObject();
-    if (m_shared)
-        g_shared = nullptr;
+    if (m_owner)
+        m_owner->release(this);
     event->accept();
 }
 
@@ -311,9 +343,9 @@ void FrmPopup::commandReleased(int index)
 
 void ShowPopupEdition(Cl_Edition* field, QWidget* owner, bool keepCaption)
 {
-    if (!field)
+    FrmPopup* popup = field ? FrmPopup::Shared() : nullptr;
+    if (!popup)
         return;
-    FrmPopup* popup = FrmPopup::Shared();
     popup->Tag = QStringLiteral("1");
     popup->ClearObject();
     if (!keepCaption)

@@ -13,10 +13,16 @@
 #include <QRect>
 #include <QSize>
 
+#include "platform/services/service_registry.h"
+
 class Cl_Edition;
 class QLabel;
 class QFont;
 class QFrame;
+
+namespace widgets {
+class SharedPopup;
+}
 
 class FrmPopup : public QDialog
 {
@@ -27,7 +33,8 @@ public:
     explicit FrmPopup(QWidget* parent = nullptr);
     ~FrmPopup() override;
 
-    // The shared instance, made on first use.
+    // The installed owner's shared instance, made on first use; null when no owner is
+    // installed.
     static FrmPopup* Shared();
     // The shared instance when one is loaded; null otherwise.
     static FrmPopup* SharedIfLoaded();
@@ -85,7 +92,10 @@ private:
     void markCommand(int index);
     void commandReleased(int index);
 
+    friend class widgets::SharedPopup;
     bool m_shared = false;
+    // The owner of a shared instance, until it lets it go.
+    widgets::SharedPopup* m_owner = nullptr;
     bool m_clearing = false;
     QPointer<QWidget> m_current;
     QPointer<Cl_Edition> m_active;
@@ -106,3 +116,35 @@ private:
 // the field type, so fields of one type share it. A field that gets no control leaves
 // the window empty and does not show it.
 void ShowPopupEdition(Cl_Edition* field, QWidget* owner, bool keepCaption);
+
+namespace widgets {
+
+// Owns the pop-up window that the record editor, the query window and the entry wizard
+// share. The program's start-up installs one as a service for the whole run; destroying
+// it destroys its window.
+class SharedPopup
+{
+public:
+    SharedPopup() = default;
+    ~SharedPopup();
+    SharedPopup(const SharedPopup&) = delete;
+    SharedPopup& operator=(const SharedPopup&) = delete;
+
+    // The window, made on first use: it only hides when closed, until it is unloaded.
+    FrmPopup* popup();
+    // The window when one is loaded; null otherwise.
+    FrmPopup* loaded() const { return m_popup; }
+    // Sets the window's Tag to "UNLOAD" and closes it, which destroys it.
+    void unload();
+
+private:
+    friend class ::FrmPopup;
+    // The window is closing for good: the next request makes a new one.
+    void release(FrmPopup* popup);
+
+    QPointer<FrmPopup> m_popup;
+};
+
+} // namespace widgets
+
+OMBREL_DECLARE_SERVICE(widgets::SharedPopup, )
