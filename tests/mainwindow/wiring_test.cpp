@@ -18,7 +18,6 @@ namespace {
 // comes, its slot must leave this list: a filled slot listed here fails as well.
 const QSet<QString> kAwaited = {
     QStringLiteral("registry.ThumbnailStore"),     // the images
-    QStringLiteral("editing.ImageProvider"),       // the images
     QStringLiteral("querywindow.ThumbnailViewFactory"), // the images
     QStringLiteral("querywindow.MapViewFactory"),       // the map view
     QStringLiteral("querywindow.RegionDialog"),         // the map view
