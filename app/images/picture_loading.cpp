@@ -4,7 +4,7 @@
 
 #include <QColor>
 #include <QPainter>
-#include <QSaveFile>
+#include <QFile>
 
 #include "images/images_log.h"
 #include "platform/imaging/image_reader.h"
@@ -45,7 +45,8 @@ QRect DrawImageGDIP(const QSize& imageSize, int width, int height, bool square)
 
 QImage ScaledPicture(const QString& imageFile, int largestSide, qint32 background, bool square)
 {
-    const QSize own = imaging::ImageSize(imageFile);
+    imaging::ImageFile file(imageFile);
+    const QSize own = file.size();
     if (!own.isValid())
         return QImage();
     int w = own.width();
@@ -60,9 +61,12 @@ QImage ScaledPicture(const QString& imageFile, int largestSide, qint32 backgroun
         square = false;
     }
     const QRect drawn = DrawImageGDIP(own, w, h, square);
-    const QImage picture = imaging::ReadImage(imageFile, drawn.size());
+    const QImage picture = file.read(drawn.size());
     if (picture.isNull())
         return QImage();
+    // An opaque picture that fills the canvas needs no background under it.
+    if (drawn == QRect(0, 0, w, h) && picture.size() == drawn.size() && !picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_RGB32);
     QImage canvas(w, h, QImage::Format_RGB32);
     canvas.fill(colourOf(background));
     QPainter painter(&canvas);
@@ -82,9 +86,11 @@ bool LoadPictureGDIP(const QString& imageFile, const QString& outputFile, int la
                       QStringLiteral("Erreur de chargement de l'image ") + imageFile};
         return false;
     }
-    QSaveFile out(outputFile);
-    if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "BMP") || !out.commit()) {
+    QFile out(outputFile);
+    if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "BMP")) {
         qCWarning(lcImages) << "picture not written to" << outputFile;
+        if (out.isOpen())
+            out.remove();
         return false;
     }
     return true;

@@ -30,6 +30,13 @@ QImage read(QImageReader& reader, const QSize& scaledSize)
 
 } // namespace
 
+ImageFile::ImageFile(const QString& path) : m_reader(path), m_size(sizeOf(m_reader)) {}
+
+QImage ImageFile::read(const QSize& scaledSize)
+{
+    return m_size.isValid() ? imaging::read(m_reader, scaledSize) : QImage();
+}
+
 QSize ImageSize(const QString& path)
 {
     QImageReader reader(path);

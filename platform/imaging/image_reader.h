@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 #include <QSize>
 #include <QString>
 
@@ -23,6 +24,22 @@ OMBREL_IMAGING_EXPORT QSize ImageSize(const QByteArray& data);
 // image when the file or the bytes do not decode.
 OMBREL_IMAGING_EXPORT QImage ReadImage(const QString& path, const QSize& scaledSize = QSize());
 OMBREL_IMAGING_EXPORT QImage ReadImage(const QByteArray& data, const QSize& scaledSize = QSize());
+
+// A picture file read once for its header and its pixels, so that the size to decode at
+// can be chosen from the picture's own.
+class OMBREL_IMAGING_EXPORT ImageFile
+{
+public:
+    explicit ImageFile(const QString& path);
+    // As ImageSize.
+    QSize size() const { return m_size; }
+    // As ReadImage; once only.
+    QImage read(const QSize& scaledSize = QSize());
+
+private:
+    QImageReader m_reader;
+    QSize m_size;
+};
 
 // The picture as a JPEG file's bytes at a quality from 0 to 100, or the writer's default
 // for -1 (any other value is brought into that range); empty when it cannot be encoded.
