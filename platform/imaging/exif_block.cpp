@@ -47,6 +47,25 @@ bool knows(quint32 tag, const std::string& group)
     }
 }
 
+QByteArray bytesOf(const Exiv2::DataBuf& data)
+{
+    if (data.pData_ == nullptr || data.size_ <= 0)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(data.pData_), data.size_);
+}
+
+// The item of the tag in the first directory that holds it.
+Exiv2::ExifData::const_iterator findTag(const Exiv2::ExifData& exif, quint32 tag)
+{
+    for (const std::string& group : kDirectories) {
+        for (auto datum = exif.begin(); datum != exif.end(); ++datum) {
+            if (datum->tag() == tag && datum->groupName() == group)
+                return datum;
+        }
+    }
+    return exif.end();
+}
+
 } // namespace
 
 struct ExifBlock::Data
@@ -91,22 +110,19 @@ std::optional<ExifItem> ExifBlock::item(quint32 tag) const
     if (tag > 0xFFFF)
         return std::nullopt;
     try {
-        for (const std::string& group : kDirectories) {
-            for (const Exiv2::Exifdatum& datum : d->exif) {
-                if (datum.tag() != tag || datum.groupName() != group)
-                    continue;
-                ExifItem found;
-                found.tag = tag;
-                found.type = quint16(datum.typeId());
-                const long size = datum.size();
-                if (size > 0) {
-                    found.bytes.resize(size);
-                    const long copied = datum.copy(reinterpret_cast<Exiv2::byte*>(found.bytes.data()), Exiv2::littleEndian);
-                    found.bytes.resize(qBound(0L, copied, size));
-                }
-                return found;
-            }
+        const auto datum = findTag(d->exif, tag);
+        if (datum == d->exif.end())
+            return std::nullopt;
+        ExifItem found;
+        found.tag = tag;
+        found.type = quint16(datum->typeId());
+        const long size = datum->size();
+        if (size > 0) {
+            found.bytes.resize(size);
+            const long copied = datum->copy(reinterpret_cast<Exiv2::byte*>(found.bytes.data()), Exiv2::littleEndian);
+            found.bytes.resize(qBound(0L, copied, size));
         }
+        return found;
     } catch (const std::exception& e) {
         qCDebug(lcImaging) << "EXIF item" << tag << "unreadable:" << e.what();
     }
@@ -117,10 +133,7 @@ QByteArray ExifBlock::thumbnail() const
 {
     try {
         const Exiv2::ExifThumbC thumb(d->exif);
-        const Exiv2::DataBuf data = thumb.copy();
-        if (data.pData_ == nullptr || data.size_ <= 0)
-            return QByteArray();
-        return QByteArray(reinterpret_cast<const char*>(data.pData_), data.size_);
+        return bytesOf(thumb.copy());
     } catch (const std::exception& e) {
         qCDebug(lcImaging) << "EXIF thumbnail unreadable:" << e.what();
         return QByteArray();
@@ -132,20 +145,9 @@ bool ExifBlock::setItem(const ExifItem& item)
     if (item.tag > 0xFFFF)
         return false;
     try {
-        std::string target = kDirectories[0];
-        bool placed = false;
-        for (const std::string& group : kDirectories) {
-            for (const Exiv2::Exifdatum& datum : d->exif) {
-                if (datum.tag() == item.tag && datum.groupName() == group) {
-                    target = group;
-                    placed = true;
-                    break;
-                }
-            }
-            if (placed)
-                break;
-        }
-        if (!placed) {
+        const auto existing = findTag(d->exif, item.tag);
+        std::string target = existing != d->exif.end() ? existing->groupName() : kDirectories[0];
+        if (existing == d->exif.end()) {
             for (const std::string& group : kDirectories) {
                 if (knows(item.tag, group)) {
                     target = group;
@@ -159,9 +161,9 @@ bool ExifBlock::setItem(const ExifItem& item)
                         Exiv2::littleEndian)
             != 0)
             return false;
-        Exiv2::ExifData::iterator existing = d->exif.findKey(key);
-        if (existing != d->exif.end())
-            existing->setValue(value.get());
+        const auto same = d->exif.findKey(key);
+        if (same != d->exif.end())
+            same->setValue(value.get());
         else
             d->exif.add(key, value.get());
         return true;
@@ -184,10 +186,7 @@ QByteArray ExifBlock::jpeg(const QImage& image, int quality) const
         written->writeMetadata();
         Exiv2::BasicIo& io = written->io();
         io.seek(0, Exiv2::BasicIo::beg);
-        const Exiv2::DataBuf data = io.read(long(io.size()));
-        if (data.pData_ == nullptr || data.size_ <= 0)
-            return QByteArray();
-        return QByteArray(reinterpret_cast<const char*>(data.pData_), data.size_);
+        return bytesOf(io.read(long(io.size())));
     } catch (const std::exception& e) {
         qCWarning(lcImaging) << "EXIF not written:" << e.what();
         return QByteArray();
