@@ -138,8 +138,8 @@ void ImageDateOf1000Files(benchmark::State& state)
         for (const QString& file : files)
             benchmark::DoNotOptimize(images::ImageDate(file));
     }
-    state.counters["per_file_ms"] = benchmark::Counter(double(files.size()) * 1e-3,
-                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_file"] = benchmark::Counter(double(files.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ImageDateOf1000Files)->Unit(benchmark::kMillisecond);
 

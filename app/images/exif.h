@@ -29,7 +29,6 @@ enum ExifTag : qint32 {
     kImageWidth = 256,
     kImageLength = 257,
     kImageDescription = 270,
-    kDateTime = 306,
     kArtist = 315,
     kThumbnailData = 20507,
     kExifVersion = 36864,

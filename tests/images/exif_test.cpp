@@ -236,6 +236,24 @@ TEST(Exif, SavesABitmapAsJpeg)
               QStringLiteral("JPEG 21 13 50"));
 }
 
+TEST(Exif, ReadsABigEndianBlock)
+{
+    support::TempFolder folder;
+    const QString plain = folder.file(QStringLiteral("plain.jpg"));
+    support::WritePicture(plain, QSize(16, 16), Qt::gray);
+    // Motorola order: orientation 6 (SHORT), then a LONG of 70000.
+    QByteArray tiff("MM\0*\0\0\0\x08\0\x02", 10);
+    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 12);
+    tiff += QByteArray("\x01\x01\0\x04\0\0\0\x01\0\x01\x11\x70", 12);
+    tiff += QByteArray(4, '\0');
+    const QString path = folder.file(QStringLiteral("motorola.jpg"));
+    writeBytes(path, withExif(fileBytes(plain), tiff));
+    Cl_Exif exif;
+    ASSERT_TRUE(exif.OpenFile(path));
+    EXPECT_TRUE(sameValue(exif.GetExifData(274), Variant(6)));
+    EXPECT_TRUE(sameValue(exif.GetExifData(257), Variant(70000))) << "the tag wins over the picture's height";
+}
+
 TEST(Exif, BadFilesAndBrokenBlocksGiveFalseOrNull)
 {
     support::TempFolder folder;

@@ -85,6 +85,14 @@ TEST(PictureLoading, SquareCentresThePictureOnTheBackgroundColour)
     EXPECT_EQ(readBack(out).size(), QSize(200, 100));
 }
 
+TEST(PictureLoading, AnOrientationTagDoesNotTurnThePicture)
+{
+    support::TempFolder folder;
+    const QString photo = support::WriteFieldPhoto(folder.path()); // 64 x 48, orientation 6
+    EXPECT_EQ(images::ScaledPicture(photo, 0, 0, false).size(), QSize(64, 48));
+    EXPECT_EQ(images::ScaledPicture(photo, 32, 0, false).size(), QSize(32, 24));
+}
+
 TEST(PictureLoading, TransparencyShowsTheBackground)
 {
     support::TempFolder folder;
