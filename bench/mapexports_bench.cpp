@@ -37,7 +37,7 @@ struct ExportBase
             rows.Fields(QStringLiteral("LongDD")).setValue(-54.5 + i * 0.0003);
             rows.Fields(QStringLiteral("LatDD")).setValue(2.1 + i * 0.0002);
             rows.Fields(QStringLiteral("Altitude")).setValue(i % 900);
-            rows.Fields(QStringLiteral("GPSRef")).setValue(i % 3 ? QStringLiteral("GPS-%1").arg(i) : QString());
+            rows.Fields(QStringLiteral("GPSRef")).setValue(i % 3 ? QVariant(QStringLiteral("GPS-%1").arg(i)) : QVariant());
             rows.Fields(QStringLiteral("DateModify")).setValue(QStringLiteral("2024/05/17 09:05:03"));
             rows.Update();
         }
