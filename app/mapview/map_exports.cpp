@@ -390,12 +390,12 @@ bool WritePointsKML(const QString& file, const QList<ExportLocality>& points, co
 
 bool WritePointsGTM(const QString& file, const QList<ExportLocality>& points, const ExportMap& map)
 {
+    if (points.isEmpty())
+        return false;
     QList<const ExportLocality*> written;
     for (const ExportLocality& point : points)
         if (finite(point))
             written << &point;
-    if (points.isEmpty())
-        return false;
 
     const QByteArray bitmap = bitmapBytes(map.picture);
     QByteArray bytes;
