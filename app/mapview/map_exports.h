@@ -87,8 +87,9 @@ bool WritePointsCSV(const QString& file, const QList<PointGridRow>& rows);
 
 // A KML 2.2 document in UTF-8, one placemark per locality in list order, named by the
 // title and NowStamp. Texts go into CDATA sections ("]]>" split across two), characters
-// that XML cannot hold are left out, and the description's HTML texts are escaped.
-// False, and no file, when the list is empty or the file cannot be written.
+// that XML cannot hold are left out, and the description's HTML texts are escaped. A
+// locality whose coordinates are not finite is left out. False, and no file, when the list
+// is empty or the file cannot be written.
 bool WritePointsKML(const QString& file, const QList<ExportLocality>& points, const KmlSettings& settings);
 
 // A GPS TrackMaker file (version 211): header, image record of the map, one waypoint per

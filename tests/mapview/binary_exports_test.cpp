@@ -52,7 +52,8 @@ float floatAt(const QByteArray& bytes, qsizetype offset)
 
 mapview::ExportMap guyane()
 {
-    mapview::ExportMap map{-54.5, 6.0, -51.5, 2.1, QString::fromUtf8("/cartes/Guyane été.png"), QImage(30, 20, QImage::Format_RGB32)};
+    mapview::ExportMap map{-54.5, 6.0, -51.5, 2.1, QString::fromUtf8("/cartes/Guyane été.png"),
+                           QImage(30, 20, QImage::Format_RGB32)};
     map.picture.fill(QColor(10, 200, 30));
     map.picture.setPixel(3, 4, qRgb(250, 5, 6));
     return map;
@@ -178,9 +179,12 @@ TEST(GtmExport, APointWithoutFiniteCoordinatesIsLeftOutAndNotCounted)
     const double inf = std::numeric_limits<double>::infinity();
     support::TempFolder folder;
     const QString path = folder.file(QStringLiteral("infini.gtm"));
-    ASSERT_TRUE(mapview::WritePointsGTM(
-        path, {{1, QStringLiteral("a"), QString(), inf, 0, 0, QString()}, foret(), {2, QStringLiteral("b"), QString(), 0, std::nan(""), 0, QString()}},
-        mapview::ExportMap{}));
+    const QList<ExportLocality> points = {
+        {1, QStringLiteral("a"), QString(), inf, 0, 0, QString()},
+        foret(),
+        {2, QStringLiteral("b"), QString(), 0, std::nan(""), 0, QString()},
+    };
+    ASSERT_TRUE(mapview::WritePointsGTM(path, points, mapview::ExportMap{}));
     const QByteArray bytes = readAll(path);
     EXPECT_EQ(at<qint32>(bytes, 35), 1);
     EXPECT_EQ(bytes.mid(kWaypoints, kWaypoint.size()).toHex(' '), kWaypoint.toHex(' '));

@@ -77,6 +77,8 @@ int main(int argc, char** argv)
         && mapview::WritePointsKML(folder + QStringLiteral("points.kml"), points, kml)
         && mapview::WritePointsGTM(folder + QStringLiteral("points.gtm"), points, map)
         && json.open(QIODevice::WriteOnly)
-        && json.write(QJsonDocument(QJsonObject{{QStringLiteral("csv"), cells}, {QStringLiteral("points"), expected}}).toJson()) > 0;
+        && json.write(QJsonDocument(QJsonObject{{QStringLiteral("csv"), cells}, {QStringLiteral("points"), expected}})
+                          .toJson())
+            > 0;
     return written ? 0 : 1;
 }

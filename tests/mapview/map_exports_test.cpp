@@ -240,8 +240,12 @@ TEST_F(ExportFixture, KmlWritesTheListedLocalitiesInListOrder)
     for (int i = 0; i < 20; ++i)
         ids << add({{"Localité", QStringLiteral("L%1").arg(i)}, {"LongDD", i + 0.5}, {"LatDD", -i - 0.25}});
     const QString list = QStringLiteral("%1,%2").arg(ids[12]).arg(ids[5]);
+    QList<ExportLocality> points = read(list);
+    // A point that no map can place is left out.
+    const double infinity = std::numeric_limits<double>::infinity();
+    points.insert(1, ExportLocality{0, QStringLiteral("infini"), QString(), infinity, 0, 0, QString()});
     const QString path = file("liste.kml");
-    ASSERT_TRUE(mapview::WritePointsKML(path, read(list), kmlSettings()));
+    ASSERT_TRUE(mapview::WritePointsKML(path, points, kmlSettings()));
     const KmlRead back = readKml(path);
     EXPECT_EQ(back.names.mid(2), QStringList({QStringLiteral("L12"), QStringLiteral("L5")}));
     EXPECT_EQ(back.coordinates, QStringList({QStringLiteral("12.5,-12.25,0"), QStringLiteral("5.5,-5.25,0")}));
