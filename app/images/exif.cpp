@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include "common/dates.h"
+#include "common/windows1252.h"
 #include "images/images_log.h"
 #include "platform/imaging/exif_block.h"
 #include "platform/imaging/image_reader.h"
@@ -32,26 +33,13 @@ enum ExifType : quint16 {
 
 constexpr int kThumbnailQuality = 50;
 
-// Windows-1252 where it differs from Latin-1 (0x80 to 0x9F); the five bytes it leaves
-// unassigned read as the control characters of the same number.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 QString decodeText(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    text.clear();
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const uchar b = uchar(c);
-        text += (b >= 0x80 && b < 0xA0) ? QChar(kCp1252High[b - 0x80]) : QChar(char16_t(b));
-    }
-    return text;
+    return FromWindows1252(bytes);
 }
 
 // The text of an ASCII item: its bytes up to the first NUL.
