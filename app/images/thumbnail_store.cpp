@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 

@@ -221,6 +221,10 @@ TEST_F(ThumbnailStoreTest, MakesAHundredPixelJpegFromTheEmbeddedThumbnailOrTheIm
         EXPECT_EQ(support::ToolOutput(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %wx%h %Q"), copy}),
                   QStringLiteral("JPEG %1x%2 50").arg(c.size.width()).arg(c.size.height()));
     }
+    // A copy that cannot be written changes nothing of the answer.
+    const QString missing = file(QStringLiteral("missing/folder/copy.jpg"));
+    EXPECT_EQ(thumbnail(cases[0].image, false, missing).size(), cases[0].size);
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 TEST_F(ThumbnailStoreTest, KeysAreTheFileTextsSoSameNamesInTwoFoldersKeepTheirOwn)
