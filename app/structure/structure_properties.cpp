@@ -1,5 +1,6 @@
 #include "structure/structure_properties.h"
 
+#include "common/pass_over.h"
 #include "common/text_helpers.h"
 #include "contract/field_tab.h"
 #include "contract/module_interface.h"
@@ -7,6 +8,7 @@
 #include "registry/module_registry.h"
 #include "registry/registry_accessors.h"
 #include "structure/expression_references.h"
+#include "structure/structure_log.h"
 #include "structure/structure_state.h"
 
 namespace structure {
@@ -194,10 +196,14 @@ bool StructureProperties::GetStructureProperty(const QString& field, qint32 code
     if (!slot || !row || !row->imposable)
         return false;
     if (code == 13 || code == 14) {
-        // The module object decides, whatever the editor has made of the slot's copy.
+        // The module object decides, whatever the editor has made of the slot's copy; an
+        // object that fails to answer imposes nothing.
         if (!slot->Addin)
             return false;
-        return code == 13 ? slot->Addin->IndividuUnique() : slot->Addin->IndividuMixteUnique();
+        cxAddin& addin = *slot->Addin;
+        return passOverAnyValue(lcStructure, "module object's rule per individual", [&] {
+                   return code == 13 ? addin.IndividuUnique() : addin.IndividuMixteUnique();
+               }).value_or(false);
     }
     if (!slot->AddinTabEdit || field.isEmpty())
         return false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "contract/field.h"
 #include "contract/module_interface.h"
@@ -316,6 +317,30 @@ TEST_F(PropertiesTest, TheImposedTestFollowsTheModuleObjectNotTheSlot)
     setter.SetStructureProperty(QStringLiteral("IndividuMixteUnique"), kNo);
     EXPECT_FALSE(slotOf(kRecoltes).IndividuMixteUnique);
     EXPECT_EQ(refreshes, 2);
+}
+
+// A module object that fails whatever it is asked.
+class FailingModule : public cxAddin
+{
+public:
+    bool IndividuUnique() override { throw std::runtime_error("panne"); }
+    bool IndividuMixteUnique() override { throw 3; }
+};
+
+TEST_F(PropertiesTest, AModuleObjectThatFailsToAnswerImposesNothing)
+{
+    select(kRecoltes);
+    AddinInfo& slot = slotOf(kRecoltes);
+    const std::shared_ptr<cxAddin> own = slot.Addin;
+    slot.Addin = std::make_shared<FailingModule>();
+    StructureProperties setter = properties();
+
+    EXPECT_FALSE(setter.GetStructureProperty(QString(), 13));
+    EXPECT_FALSE(setter.GetStructureProperty(QString(), 14));
+    setter.SetStructureProperty(QStringLiteral("IndividuUnique"), kNo);
+    EXPECT_FALSE(slot.IndividuUnique);
+    EXPECT_TRUE(setter.HasChanges());
+    slot.Addin = own;
 }
 
 struct ImposedCase
