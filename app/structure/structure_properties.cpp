@@ -6,6 +6,7 @@
 #include "contract/module_interface.h"
 #include "editing/fields.h"
 #include "registry/module_registry.h"
+#include "registry/module_sync.h"
 #include "registry/registry_accessors.h"
 #include "structure/expression_references.h"
 #include "structure/structure_log.h"
@@ -151,8 +152,9 @@ std::shared_ptr<Cl_Edition> StructureProperties::currentField() const
 {
     if (m_state.CurrentField.isEmpty())
         return nullptr;
+    // By key, column or caption: a column called "1" is no position.
     const std::shared_ptr<Cl_Editions> fields = ModuleTabEdition(m_state.CurrentModule);
-    return fields ? fields->Item(m_state.CurrentField) : nullptr;
+    return fields ? fields->Item(fields->Index(m_state.CurrentField)) : nullptr;
 }
 
 void StructureProperties::SetStructureProperty(const QString& key, const Variant& value)
@@ -207,7 +209,7 @@ bool StructureProperties::GetStructureProperty(const QString& field, qint32 code
     }
     if (!slot->AddinTabEdit || field.isEmpty())
         return false;
-    const Tabedition::Field own = slot->AddinTabEdit->Item(Variant(field));
+    const Tabedition::Field own = fieldNamed(*slot->AddinTabEdit, field);
     if (!own)
         return false;
     switch (code) {

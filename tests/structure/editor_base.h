@@ -3,9 +3,9 @@
 // A base as the structure editor meets it, opened by the program's real opening sequence
 // without a window: the built-in modules; the connected plug-in module "Récoltes", which
 // imposes one record per individual and a unique, required, checked "Numéro", and to which
-// the user added the unique field "Étiquette"; the user module "Observations" with a text
-// field and a link field to "Récoltes"; and "Photos", a plug-in module whose library is
-// missing.
+// the user added the unique field "Étiquette" and a field "0"; the user module
+// "Observations" with a text field, a link field to "Récoltes" and a field "1"; and
+// "Photos", a plug-in module whose library is missing.
 
 #include <QDir>
 #include <QFile>
@@ -104,10 +104,13 @@ private:
     {
         addField(QStringLiteral("Récoltes"), 3, QStringLiteral("Étiquette"), QStringLiteral("Étiquette"), ct_texte,
                  cf_User | cf_ChampUnique);
+        // A column whose name reads as a number is still a name.
+        addField(QStringLiteral("Récoltes"), 4, QStringLiteral("0"), QStringLiteral("0"), ct_texte, cf_User);
         addModule(QStringLiteral("Observations"), 4, QStringLiteral("User"), mf_User);
         addField(QStringLiteral("Observations"), 0, QStringLiteral("Note"), QStringLiteral("Note"), ct_texte, cf_User);
         addField(QStringLiteral("Observations"), 1, QStringLiteral("ID Récoltes"), QStringLiteral("Récolte"), ct_lsliens,
                  cf_User, QStringLiteral("Récoltes"));
+        addField(QStringLiteral("Observations"), 2, QStringLiteral("1"), QStringLiteral("1"), ct_texte, cf_User);
         addModule(QStringLiteral("Photos"), 5, QStringLiteral("photos_addin"), 0);
         addField(QStringLiteral("Photos"), 0, QStringLiteral("Fichier"), QStringLiteral("Fichier"), ct_image, 0);
     }

@@ -174,6 +174,9 @@ const WriteCase kWrites[] = {
     {"FieldFoundByItsCaptionToo", kObservations, QStringLiteral("Récolte"), QStringLiteral("Txthelp"), Variant(QStringLiteral("Lien")),
      fieldValue(kObservations, QStringLiteral("ID Récoltes"), [](const ChampEdition& f) { return Variant(f.Txthelp); }),
      Variant(QStringLiteral("Lien")), true},
+    {"AFieldNamedByANumberIsNoPosition", kObservations, QStringLiteral("1"), QStringLiteral("Txthelp"), Variant(QStringLiteral("Un")),
+     fieldValue(kObservations, QStringLiteral("1"), [](const ChampEdition& f) { return Variant(f.Txthelp); }),
+     Variant(QStringLiteral("Un")), true},
     {"KeysCompareWithTheirLetterCase", kObservations, {}, QStringLiteral("nomobjet"), Variant(QStringLiteral("Autre")),
      slotValue(kObservations, [](const AddinInfo& s) { return Variant(s.NomObjet); }), Variant(QStringLiteral("Observations")), false},
     {"TypeIsNotWrittenHere", kObservations, QStringLiteral("Note"), QStringLiteral("ctype"), Variant(int(ct_date)),
@@ -359,6 +362,7 @@ TEST_F(PropertiesTest, ImposedPropertiesByModuleFieldAndCode)
         {kRecoltes, QStringLiteral("Remarque"), {13}},
         {kRecoltes, QStringLiteral("Étiquette"), {13}},  // added by the user
         {kRecoltes, QString(), {13}},
+        {kRecoltes, QStringLiteral("0"), {13}},  // a name, not the position of "Numéro"
         {kIndividus, QStringLiteral("Dominance"), {22}},
         {kIndividus, QStringLiteral("Commentaire"), {}},
         {kIndividus, QStringLiteral("Taxon courant"), {}},
