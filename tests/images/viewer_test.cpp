@@ -2,6 +2,7 @@
 #include <QToolButton>
 
 #include "common/dates.h"
+#include "platform/db/database.h"
 #include "support/scripted_messages.h"
 #include "viewer_fixture.h"
 
@@ -312,4 +313,39 @@ TEST_F(ViewerTest, APressOutsideTheImageStartsAtItsEdgeAndTheRightButtonCancels)
     EXPECT_FALSE(button("dist")->isChecked());
     EXPECT_TRUE(viewer.Picture4()->text().isEmpty());
     EXPECT_NE(displayPixel({198, 50}), qRgb(255, 0, 0));
+}
+
+TEST_F(ViewerTest, ThePixelSizeIsWrittenToTheImageRecordWhenTheHostGaveOne)
+{
+    const db::DatabasePtr base = db::CreateDatabase(folder.file(QStringLiteral("images.obx")));
+    for (const QString& name : {QStringLiteral("Images"), QStringLiteral("Autres")}) {
+        db::TableDefPtr table = base->CreateTableDef(name);
+        table->AppendField(table->CreateField(QStringLiteral("ID Image"), db::dbLong));
+        if (name == QStringLiteral("Images"))
+            table->AppendField(table->CreateField(QStringLiteral("TaillePixel"), db::dbDouble));
+        base->AppendTableDef(table);
+        base->Execute(QStringLiteral("INSERT INTO [%1] ([ID Image]) VALUES (3)").arg(name));
+        base->Execute(QStringLiteral("INSERT INTO [%1] ([ID Image]) VALUES (7)").arg(name));
+    }
+    const auto stored = [&](int id) {
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("SELECT TaillePixel FROM Images WHERE [ID Image]=%1").arg(id));
+        return rows->Fields(0).Value();
+    };
+
+    viewer.rsImages = base->OpenRecordset(QStringLiteral("Images"), db::dbOpenTable);
+    viewer.IDItem = 7;
+    viewer.setTaillePixel(2.5f);
+    EXPECT_FLOAT_EQ(viewer.TaillePixel(), 2.5f);
+    EXPECT_DOUBLE_EQ(stored(7).toDouble(), 2.5);
+    EXPECT_TRUE(stored(3).isNull());
+    // No such record, or no such field: the size lives in the viewer only.
+    viewer.IDItem = 99;
+    viewer.setTaillePixel(4);
+    EXPECT_FLOAT_EQ(viewer.TaillePixel(), 4.0f);
+    EXPECT_DOUBLE_EQ(stored(7).toDouble(), 2.5);
+    viewer.rsImages = base->OpenRecordset(QStringLiteral("Autres"), db::dbOpenTable);
+    viewer.IDItem = 3;
+    viewer.setTaillePixel(5);
+    EXPECT_FLOAT_EQ(viewer.TaillePixel(), 5.0f);
+    EXPECT_EQ(viewer.rsImages->EditMode(), db::dbEditNone);
 }
