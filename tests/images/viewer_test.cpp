@@ -112,6 +112,8 @@ TEST_F(ViewerTest, AFileThatDoesNotDecodeShowsTheBackgroundAndTheReason)
         SCOPED_TRACE(path.toStdString());
         viewer.Load_Picture(MakeColourImage(folder, QStringLiteral("before.png"), 100, 50));
         ASSERT_FALSE(viewer.MemoryDC().isNull());
+        // The reason of an earlier failure goes with the next image.
+        EXPECT_TRUE(viewer.Picture4()->text().isEmpty());
         viewer.Load_Picture(path);
         EXPECT_TRUE(viewer.MemoryDC().isNull());
         EXPECT_EQ(viewer.NomFichier(), path);

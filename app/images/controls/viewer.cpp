@@ -203,6 +203,7 @@ void Viewer::Load_Picture(const QString& ImgFile, const QString& NomPhoto)
     if (!NomPhoto.isEmpty())
         m_display->setToolTip(QStringLiteral("© ") + NomPhoto);
     setCursor(Qt::WaitCursor);
+    m_readout->clear();
     QString reason;
     const QImage decoded = detail::DecodeImageFile(ImgFile, reason);
     DeleteMemoryDC();
@@ -319,6 +320,9 @@ void Viewer::showView()
 void Viewer::paintDisplay(QPainter& painter, bool withDrawing) const
 {
     if (withDrawing && m_pictureMode && !m_held.isNull()) {
+        // A display resized under a tool shows the background beyond the held view.
+        if (m_held.size() != m_display->size())
+            painter.fillRect(m_display->rect(), kBackground);
         painter.drawPixmap(0, 0, m_held);
     } else {
         painter.fillRect(m_display->rect(), kBackground);
