@@ -65,8 +65,8 @@ void ViewerDisplay::paintEvent(QPaintEvent*)
 
 void ViewerDisplay::mousePressEvent(QMouseEvent* event)
 {
-    m_viewer.Picture1_MouseDown(ButtonCode(event->button()), ShiftCode(event->modifiers()),
-                                float(event->position().x()), float(event->position().y()));
+    m_viewer.Picture1_MouseDown(ButtonCode(event->button()), float(event->position().x()),
+                                float(event->position().y()));
 }
 
 void ViewerDisplay::mouseMoveEvent(QMouseEvent* event)

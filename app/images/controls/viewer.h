@@ -99,7 +99,7 @@ private:
 
     // The mouse tools on the display, with the buttons (1 left, 2 right, 4 middle) and the
     // modifiers (1 Shift, 2 Ctrl, 4 Alt) as added codes.
-    void Picture1_MouseDown(int button, int shift, float x, float y);
+    void Picture1_MouseDown(int button, float x, float y);
     void Picture1_MouseMove(int button, float x, float y);
     void Picture1_MouseUp(int shift);
     void calibrate();

@@ -77,9 +77,8 @@ float leadingNumber(const QString& answer)
 
 } // namespace
 
-void Viewer::Picture1_MouseDown(int button, int shift, float x, float y)
+void Viewer::Picture1_MouseDown(int button, float x, float y)
 {
-    Q_UNUSED(shift);
     if (button == kRight) {
         if (m_pictureMode) {
             setPictureMode(false);
