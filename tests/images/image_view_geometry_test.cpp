@@ -191,3 +191,16 @@ TEST(ImageViewGeometry, TheOverviewFrameMovesOnePixelAMoveWithinTheOverviewAndRe
     EXPECT_EQ(view.SourceRect(), (PixelRect{160, 160, 4160, 3160}));
     EXPECT_EQ(view.Shape1(), (FrameRect{2, 2, 50, 37.5f}));
 }
+
+TEST(ImageViewGeometry, HalfPixelsGoToTheEvenNeighbour)
+{
+    // 100 x 100 at factor 3 in 401 x 300: the image starts at 50.5 and ends at 350.5.
+    const ImageViewGeometry view = fitted(401, 300, 100, 100);
+    EXPECT_EQ(view.DestRect(), (PixelRect{50, 0, 350, 300}));
+    // 101 x 101 at factor 3 in 400 x 303: from 48.5 to 351.5 across.
+    const ImageViewGeometry across = fitted(400, 303, 101, 101);
+    EXPECT_EQ(across.DestRect(), (PixelRect{48, 0, 352, 303}));
+    EXPECT_EQ(images::RoundPixel(2.5), 2);
+    EXPECT_EQ(images::RoundPixel(3.5), 4);
+    EXPECT_EQ(images::RoundPixel(-0.5), 0);
+}
