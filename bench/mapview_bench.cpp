@@ -6,6 +6,7 @@
 #include "bench_support.h"
 #include "widgets_bench_main.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -51,10 +52,11 @@ struct MapBench
         rows->AddNew();
         carte = rows->Fields(0).Value().toInt();
         rows->Fields(QString::fromUtf8("Localité")).setValue(QStringLiteral("Grande carte"));
-        rows->Fields(QStringLiteral("LongDD")).setValue(0.0);
-        rows->Fields(QStringLiteral("LatDD")).setValue(60.0);
-        rows->Fields(QStringLiteral("SizeLongDD")).setValue(80.0);
-        rows->Fields(QStringLiteral("SizeLatDD")).setValue(0.0);
+        // From 10 to 90 east and 70 to 10 north (an edge at 0 would read as no extent).
+        rows->Fields(QStringLiteral("LongDD")).setValue(10.0);
+        rows->Fields(QStringLiteral("LatDD")).setValue(70.0);
+        rows->Fields(QStringLiteral("SizeLongDD")).setValue(90.0);
+        rows->Fields(QStringLiteral("SizeLatDD")).setValue(10.0);
         rows->Fields(QStringLiteral("ID Type")).setValue(-1);
         rows->Fields(QStringLiteral("ImageRegion")).setValue(file);
         rows->Update();
@@ -62,12 +64,14 @@ struct MapBench
         map = std::make_unique<Cartographie>();
         map->Picture1()->setFixedSize(1200, 800);
         map->show();
+        // Shown on the screen, so that a repaint paints at once.
+        QCoreApplication::processEvents();
         map->LoadCarte(carte, 0, 0);
         map->setTailleFixe(false);
 
         QRandomGenerator random(55);
         for (int i = 0; i < kPoints; ++i)
-            places.append({random.bounded(80.0), random.bounded(60.0)});
+            places.append({10 + random.bounded(80.0), 10 + random.bounded(60.0)});
     }
 
     void addPoints()
@@ -116,6 +120,8 @@ void BM_RefreshRebuilt(benchmark::State& state)
         b.addPoints();
     for (auto _ : state)
         b.map->Refresh(true);
+    if (!b.map->state().points.hasRegions())
+        state.SkipWithError("the picture was not painted");
 }
 BENCHMARK(BM_RefreshRebuilt)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -124,6 +130,8 @@ void BM_LoadCarteKept(benchmark::State& state)
     MapBench& b = bench();
     for (auto _ : state)
         b.map->LoadCarte(b.carte, 0, 0);
+    if (b.map->IDCarte() != b.carte)
+        state.SkipWithError("the map fell back to the world");
 }
 BENCHMARK(BM_LoadCarteKept)->Unit(benchmark::kMillisecond)->Iterations(10);
 

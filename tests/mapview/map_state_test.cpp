@@ -112,6 +112,18 @@ TEST_F(MapStateTest, AMapWhoseImageCannotBeReadIsTheWorld)
     }
 }
 
+TEST_F(MapStateTest, ALargeMapImageIsRead)
+{
+    // 6,000 x 6,000 pixels decode to 144 MB.
+    const QString image = db.writeImage(QStringLiteral("grande.png"), 6000, 6000, Qt::darkGreen);
+    const qint32 map = db.addMap(QStringLiteral("Grande"), image, {0, 50, 20, 40});
+    qint32 id = map;
+    qint32 region = 0;
+    state.SetCurrentCarte(db.localites(), id, region, false);
+    EXPECT_EQ(id, map);
+    EXPECT_EQ(state.geometry.carte.WidthPx, 6000);
+}
+
 TEST_F(MapStateTest, StoredValuesThatAreNoExtentNeverBreakTheView)
 {
     const std::array<double, 4> cases[] = {
