@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTableView>
 
@@ -205,6 +206,42 @@ TEST_F(CartographieTest, EveryMapIsListedOnce)
     EXPECT_EQ(map.ImageCombo1()->itemText(1), QStringLiteral("Carte 001"));
     EXPECT_EQ(map.ImageCombo1()->itemText(300), QStringLiteral("Carte 300"));
     EXPECT_EQ(entries(QStringLiteral("0-Map")), 1);
+}
+
+TEST_F(CartographieTest, TheCursorsPlaceInDegreesOrInUnitsOfALocality)
+{
+    const qint32 massif = addGreenMap();
+    map.LoadCarte(massif, 0, 0);
+    map.ShowCursorPosition(200, 100);
+    EXPECT_EQ(text("long"), QString::fromUtf8("Long. : E010°00'00.00"));
+    EXPECT_EQ(text("lat"), QString::fromUtf8("Lat. : N45°00'00.00"));
+
+    // A locality that is no map: plain numbers, at most 4 decimals.
+    const qint32 site = db.addLocality(QStringLiteral("Site"), 12.123456, 45.5);
+    map.LoadCarte(site, 0, 0);
+    ASSERT_EQ(map.IDCarte(), site);
+    const QRegularExpression number(QStringLiteral("^-?[0-9]+([.,][0-9]{1,4})?$"));
+    for (const QPoint& at : {QPoint(0, 0), QPoint(133, 71), QPoint(399, 199)}) {
+        map.ShowCursorPosition(at.x(), at.y());
+        ASSERT_TRUE(text("long").startsWith(QStringLiteral("X : ")));
+        ASSERT_TRUE(text("lat").startsWith(QStringLiteral("Y : ")));
+        EXPECT_TRUE(number.match(text("long").mid(4)).hasMatch()) << qPrintable(text("long"));
+        EXPECT_TRUE(number.match(text("lat").mid(4)).hasMatch()) << qPrintable(text("lat"));
+    }
+}
+
+TEST_F(CartographieTest, TheWorldIsOutlinedWhole)
+{
+    map.LoadCarte(0, 0, 0);
+    const mapview::MapRect& dest = map.state().geometry.DestRect;
+    ASSERT_GT(dest.Right - dest.Left, 100);
+    const QImage view = map.PictureView();
+    const int middleY = (dest.Top + dest.Bottom) / 2;
+    const int middleX = (dest.Left + dest.Right) / 2;
+    EXPECT_EQ(view.pixelColor(dest.Left, middleY), kRed);
+    EXPECT_EQ(view.pixelColor(dest.Right - 1, middleY), kRed);
+    EXPECT_EQ(view.pixelColor(middleX, dest.Top), kRed);
+    EXPECT_EQ(view.pixelColor(middleX, dest.Bottom - 1), kRed);
 }
 
 TEST_F(CartographieTest, PointSettingsAreKeptWithinTheirBounds)
