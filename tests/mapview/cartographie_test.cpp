@@ -385,6 +385,9 @@ TEST_F(CartographiePaintTest, AFrozenViewKeepsShowingWhatItHeld)
     map.ClearPoints();
     map.Refresh(true);
     EXPECT_EQ(screen().pixelColor(199, 99), kYellow);
+    // A picture of the view taken meanwhile is of the view as it now is.
+    EXPECT_EQ(map.PictureView().pixelColor(199, 99), kGreen);
+    EXPECT_EQ(screen().pixelColor(199, 99), kYellow);
     map.FreezeRefresh(false);
     EXPECT_EQ(screen().pixelColor(199, 99), kGreen);
 }

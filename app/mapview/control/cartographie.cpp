@@ -140,8 +140,10 @@ Cartographie::Cartographie(QWidget* parent) : QWidget(parent)
     buildGrid();
 
     connect(m_picture, &mapview::MapPicture::painting, this, [this](QPainter& painter) {
-        if (!m_retained.isNull() && (m_frozen || m_pictureMode))
-            painter.drawImage(0, 0, m_retained);
+        if (m_frozen && !m_frozenView.isNull())
+            painter.drawImage(0, 0, m_frozenView);
+        else if (m_pictureMode && !m_heldView.isNull())
+            painter.drawImage(0, 0, m_heldView);
         else
             paintView(painter, false);
     });
@@ -506,17 +508,15 @@ void Cartographie::ZoomExtend()
 
 void Cartographie::FreezeRefresh(bool Freeze)
 {
-    m_retained = QImage();
     m_frozen = Freeze;
-    if (Freeze)
-        m_retained = renderView(false);
+    m_frozenView = Freeze ? renderView(false) : QImage();
     m_picture->repaint();
 }
 
 QImage Cartographie::PictureView()
 {
     setPictureMode(true);
-    const QImage view = m_retained;
+    const QImage view = m_heldView;
     setPictureMode(false);
     return view;
 }
@@ -526,9 +526,7 @@ void Cartographie::setPictureMode(bool on)
     if (on == m_pictureMode)
         return;
     m_pictureMode = on;
-    m_retained = on ? renderView(true) : QImage();
-    if (!on && m_frozen)
-        m_retained = renderView(false);
+    m_heldView = on ? renderView(true) : QImage();
 }
 
 QImage Cartographie::renderView(bool pictureMode)

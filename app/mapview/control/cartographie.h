@@ -191,6 +191,7 @@ private:
     double m_calibY2 = 0;
     bool m_pictureMode = false;
     bool m_frozen = false;
-    // The picture's retained image: the held view, or the frozen one.
-    QImage m_retained;
+    // The view held while in picture mode, and the one a frozen picture keeps showing.
+    QImage m_heldView;
+    QImage m_frozenView;
 };
