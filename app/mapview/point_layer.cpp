@@ -99,7 +99,7 @@ int PointLayer::PointAdd(qint32 id, QString& nom, double& longitude, double& lat
         listInCell(row, cell);
     }
     count = std::max(count, 1);
-    m_table.setCount(row, addCounts(m_table.Count(row), count));
+    m_table.setPointCount(row, addCounts(m_table.PointCount(row), count));
     return row;
 }
 
@@ -141,8 +141,8 @@ void PointLayer::Relist()
     for (GrilleCell& cell : Grille)
         cell.Rows.clear();
     for (int row = 1; row <= m_table.Rows(); ++row) {
-        const int cell = m_geometry.CellIndex(float(std::clamp(m_table.LongD(row), -1e30, 1e30)),
-                                              float(std::clamp(m_table.LatD(row), -1e30, 1e30)));
+        const int cell = m_geometry.CellIndex(float(std::clamp(m_table.PointLongD(row), -1e30, 1e30)),
+                                              float(std::clamp(m_table.PointLatD(row), -1e30, 1e30)));
         listInCell(row, cell);
     }
 }
@@ -205,8 +205,8 @@ bool PointLayer::BuildPointRegions(int typePoint)
     if (TotalCount == 0) {
         MaxCount = 0;
         for (int row = 1; row <= m_table.Rows(); ++row) {
-            MaxCount = std::max(MaxCount, m_table.Count(row));
-            TotalCount = addCounts(TotalCount, m_table.Count(row));
+            MaxCount = std::max(MaxCount, m_table.PointCount(row));
+            TotalCount = addCounts(TotalCount, m_table.PointCount(row));
         }
     }
     if (TotalCount == 0 || MaxCount == 0)

@@ -67,10 +67,10 @@ public:
     // Lists the rows again in the index of the current map (after the map changed).
     void Relist();
 
-    qint32 PointCount(int row) const { return m_table.Count(row); }
+    qint32 PointCount(int row) const { return m_table.PointCount(row); }
     int PointRow(qint32 id) const { return m_table.PointRow(id); }
-    qint32 PointX(int row) const { return m_geometry.LongDtoPicture(m_table.LongD(row)); }
-    qint32 PointY(int row) const { return m_geometry.LatDtoPicture(m_table.LatD(row)); }
+    qint32 PointX(int row) const { return m_geometry.LongDtoPicture(m_table.PointLongD(row)); }
+    qint32 PointY(int row) const { return m_geometry.LatDtoPicture(m_table.PointLatD(row)); }
     // "Forêt A (Effectif = 3 / 40)".
     QString PointCaption(int row) const;
     // The symbol's size in picture pixels.

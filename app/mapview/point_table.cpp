@@ -70,19 +70,19 @@ QString PointTable::Nom(int row) const
     return r ? r->nom : QString();
 }
 
-double PointTable::LongD(int row) const
+double PointTable::PointLongD(int row) const
 {
     const Row* r = at(row);
     return r ? r->longitude : 0;
 }
 
-double PointTable::LatD(int row) const
+double PointTable::PointLatD(int row) const
 {
     const Row* r = at(row);
     return r ? r->latitude : 0;
 }
 
-qint32 PointTable::Count(int row) const
+qint32 PointTable::PointCount(int row) const
 {
     const Row* r = at(row);
     return r ? r->count : 0;
@@ -121,7 +121,7 @@ void PointTable::changed(int row, int first, int last)
     emit dataChanged(index(row - 1, first), index(row - 1, last));
 }
 
-void PointTable::setCount(int row, qint32 count)
+void PointTable::setPointCount(int row, qint32 count)
 {
     if (!at(row))
         return;

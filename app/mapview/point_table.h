@@ -38,12 +38,13 @@ public:
     // The row of a locality; -1 when it has no point.
     int PointRow(qint32 id) const { return m_index.value(id, -1); }
 
-    // What a row holds; row from 1 to Rows(). A row out of range answers 0 or "".
+    // What a row holds, row from 1 to Rows(): its locality, the name shown, its place in
+    // decimal degrees and its count. A row out of range answers 0 or "".
     qint32 ID(int row) const;
     QString Nom(int row) const;
-    double LongD(int row) const;
-    double LatD(int row) const;
-    qint32 Count(int row) const;
+    double PointLongD(int row) const;
+    double PointLatD(int row) const;
+    qint32 PointCount(int row) const;
     int Cell(int row) const;
     // The coordinate texts shown (degrees, minutes and seconds).
     QString LongText(int row) const;
@@ -51,7 +52,7 @@ public:
 
     // Appends a point; its row.
     int append(qint32 id, const QString& nom, double longitude, double latitude, int cell);
-    void setCount(int row, qint32 count);
+    void setPointCount(int row, qint32 count);
     void setPlace(int row, const QString& nom, double longitude, double latitude);
     void setCell(int row, int cell);
     // Removes a row; the rows below move up by one, and so do their numbers.

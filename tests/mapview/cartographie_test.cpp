@@ -301,6 +301,40 @@ TEST_F(CartographieTest, SelectingPoints)
     EXPECT_TRUE(map.SelectedItems().isEmpty());
 }
 
+TEST_F(CartographieTest, AfterAMiddleRowIsRemovedTheRowsSelectTheirOwnLocality)
+{
+    const qint32 massif = addGreenMap();
+    map.LoadCarte(massif, 0, 0);
+    map.ClearPoints();
+    const qint32 a = db.addLocality(QStringLiteral("A"), 5, 45);
+    const qint32 b = db.addLocality(QStringLiteral("B"), 10, 45);
+    const qint32 c = db.addLocality(QStringLiteral("C"), 15, 45);
+    for (qint32 id : {a, b, c})
+        map.PointAdd(id);
+    db.removeLocality(b);
+    map.PointRefresh(b);
+    const qint32 d = db.addLocality(QStringLiteral("D"), 12, 42);
+    map.PointAdd(d);
+    ASSERT_EQ(map.points().Rows(), 3);
+
+    struct Case
+    {
+        qint32 id;
+        int row;
+        const char* name;
+    };
+    const Case cases[] = {{a, 1, "A"}, {c, 2, "C"}, {d, 3, "D"}};
+    for (const Case& k : cases) {
+        map.setIDlocalite(k.id);
+        EXPECT_EQ(map.IDlocalite(), k.id);
+        EXPECT_EQ(map.SelectedItems(), QString::number(k.id));
+        EXPECT_EQ(map.MSFlexGrid1()->currentIndex().row(), k.row - 1);
+        EXPECT_EQ(map.MSFlexGrid1()->currentIndex().data().toString(), QString::fromLatin1(k.name));
+    }
+    map.setIDlocalite(b);
+    EXPECT_EQ(map.IDlocalite(), -1);
+}
+
 // Painting, read back from the picture.
 class CartographiePaintTest : public CartographieTest
 {

@@ -118,7 +118,7 @@ TEST_F(PointLayerTest, AnEmptyNameTakesTheLocalitysRecord)
     EXPECT_DOUBLE_EQ(x, 12.5);
     EXPECT_DOUBLE_EQ(y, -3.25);
     EXPECT_EQ(count, 1);
-    EXPECT_DOUBLE_EQ(layer.table().LongD(1), 12.5);
+    EXPECT_DOUBLE_EQ(layer.table().PointLongD(1), 12.5);
 
     // No record: no point at (0, 0).
     QString none;
@@ -197,7 +197,7 @@ TEST_F(PointLayerTest, ARemovedRowMovesTheRowsBelowUpEverywhere)
     // A moved locality changes cell and place; its count stays.
     db.moveLocality(a, -50.5, -60);
     layer.PointRefresh(a);
-    EXPECT_DOUBLE_EQ(layer.table().LongD(1), -50.5);
+    EXPECT_DOUBLE_EQ(layer.table().PointLongD(1), -50.5);
     EXPECT_EQ(layer.table().Cell(1), geometry.CellIndex(-50.5f, -60));
     EXPECT_EQ(layer.PointCount(1), 1);
     expectIndexConsistent();
