@@ -149,7 +149,11 @@ Cartographie::Cartographie(QWidget* parent) : QWidget(parent)
     });
 }
 
-Cartographie::~Cartographie() = default;
+Cartographie::~Cartographie()
+{
+    // The point table goes before the child widgets: the grid lets go of it first.
+    m_grid->setModel(nullptr);
+}
 
 void Cartographie::buildToolbar()
 {
