@@ -176,10 +176,7 @@ const QVector<QRect>& PointLayer::shape(int typePoint, int size, int x1, int y1)
     auto found = m_shapes.find(key);
     if (found == m_shapes.end()) {
         const QRegion region = PointShapeRegion(typePoint, px, py, px + size, py + size);
-        QVector<QRect> rects(region.begin(), region.end());
-        for (QRect& r : rects)
-            r.translate(-px, -py);
-        found = m_shapes.insert(key, rects);
+        found = m_shapes.insert(key, QVector<QRect>(region.begin(), region.end()));
     }
     return *found;
 }

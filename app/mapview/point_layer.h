@@ -89,7 +89,7 @@ public:
     bool contains(int x, int y) const;
 
 private:
-    // A symbol's pixel rows at its box's top-left corner.
+    // A symbol's pixel rows with its box's corner at (x1 & 1, y1 & 1).
     const QVector<QRect>& shape(int typePoint, int size, int x1, int y1);
     void listInCell(int row, int cell);
     void unlistFromCell(int row, int cell);

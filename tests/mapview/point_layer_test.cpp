@@ -9,6 +9,7 @@
 #include "common/qstring_print.h"
 #include "mapview/map_geometry.h"
 #include "mapview/point_layer.h"
+#include "mapview/point_symbols.h"
 #include "map_fixture.h"
 
 namespace {
@@ -238,6 +239,32 @@ TEST_F(PointLayerTest, OverlappingSymbolsShareOneOutline)
     EXPECT_FALSE(layer.contains(189, 90));
     // A change of colours repaints the kept layer.
     EXPECT_EQ(layer.picture(Qt::blue, outline).pixel(182, 90), QColor(Qt::blue).rgb());
+}
+
+TEST_F(PointLayerTest, EverySymbolLandsWhereItsShapeSays)
+{
+    // Sizes 9 and 10 put the box's corner on even and odd pixels.
+    for (int size : {9, 10}) {
+        for (int type = mapview::Croix; type <= mapview::Losange; ++type) {
+            layer.ClearPoints();
+            layer.DeleteRegions();
+            layer.MinSize = size;
+            add(1, "Un", 0, 0, 1);   // picture (180, 90)
+            add(2, "Deux", 21, -11, 1); // picture (201, 101)
+            ASSERT_TRUE(layer.BuildPointRegions(type));
+            QRegion expected;
+            for (const QPoint& at : {QPoint(180, 90), QPoint(201, 101)}) {
+                const int x1 = mapview::nearest(at.x() - size / 2.0);
+                const int y1 = mapview::nearest(at.y() - size / 2.0);
+                expected += mapview::PointShapeRegion(type, x1, y1, x1 + size, y1 + size);
+            }
+            for (int y = 80; y < 115; ++y) {
+                for (int x = 170; x < 215; ++x)
+                    ASSERT_EQ(layer.contains(x, y), expected.contains(QPoint(x, y)))
+                        << "size " << size << " type " << type << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(PointLayerTest, TheLayerIsKeptUntilDropped)
