@@ -3,8 +3,8 @@
 // The structure editor over a base "Essai.obx" opened by the main window, whose registry
 // holds the two built-in modules, the connected plug-in module "Essais" (one record per
 // individual), the user module "Carnet" with three fields and a link to it from
-// "Individus", the user module "Vide" without fields, and the module "Absent" of a
-// plug-in library that is not in the add-ins folder.
+// "Individus", the user module "Vide" without fields and so without a table, and the
+// module "Absent" of a plug-in library that is not in the add-ins folder.
 
 #include <memory>
 

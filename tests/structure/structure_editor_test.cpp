@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableWidget>
@@ -59,6 +60,9 @@ QStringList texts(const QList<QAction*>& actions)
 TEST_F(StructureEditorTest, OpensInTheMainWindowsPlace)
 {
     const QRect place = window->geometry();
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkGreen);
+    window->setWindowIcon(QIcon(picture));
     structure::Form12* editor = open();
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->isVisible());
@@ -67,6 +71,7 @@ TEST_F(StructureEditorTest, OpensInTheMainWindowsPlace)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(editor->geometry(), place);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Ombrelys - Essai - < Structure >"));
+    EXPECT_EQ(editor->windowIcon().cacheKey(), window->windowIcon().cacheKey());
 
     // The toolbar's buttons by key, with their captions.
     QStringList buttons;

@@ -109,6 +109,7 @@ void Form12::buildControls()
 
     m_tabs = new QTabBar(m_client);
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
+    m_tabs->setExpanding(false);
     m_tabs->addTab(QString());
     m_tabs->setTabData(0, QStringLiteral("module"));
     connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int) { TabStrip1_Click(); });

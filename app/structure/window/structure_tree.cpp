@@ -344,7 +344,8 @@ void Form12::MSFlexGrid2_SelChange()
     m_tabs->setTabIcon(moduleTab, image(m_state.CurrentModule));
 }
 
-// The rows and pages are filled by the lists and pages of the structure.
+// The rows of the module and field lists and the property pages: nothing is written in
+// them yet, the grids keep their title rows and empty rows.
 void Form12::ShowModuleList(const QString&) {}
 void Form12::ShowFieldList(const QString&) {}
 void Form12::ShowModulePage() {}
