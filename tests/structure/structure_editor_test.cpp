@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -166,12 +167,16 @@ TEST_F(StructureEditorTest, ChildWindowsCloseBeforeItOpens)
     services::Installed<registry::RecordEditorFactory> installedEditors(&editors);
     window->NewRecordEditor(QStringLiteral("1-Individus"));
     ASSERT_EQ(registry::OpenRecordEditors().Count(), 1);
+    // Another child window, as a browser is.
+    window->MdiArea()->addSubWindow(new QWidget)->show();
+    ASSERT_EQ(window->MdiArea()->subWindowList().size(), 2);
 
     const qsizetype asked = messages.messages().size();
     messages.answer(vbCancel);
     EXPECT_FALSE(open());
     EXPECT_EQ(messages.messages().size() - asked, 1);
     EXPECT_EQ(registry::OpenRecordEditors().Count(), 1);
+    EXPECT_EQ(window->MdiArea()->subWindowList().size(), 2);
     EXPECT_TRUE(window->isVisible());
 
     messages.answer(vbNo);

@@ -139,6 +139,23 @@ TEST_F(StructureTreeTest, ModuleAndFieldClicksListTheModulesFields)
     EXPECT_EQ(status("nchamp"), QStringLiteral("6 module(s) définis"));
 }
 
+// A field far down a long list: its row is selected and scrolled into view.
+TEST_F(StructureTreeTest, FieldRowScrolledIntoView)
+{
+    Cl_Editions& fields = *ModuleTabEdition(QStringLiteral("Carnet"));
+    for (int i = 1; i <= 40; ++i)
+        fields.Add(QStringLiteral("Champ %1").arg(i), ct_texte);
+    editor->FillTree(QStringLiteral("Carnet"));
+    tree->expandItem(node(QStringLiteral("Carnet")));
+    click(*tree, node(fieldKey(QStringLiteral("Carnet"), 40)));
+    EXPECT_EQ(list->currentRow(), 41);
+    EXPECT_EQ(editor->state().CurrentRow, 41);
+    const QRect row = list->visualItemRect(list->item(41, 0));
+    EXPECT_GE(row.top(), 0);
+    EXPECT_LE(row.bottom(), list->viewport()->height());
+    EXPECT_EQ(list->rowCount(), 44);
+}
+
 // The module of a missing library is listed grey and read-only.
 TEST_F(StructureTreeTest, ModuleWithoutItsLibraryIsGreyAndReadOnly)
 {
