@@ -4,10 +4,10 @@
 // the program installs for the whole run (the Qt message and file dialogs, the editor
 // controls of fields, the entry wizard, the desktop's opener of addresses and files, the
 // bulk-replace dialog, the record editors, the query windows, the taxon, locality and botanist
-// browsers, the structure editor, Qt's own French texts for its standard buttons and dialogs, the base context
-// with its record services). The main
-// window installs its own services as it is made. main() and the wiring test both start
-// the program through it; what it installs goes back to what was there when it ends.
+// browsers, the structure editor, Qt's own French texts for its standard buttons and
+// dialogs, the base context with its record services). The main window installs its own
+// services as it is made. main() and the wiring test both start the program through it;
+// what it installs goes back to what was there when it ends.
 
 #include <QTranslator>
 
