@@ -27,6 +27,7 @@ constexpr StandardImage kStandardImages[] = {
     {"add", QStyle::SP_FileDialogNewFolder},
     {"edit", QStyle::SP_FileDialogInfoView},
     {"delete", QStyle::SP_TrashIcon},
+    {"icon", QStyle::SP_DesktopIcon},
     {"up", QStyle::SP_ArrowUp},
     {"down", QStyle::SP_ArrowDown},
     {"sup", QStyle::SP_ToolBarHorizontalExtensionButton},
@@ -61,6 +62,8 @@ constexpr StandardImage kStandardImages[] = {
     {"modecondensed", QStyle::SP_TitleBarNormalButton},
     {"ajouter", QStyle::SP_FileDialogNewFolder},
     {"placeh", QStyle::SP_TitleBarMenuButton},
+    // The image window's icon.
+    {"Image", QStyle::SP_FileDialogContentsView},
 };
 
 } // namespace

@@ -27,7 +27,6 @@ const QSet<QString> kAwaited = {
     QStringLiteral("querywindow.MapViewFactory"),       // the map view
     QStringLiteral("querywindow.RegionDialog"),         // the map view
     QStringLiteral("localitywindows.LocalityMapFactory"), // the map view
-    QStringLiteral("windows.StructureEditor"),
     QStringLiteral("windows.OldBaseImport"),
 };
 
@@ -164,6 +163,9 @@ TEST(Wiring, APhotographPickedInAnImageFieldOffersItsShootingDate)
     date->mnudate(0)->trigger();
     date->MenuDate()->hide();
     EXPECT_EQ(dateField.value().toString(), QStringLiteral("2008/05/17 14:32:10"));
+
+    // The same provider hands out the image viewer the record editor's image tab shows.
+    EXPECT_NE(editing::imageProvider()->NewViewer(&window), nullptr);
 }
 
 } // namespace
