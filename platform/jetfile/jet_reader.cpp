@@ -384,7 +384,7 @@ CopyResult copyJetFile(const QString& jetPath, const QString& stagingPath, const
             refuse(QStringLiteral("mot de passe refusé"));
         // libmdb decodes texts through iconv: Jet 3 files in the code page of French Windows.
         qputenv("MDB_JET3_CHARSET", "CP1252");
-        qputenv("MDB_ICONV", "UTF-8");
+        qputenv("MDBICONV", "UTF-8");
         std::unique_ptr<MdbHandle, HandleCloser> mdb(mdb_open(QFile::encodeName(jetPath).constData(), MDB_NOFLAGS));
         if (!mdb)
             refuse(QStringLiteral("ce n'est pas une base Jet lisible"));

@@ -156,6 +156,29 @@ TEST(JetFixtures, ColumnsKeepTheirTypesAndTextSizes)
     EXPECT_EQ(base->TableDefs(QStringLiteral("Table4")).Fields(QStringLiteral("data")).Type(), db::dbText);
 }
 
+// Jet 3 texts are bytes of Windows-1252, where 0x80 is the euro sign (not a control code, as
+// in Latin-1).
+TEST(JetFixtures, Jet3TextsAreReadAsWindows1252)
+{
+    support::TempFolder folder;
+    QFile original(fixture("testV1997.mdb"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray bytes = original.readAll();
+    const qsizetype at = bytes.indexOf("abcdefg");
+    ASSERT_GT(at, 0);
+    bytes[at + 2] = char(0x80);
+    bytes[at + 3] = char(0xe9);
+    const QString file = folder.file(QStringLiteral("cp1252.mdb"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    const QString staging = folder.file(QStringLiteral("staging.obx"));
+    ASSERT_EQ(jetread::runHelper(file, staging, QString()).status, 0);
+    db::DatabasePtr base = db::OpenDatabase(staging);
+    EXPECT_EQ(jetread::tableRows(*base, QStringLiteral("Table1")).at(1).at(0), QStringLiteral("ab\u20ac\u00e9efg"));
+}
+
 // A password written into a copy's header, and nothing else changed: the copy opens with that
 // password only. Jet 3 keeps it as bytes, Jet 4 as UTF-16 masked with the creation date.
 TEST(JetFixtures, APasswordInTheHeaderIsCheckedAgainstTheOneGiven)
