@@ -44,6 +44,14 @@ int answer(int status, const QString& line)
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// libmdb keeps some of what it reads of a damaged file's properties; the helper ends right after.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmdb.so\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     limitResources();
