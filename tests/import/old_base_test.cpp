@@ -106,6 +106,7 @@ TEST_F(OldBaseTest, DatesAreReadFromTheirStoredValue)
     } cases[] = {
         {0.0, "1899/12/30 00:00:00"},
         {0.75, "1899/12/30 18:00:00"},
+        {-0.5, "1899/12/30 12:00:00"},        // the day 0 on both sides of the epoch
         {-1.0, "1899/12/29 00:00:00"},
         {-1.25, "1899/12/29 06:00:00"},      // before the epoch the fraction still counts forward
         {-36522.5, "1800/01/01 12:00:00"},
