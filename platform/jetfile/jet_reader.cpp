@@ -314,8 +314,15 @@ qint64 TableCopy::copyRows(db::Database& staging)
                 int length = 0;
                 if (!findPageRow(quint32(mdb_get_int32(m_mdb->pg_buf, at)), &bytes, &length))
                     damaged(m_name);
-                const int start = int(bytes - m_mdb->alt_pg_buf);
-                std::memcpy(m_mdb->pg_buf, m_mdb->alt_pg_buf, size_t(pageSize));
+                // The row is cracked from the current page: the page it moved to becomes it.
+                const unsigned char* moved = bytes >= m_mdb->alt_pg_buf && bytes < m_mdb->alt_pg_buf + pageSize
+                    ? m_mdb->alt_pg_buf
+                    : bytes >= m_mdb->pg_buf && bytes < m_mdb->pg_buf + pageSize ? m_mdb->pg_buf : nullptr;
+                if (!moved)
+                    damaged(m_name);
+                const int start = int(bytes - moved);
+                if (moved != m_mdb->pg_buf)
+                    std::memcpy(m_mdb->pg_buf, moved, size_t(pageSize));
                 copyRow(*target, start, length);
             } else {
                 int start = 0;

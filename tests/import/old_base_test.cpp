@@ -97,6 +97,23 @@ TEST_F(OldBaseTest, AFileOfTheOlderLayoutOpensAsAStagingBaseThatGoesWithIt)
     EXPECT_EQ(leftInTemp(), QStringList());
 }
 
+// Rows that grew and moved to another page are read where they went, in their order.
+TEST_F(OldBaseTest, MovedRowsAreReadWhereTheyWent)
+{
+    std::vector<JetTable> tables = olderLayout();
+    JetTable moved{QStringLiteral("Localités"), {{QStringLiteral("ID"), Kind::Long}, {QStringLiteral("Nom"), Kind::Text}}, {}, true};
+    for (int i = 0; i < 7; ++i)
+        moved.rows.push_back({i, QStringLiteral("Lieu %1").arg(i)});
+    tables.push_back(moved);
+    const QString file = write(QStringLiteral("moved.mdb"), support::jet4File(tables, ReadSetting(QStringLiteral("Jet.MotDePasse"))));
+    OldBaseOpening opening = OpenOldBase(file);
+    ASSERT_NE(opening.base, nullptr) << opening.reason.toStdString();
+    std::vector<QStringList> expected;
+    for (int i = 0; i < 7; ++i)
+        expected.push_back({QString::number(i), QStringLiteral("Lieu %1").arg(i)});
+    EXPECT_EQ(jetread::tableRows(opening.base->database(), QStringLiteral("Localités")), expected);
+}
+
 // Dates from their stored Double, the cases libmdb's own date text gets wrong among them.
 TEST_F(OldBaseTest, DatesAreReadFromTheirStoredValue)
 {

@@ -80,13 +80,14 @@ public:
         update();
     }
     bool fits(int size) const { return m_end - (kDataHeader + 2 * (m_rows + 1)) >= size; }
-    int add(const QByteArray& row)
+    // flags: 0x4000 for the place of a moved row.
+    int add(const QByteArray& row, int flags = 0)
     {
         if (!fits(int(row.size())))
             throw std::logic_error("row larger than a page");
         m_end -= int(row.size());
         std::memcpy(m_bytes.data() + m_end, row.constData(), size_t(row.size()));
-        put16(m_bytes, kDataHeader + 2 * m_rows, m_end);
+        put16(m_bytes, kDataHeader + 2 * m_rows, m_end | flags);
         ++m_rows;
         update();
         return m_rows - 1;
@@ -281,8 +282,18 @@ QByteArray jet4File(const std::vector<JetTable>& tables, const QString& password
         file.set(definition, definitionOf(columns, qint64(table.rows.size()), false, int(t) + 1));
         std::unique_ptr<DataPage> page;
         int pageNumber = -1;
-        for (const std::vector<QVariant>& values : table.rows) {
-            const QByteArray row = rowOf(columns, values, file);
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            QByteArray row = rowOf(columns, table.rows[r], file);
+            int flags = 0;
+            if (table.movedRows && r % 2 == 1) {
+                // A page outside the table's map, reached only through the row's place.
+                const int moved = file.reserve();
+                DataPage away(definition, false);
+                const int at = away.add(row);
+                file.set(moved, away.bytes());
+                row = le32(qint64(moved) << 8 | at);
+                flags = 0x4000;
+            }
             if (!page || !page->fits(int(row.size()))) {
                 if (page)
                     file.set(pageNumber, page->bytes());
@@ -290,7 +301,7 @@ QByteArray jet4File(const std::vector<JetTable>& tables, const QString& password
                 page = std::make_unique<DataPage>(definition, false);
                 dataPages[t + 1].push_back(pageNumber);
             }
-            page->add(row);
+            page->add(row, flags);
         }
         if (page)
             file.set(pageNumber, page->bytes());

@@ -27,6 +27,9 @@ struct JetTable
     QString name;
     std::vector<JetColumn> columns;
     std::vector<std::vector<QVariant>> rows;
+    // Every second row moved to a page of its own, as rows that grew are: its place on the
+    // data page holds where it went.
+    bool movedRows = false;
 };
 
 // The file's bytes; `password` is empty for a file without one.
