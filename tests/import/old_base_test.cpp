@@ -23,6 +23,8 @@ using support::JetColumn;
 using support::JetTable;
 using Kind = JetColumn::Kind;
 
+// Longer than a page: a chain of three long-value pages.
+const QByteArray kLongPicture = QByteArray(4000, 'a') + QByteArray(4000, 'b') + QByteArray(1500, 'c');
 const QByteArray kPicture = QByteArray::fromHex("ffd8ffe000104a464946") + QByteArray(900, 'p') + QByteArray::fromHex("ffd9");
 
 // The older layout's two tables and one of data, with a Long Binary value on a long-value page.
@@ -39,7 +41,8 @@ std::vector<JetTable> olderLayout(bool withTypesBiol = true)
           {QStringLiteral("Photo"), Kind::LongBinary}},
          {{7, QStringLiteral("Quercus ilex « vieux »"), 36526.5, kPicture},
           {8, QStringLiteral(""), QVariant(), QVariant()},
-          {QVariant(), QVariant(), 0.0, QByteArray("x")}}},
+          {QVariant(), QVariant(), 0.0, QByteArray("x")},
+          {9, QStringLiteral("Pinus"), 36526.0, kLongPicture}}},
     };
     if (withTypesBiol)
         tables.push_back({QStringLiteral("TypesBiol"),
@@ -86,6 +89,7 @@ TEST_F(OldBaseTest, AFileOfTheOlderLayoutOpensAsAStagingBaseThatGoesWithIt)
         {QStringLiteral("7"), QStringLiteral("Quercus ilex « vieux »"), QStringLiteral("2000/01/01 12:00:00"), QString::fromLatin1(kPicture.toHex())},
         {QStringLiteral("8"), QString(), QStringLiteral("NULL"), QStringLiteral("NULL")},
         {QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("1899/12/30 00:00:00"), QStringLiteral("78")},
+        {QStringLiteral("9"), QStringLiteral("Pinus"), QStringLiteral("2000/01/01 00:00:00"), QString::fromLatin1(kLongPicture.toHex())},
     };
     EXPECT_EQ(jetread::tableRows(base, QStringLiteral("Individus")), expected);
     const db::TableDef& individus = base.TableDefs(QStringLiteral("Individus"));

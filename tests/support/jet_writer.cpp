@@ -123,9 +123,23 @@ public:
         return all;
     }
 
-    // Long Binary values, each a row of a long-value page; its 12-byte reference.
+    // Long Binary values, each a row of a long-value page, or, when longer than a page, a
+    // chain of rows on pages of their own, each holding where the next one lies; the value's
+    // 12-byte reference.
     QByteArray longValue(const QByteArray& value)
     {
+        constexpr qsizetype kChunk = 4000;
+        if (value.size() > kChunk) {
+            qint64 next = 0;
+            for (qsizetype from = (value.size() - 1) / kChunk * kChunk; from >= 0; from -= kChunk) {
+                const int page = reserve();
+                DataPage chunk(0, true);
+                const int row = chunk.add(le32(next) + value.mid(from, kChunk));
+                set(page, chunk.bytes());
+                next = qint64(page) << 8 | row;
+            }
+            return le32(value.size()) + le32(next) + le32(0);
+        }
         if (m_longPage < 0 || !m_long->fits(int(value.size()))) {
             flushLongValues();
             m_longPage = reserve();

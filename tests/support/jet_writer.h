@@ -3,7 +3,8 @@
 // A small writer of Jet 4 files, after libmdb's description of the format, for tests that
 // need a Jet file of their own: a header with a database password, the catalogue
 // MSysObjects, and tables of Text, Long, Date and Long Binary columns whose rows lie on data
-// pages and whose Long Binary values each lie on a long-value page. No indexes.
+// pages and whose Long Binary values each lie on a long-value page, or on a chain of them
+// when longer than a page. No indexes.
 
 #include <QByteArray>
 #include <QString>
