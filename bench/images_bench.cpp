@@ -1,137 +1,161 @@
-// Speed of the image viewer on the offscreen platform, on a 6000 x 4000 JPEG the benchmark
-// makes: the loading of the file beside a bare decode of it, a repaint of the display at
-// the factors 0.1, 1 and 15, and a mouse move of the distance tool with its segment drawn.
+// Speed of the images subsystem on photographs of 4000 x 3000 that the benchmark makes:
+// a picture scaled to 100 pixels beside a bare QImageReader asked for the same size on the
+// same file, the shooting date of 1,000 files, and the search of a file in five image
+// folders, found in the last.
 
-#include <QAction>
+#include "bench_support.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QImageReader>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QTemporaryDir>
-#include <QWindow>
+#include <QProcess>
 
-#include "images/controls/viewer.h"
-#include "widgets_bench_main.h"
+#include "images/image_folders.h"
+#include "images/picture_loading.h"
+#include "platform/db/database.h"
+#include "registry/properties.h"
 
 namespace {
 
-struct Photograph
-{
-    QTemporaryDir folder;
-    QString path = folder.filePath(QStringLiteral("photo.jpg"));
+constexpr int kDatedFiles = 1000;
 
-    Photograph()
+// A photograph-like picture: gradients and shapes, so that the JPEG is not trivially small.
+void writePhoto(const QString& path)
+{
+    QImage picture(4000, 3000, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient sky(0, 0, 4000, 3000);
+    sky.setColorAt(0, QColor(40, 90, 160));
+    sky.setColorAt(1, QColor(200, 180, 90));
+    painter.fillRect(picture.rect(), sky);
+    for (int i = 0; i < 200; ++i)
+        painter.fillRect(QRect((i * 397) % 3900, (i * 251) % 2900, 60 + i % 90, 40 + i % 70),
+                         QColor((i * 37) % 256, (i * 91) % 256, (i * 53) % 256));
+    painter.end();
+    picture.save(path, "JPG", 90);
+}
+
+struct BenchImages
+{
+    benchsupport::BenchFolder folder;
+    QString photo = folder.file(QStringLiteral("photo.jpg"));
+    QStringList dated;
+    QString stored = QStringLiteral("C:\\Terrain\\2008\\photo.jpg");
+
+    BenchImages()
     {
-        QImage image(6000, 4000, QImage::Format_RGB32);
-        QPainter painter(&image);
-        QLinearGradient gradient(0, 0, 6000, 4000);
-        gradient.setColorAt(0, Qt::darkGreen);
-        gradient.setColorAt(0.5, Qt::yellow);
-        gradient.setColorAt(1, Qt::darkBlue);
-        painter.fillRect(image.rect(), gradient);
-        for (int i = 0; i < 200; ++i)
-            painter.fillRect(QRect((i * 97) % 6000, (i * 61) % 4000, 120, 80), QColor::fromHsv(i % 360, 200, 220));
-        painter.end();
-        image.save(path, "JPG", 90);
+        writePhoto(photo);
+        QProcess::execute(QStringLiteral("exiv2"), {QStringLiteral("-M"), QStringLiteral("set Exif.Photo.DateTimeOriginal Ascii 2008:05:17 14:32:10"),
+                                                    QStringLiteral("modify"), photo});
+        const QString datedFolder = folder.file(QStringLiteral("dated"));
+        QDir().mkpath(datedFolder);
+        for (int i = 0; i < kDatedFiles; ++i) {
+            const QString copy = datedFolder + QStringLiteral("/%1.jpg").arg(i);
+            QFile::copy(photo, copy);
+            dated << copy;
+        }
+        const QString base = folder.file(QStringLiteral("images.obx"));
+        db::CreateDatabase(base)->Close();
+        BaseContext::current().open(base);
+        QStringList folders;
+        for (int i = 1; i <= 5; ++i) {
+            folders << folder.file(QStringLiteral("folder%1").arg(i));
+            QDir().mkpath(folders.last());
+        }
+        QFile::copy(photo, folders.last() + QStringLiteral("/photo.jpg"));
+        SetProperty(QStringLiteral("Images"), QStringLiteral("ImagePathsValue"), QStringLiteral("Paths"), folders.join(QLatin1Char(';')));
     }
 };
 
-Photograph& photograph()
+BenchImages& bench()
 {
-    static Photograph made;
-    return made;
+    static BenchImages* made = new BenchImages();
+    return *made;
 }
 
-// A viewer with a 400 x 300 display.
-struct ShownViewer
+void ScaledTo100(benchmark::State& state)
 {
-    images::Viewer viewer;
-
-    ShownViewer()
-    {
-        viewer.resize(400, 322);
-        viewer.show();
-        // A repaint paints only once the window is exposed.
-        QCoreApplication::processEvents();
-    }
-};
-
-void send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-}
-
-// The bare decode the viewer's loading is measured against.
-void BM_DecodeAlone(benchmark::State& state)
-{
-    const QString path = photograph().path;
-    for (auto _ : state) {
-        QImageReader reader(path);
-        reader.setAutoTransform(false);
-        reader.setAllocationLimit(1024);
-        const QImage image = reader.read();
-        if (image.isNull())
-            state.SkipWithError("the photograph did not decode");
-        benchmark::DoNotOptimize(image);
-    }
-}
-BENCHMARK(BM_DecodeAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_LoadPicture(benchmark::State& state)
-{
-    const QString path = photograph().path;
-    ShownViewer shown;
-    for (auto _ : state) {
-        shown.viewer.Load_Picture(QString());
-        shown.viewer.Load_Picture(path);
-        if (shown.viewer.MemoryDC().isNull())
-            state.SkipWithError("the photograph did not load");
-    }
-}
-BENCHMARK(BM_LoadPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// A repaint of the display at the factor given in tenths.
-void BM_Repaint(benchmark::State& state)
-{
-    const float factor = float(state.range(0)) / 10;
-    ShownViewer shown;
-    shown.viewer.Load_Picture(photograph().path);
-    while (shown.viewer.View().ZoomFactor() < factor - 0.01f)
-        shown.viewer.Zoom(true);
-    if (std::abs(shown.viewer.View().ZoomFactor() - factor) > 0.01f)
-        state.SkipWithError("the factor was not reached");
-    QWidget* display = shown.viewer.Picture1();
-    if (!display->isVisible() || !display->window()->windowHandle()->isExposed())
-        state.SkipWithError("the display is not on show");
+    const QString photo = bench().photo;
     for (auto _ : state)
-        display->repaint();
+        benchmark::DoNotOptimize(images::ScaledPicture(photo, 100, 0xEBEBEB, false));
 }
-BENCHMARK(BM_Repaint)->Arg(1)->Arg(10)->Arg(150)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ScaledTo100)->Unit(benchmark::kMillisecond);
 
-// A move of the distance tool: the segment and the readout drawn again over the held view.
-void BM_MeasuringMove(benchmark::State& state)
+void LoadPictureTo100(benchmark::State& state)
 {
-    ShownViewer shown;
-    shown.viewer.Load_Picture(photograph().path);
-    shown.viewer.Zoom(true);
-    shown.viewer.ToolButton(QStringLiteral("dist"))->setChecked(true);
-    QWidget* display = shown.viewer.Picture1();
-    send(display, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton, Qt::LeftButton);
-    if (!shown.viewer.PictureMode())
-        state.SkipWithError("the tool did not start");
-    int step = 0;
-    for (auto _ : state) {
-        send(display, QEvent::MouseMove, {100 + step % 200, 80 + step % 150}, Qt::NoButton, Qt::LeftButton);
-        display->repaint();
-        ++step;
-    }
-    send(display, QEvent::MouseButtonRelease, {100, 80}, Qt::LeftButton, Qt::NoButton);
+    const QString photo = bench().photo;
+    const QString out = bench().folder.file(QStringLiteral("thumb.bmp"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(images::LoadPictureGDIP(photo, out, 100, 0xEBEBEB, false));
 }
-BENCHMARK(BM_MeasuringMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadPictureTo100)->Unit(benchmark::kMillisecond);
+
+// What the scaling is measured against: the decoder alone asked for 100 x 75.
+void BareReaderTo100(benchmark::State& state)
+{
+    const QString photo = bench().photo;
+    for (auto _ : state) {
+        QImageReader reader(photo);
+        reader.setScaledSize(QSize(100, 75));
+        benchmark::DoNotOptimize(reader.read());
+    }
+}
+BENCHMARK(BareReaderTo100)->Unit(benchmark::kMillisecond);
+
+// The ratios to it, measured in turns so that all three meet the same machine load: the
+// picture in memory (what the thumbnail store uses) and the picture written as a bitmap.
+void ScaledOverBareReader(benchmark::State& state)
+{
+    const QString photo = bench().photo;
+    const QString out = bench().folder.file(QStringLiteral("ratio.bmp"));
+    std::vector<double> inMemory;
+    std::vector<double> written;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QImageReader reader(photo);
+        reader.setScaledSize(QSize(100, 75));
+        benchmark::DoNotOptimize(reader.read());
+        const double bare = double(timer.nsecsElapsed());
+        timer.restart();
+        benchmark::DoNotOptimize(images::ScaledPicture(photo, 100, 0xEBEBEB, false));
+        inMemory.push_back(double(timer.nsecsElapsed()) / bare);
+        timer.restart();
+        benchmark::DoNotOptimize(images::LoadPictureGDIP(photo, out, 100, 0xEBEBEB, false));
+        written.push_back(double(timer.nsecsElapsed()) / bare);
+    }
+    state.counters["in_memory"] = benchsupport::median(inMemory);
+    state.counters["to_bmp"] = benchsupport::median(written);
+}
+BENCHMARK(ScaledOverBareReader)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+void ImageDateOf1000Files(benchmark::State& state)
+{
+    const QStringList& files = bench().dated;
+    for (auto _ : state) {
+        for (const QString& file : files)
+            benchmark::DoNotOptimize(images::ImageDate(file));
+    }
+    state.counters["per_file"] = benchmark::Counter(double(files.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ImageDateOf1000Files)->Unit(benchmark::kMillisecond);
+
+void ResolveInTheFifthFolder(benchmark::State& state)
+{
+    const QString stored = bench().stored;
+    for (auto _ : state) {
+        QString file = stored;
+        benchmark::DoNotOptimize(images::ResolveImageFile(file));
+    }
+}
+BENCHMARK(ResolveInTheFifthFolder)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return benchsupport::RunWidgetBenchmarks(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv);
 }
