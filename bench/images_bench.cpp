@@ -76,10 +76,19 @@ struct BenchImages
     }
 };
 
+// Made at the first benchmark that needs it, and kept to the end; its folder goes when the
+// run ends (main), not with the object.
+BenchImages*& madeImages()
+{
+    static BenchImages* made = nullptr;
+    return made;
+}
+
 BenchImages& bench()
 {
-    static BenchImages* made = new BenchImages();
-    return *made;
+    if (!madeImages())
+        madeImages() = new BenchImages();
+    return *madeImages();
 }
 
 void ScaledTo100(benchmark::State& state)
@@ -260,5 +269,9 @@ BENCHMARK(ThumbnailsWarm1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return benchsupport::runBenchmarks(argc, argv);
+    const int code = benchsupport::runBenchmarks(argc, argv);
+    // The photographs and their copies take hundreds of megabytes.
+    if (madeImages())
+        madeImages()->folder.folder.remove();
+    return code;
 }
