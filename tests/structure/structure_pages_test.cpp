@@ -200,6 +200,11 @@ TEST_F(StructurePagesTest, FlagCellsLockWhatCannotChange)
     EXPECT_EQ(pictures(fieldRow(QStringLiteral("Hauteur"))),
               (QStringList{QStringLiteral("checklock"), {}, {}, {}}));
     EXPECT_EQ(pictures(fieldRow(QStringLiteral("Date"))), QStringList(4, QString()));
+    // What the plug-in imposes is not written: no record, the save command stays off.
+    editor->Properties().SetStructureProperty(QStringLiteral("AllowNull"), Variant(true));
+    EXPECT_EQ(picture(fieldRow(QStringLiteral("Hauteur")), 2), QStringLiteral("checklock"));
+    EXPECT_FALSE(editor->HasChanges());
+    EXPECT_FALSE(editor->Toolbar1Button(QStringLiteral("save"))->isEnabled());
 
     const QString absent = QStringLiteral("Absent");
     const auto field = ModuleTabEdition(absent)->Item(0);
