@@ -200,6 +200,8 @@ TEST_F(StructurePagesTest, FlagCellsLockWhatCannotChange)
     EXPECT_EQ(pictures(fieldRow(QStringLiteral("Hauteur"))),
               (QStringList{QStringLiteral("checklock"), {}, {}, {}}));
     EXPECT_EQ(pictures(fieldRow(QStringLiteral("Date"))), QStringList(4, QString()));
+    // The pictures come from the program's images.
+    EXPECT_FALSE(list->item(fieldRow(QStringLiteral("Hauteur")), 2)->icon().isNull());
     // What the plug-in imposes is not written: no record, the save command stays off.
     editor->Properties().SetStructureProperty(QStringLiteral("AllowNull"), Variant(true));
     EXPECT_EQ(picture(fieldRow(QStringLiteral("Hauteur")), 2), QStringLiteral("checklock"));
@@ -226,6 +228,7 @@ TEST_F(StructurePagesTest, FlagCellsLockWhatCannotChange)
     QString column = remark->champ();
     editor->ShowFieldList(column);
     EXPECT_EQ(picture(1, 3), QStringLiteral("check"));
+    EXPECT_FALSE(list->item(1, 3)->icon().isNull());
 }
 
 // A row redrawn while the list shows the other kind changes nothing; an empty name is the
