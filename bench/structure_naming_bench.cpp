@@ -5,19 +5,15 @@
 // module is renamed back and forth: the name's checks, the link field of "Individus" and
 // the display expression's references rewritten; the stored queries and templates are
 // read by nothing here (the editor offers the rename only to a module without a table
-// yet). Its table keeps the first name, so it goes between two names without a table. Then the display expression alone rewritten for a field's new caption.
-// Beside each, in the same iteration, raw SQLite reading the module's structure row.
+// yet). Its table keeps the first name, so it goes between two names without a table.
+// Then the display expression alone rewritten for a field's new caption. Beside each, in
+// the same iteration, raw SQLite reading the module's structure row.
 
-#include "bench_support.h"
 #include "db_scale_support.h"
+#include "structure_bench_base.h"
 
-#include "contract/enumerations.h"
-#include "platform/db/database.h"
-#include "registry/host_services.h"
 #include "registry/module_registry.h"
 #include "registry/properties.h"
-#include "registry/structure_rows.h"
-#include "registry/structure_table.h"
 #include "structure/expression_references.h"
 #include "structure/structure_naming.h"
 #include "structure/structure_properties.h"
@@ -25,20 +21,13 @@
 
 namespace {
 
-constexpr int kUserModules = 4;
-constexpr int kFieldsPerModule = 20;
+using structurebench::fieldName;
+using structurebench::kFieldsPerModule;
+using structurebench::kUserModules;
+using structurebench::moduleName;
+
 constexpr int kQueries = 200;
 constexpr int kTemplates = 50;
-
-QString moduleName(int m)
-{
-    return QStringLiteral("Relevés %1").arg(m + 1);
-}
-
-QString fieldName(int f)
-{
-    return QStringLiteral("Mesure %1").arg(f + 1);
-}
 
 const QString kRenamed = moduleName(kUserModules - 1);
 
@@ -50,39 +39,9 @@ QString displayExpression(const QString& module)
     return expression;
 }
 
-void fillIndividuals(db::Database& base, int n)
-{
-    db::RecordsetPtr records = base.OpenRecordset(QStringLiteral("Individus"), db::dbOpenTable);
-    db::Field& type = records->Fields(QStringLiteral("Type Biologique"));
-    db::Field& dominance = records->Fields(QStringLiteral("Dominance"));
-    base.BeginTrans();
-    for (int i = 0; i < n; ++i) {
-        records->AddNew();
-        type.setValue(QStringLiteral("Phanérophyte"));
-        dominance.setValue(QString::number(i % 5 + 1));
-        records->Update();
-    }
-    base.CommitTrans();
-}
-
 void makeBase(const QString& path, int n)
 {
-    {
-        const db::DatabasePtr base = db::CreateDatabase(path);
-        registry::OpenStructure(*base);
-        db::RecordsetPtr rows = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
-        for (int m = 0; m < kUserModules; ++m) {
-            const QString module = moduleName(m);
-            benchsupport::addStructureRow(*rows, {QStringLiteral("Addin"), m + 2, module, module, module,
-                                                  QStringLiteral("1.0"), qint32(mf_User), QStringLiteral("User")});
-            for (int f = 0; f < kFieldsPerModule; ++f)
-                benchsupport::addStructureRow(*rows, {QStringLiteral("TabEdit"), f, fieldName(f), module, fieldName(f),
-                                                      QString::number(ct_texte), qint32(cf_User), module});
-        }
-        base->Close();
-    }
-    BaseContext::current().open(path);
-    fillIndividuals(*MainDB(), n);
+    structurebench::makeBase(path, n);
     for (int i = 0; i < kQueries; ++i)
         SetProperty(QStringLiteral("Individus"), QStringLiteral("Q%1").arg(i), QStringLiteral("Requête"),
                     QStringLiteral("Lieu\t\t%1.Mesure 1\r\nCode\t\tIndividus.Code\r\n").arg(kRenamed) + QChar(0x2013)
