@@ -8,6 +8,7 @@
 #include "editing/value_text.h"
 #include "platform/db/database.h"
 #include "platform/db/jet_quote.h"
+#include "platform/db/table_names.h"
 #include "platform/desktop/message_service.h"
 #include "registry/host_services.h"
 #include "registry/module_names.h"

@@ -9,7 +9,6 @@
 
 #include "platform/db/internal/caller_sql.h"
 #include "platform/db/internal/catalogue.h"
-#include "platform/db/internal/catalogue_sql.h"
 #include "platform/db/internal/engine.h"
 #include "platform/db/internal/engine_errors.h"
 #include "platform/db/internal/recordset_core.h"
@@ -327,11 +326,6 @@ QByteArray probeName(const QString& path)
 }
 
 } // namespace
-
-bool IsInternalTableName(const QString& name)
-{
-    return detail::isInternalTable(name);
-}
 
 FileProbe ProbeDatabase(const QString& path)
 {

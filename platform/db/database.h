@@ -142,8 +142,4 @@ struct FileProbe
 };
 OMBRELDB_EXPORT FileProbe ProbeDatabase(const QString& path);
 
-// True for a name that the engine or the layer keeps for its own tables (letter case
-// ignored): no table of the program may take it, and the table lists never show it.
-OMBRELDB_EXPORT bool IsInternalTableName(const QString& name);
-
 } // namespace db
