@@ -110,8 +110,11 @@ bool reservedColumn(const QString& name, const QString& module)
     return false;
 }
 
-} // namespace
-
+// A name that no module may take whatever the editor's tree holds: empty, the program's
+// reserved name, a name the layer cannot bracket, the name of a table or saved query of
+// the open base other than the module's own (`own`, its present name; empty for a new
+// module), the engine's and the layer's own tables, and the names the main tree and the
+// registry keep. Letter case is ignored.
 bool ReservedModuleName(const QString& name, const QString& own)
 {
     if (name.trimmed().isEmpty() || sameName(name, QStringLiteral("OMBREL")) || !bracketable(name)
@@ -125,6 +128,8 @@ bool ReservedModuleName(const QString& name, const QString& own)
             return true;
     return baseHasName(name);
 }
+
+} // namespace
 
 StructureNaming::StructureNaming(EditorState& state, StructureProperties& properties, Hooks hooks)
     : m_state(state), m_properties(properties), m_hooks(std::move(hooks))
@@ -170,7 +175,7 @@ QString StructureNaming::UniqueModuleName(QString& base)
         return QString();
     for (int number = 0;; ++number) {
         const QString candidate = number == 0 ? base : base + QChar(u' ') + QString::number(number);
-        if (!hasNode(candidate) && !ColAddin.Contains(candidate) && !ReservedModuleName(candidate))
+        if (!hasNode(candidate) && !ColAddin.Contains(candidate) && !ReservedModuleName(candidate, QString()))
             return candidate;
     }
 }

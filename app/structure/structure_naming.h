@@ -17,13 +17,6 @@ namespace structure {
 struct EditorState;
 class StructureProperties;
 
-// A module name that no module may take whatever the tree holds: empty, the program's
-// reserved name, the name of a table of the open base that is not the module's own
-// (built-in and shared tables, the structure table, the layer's own), one of the main
-// tree's fixed keys, or a name the layer cannot bracket. Letter case is ignored; `own`
-// is the module's present name (empty for a new module).
-bool ReservedModuleName(const QString& name, const QString& own = QString());
-
 class StructureNaming
 {
 public:
@@ -52,13 +45,16 @@ public:
     // refusal of a name that was not empty shows its critical message.
     bool ValidNewCaption(QString& name, const QString& module, const QString& formerKey, bool withMessage);
     // A free name for a new module: `base` ("Module" when empty, and then set to it), else
-    // the base followed by " 1", " 2" and so on.
+    // the base followed by " 1", " 2" and so on; a name is free when no node, module, table
+    // or saved query of the base bears it and the trees do not keep it. Empty for a base
+    // that the layer cannot bracket.
     QString UniqueModuleName(QString& base);
     // Renames the module `former` to `newName` (proper case, cleaned in place), with its
     // tree node, its icon, the link field of "Individus" and its display expression's
     // references; on success `former` becomes the new name and the change is recorded. A
-    // refused name shows its critical message and changes nothing; the two built-in
-    // modules keep their names silently.
+    // name that is empty, the program's own, another node's or module's, a table's of the
+    // base or one the trees keep (letter case ignored) is refused with its critical
+    // message and changes nothing; the two built-in modules keep their names silently.
     void RenameModule(QString& former, QString& newName);
     // The link field of "Individus" to the module `former` follows its rename, or goes
     // with the module when `newName` is empty (the field and its tree node).
