@@ -170,8 +170,8 @@ QString StructureNaming::UniqueModuleName(QString& base)
 {
     if (base.isEmpty())
         base = QStringLiteral("Module");
-    // No number mends a name that the layer cannot bracket.
-    if (!bracketable(base))
+    // No number mends a name that the layer cannot bracket or keeps for itself.
+    if (!bracketable(base) || db::IsInternalTableName(base))
         return QString();
     for (int number = 0;; ++number) {
         const QString candidate = number == 0 ? base : base + QChar(u' ') + QString::number(number);

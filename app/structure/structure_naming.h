@@ -47,7 +47,7 @@ public:
     // A free name for a new module: `base` ("Module" when empty, and then set to it), else
     // the base followed by " 1", " 2" and so on; a name is free when no node, module, table
     // or saved query of the base bears it and the trees do not keep it. Empty for a base
-    // that the layer cannot bracket.
+    // that the layer cannot bracket or keeps for its own tables.
     QString UniqueModuleName(QString& base);
     // Renames the module `former` to `newName` (proper case, cleaned in place), with its
     // tree node, its icon, the link field of "Individus" and its display expression's

@@ -276,6 +276,11 @@ TEST_F(NamingTest, ANewModuleTakesTheFirstFreeNumber)
     EXPECT_EQ(naming.UniqueModuleName(name), QStringLiteral("Module 4"));
     QString given = QStringLiteral("Observations");
     EXPECT_EQ(naming.UniqueModuleName(given), QStringLiteral("Observations 1"));
+    // No number makes these free.
+    for (const QString& never : {QStringLiteral("_ombrel_x"), QStringLiteral("A]")}) {
+        QString copy = never;
+        EXPECT_EQ(naming.UniqueModuleName(copy), QString()) << never.toStdString();
+    }
 }
 
 // ---- module renames ----
