@@ -27,7 +27,6 @@ const QSet<QString> kAwaited = {
     QStringLiteral("querywindow.ThumbnailViewFactory"), // the images
     QStringLiteral("querywindow.MapViewFactory"),       // the map view
     QStringLiteral("querywindow.RegionDialog"),         // the map view
-    QStringLiteral("localitywindows.LocalityMapFactory"), // the map view
     QStringLiteral("windows.StructureEditor"),
     QStringLiteral("windows.OldBaseImport"),
 };

@@ -92,6 +92,8 @@ public:
     qint16 TypePoint = 0;
     bool ShowSelection = true;
     qint32 IDParentLocalite = 0;
+    // Whether the user may place a new locality on the map, set by the host.
+    bool AllowAddLocalite = false;
     // The region-drawing mode, set by the host; toolbar clicks keep it and its prompt.
     bool ModeAddRegion = false;
 
