@@ -28,7 +28,6 @@ const QSet<QString> kAwaited = {
     QStringLiteral("registry.ThumbnailStore"),     // the images
     QStringLiteral("querywindow.ThumbnailViewFactory"), // the images
     QStringLiteral("querywindow.RegionDialog"),         // the map view
-    QStringLiteral("windows.StructureEditor"),
     QStringLiteral("windows.OldBaseImport"),
 };
 
