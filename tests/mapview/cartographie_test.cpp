@@ -515,7 +515,7 @@ TEST_F(CartographieFrameTest, ChildrenAreMadeInTheirOrderWithTheirSettings)
         {"ZoomPlus", true, false, "Zoom", true},
         {"ZoomFix", true, false, "Zoom fixe sur la Carte / Région", true},
         {"ZoomWorld", true, true, "Basculer entre les modes Carte/Monde", true},
-        {"LocIn", true, true, "Affiche / Masque les localités sur la Carte", false},
+        {"LocIn", true, true, "Affiche / Masque les localités sur la Carte", true},
         {"sep3", false, false, "", false},
         {"Dist", true, false, "Mesurer une distance entre deux points", true},
         {"sep4", false, false, "", false},

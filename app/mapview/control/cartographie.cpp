@@ -156,6 +156,20 @@ QPixmap magnifier(int side, bool plus)
     return picture;
 }
 
+// A few points of the map's default colours.
+QPixmap scatteredPoints(int side)
+{
+    QPixmap picture(side, side);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QColor(255, 0, 0));
+    painter.setBrush(QColor(255, 255, 0));
+    const int dot = side / 4;
+    for (const QPoint& at : {QPoint(1, 2), QPoint(side - dot - 2, 1), QPoint(side / 2 - 1, side / 2), QPoint(2, side - dot - 2)})
+        painter.drawRect(QRect(at, QSize(dot, dot)));
+    return picture;
+}
+
 // Mouse buttons and modifiers as the map's events give them.
 qint16 buttonBits(Qt::MouseButtons buttons)
 {
@@ -280,6 +294,12 @@ void Cartographie::buildToolbar()
     m_slider->setObjectName(QStringLiteral("Slider1"));
     m_slider->setRange(4, 54);
     m_slider->setToolTip(QStringLiteral("Taille minimale des points"));
+    // The width of its placeholder, 900 twips.
+    m_slider->setFixedWidth(60);
+    m_toolbar->setIconSize(QSize(16, 16));
+    // The map list takes what the buttons leave, down to a few letters.
+    m_maps->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_maps->setMinimumContentsLength(3);
     for (const ButtonSpec& spec : kButtons) {
         const QString key = QString::fromUtf8(spec.key);
         QAction* action = nullptr;
@@ -292,6 +312,8 @@ void Cartographie::buildToolbar()
         else
             action = m_toolbar->addAction(QString());
         action->setObjectName(key);
+        // A button seen as a picture is named by its tip for those who do not see it.
+        action->setText(QString::fromUtf8(spec.tip));
         action->setToolTip(QString::fromUtf8(spec.tip));
         action->setCheckable(spec.check);
         action->setChecked(spec.pressed);
@@ -301,7 +323,7 @@ void Cartographie::buildToolbar()
                 tool->setPopupMode(QToolButton::MenuButtonPopup);
         }
     }
-    m_maps->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ArrangeToolbar();
 }
 
 void Cartographie::buildImages()
@@ -312,6 +334,11 @@ void Cartographie::buildImages()
     }
     const QIcon zoom(magnifier(16, true));
     button(QStringLiteral("ZoomPlus"))->setIcon(zoom);
+    // The points' switch has no picture of its own in the list: it shows a few points, so
+    // that it is seen at all.
+    button(QStringLiteral("LocIn"))->setIcon(QIcon(scatteredPoints(16)));
+    // The button without tip is named for those who do not see it.
+    m_toolbar->widgetForAction(button(QStringLiteral("DelLoc")))->setAccessibleName(QStringLiteral("Supprimer la carte"));
     m_zoomIn = QCursor(magnifier(32, true), 11, 11);
     m_zoomOut = QCursor(magnifier(32, false), 11, 11);
 }
