@@ -774,6 +774,28 @@ TEST_F(CartographieFrameTest, APressOnTheGrid)
     EXPECT_TRUE(events.isEmpty());
 }
 
+TEST_F(CartographieFrameTest, AMapLoadedBeforeTheControlIsShownIsFramedInItsShownSize)
+{
+    const qint32 massif = addGreenMap();
+    map.LoadCarte(massif, 0, 0);
+    const float shownFirst = map.state().geometry.ZoomFactor;
+
+    Cartographie hidden;
+    hidden.LoadCarte(massif, 0, 0);
+    hidden.Picture1()->setFixedSize(400, 200);
+    hidden.resize(1400, 400);
+    hidden.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    EXPECT_FLOAT_EQ(hidden.state().geometry.ZoomFactor, shownFirst);
+    EXPECT_EQ(hidden.Picture1()->grab().toImage().pixelColor(390, 190), kGreen);
+
+    // Once shown, a resize keeps the zoom the user chose.
+    hidden.Zoom(true);
+    const float zoomed = hidden.state().geometry.ZoomFactor;
+    hidden.resize(1300, 380);
+    EXPECT_FLOAT_EQ(hidden.state().geometry.ZoomFactor, zoomed);
+}
+
 TEST_F(CartographieFrameTest, SymbolMenuAndSlider)
 {
     struct Case

@@ -480,6 +480,10 @@ void Cartographie::SetCurrentCarte(qint32& ID, qint32& RegionID)
         return;
     syncPictureSize();
     showZoom(m_state.SetCurrentCarte(*model, ID, RegionID, button(QStringLiteral("ZoomFix"))->isChecked()));
+    // A map made current before the control is shown was framed in a picture of no real
+    // size: it is framed again as the control takes its size on the screen, until a zoom
+    // is chosen.
+    m_frameWhenShown = !isVisible();
 }
 
 void Cartographie::setIDRegion(qint32 iRegion)
@@ -650,6 +654,7 @@ void Cartographie::Refresh(bool All)
 
 void Cartographie::Zoom(bool plus)
 {
+    m_frameWhenShown = false;
     syncPictureSize();
     showZoom(m_state.geometry.Zoom(plus));
     DeleteRegions();
@@ -657,6 +662,7 @@ void Cartographie::Zoom(bool plus)
 
 void Cartographie::ZoomRegion()
 {
+    m_frameWhenShown = false;
     syncPictureSize();
     showZoom(m_state.geometry.ZoomRegion());
     DeleteRegions();
@@ -664,6 +670,7 @@ void Cartographie::ZoomRegion()
 
 void Cartographie::ZoomExtend()
 {
+    m_frameWhenShown = false;
     syncPictureSize();
     showZoom(m_state.geometry.ZoomExtend());
     DeleteRegions();
@@ -1038,7 +1045,27 @@ void Cartographie::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     setPictureMode(false);
+    frameWhenShown();
     Refresh(true);
+}
+
+void Cartographie::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_frameWhenShown) {
+        frameWhenShown();
+        Refresh(true);
+    }
+}
+
+void Cartographie::frameWhenShown()
+{
+    if (!m_frameWhenShown)
+        return;
+    syncPictureSize();
+    mapview::MapGeometry& g = m_state.geometry;
+    showZoom(button(QStringLiteral("ZoomFix"))->isChecked() ? g.ZoomRegion() : g.ZoomExtend());
+    DeleteRegions();
 }
 
 QImage Cartographie::PictureCarte()

@@ -31,6 +31,7 @@ class QKeyEvent;
 class QModelIndex;
 class QMouseEvent;
 class QResizeEvent;
+class QShowEvent;
 class QMenu;
 class QSlider;
 class QStatusBar;
@@ -215,6 +216,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -235,6 +237,8 @@ private:
     void mapChosen(int index);
     void gridPressed(const QModelIndex& index);
     void pictureKey(bool press, int key, Qt::KeyboardModifiers modifiers);
+    // Frames the map made current while hidden in the picture's size on the screen.
+    void frameWhenShown();
     // Fits the grid's name column to the grid's width.
     void fitGrid();
     void buildImages();
@@ -283,6 +287,7 @@ private:
     double m_calibX2 = 0;
     double m_calibY2 = 0;
     bool m_pictureMode = false;
+    bool m_frameWhenShown = false;
     bool m_frozen = false;
     // The view held while in picture mode, and the one a frozen picture keeps showing.
     QImage m_heldView;
