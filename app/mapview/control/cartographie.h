@@ -201,6 +201,19 @@ public:
     // Drops the cached symbols.
     void DeleteRegions() { m_state.points.DeleteRegions(); }
 
+    // Exports (cartographie_exports.cpp). With no file name, the save dialog asks for one
+    // and a cancel writes nothing. The point list holds locality identifiers joined by
+    // ","; empty, it is every point of the grid; an item that is no whole number is
+    // skipped, and a list left without items writes nothing. True when the file was
+    // written.
+    // The point grid, its title line first.
+    bool SaveToCSV(const QString& CSVFilename = QString());
+    bool SaveToKML(const QString& KMLFileName = QString(), const QString& sIDItems = QString());
+    // The listed localities as waypoints over the map's own picture.
+    bool SaveToGTM(const QString& GTMFileName = QString(), const QString& sIDItems = QString());
+    // Nothing is written while no point has been drawn (no total count yet).
+    bool SaveToAcadScr(const QString& SCRFileName = QString(), const QString& sIDItems = QString());
+
 signals:
     // A toolbar click handled to its end (not for every button: see onToolbar).
     void ToolbarClick();
@@ -220,6 +233,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Every locality of the grid in row order, joined by ","; "" without points.
+    QString AllPointIDs() const;
     // The handling of a toolbar click; false where it stops before ToolbarClick.
     void onToolbar(QAction* clicked);
     bool refreshClicked(bool pressed);
