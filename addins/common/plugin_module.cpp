@@ -1,0 +1,69 @@
+#include "plugin_module.h"
+
+#include <stdexcept>
+
+#include <QPixmap>
+
+#include "contract/host_interface.h"
+#include "module_support.h"
+#include "platform/db/database.h"
+
+namespace addins {
+
+LibraryHost& libraryHost()
+{
+    static LibraryHost host;
+    return host;
+}
+
+void TakeHost(Base* host)
+{
+    LibraryHost& state = libraryHost();
+    state.base = host;
+    if (!host)
+        throw std::invalid_argument("connected without a host");
+    state.database = host->mdbase();
+}
+
+QString PluginModule::Version()
+{
+    return QString::fromUtf8(m_facts.version);
+}
+
+QString PluginModule::NomModule()
+{
+    return QString::fromUtf8(m_facts.nomModule);
+}
+
+QString PluginModule::NomObjet()
+{
+    return QString::fromUtf8(m_facts.nomObjet);
+}
+
+QIcon PluginModule::Icone()
+{
+    QIcon icon;
+    passOver("loading the icon", [&] {
+        const QPixmap picture(QString::fromUtf8(m_facts.iconPath));
+        if (!picture.isNull())
+            icon = QIcon(picture);
+    });
+    return icon;
+}
+
+QString PluginModule::MenuString(TypeMenu MenuType)
+{
+    if (MenuType != m_facts.menu || !m_facts.menuCaption)
+        return QString();
+    return QString::fromUtf8(m_facts.menuCaption);
+}
+
+Variant EditThroughHost(const QString& module, qint32 IDitem)
+{
+    Base* host = libraryHost().base;
+    if (host)
+        passOver("EditItem", [&] { host->EditItem(module, IDitem); });
+    return Variant();
+}
+
+} // namespace addins
