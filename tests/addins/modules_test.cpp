@@ -15,13 +15,6 @@
 namespace addinstest {
 namespace {
 
-// The build's add-ins folder for the registry, set before the base opens.
-struct BuildAddinsFolder
-{
-    BuildAddinsFolder() { SetAddinsFolder(QStringLiteral(OMBREL_ADDINS_DIR)); }
-    ~BuildAddinsFolder() { SetAddinsFolder(QString()); }
-};
-
 class PluginModules : public ::testing::Test
 {
 protected:
@@ -51,8 +44,8 @@ protected:
         return id;
     }
 
-    BuildAddinsFolder folder;
-    support::ContextBase base;
+    // Its module tables made from the plug-ins beside the program, which are the build's.
+    support::ContextBase base{QStringLiteral("base.obx"), support::Plugins::Program};
     RecordingHost host;
 };
 
