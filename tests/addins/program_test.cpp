@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/field.h"
+#include "editing/fields.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/program_wiring.h"
 #include "platform/db/database.h"
@@ -105,6 +107,47 @@ TEST(PluginsInTheProgram, ANewBaseConnectsTheThreeModulesAndMakesTheirTables)
         ASSERT_TRUE(node);
         EXPECT_EQ(node->text(0), name + QStringLiteral(" < 0 >"));
     }
+}
+
+// A new record of a module, as the record editor makes it through a link field, starts
+// with the defaults that the module object offers, and every other field Null.
+TEST(PluginsInTheProgram, ANewRecordStartsWithTheModulesDefaults)
+{
+    support::TempFolder folder;
+    support::ScopedEnvironment config("OMBREL_CONFIG_DIR", folder.path());
+    const QString path = folder.file(QStringLiteral("Flore.obx"));
+    db::CreateDatabase(path)->Close();
+    ProgramWiring wiring;
+    MDIForm1 window;
+    wiring.setDialogOwner(&window);
+    window.BaseFile = path;
+    ASSERT_TRUE(window.LoadDataBase());
+
+    const auto newRecord = [](const QString& module) {
+        Cl_Edition link;
+        link.setCtype(ct_lsliens);
+        link.setNomModule(module);
+        auto tab = std::make_shared<Cl_Editions>();
+        tab->ModeEdit = 1;
+        link.GetTabEdition(tab);
+        QStringList values;
+        if (tab) {
+            for (const Cl_Editions::Field& field : tab->items())
+                values << field->champ() + QLatin1Char('=')
+                              + (field->ChpEdition()->value().isNull() ? QStringLiteral("Null") : field->ChpEdition()->value().toString());
+        }
+        return values;
+    };
+    EXPECT_EQ(newRecord(QStringLiteral("Herbiers")),
+              (QStringList{QStringLiteral("ID Récolteur=Null"), QStringLiteral("Référence=Null"), QStringLiteral("Qualif=Null"),
+                           QStringLiteral("Date Récolte=Null"), QStringLiteral("NbParts=1"), QStringLiteral("Etat=Bon"),
+                           QStringLiteral("Notes Ecologie=Null"), QStringLiteral("Notes diverses=Null"),
+                           QStringLiteral("Etiquette=Null"), QStringLiteral("Duplicatas=Null"), QStringLiteral("Contenu=Null"),
+                           QStringLiteral("Commentaire=Null")}));
+    EXPECT_EQ(newRecord(QStringLiteral("Inventaires")),
+              (QStringList{QStringLiteral("ID Parcelle=Null"), QStringLiteral("X=Null"), QStringLiteral("Y=Null"),
+                           QStringLiteral("Z=Null"), QStringLiteral("Identifiant=Null"), QStringLiteral("ID Observateur=Null"),
+                           QStringLiteral("Date Inventaire=Null")}));
 }
 
 } // namespace
