@@ -1,6 +1,6 @@
 // The program as it starts: a new base opened by the main window through the start-up
 // wiring, with the add-ins folder beside the program, connects the three plug-in
-// modules, makes their tables and shows them.
+// modules, makes their tables and shows them; its record editor adds their records.
 #include <QDir>
 #include <QTreeWidget>
 
@@ -11,15 +11,40 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/program_wiring.h"
 #include "platform/db/database.h"
+#include "recordeditor/record_editor.h"
 #include "registry/host_services.h"
 #include "registry/module_loading.h"
 #include "registry/module_registry.h"
+#include "registry/record_editors.h"
+#include "registry/record_lookups.h"
 #include "support/scoped_environment.h"
+#include "support/scripted_messages.h"
 #include "support/temp_folder.h"
 #include "widgets/tree_helpers.h"
 
 namespace addinstest {
 namespace {
+
+// A new base opened by the main window through the start-up wiring, with the add-ins
+// folder beside the program, which is the build's own.
+class PluginsInTheProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QDir(AddinsFolder()).canonicalPath(), QDir(QStringLiteral(OMBREL_ADDINS_DIR)).canonicalPath());
+        db::CreateDatabase(path)->Close();
+        wiring.setDialogOwner(&window);
+        window.BaseFile = path;
+        ASSERT_TRUE(window.LoadDataBase());
+    }
+
+    support::TempFolder folder;
+    support::ScopedEnvironment config{"OMBREL_CONFIG_DIR", folder.path()};
+    const QString path = folder.file(QStringLiteral("Flore.obx"));
+    ProgramWiring wiring;
+    MDIForm1 window;
+};
 
 struct ExpectedIndex
 {
@@ -37,20 +62,8 @@ struct ExpectedModule
     std::vector<ExpectedIndex> indexes;
 };
 
-TEST(PluginsInTheProgram, ANewBaseConnectsTheThreeModulesAndMakesTheirTables)
+TEST_F(PluginsInTheProgram, ANewBaseConnectsTheThreeModulesAndMakesTheirTables)
 {
-    support::TempFolder folder;
-    support::ScopedEnvironment config("OMBREL_CONFIG_DIR", folder.path());
-    const QString path = folder.file(QStringLiteral("Flore.obx"));
-    db::CreateDatabase(path)->Close();
-    // The folder the program looks in is the build's own.
-    ASSERT_EQ(QDir(AddinsFolder()).canonicalPath(), QDir(QStringLiteral(OMBREL_ADDINS_DIR)).canonicalPath());
-
-    ProgramWiring wiring;
-    MDIForm1 window;
-    wiring.setDialogOwner(&window);
-    window.BaseFile = path;
-    ASSERT_TRUE(window.LoadDataBase());
 
     const std::vector<ExpectedModule> modules = {
         {"Images", "Vistrel", "2.0.9",
@@ -109,45 +122,65 @@ TEST(PluginsInTheProgram, ANewBaseConnectsTheThreeModulesAndMakesTheirTables)
     }
 }
 
-// A new record of a module, as the record editor makes it through a link field, starts
-// with the defaults that the module object offers, and every other field Null.
-TEST(PluginsInTheProgram, ANewRecordStartsWithTheModulesDefaults)
+// In the record editor of an individual, a herbarium specimen added starts with the
+// defaults its module offers, every other field Null; an inventory added and saved
+// becomes the individual's current locality ("Localité courante").
+TEST_F(PluginsInTheProgram, TheRecordEditorAddsASpecimenAndPlacesTheIndividualThroughAnInventory)
 {
-    support::TempFolder folder;
-    support::ScopedEnvironment config("OMBREL_CONFIG_DIR", folder.path());
-    const QString path = folder.file(QStringLiteral("Flore.obx"));
-    db::CreateDatabase(path)->Close();
-    ProgramWiring wiring;
-    MDIForm1 window;
-    wiring.setDialogOwner(&window);
-    window.BaseFile = path;
-    ASSERT_TRUE(window.LoadDataBase());
+    const auto base = MainDB();
+    for (const char* sql :
+         {"INSERT INTO [Individus] ([ID Individus], [Type Biologique], [Dominance]) VALUES (5, 'Arbre', '1')",
+          "INSERT INTO [Collecteurs] ([ID Collecteurs], [Collecteur], [Initiales], [Bot]) VALUES (2, 'Équipe', 'EQ', True)",
+          "INSERT INTO [Localités] ([ID Localités], [Localité], [LongDD], [LatDD], [ID Type]) VALUES (3, 'Placette', 1.5, 45.2, 0)"})
+        base->Execute(QString::fromUtf8(sql), db::dbFailOnError);
+    window.resize(1000, 800);
+    window.show();
+    ASSERT_TRUE(ShowObjectProperties(QStringLiteral("Individus"), QStringLiteral("5"), 0));
+    ASSERT_EQ(registry::OpenRecordEditors().Count(), 1);
+    auto* editor = dynamic_cast<recordeditor::Form7*>(registry::OpenRecordEditors().Item(0));
+    ASSERT_TRUE(editor);
 
-    const auto newRecord = [](const QString& module) {
-        Cl_Edition link;
-        link.setCtype(ct_lsliens);
-        link.setNomModule(module);
-        auto tab = std::make_shared<Cl_Editions>();
-        tab->ModeEdit = 1;
-        link.GetTabEdition(tab);
-        QStringList values;
-        if (tab) {
-            for (const Cl_Editions::Field& field : tab->items())
-                values << field->champ() + QLatin1Char('=')
-                              + (field->ChpEdition()->value().isNull() ? QStringLiteral("Null") : field->ChpEdition()->value().toString());
+    const auto add = [&](const QString& module) {
+        editor->TreeView1()->setCurrentItem(editor->TreeView1()->topLevelItem(0));
+        int index = -1;
+        for (int i = 0; i < editor->mnuadd().size(); ++i) {
+            if (editor->mnuadd()[i]->text() == module)
+                index = i;
         }
-        return values;
+        EXPECT_GE(index, 0) << module.toStdString();
+        editor->mnuadd_Click(index);
+        return NodeKey(editor->TreeView1()->currentItem());
     };
-    EXPECT_EQ(newRecord(QStringLiteral("Herbiers")),
-              (QStringList{QStringLiteral("ID Récolteur=Null"), QStringLiteral("Référence=Null"), QStringLiteral("Qualif=Null"),
-                           QStringLiteral("Date Récolte=Null"), QStringLiteral("NbParts=1"), QStringLiteral("Etat=Bon"),
-                           QStringLiteral("Notes Ecologie=Null"), QStringLiteral("Notes diverses=Null"),
-                           QStringLiteral("Etiquette=Null"), QStringLiteral("Duplicatas=Null"), QStringLiteral("Contenu=Null"),
-                           QStringLiteral("Commentaire=Null")}));
-    EXPECT_EQ(newRecord(QStringLiteral("Inventaires")),
-              (QStringList{QStringLiteral("ID Parcelle=Null"), QStringLiteral("X=Null"), QStringLiteral("Y=Null"),
-                           QStringLiteral("Z=Null"), QStringLiteral("Identifiant=Null"), QStringLiteral("ID Observateur=Null"),
-                           QStringLiteral("Date Inventaire=Null")}));
+    const QString specimen = add(QStringLiteral("Herbiers"));
+    ASSERT_TRUE(specimen.endsWith(QStringLiteral("-Herbiers")));
+    QStringList values;
+    for (const Cl_Editions::Field& field : editor->FieldSets().at(specimen)->items()) {
+        const Variant value = field->ChpEdition()->value();
+        values << field->champ() + QLatin1Char('=') + (value.isNull() ? QStringLiteral("Null") : value.toString());
+    }
+    EXPECT_EQ(values, (QStringList{QStringLiteral("ID Récolteur=Null"), QStringLiteral("Référence=Null"),
+                                   QStringLiteral("Qualif=Null"), QStringLiteral("Date Récolte=Null"), QStringLiteral("NbParts=1"),
+                                   QStringLiteral("Etat=Bon"), QStringLiteral("Notes Ecologie=Null"),
+                                   QStringLiteral("Notes diverses=Null"), QStringLiteral("Etiquette=Null"),
+                                   QStringLiteral("Duplicatas=Null"), QStringLiteral("Contenu=Null"), QStringLiteral("Commentaire=Null")}));
+    editor->Toolbar1_ButtonClick(QStringLiteral("delete")); // the specimen is not kept
+
+    const QString inventory = add(QStringLiteral("Inventaires"));
+    ASSERT_TRUE(inventory.endsWith(QStringLiteral("-Inventaires")));
+    const std::shared_ptr<Cl_Editions> plot = editor->FieldSets().at(inventory);
+    for (const auto& [column, value] : {std::pair<const char*, Variant>{"ID Parcelle", 3}, {"X", 4.5},
+                                        {"ID Observateur", 2}, {"Date Inventaire", Variant("2024/05/17")}})
+        plot->Item(QString::fromUtf8(column))->setValue(value);
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbYes);
+    EXPECT_TRUE(editor->SavedItem(false, QStringLiteral("ALL")));
+    const auto stored = base->OpenRecordset(QStringLiteral(
+        "SELECT Individus.[ID Inventaires], Inventaires.[ID Parcelle], Inventaires.[ID Individus] FROM Individus "
+        "INNER JOIN Inventaires ON Individus.[ID Inventaires] = Inventaires.[ID Inventaires] WHERE Individus.[ID Individus] = 5"));
+    ASSERT_FALSE(stored->IsEOF());
+    EXPECT_EQ(stored->Fields(1).Value().toInt(), 3);
+    EXPECT_EQ(stored->Fields(2).Value().toInt(), 5);
+    EXPECT_EQ(base->OpenRecordset(QStringLiteral("SELECT Count(*) FROM Herbiers"))->Fields(0).Value().toInt(), 0);
 }
 
 } // namespace
