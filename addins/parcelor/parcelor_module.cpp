@@ -78,5 +78,3 @@ Variant Parcelor::iedit(qint32& IDitem)
 }
 
 } // namespace parcelor
-
-OMBREL_DECLARE_PLUGIN(addins::UnguardedPlugin<parcelor::Parcelor>)

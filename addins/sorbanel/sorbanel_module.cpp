@@ -156,5 +156,3 @@ Variant Sorbanel::iedit(qint32& IDitem)
 }
 
 } // namespace sorbanel
-
-OMBREL_DECLARE_PLUGIN(addins::UnguardedPlugin<sorbanel::Sorbanel>)
