@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/windows1252.h"
 #include "registry/registry_log.h"
 
 namespace {
@@ -33,24 +34,6 @@ bool splitKey(const QString& key, IniKey& out)
     return !out.section.isEmpty() && !out.entry.isEmpty();
 }
 
-// Windows-1252 from 0x80 to 0x9F; the five bytes it leaves unassigned keep their own code.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString fromWindows1252(QByteArrayView bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        text += QChar(b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t(b));
-    }
-    return text;
-}
-
 // What this program writes is UTF-8; settings files of older installations hold lines in
 // Windows-1252, which are not valid UTF-8. Each line is read on its own, since a file of
 // theirs gets lines of ours. A byte order mark is one only at the start of the file.
@@ -60,7 +43,7 @@ QString decodeLine(QByteArrayView bytes, bool firstLine)
                         firstLine ? QStringConverter::Flag::Stateless
                                   : QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const QString text = utf8(bytes);
-    return utf8.hasError() ? fromWindows1252(bytes) : text;
+    return utf8.hasError() ? FromWindows1252(bytes) : text;
 }
 
 // A line of the file: its bytes as they are on disk, so that a line not written goes back
