@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 
+#include "contract/field_tab.h"
 #include "contract/host_interface.h"
 #include "module_support.h"
 #include "platform/db/database.h"
@@ -23,6 +24,22 @@ void TakeHost(Base* host)
     if (!host)
         throw std::invalid_argument("connected without a host");
     state.database = host->mdbase();
+}
+
+std::shared_ptr<Tabedition> NewTab(std::span<const FieldFacts> fields, std::span<const FlagFacts> flags)
+{
+    auto tab = std::make_shared<Tabedition>();
+    for (const FieldFacts& field : fields) {
+        passOver("adding a field", [&] {
+            tab->Add(QString::fromUtf8(field.caption), field.type, field.value, QString::fromUtf8(field.help),
+                     QString::fromUtf8(field.column), field.allowNull);
+        });
+    }
+    for (const FlagFacts& flag : flags) {
+        if (const auto field = tab->Item(QString::fromUtf8(flag.name)))
+            field->Flags |= flag.bits;
+    }
+    return tab;
 }
 
 QString PluginModule::Version()

@@ -5,6 +5,7 @@
 // names, picture, its one menu entry) and the recordset the host hands over.
 
 #include <memory>
+#include <span>
 
 #include <QString>
 
@@ -12,6 +13,7 @@
 #include "contract/plugin.h"
 
 class Base;
+class Tabedition;
 
 namespace db {
 class Database;
@@ -34,6 +36,28 @@ LibraryHost& libraryHost();
 // or a host whose database fails, raises after the host is kept; a library that
 // connects without a guard lets it reach the loader, which refuses the module.
 void TakeHost(Base* host);
+
+// One field of a module's tab, in the form Tabedition::Add takes it.
+struct FieldFacts
+{
+    const char* caption; // UTF-8
+    TypeChamp type;
+    const char* column;  // UTF-8
+    bool allowNull;
+    const char* help;    // UTF-8
+    Variant value = Variant::missing(); // the default; missing: none, the field starts Null
+};
+
+// Bits combined with a field's flags; the field is named by column or caption.
+struct FlagFacts
+{
+    const char* name; // UTF-8
+    qint32 bits;
+};
+
+// The first steps of every module's tab: a new tab, the fields added in order, then the
+// flags combined with theirs in the order given. A step that fails is passed over.
+std::shared_ptr<Tabedition> NewTab(std::span<const FieldFacts> fields, std::span<const FlagFacts> flags);
 
 struct ModuleFacts
 {

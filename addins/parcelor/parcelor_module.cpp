@@ -10,16 +10,7 @@ namespace {
 const addins::ModuleFacts kFacts{"2.0.12", "Inventaires", "Référence", ":/parcelor/inventaires.xpm", true, tp_fichier,
                                  nullptr};
 
-struct FieldFacts
-{
-    const char* caption;
-    TypeChamp type;
-    const char* column;
-    bool allowNull;
-    const char* help;
-};
-
-const FieldFacts kFields[] = {
+const addins::FieldFacts kFields[] = {
     {"Localité", ct_lslocalites, "ID Parcelle", false, "Indiquez le nom de la Localité"},
     {"X", ct_double, "X", true, "Coordonnée en X sur la parcelle"},
     {"Y", ct_double, "Y", true, "Coordonnée en Y sur la parcelle"},
@@ -31,12 +22,8 @@ const FieldFacts kFields[] = {
 
 // The position shares the plot's page in the wizard, the observer and the date the
 // identifier's.
-const char* const kOnPreviousPage[] = {"X", "Y", "Z", "ID Observateur", "Date Inventaire"};
-
-QString utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+const addins::FlagFacts kFlags[] = {{"X", cf_Interface}, {"Y", cf_Interface}, {"Z", cf_Interface},
+                                    {"ID Observateur", cf_Interface}, {"Date Inventaire", cf_Interface}};
 
 } // namespace
 
@@ -46,17 +33,7 @@ Parcelor::Parcelor() : PluginModule(kFacts)
 
 std::shared_ptr<Tabedition> Parcelor::GetTabEditions(qint16, const std::shared_ptr<ChampEdition>&)
 {
-    auto tab = std::make_shared<Tabedition>();
-    for (const FieldFacts& field : kFields) {
-        addins::passOver("adding a field", [&] {
-            tab->Add(utf8(field.caption), field.type, Variant::missing(), utf8(field.help), utf8(field.column),
-                     field.allowNull);
-        });
-    }
-    for (const char* column : kOnPreviousPage) {
-        if (const auto field = tab->Item(utf8(column)))
-            field->Flags |= cf_Interface;
-    }
+    const auto tab = addins::NewTab(kFields, kFlags);
     if (const auto plot = tab->Item(QStringLiteral("ID Parcelle")))
         addins::passOver("the plot's module", [&] { plot->Connexion = shared_from_this(); });
     return tab;

@@ -13,39 +13,25 @@ namespace {
 const addins::ModuleFacts kFacts{"2.0.8", "Herbiers", "Herbier", ":/sorbanel/herbiers.xpm", false, tp_print,
                                  "Selon Le nombre de parts"};
 
-struct FieldFacts
-{
-    const char* caption;
-    TypeChamp type;
-    const char* column;
-    bool allowNull;
-    Variant value; // Missing: no default
-    const char* help;
-};
-
-const FieldFacts kFields[] = {
-    {"Récolteur", ct_lsbotanistes, "ID Récolteur", false, Variant::missing(), "Nom du récolteur de l'échantillon"},
-    {"Référence", ct_long, "Référence", false, Variant::missing(), "Numéro UNIQUE de l'échantillon pour le récolteur"},
-    {"Qualificateur", ct_texte, "Qualif", true, Variant::missing(), "Indiquez le qualificateur"},
-    {"Date Récolte", ct_date, "Date Récolte", false, Variant::missing(), "Date de récolte de l'échantillon"},
-    {"Nombre Parts", ct_long, "NbParts", false, Variant(1), "Nombre de part pour cet échantillon"},
-    {"Etat", ct_lsitems, "Etat", false, Variant("Bon"), "Etat de conservation de l'échantillon"},
-    {"Notes Ecologie", ct_texte, "Notes Ecologie", true, Variant::missing(), "Quelques notes sur l'écologie de la plante"},
-    {"Notes diverses", ct_texte, "Notes diverses", true, Variant::missing(), "Notes diverses sur l'échantillon"},
-    {"Etiquette", ct_boolean, "Etiquette", true, Variant::missing(), "L'étiquette a-t-elle été imprimée ?"},
-    {"Duplicatas", ct_lscheck, "Duplicatas", false, Variant::missing(),
+const addins::FieldFacts kFields[] = {
+    {"Récolteur", ct_lsbotanistes, "ID Récolteur", false, "Nom du récolteur de l'échantillon"},
+    {"Référence", ct_long, "Référence", false, "Numéro UNIQUE de l'échantillon pour le récolteur"},
+    {"Qualificateur", ct_texte, "Qualif", true, "Indiquez le qualificateur"},
+    {"Date Récolte", ct_date, "Date Récolte", false, "Date de récolte de l'échantillon"},
+    {"Nombre Parts", ct_long, "NbParts", false, "Nombre de part pour cet échantillon", Variant(1)},
+    {"Etat", ct_lsitems, "Etat", false, "Etat de conservation de l'échantillon", Variant("Bon")},
+    {"Notes Ecologie", ct_texte, "Notes Ecologie", true, "Quelques notes sur l'écologie de la plante"},
+    {"Notes diverses", ct_texte, "Notes diverses", true, "Notes diverses sur l'échantillon"},
+    {"Etiquette", ct_boolean, "Etiquette", true, "L'étiquette a-t-elle été imprimée ?"},
+    {"Duplicatas", ct_lscheck, "Duplicatas", false,
      "Sélectionner les 'Herbarium' possédant au moins une part de l'échantillon"},
-    {"Contenu", ct_lscheck, "Contenu", true, Variant::missing(), "Les différentes parties de l'échantillon"},
-    {"Commentaire", ct_textRTF, "Commentaire", true, Variant::missing(), "Descriptif de l'échantillon"},
+    {"Contenu", ct_lscheck, "Contenu", true, "Les différentes parties de l'échantillon"},
+    {"Commentaire", ct_textRTF, "Commentaire", true, "Descriptif de l'échantillon"},
 };
 
 // Collector, number and qualifier make the combined unique key; the fields from the
 // number on, but the state, share the page of the field before them in the wizard.
-const struct
-{
-    const char* column;
-    qint32 bits;
-} kFlags[] = {
+const addins::FlagFacts kFlags[] = {
     {"ID Récolteur", cf_ChampMixteUnique},
     {"Référence", cf_ChampMixteUnique | cf_Interface},
     {"Qualif", cf_ChampMixteUnique | cf_Interface},
@@ -107,16 +93,7 @@ Sorbanel::Sorbanel() : PluginModule(kFacts)
 
 std::shared_ptr<Tabedition> Sorbanel::GetTabEditions(qint16, const std::shared_ptr<ChampEdition>&)
 {
-    auto tab = std::make_shared<Tabedition>();
-    for (const FieldFacts& field : kFields) {
-        addins::passOver("adding a field", [&] {
-            tab->Add(utf8(field.caption), field.type, field.value, utf8(field.help), utf8(field.column), field.allowNull);
-        });
-    }
-    for (const auto& flag : kFlags) {
-        if (const auto field = tab->Item(utf8(flag.column)))
-            field->Flags |= flag.bits;
-    }
+    const auto tab = addins::NewTab(kFields, kFlags);
     for (const auto& list : kItems) {
         if (const auto field = tab->Item(utf8(list.column)))
             field->SQLlsItems = utf8(list.items);

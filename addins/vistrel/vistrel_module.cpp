@@ -16,16 +16,7 @@ const char* const kOrganes[] = {"Organes", "Feuilles", "Rameaux", "Ecorce", "Fle
                                 "Latex", "Racines", "Drageons", "Stolons", "Pollen", "Port",
                                 "Architecture", "Reproduction", "X végétative", "Anatomie", "Milieu", "Anomalies"};
 
-struct FieldFacts
-{
-    const char* caption;
-    TypeChamp type;
-    const char* column;
-    bool allowNull;
-    const char* help;
-};
-
-const FieldFacts kFields[] = {
+const addins::FieldFacts kFields[] = {
     {"Nom de Fichier", ct_image, "Nom de Fichier", false, "Nom du ou des fichier(s) image(s)"},
     {"Date Photo", ct_date, "Date Photo", false, "Date à laquelle la photo a été prise sur le terrain"},
     {"Photographe", ct_lsbotanistes, "ID Photographe", false, "Nom du Photographe"},
@@ -34,16 +25,10 @@ const FieldFacts kFields[] = {
     {"Commentaire", ct_textRTF, "Commentaire", true, "Annotation spécifique à l'image"},
 };
 
-const struct
-{
-    const char* name;
-    qint32 bits;
-} kFlags[] = {{"Nom de Fichier", cf_ChampUnique}, {"Date Photo", cf_Interface}, {"Photographe", cf_Interface}};
-
-QString utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+// File names are unique in the module; the date and the photographer share the page of
+// the field before them in the wizard.
+const addins::FlagFacts kFlags[] = {
+    {"Nom de Fichier", cf_ChampUnique}, {"Date Photo", cf_Interface}, {"Photographe", cf_Interface}};
 
 // The event names are compared letter case included.
 bool isSummary(const QString& name)
@@ -81,20 +66,10 @@ Vistrel::Vistrel() : PluginModule(kFacts)
 
 std::shared_ptr<Tabedition> Vistrel::GetTabEditions(qint16 ModeEdit, const std::shared_ptr<ChampEdition>&)
 {
-    auto tab = std::make_shared<Tabedition>();
-    for (const FieldFacts& field : kFields) {
-        addins::passOver("adding a field", [&] {
-            tab->Add(utf8(field.caption), field.type, Variant::missing(), utf8(field.help), utf8(field.column),
-                     field.allowNull);
-        });
-    }
-    for (const auto& flag : kFlags) {
-        if (const auto field = tab->Item(utf8(flag.name)))
-            field->Flags |= flag.bits;
-    }
+    const auto tab = addins::NewTab(kFields, kFlags);
     m_lsOrganes.clear();
     for (const char* organe : kOrganes)
-        m_lsOrganes << utf8(organe);
+        m_lsOrganes << QString::fromUtf8(organe);
     const auto file = tab->Item(0);
     const auto date = tab->Item(1);
     if (ModeEdit == 2 && file)
