@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libsqlite3-dev libexiv2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-utils python3
-  exiv2 imagemagick mdbtools mdbtools-dev gpsbabel
+  exiv2 imagemagick mdbtools mdbtools-dev gpsbabel xtide-coastline
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QCoreApplication>
+#include <QImageReader>
 
 #include "common/file_dialog.h"
 #include "common/pass_over.h"
@@ -20,6 +21,18 @@ namespace {
 
 // The open dialog's kind for images.
 constexpr int kImageFiles = 2;
+
+// Map images are large scans: the image reader's default limit (128 MB decoded) would
+// refuse a map of 8,000 x 6,000 pixels as if it could not be read.
+constexpr int kMapImageLimitMB = 2048;
+
+QImage readMapImage(const QString& file)
+{
+    const int limit = QImageReader::allocationLimit();
+    if (limit != 0 && limit < kMapImageLimitMB)
+        QImageReader::setAllocationLimit(kMapImageLimitMB);
+    return QImage(file);
+}
 
 QString cacheKey(qint32 id)
 {
@@ -126,13 +139,13 @@ QImage Cl_Localite::PictureCarte(qint32& IDCarte)
     QString key = cacheKey(IDCarte);
     if (const auto cached = m_pictures.constFind(key); cached != m_pictures.cend())
         return *cached;
-    QImage picture(NomCarte(IDCarte));
+    QImage picture = readMapImage(NomCarte(IDCarte));
     if (picture.isNull()) {
         IDCarte = 0;
         key = cacheKey(0);
         if (const auto world = m_pictures.constFind(key); world != m_pictures.cend())
             return *world;
-        picture = QImage(NomCarte(0));
+        picture = readMapImage(NomCarte(0));
     }
     return *m_pictures.insert(key, picture);
 }

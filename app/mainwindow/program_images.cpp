@@ -61,6 +61,8 @@ constexpr StandardImage kStandardImages[] = {
     {"modecondensed", QStyle::SP_TitleBarNormalButton},
     {"ajouter", QStyle::SP_FileDialogNewFolder},
     {"placeh", QStyle::SP_TitleBarMenuButton},
+    // The image window's icon.
+    {"Image", QStyle::SP_FileDialogContentsView},
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 
+#include "images/controls/image_window.h"
 #include "session/base_context.h"
 
 Q_LOGGING_CATEGORY(lcWiring, "ombrel.mainwindow.wiring")
@@ -18,6 +19,7 @@ ProgramWiring::ProgramWiring()
         QCoreApplication::installTranslator(&m_qtTexts);
     else
         qCWarning(lcWiring) << "Qt's French texts not found in" << folder;
+    images::RegisterViewer(m_controls);
     // The context installs the registry's record services as it is made.
     BaseContext::current();
 }

@@ -4,16 +4,19 @@
 // the program installs for the whole run (the Qt message and file dialogs, the editor
 // controls of fields, the entry wizard, the desktop's opener of addresses and files, the
 // bulk-replace dialog, the record editors, the query windows, the taxon, locality and botanist
-// browsers, Qt's own French texts for its standard buttons and dialogs, the base context
-// with its record services). The main
-// window installs its own services as it is made. main() and the wiring test both start
-// the program through it; what it installs goes back to what was there when it ends.
+// browsers, the shooting dates and image folders of image files with the image viewer and
+// window, Qt's own French texts for its standard buttons and dialogs, the base context with
+// its record services). The main window installs its own services as it is made. main() and
+// the wiring test both start the program through it; what it installs goes back to what was
+// there when it ends.
 
 #include <QTranslator>
 
 #include "browsers/botanist_browser.h"
 #include "browsers/locality_windows.h"
 #include "browsers/taxon_windows.h"
+#include "images/controls/image_window.h"
+#include "images/image_provider.h"
 #include "platform/desktop/message_dialogs.h"
 #include "platform/shell/url_opener.h"
 #include "query/components/bulk_replace.h"
@@ -57,6 +60,7 @@ private:
     shell::DesktopUrlOpener m_urls;
     QueryWindowFactory m_queryWindows;
     widgets::SharedPopup m_popup;
+    images::WithViewer<images::ImageFiles> m_images;
     services::Installed<desktop::MessagePresenter> m_messagesInstalled{&m_messages};
     services::Installed<FileDialogPresenter> m_filesInstalled{&m_files};
     services::Installed<ColourDialogPresenter> m_coloursInstalled{&m_colours};
@@ -70,4 +74,5 @@ private:
     services::Installed<shell::UrlOpener> m_urlsInstalled{&m_urls};
     services::Installed<widgets::SharedPopup> m_popupInstalled{&m_popup};
     services::Installed<windows::QueryWindowFactory> m_queryWindowsInstalled{&m_queryWindows};
+    services::Installed<editing::ImageProvider> m_imagesInstalled{&m_images};
 };

@@ -1,14 +1,20 @@
 // The program's own start-up wiring, on a base: every service and window slot that has
 // an implementation in the program is filled.
 #include <QAbstractButton>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSet>
+#include <QTest>
+#include <QToolButton>
 
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "editing/list_items.h"
 #include "mainwindow/program_wiring.h"
 #include "mainwindow_fixture.h"
+#include "support/chosen_file.h"
+#include "support/image_fixtures.h"
+#include "widgets/fieldcontrols/user_text.h"
 #include "widgets/fieldcontrols/taxon_tree.h"
 
 namespace mainwindowtest {
@@ -18,7 +24,6 @@ namespace {
 // comes, its slot must leave this list: a filled slot listed here fails as well.
 const QSet<QString> kAwaited = {
     QStringLiteral("registry.ThumbnailStore"),     // the images
-    QStringLiteral("editing.ImageProvider"),       // the images
     QStringLiteral("querywindow.ThumbnailViewFactory"), // the images
     QStringLiteral("querywindow.MapViewFactory"),       // the map view
     QStringLiteral("querywindow.RegionDialog"),         // the map view
@@ -124,6 +129,45 @@ TEST(Wiring, ItemQueriesReadOneStatementOfTheOpenBase)
     EXPECT_EQ(itemRows(QStringLiteral("SELECT [ID Individus] FROM Individus WHERE 1=0")), 1); // the header alone
     EXPECT_EQ(MainDB()->OpenRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM Individus"))->Fields(0).Value().toInt(),
               300);
+}
+
+// A photograph picked in an image field gives the date fields' menu its shooting date.
+TEST(Wiring, APhotographPickedInAnImageFieldOffersItsShootingDate)
+{
+    support::TempFolder folder;
+    ProgramWiring wiring;
+    ASSERT_NE(editing::imageProvider(), nullptr);
+    support::ChosenFile dialogs;
+    dialogs.answer = support::WriteFieldPhoto(folder.path());
+
+    QWidget window;
+    window.resize(300, 60);
+    auto* image = new UserText(&window);
+    auto* date = new UserText(&window);
+    image->setGeometry(0, 0, 300, 24);
+    date->setGeometry(0, 30, 300, 24);
+    Cl_Edition imageField;
+    imageField.setCtype(ct_image);
+    image->setClParent(&imageField);
+    imageField.BindControl(image);
+    Cl_Edition dateField;
+    dateField.setCtype(ct_date);
+    date->setClParent(&dateField);
+    dateField.BindControl(date);
+    window.show();
+
+    QTest::mouseClick(image->Picture1(), Qt::LeftButton);
+    EXPECT_EQ(imageField.value().toString(), dialogs.answer);
+    QTest::mouseClick(date->Picture2(), Qt::LeftButton);
+    ASSERT_TRUE(date->MenuDate()->isVisible());
+    EXPECT_TRUE(date->mnudate(0)->isVisible());
+    EXPECT_EQ(date->mnudate(0)->text(), QStringLiteral("2008/05/17 14:32:10"));
+    date->mnudate(0)->trigger();
+    date->MenuDate()->hide();
+    EXPECT_EQ(dateField.value().toString(), QStringLiteral("2008/05/17 14:32:10"));
+
+    // The same provider hands out the image viewer the record editor's image tab shows.
+    EXPECT_NE(editing::imageProvider()->NewViewer(&window), nullptr);
 }
 
 } // namespace

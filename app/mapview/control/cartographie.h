@@ -1,0 +1,197 @@
+#pragma once
+
+// Cartographie: the map control that the query window and the locality browser hold. It
+// shows one map (a map locality's image placed by its extent, or the world), a region
+// outlined inside it, and localities as points sized by their counts of records; the
+// points are also the rows of a grid beside the map.
+//
+// Parts: the picture Picture1 (painted from the state on every repaint), the toolbar
+// Toolbar1 (actions by key, button(key)), the map list ImageCombo1 (keys in the item
+// data), the size slider Slider1, the status bar StatusBar1 (panels by key, panel(key)),
+// the point grid MSFlexGrid1 over the point table, and the point-symbol menu.
+//
+// Maps are read from the open base's shared locality model; with no base open, loading a
+// map does nothing.
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include "mapview/map_state.h"
+
+class Cl_Localite;
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QSlider;
+class QStatusBar;
+class QTableView;
+class QToolBar;
+
+namespace mapview {
+
+// The map picture: it asks its control to paint it.
+class MapPicture : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MapPicture(QWidget* parent);
+
+signals:
+    void painting(QPainter& painter);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace mapview
+
+class Cartographie : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Cartographie(QWidget* parent = nullptr);
+    ~Cartographie() override;
+
+    // The host's own variables: the point symbol (0 cross, 1 circle, 2 square, 3 triangle,
+    // else diamond; written here it changes the symbol without the menu or a repaint),
+    // whether the selected point is marked, and the parent locality of the last LoadCarte.
+    qint16 TypePoint = 0;
+    bool ShowSelection = true;
+    qint32 IDParentLocalite = 0;
+
+    // Parts.
+    mapview::MapPicture* Picture1() const { return m_picture; }
+    QToolBar* Toolbar1() const { return m_toolbar; }
+    QComboBox* ImageCombo1() const { return m_maps; }
+    QSlider* Slider1() const { return m_slider; }
+    QStatusBar* StatusBar1() const { return m_status; }
+    QTableView* MSFlexGrid1() const { return m_grid; }
+    QMenu* MenuTypePoint() const { return m_symbols; }
+    QAction* mnutypepoint(int index) const;
+    // A toolbar button or placeholder by key; null for an unknown key.
+    QAction* button(const QString& key) const;
+    // A status panel by key: "long", "lat", "zoom", "texthlp", "timeinfo".
+    QLabel* panel(const QString& key) const;
+
+    // The state underneath, for the control's own parts and their tests.
+    mapview::MapState& state() { return m_state; }
+    const mapview::PointTable& points() const { return m_state.points.table(); }
+
+    // Maps.
+    // Makes the map current with a region inside it (0: the map itself); the parent
+    // locality is kept in IDParentLocalite. A map not yet calibrated is shown with the
+    // calibration prompt and calibration mode on.
+    void LoadCarte(qint32 ID_Carte, qint32 ID_Region, qint32 ID_Localite);
+    void SetCurrentCarte(qint32& ID, qint32& RegionID);
+    // Adds every map of the base to the map list (entries already there stay).
+    void ListCartes();
+    qint32 IDCarte() const { return m_state.geometry.carte.ID; }
+    QString CarteCourante() const { return m_state.geometry.carte.NomCarte; }
+    qint32 IDRegion() const { return m_state.geometry.region.ID; }
+    void setIDRegion(qint32 iRegion);
+    // Places the map list and the slider on the toolbar.
+    void ArrangeToolbar();
+    // The degrees under a picture position, in the status panels "long" and "lat".
+    void ShowCursorPosition(int X, int Y);
+    bool ModeCalibration() const { return m_modeCalibration; }
+    // Takes a calibration point (the first, then the second) in decimal degrees.
+    void takeCalibrationPoint(double longitude, double latitude);
+
+    // Points.
+    void ClearPoints();
+    void PointAdd(qint32 IDItem, QString& nom, double& X, double& Y, qint32& NbCount);
+    // The locality browser's form: the locality's own name and place, count 1.
+    void PointAdd(qint32 IDItem);
+    void PointRefresh(qint32 IDItem);
+    // The localities of the selected rows, joined by ",".
+    QString SelectedItems() const;
+    qint32 IDlocalite() const { return m_currentID; }
+    void setIDlocalite(qint32 NewID);
+    void SelectRow(int row);
+    int PointRow(qint32 id) const { return m_state.points.PointRow(id); }
+    QString PointCaption(int row) const { return m_state.points.PointCaption(row); }
+
+    // Looks of the points.
+    qint16 PointType() const { return TypePoint; }
+    void setPointType(qint16& pType);
+    QColor PointBackColor() const { return m_fillColour; }
+    void setPointBackColor(const QColor& colour) { m_fillColour = colour; }
+    QColor PointForeColor() const { return m_foreColour; }
+    void setPointForeColor(const QColor& colour) { m_foreColour = colour; }
+    // Black, or no colour, reads back as light cyan.
+    QColor PointSelectedColor();
+    void setPointSelectedColor(const QColor& colour) { m_selectedColour = colour; }
+    void setPointMinSize(qint32 tpMin);
+    void setPointMaxSize(qint32 tpMax);
+    bool PointVisible() const;
+    void setPointVisible(bool isShow);
+    void setTailleFixe(bool isFixe);
+    qint32 EffectifMin() const { return m_state.points.CountMin; }
+    void setEffectifMin(qint32 Nmin);
+
+    // The view.
+    void setTimeInfo(float sTime);
+    // Repaints; with All, the zoom is recomputed and the symbols rebuilt first.
+    void Refresh(bool All = false);
+    void Zoom(bool plus);
+    void ZoomRegion();
+    void ZoomExtend();
+    // Keeps the picture as it is painted now until unfrozen: repaints show that image.
+    void FreezeRefresh(bool Freeze);
+    // The view painted once as a picture (without the selected point's mark).
+    QImage PictureView();
+    // The held view of the picture, which temporary figures are drawn over.
+    bool PictureMode() const { return m_pictureMode; }
+    void setPictureMode(bool on);
+    // Drops the cached symbols.
+    void DeleteRegions() { m_state.points.DeleteRegions(); }
+
+private:
+    void buildToolbar();
+    void buildStatusBar();
+    void buildGrid();
+    // Paints the whole view; a picture-mode painting leaves the selected point out.
+    void paintView(QPainter& painter, bool pictureMode);
+    void paintCalibration(QPainter& painter);
+    void paintPoints(QPainter& painter, bool pictureMode);
+    QImage renderView(bool pictureMode);
+    // The geometry's picture size from the picture's own.
+    void syncPictureSize();
+    void showZoom(const QString& text);
+    void setHelpText(const QString& text);
+    // The map list's entry of a map; added when missing.
+    int mapEntry(qint32 id, const QString& name);
+    Cl_Localite* localites() const;
+
+    mapview::MapState m_state;
+    mapview::MapPicture* m_picture = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QComboBox* m_maps = nullptr;
+    QSlider* m_slider = nullptr;
+    QStatusBar* m_status = nullptr;
+    QTableView* m_grid = nullptr;
+    QMenu* m_symbols = nullptr;
+    QList<QAction*> m_symbolItems;
+
+    QColor m_foreColour{255, 0, 0};
+    QColor m_fillColour{255, 255, 0};
+    QColor m_selectedColour;
+    qint32 m_currentID = 0;
+    bool m_modeCalibration = false;
+    int m_calibCount = 0;
+    double m_calibX1 = 0;
+    double m_calibY1 = 0;
+    double m_calibX2 = 0;
+    double m_calibY2 = 0;
+    bool m_pictureMode = false;
+    bool m_frozen = false;
+    // The view held while in picture mode, and the one a frozen picture keeps showing.
+    QImage m_heldView;
+    QImage m_frozenView;
+};

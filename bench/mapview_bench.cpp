@@ -1,0 +1,146 @@
+// Speed of the map control, offscreen, with a picture of 1,200 x 800 pixels on a map image
+// of 8,000 x 6,000 made here: adding 100,000 points with their names and places given, a
+// repaint with the symbols kept, a repaint that rebuilds them, and the loading again of a
+// map whose picture is already kept.
+
+#include "bench_support.h"
+#include "widgets_bench_main.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <memory>
+
+#include "localities/locality_model.h"
+#include "mapview/control/cartographie.h"
+#include "platform/db/database.h"
+#include "registry/host_services.h"
+
+namespace {
+
+constexpr int kPoints = 100000;
+
+struct MapBench
+{
+    benchsupport::BenchFolder folder;
+    std::unique_ptr<Cartographie> map;
+    qint32 carte = 0;
+    QList<QPair<double, double>> places;
+
+    MapBench()
+    {
+        const QString path = folder.file(QStringLiteral("carte.obx"));
+        db::CreateDatabase(path)->Close();
+        BaseContext::current().open(path);
+
+        QImage image(8000, 6000, QImage::Format_RGB32);
+        image.fill(QColor(40, 120, 60));
+        {
+            QPainter painter(&image);
+            painter.setPen(QPen(Qt::white, 3));
+            for (int x = 0; x < image.width(); x += 250)
+                painter.drawLine(x, 0, x, image.height());
+            for (int y = 0; y < image.height(); y += 250)
+                painter.drawLine(0, y, image.width(), y);
+        }
+        const QString file = folder.file(QStringLiteral("carte.png"));
+        image.save(file, "PNG");
+
+        db::RecordsetPtr rows = MainDB()->OpenRecordset(QString::fromUtf8("Localités"), db::dbOpenTable);
+        rows->AddNew();
+        carte = rows->Fields(0).Value().toInt();
+        rows->Fields(QString::fromUtf8("Localité")).setValue(QStringLiteral("Grande carte"));
+        // From 10 to 90 east and 70 to 10 north (an edge at 0 would read as no extent).
+        rows->Fields(QStringLiteral("LongDD")).setValue(10.0);
+        rows->Fields(QStringLiteral("LatDD")).setValue(70.0);
+        rows->Fields(QStringLiteral("SizeLongDD")).setValue(90.0);
+        rows->Fields(QStringLiteral("SizeLatDD")).setValue(10.0);
+        rows->Fields(QStringLiteral("ID Type")).setValue(-1);
+        rows->Fields(QStringLiteral("ImageRegion")).setValue(file);
+        rows->Update();
+
+        map = std::make_unique<Cartographie>();
+        map->Picture1()->setFixedSize(1200, 800);
+        map->show();
+        // Shown on the screen, so that a repaint paints at once.
+        QCoreApplication::processEvents();
+        map->LoadCarte(carte, 0, 0);
+        map->setTailleFixe(false);
+
+        QRandomGenerator random(55);
+        for (int i = 0; i < kPoints; ++i)
+            places.append({10 + random.bounded(80.0), 10 + random.bounded(60.0)});
+    }
+
+    void addPoints()
+    {
+        map->ClearPoints();
+        for (int i = 0; i < kPoints; ++i) {
+            QString nom = QStringLiteral("Localité %1").arg(i + 1);
+            double x = places[i].first;
+            double y = places[i].second;
+            qint32 count = 1 + i % 50;
+            map->PointAdd(i + 1, nom, x, y, count);
+        }
+    }
+};
+
+MapBench& bench()
+{
+    static MapBench* instance = new MapBench;
+    return *instance;
+}
+
+void BM_PointAdd100k(benchmark::State& state)
+{
+    MapBench& b = bench();
+    for (auto _ : state)
+        b.addPoints();
+    state.counters["points"] = b.map->points().Rows();
+}
+BENCHMARK(BM_PointAdd100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RefreshKeptSymbols(benchmark::State& state)
+{
+    MapBench& b = bench();
+    if (b.map->points().Rows() != kPoints)
+        b.addPoints();
+    b.map->Refresh(true);
+    for (auto _ : state)
+        b.map->Refresh(false);
+}
+BENCHMARK(BM_RefreshKeptSymbols)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_RefreshRebuilt(benchmark::State& state)
+{
+    MapBench& b = bench();
+    if (b.map->points().Rows() != kPoints)
+        b.addPoints();
+    for (auto _ : state)
+        b.map->Refresh(true);
+    if (!b.map->state().points.hasRegions())
+        state.SkipWithError("the picture was not painted");
+}
+BENCHMARK(BM_RefreshRebuilt)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LoadCarteKept(benchmark::State& state)
+{
+    MapBench& b = bench();
+    for (auto _ : state)
+        b.map->LoadCarte(b.carte, 0, 0);
+    if (b.map->IDCarte() != b.carte)
+        state.SkipWithError("the map fell back to the world");
+}
+BENCHMARK(BM_LoadCarteKept)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return benchsupport::RunWidgetBenchmarks(argc, argv, [] {
+        bench().map.reset();
+        BaseContext::current().close();
+    });
+}

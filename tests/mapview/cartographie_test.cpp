@@ -1,0 +1,463 @@
+// The map control on the offscreen platform: maps loaded from a real base, the map list
+// and its buttons, the calibration prompt, the points' settings, and the painting read
+// back from the picture.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTableView>
+
+#include "common/qstring_print.h"
+#include "mapview/control/cartographie.h"
+#include "map_fixture.h"
+#include "support/scripted_messages.h"
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kYellow(255, 255, 0);
+const QColor kCyan(0, 255, 255);
+const QColor kGreen(0, 128, 0);
+
+const QString kPrompt = QString::fromUtf8(
+    "La carte n'est pas encore calibrée dans le système géodésique\r\n"
+    "Sélectionnez deux points d'amer et indiquez leurs coordonnées géodésiques");
+
+class CartographieTest : public ::testing::Test
+{
+protected:
+    CartographieTest()
+    {
+        map.Picture1()->setFixedSize(400, 200);
+        map.show();
+    }
+
+    // A green map of 800 x 400 pixels over 0 to 20 east and 50 to 40 north: shown whole,
+    // the place (x, y) is the picture pixel (20 x, 20 (50 - y)).
+    qint32 addGreenMap(const QString& name = QStringLiteral("Massif"))
+    {
+        const QString image = db.writeImage(name + QStringLiteral(".png"), 800, 400, kGreen);
+        return db.addMap(name, image, {0, 50, 20, 40});
+    }
+
+    // A map still over the whole globe, which asks for its calibration.
+    qint32 addUncalibratedMap()
+    {
+        const QString image = db.writeImage(QStringLiteral("neuve.png"), 720, 360, kGreen);
+        return db.addMap(QStringLiteral("Neuve"), image, {-180, 90, 180, -90});
+    }
+
+    void addPoint(qint32 id, const char* name, double x, double y, qint32 count)
+    {
+        QString nom = QString::fromUtf8(name);
+        map.PointAdd(id, nom, x, y, count);
+    }
+
+    QString text(const char* panel) const { return map.panel(QString::fromLatin1(panel))->text(); }
+    QAction* button(const char* key) const { return map.button(QString::fromUtf8(key)); }
+    QImage screen() { return map.Picture1()->grab().toImage(); }
+
+    // Entries of the map list with that key.
+    int entries(const QString& key) const
+    {
+        int n = 0;
+        for (int i = 0; i < map.ImageCombo1()->count(); ++i)
+            n += map.ImageCombo1()->itemData(i).toString() == key;
+        return n;
+    }
+
+    maptest::MapBase db;
+    support::ScriptedMessages messages;
+    Cartographie map;
+};
+
+TEST_F(CartographieTest, ANewControlStandsInItsInitialState)
+{
+    EXPECT_EQ(map.IDCarte(), 0);
+    EXPECT_TRUE(map.CarteCourante().isEmpty());
+    EXPECT_TRUE(map.ShowSelection);
+    EXPECT_EQ(map.TypePoint, 0);
+    EXPECT_TRUE(map.mnutypepoint(0)->isChecked());
+    EXPECT_EQ(map.mnutypepoint(2)->text(), QString::fromUtf8("Carré"));
+    EXPECT_TRUE(map.PointVisible());
+    EXPECT_TRUE(button("ZoomWorld")->isChecked());
+    EXPECT_FALSE(button("ZoomFix")->isChecked());
+    EXPECT_EQ(button("palette")->menu(), map.MenuTypePoint());
+    for (const char* key : {"mapdata", "refresh", "Région", "Localité", "palette", "slider1", "ZoomPlus", "ZoomFix",
+                            "ZoomWorld", "LocIn", "Dist", "calibrate", "DelLoc", "sepcombo"})
+        EXPECT_NE(button(key), nullptr) << key;
+    EXPECT_EQ(button("nothing"), nullptr);
+    EXPECT_FALSE(map.panel(QStringLiteral("timeinfo"))->isVisible());
+    EXPECT_EQ(map.Slider1()->minimum(), 4);
+    EXPECT_EQ(map.Slider1()->maximum(), 54);
+    EXPECT_EQ(map.PointBackColor(), kYellow);
+    EXPECT_EQ(map.PointForeColor(), kRed);
+
+    QAbstractItemModel* grid = map.MSFlexGrid1()->model();
+    QStringList headers;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        headers << grid->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("Nom"), QStringLiteral("Longitude"), QStringLiteral("Latitude"),
+                                    QStringLiteral("iGrille"), QStringLiteral("N")}));
+    EXPECT_TRUE(map.MSFlexGrid1()->isColumnHidden(3));
+    EXPECT_EQ(messages.messages().size(), 0);
+}
+
+TEST_F(CartographieTest, TheWorldLoadsWithoutAPrompt)
+{
+    map.LoadCarte(0, 0, 0);
+    EXPECT_EQ(map.IDCarte(), 0);
+    EXPECT_EQ(map.ImageCombo1()->currentData().toString(), QStringLiteral("0-Map"));
+    EXPECT_EQ(map.ImageCombo1()->currentText(), QStringLiteral("Monde"));
+    EXPECT_TRUE(map.CarteCourante().endsWith(QStringLiteral("/Globe.gif")));
+    EXPECT_FALSE(button("DelLoc")->isEnabled());
+    EXPECT_FALSE(button("calibrate")->isEnabled());
+    EXPECT_FALSE(button("ZoomWorld")->isVisible());
+    EXPECT_TRUE(button("ZoomFix")->isVisible());
+    EXPECT_FALSE(map.ModeCalibration());
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(CartographieTest, ACalibratedMapTwiceIsOneEntry)
+{
+    const qint32 massif = addGreenMap();
+    map.LoadCarte(massif, 0, 12);
+    map.LoadCarte(massif, 0, 14);
+    EXPECT_EQ(map.IDCarte(), massif);
+    EXPECT_EQ(map.IDParentLocalite, 14);
+    EXPECT_EQ(entries(QString::number(massif) + QStringLiteral("-Map")), 1);
+    EXPECT_EQ(map.ImageCombo1()->currentText(), QStringLiteral("Massif"));
+    EXPECT_TRUE(button("DelLoc")->isEnabled());
+    EXPECT_TRUE(button("calibrate")->isEnabled());
+    EXPECT_FALSE(button("calibrate")->isChecked());
+    EXPECT_TRUE(button("ZoomWorld")->isVisible());
+    EXPECT_TRUE(button("ZoomWorld")->isChecked());
+    EXPECT_EQ(text("zoom"), QStringLiteral("Zoom = 50 %"));
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(CartographieTest, AnUncalibratedMapAsksForItsCalibration)
+{
+    const qint32 neuve = addUncalibratedMap();
+    messages.answer(desktop::vbOK);
+    map.LoadCarte(neuve, 0, 3);
+    ASSERT_EQ(messages.messages().size(), 1);
+    const desktop::MessageRequest& asked = messages.messages().first();
+    EXPECT_EQ(asked.prompt, kPrompt);
+    EXPECT_EQ(asked.style, desktop::vbOKOnly + desktop::vbExclamation);
+    EXPECT_EQ(asked.title, QStringLiteral("Calibration d'une Carte"));
+    EXPECT_TRUE(map.ModeCalibration());
+    EXPECT_TRUE(button("calibrate")->isChecked());
+    EXPECT_FALSE(button("calibrate")->isEnabled());
+    EXPECT_EQ(text("texthlp"), QString::fromUtf8("Sélectionnez les points de calibration."));
+    EXPECT_FALSE(map.PictureMode());
+    EXPECT_EQ(map.IDCarte(), neuve);
+}
+
+TEST_F(CartographieTest, AMapWhoseImageIsMissingLoadsTheWorldWithoutAPrompt)
+{
+    // Its extent is the world's: loaded as itself it would ask for a calibration.
+    const qint32 lost = db.addMap(QStringLiteral("Perdue"), db.base.folder().file(QStringLiteral("perdue.png")),
+                                  {-180, 90, 180, -90});
+    map.LoadCarte(lost, 0, 0);
+    EXPECT_EQ(map.IDCarte(), 0);
+    EXPECT_EQ(map.ImageCombo1()->currentData().toString(), QStringLiteral("0-Map"));
+    EXPECT_FALSE(map.ModeCalibration());
+    EXPECT_FALSE(button("calibrate")->isEnabled());
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(CartographieTest, ZoomFixFramesTheRegionWhilePressed)
+{
+    const qint32 massif = addGreenMap();
+    const qint32 region = db.addLocality(QStringLiteral("Zone"), 10, 45);
+    struct Case
+    {
+        bool pressed;
+        mapview::MapRect zoomRect;
+    };
+    const Case cases[] = {
+        {true, {400, 200, 0, 2000}},
+        {false, {0, 0, 800, 400}},
+    };
+    for (const Case& c : cases) {
+        button("ZoomFix")->setChecked(c.pressed);
+        map.LoadCarte(massif, region, 0);
+        EXPECT_EQ(map.IDRegion(), region);
+        EXPECT_EQ(map.state().geometry.ZoomRect, c.zoomRect) << c.pressed;
+    }
+}
+
+TEST_F(CartographieTest, EveryMapIsListedOnce)
+{
+    for (int i = 300; i >= 1; --i)
+        db.addMap(QStringLiteral("Carte %1").arg(i, 3, 10, QLatin1Char('0')),
+                  db.base.folder().file(QStringLiteral("c%1.png").arg(i)), {-10, 50, 10, 40});
+    map.LoadCarte(0, 0, 0);
+    map.ListCartes();
+    map.ListCartes();
+    EXPECT_EQ(map.ImageCombo1()->count(), 301);
+    EXPECT_EQ(map.ImageCombo1()->itemText(1), QStringLiteral("Carte 001"));
+    EXPECT_EQ(map.ImageCombo1()->itemText(300), QStringLiteral("Carte 300"));
+    EXPECT_EQ(entries(QStringLiteral("0-Map")), 1);
+}
+
+TEST_F(CartographieTest, TheCursorsPlaceInDegreesOrInUnitsOfALocality)
+{
+    const qint32 massif = addGreenMap();
+    map.LoadCarte(massif, 0, 0);
+    map.ShowCursorPosition(200, 100);
+    EXPECT_EQ(text("long"), QString::fromUtf8("Long. : E010°00'00.00"));
+    EXPECT_EQ(text("lat"), QString::fromUtf8("Lat. : N45°00'00.00"));
+
+    // A locality that is no map: plain numbers, at most 4 decimals.
+    const qint32 site = db.addLocality(QStringLiteral("Site"), 12.123456, 45.5);
+    map.LoadCarte(site, 0, 0);
+    ASSERT_EQ(map.IDCarte(), site);
+    const QRegularExpression number(QStringLiteral("^-?[0-9]+([.,][0-9]{1,4})?$"));
+    for (const QPoint& at : {QPoint(0, 0), QPoint(133, 71), QPoint(399, 199)}) {
+        map.ShowCursorPosition(at.x(), at.y());
+        ASSERT_TRUE(text("long").startsWith(QStringLiteral("X : ")));
+        ASSERT_TRUE(text("lat").startsWith(QStringLiteral("Y : ")));
+        EXPECT_TRUE(number.match(text("long").mid(4)).hasMatch()) << qPrintable(text("long"));
+        EXPECT_TRUE(number.match(text("lat").mid(4)).hasMatch()) << qPrintable(text("lat"));
+    }
+}
+
+TEST_F(CartographieTest, TheWorldIsOutlinedWhole)
+{
+    map.LoadCarte(0, 0, 0);
+    const mapview::MapRect& dest = map.state().geometry.DestRect;
+    ASSERT_GT(dest.Right - dest.Left, 100);
+    const QImage view = map.PictureView();
+    const int middleY = (dest.Top + dest.Bottom) / 2;
+    const int middleX = (dest.Left + dest.Right) / 2;
+    EXPECT_EQ(view.pixelColor(dest.Left, middleY), kRed);
+    EXPECT_EQ(view.pixelColor(dest.Right - 1, middleY), kRed);
+    EXPECT_EQ(view.pixelColor(middleX, dest.Top), kRed);
+    EXPECT_EQ(view.pixelColor(middleX, dest.Bottom - 1), kRed);
+}
+
+TEST_F(CartographieTest, PointSettingsAreKeptWithinTheirBounds)
+{
+    map.setPointSelectedColor(QColor(0, 0, 0));
+    EXPECT_EQ(map.PointSelectedColor(), kCyan);
+    map.setPointSelectedColor(Qt::magenta);
+    EXPECT_EQ(map.PointSelectedColor(), QColor(Qt::magenta));
+
+    // The slider only shows the size; its bounds never write back.
+    map.setPointMinSize(1);
+    EXPECT_EQ(map.state().points.MinSize, 3);
+    EXPECT_EQ(map.Slider1()->value(), 4);
+    map.setPointMinSize(30);
+    EXPECT_EQ(map.Slider1()->value(), 30);
+    map.setPointMaxSize(500);
+    EXPECT_EQ(map.state().points.MaxSize, 100);
+
+    qint16 type = 7;
+    map.setPointType(type);
+    EXPECT_EQ(type, 4);
+    EXPECT_EQ(map.PointType(), 4);
+    EXPECT_TRUE(map.mnutypepoint(4)->isChecked());
+    EXPECT_FALSE(map.mnutypepoint(0)->isChecked());
+
+    map.setEffectifMin(3);
+    EXPECT_EQ(map.EffectifMin(), 3);
+
+    map.setTimeInfo(2);
+    EXPECT_EQ(text("timeinfo"), QStringLiteral("2s"));
+    EXPECT_TRUE(map.panel(QStringLiteral("timeinfo"))->isVisible());
+    map.setTimeInfo(2.125f);
+    EXPECT_EQ(text("timeinfo"), QStringLiteral("2.12s"));
+}
+
+TEST_F(CartographieTest, SelectingPoints)
+{
+    const qint32 massif = addGreenMap();
+    map.LoadCarte(massif, 0, 0);
+    map.ClearPoints();
+    addPoint(21, "Un", 5, 45, 1);
+    addPoint(22, "Deux", 10, 45, 1);
+    addPoint(23, "Trois", 15, 45, 1);
+    map.PointAdd(9999); // no such locality: nothing added
+    EXPECT_EQ(map.points().Rows(), 3);
+
+    map.setIDlocalite(22);
+    EXPECT_EQ(map.IDlocalite(), 22);
+    EXPECT_EQ(map.SelectedItems(), QStringLiteral("22"));
+    map.MSFlexGrid1()->selectionModel()->select(
+        QItemSelection(map.MSFlexGrid1()->model()->index(1, 0), map.MSFlexGrid1()->model()->index(2, 4)),
+        QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(map.SelectedItems(), QStringLiteral("22,23"));
+
+    map.setIDlocalite(77);
+    EXPECT_EQ(map.IDlocalite(), -1);
+    EXPECT_TRUE(map.SelectedItems().isEmpty());
+}
+
+TEST_F(CartographieTest, AfterAMiddleRowIsRemovedTheRowsSelectTheirOwnLocality)
+{
+    const qint32 massif = addGreenMap();
+    map.LoadCarte(massif, 0, 0);
+    map.ClearPoints();
+    const qint32 a = db.addLocality(QStringLiteral("A"), 5, 45);
+    const qint32 b = db.addLocality(QStringLiteral("B"), 10, 45);
+    const qint32 c = db.addLocality(QStringLiteral("C"), 15, 45);
+    for (qint32 id : {a, b, c})
+        map.PointAdd(id);
+    db.removeLocality(b);
+    map.PointRefresh(b);
+    const qint32 d = db.addLocality(QStringLiteral("D"), 12, 42);
+    map.PointAdd(d);
+    ASSERT_EQ(map.points().Rows(), 3);
+
+    struct Case
+    {
+        qint32 id;
+        int row;
+        const char* name;
+    };
+    const Case cases[] = {{a, 1, "A"}, {c, 2, "C"}, {d, 3, "D"}};
+    for (const Case& k : cases) {
+        map.setIDlocalite(k.id);
+        EXPECT_EQ(map.IDlocalite(), k.id);
+        EXPECT_EQ(map.SelectedItems(), QString::number(k.id));
+        EXPECT_EQ(map.MSFlexGrid1()->currentIndex().row(), k.row - 1);
+        EXPECT_EQ(map.MSFlexGrid1()->currentIndex().data().toString(), QString::fromLatin1(k.name));
+    }
+    map.setIDlocalite(b);
+    EXPECT_EQ(map.IDlocalite(), -1);
+}
+
+// Painting, read back from the picture.
+class CartographiePaintTest : public CartographieTest
+{
+protected:
+    CartographiePaintTest()
+    {
+        massif = addGreenMap();
+        map.LoadCarte(massif, 0, 0);
+        map.ClearPoints();
+        map.setPointType(square);
+        addPoint(31, "Forêt A", 10, 45, 3); // picture (200, 100)
+        map.setIDlocalite(31);
+        map.Refresh(true);
+    }
+
+    qint32 massif = 0;
+    qint16 square = 2;
+};
+
+TEST_F(CartographiePaintTest, TheMapItsOutlineAndThePoints)
+{
+    const QImage view = map.PictureView();
+    ASSERT_EQ(view.size(), QSize(400, 200));
+    struct Case
+    {
+        int x, y;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {0, 50, kRed}, {399, 50, kRed}, {50, 0, kRed}, {50, 199, kRed}, // the region is the map
+        {50, 50, kGreen}, {300, 150, kGreen},
+        {198, 100, kRed}, {200, 100, kYellow}, // a square of 5 from 198 to 202
+        {200, 20, kGreen},                     // no cross-hair in a picture
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view.pixelColor(c.x, c.y), c.colour) << c.x << "," << c.y;
+    EXPECT_FALSE(map.PictureMode());
+}
+
+TEST_F(CartographiePaintTest, TheSelectedPointsCrossHairAndCaption)
+{
+    map.panel(QStringLiteral("texthlp"))->clear();
+    QImage shown = screen();
+    EXPECT_EQ(shown.pixelColor(200, 20), kCyan);
+    EXPECT_EQ(shown.pixelColor(50, 100), kCyan);
+    EXPECT_EQ(text("texthlp"), QString::fromUtf8("Forêt A (Effectif = 3 / 3)"));
+
+    map.ShowSelection = false;
+    map.panel(QStringLiteral("texthlp"))->clear();
+    shown = screen();
+    EXPECT_EQ(shown.pixelColor(200, 20), kGreen);
+    EXPECT_EQ(text("texthlp"), QString::fromUtf8("Forêt A (Effectif = 3 / 3)"));
+}
+
+TEST_F(CartographiePaintTest, PointsHiddenWhileLocInIsReleased)
+{
+    map.setPointVisible(false);
+    map.panel(QStringLiteral("texthlp"))->setText(QStringLiteral("avant"));
+    const QImage shown = screen();
+    EXPECT_EQ(shown.pixelColor(200, 100), kGreen);
+    EXPECT_EQ(shown.pixelColor(200, 20), kGreen);
+    EXPECT_EQ(text("texthlp"), QStringLiteral("avant"));
+}
+
+TEST_F(CartographiePaintTest, RefreshRebuildsTheSymbolsOnlyWhenAskedTo)
+{
+    (void)screen();
+    map.ClearPoints();
+    addPoint(32, "Bois", 5, 45, 1); // picture (100, 100)
+    QImage shown = screen();
+    EXPECT_EQ(shown.pixelColor(200, 100), kYellow);
+    EXPECT_EQ(shown.pixelColor(100, 100), kGreen);
+    map.Refresh(true);
+    shown = screen();
+    EXPECT_EQ(shown.pixelColor(200, 100), kGreen);
+    EXPECT_EQ(shown.pixelColor(100, 100), kYellow);
+}
+
+TEST_F(CartographiePaintTest, AFrozenViewKeepsShowingWhatItHeld)
+{
+    map.FreezeRefresh(true);
+    map.ClearPoints();
+    map.Refresh(true);
+    EXPECT_EQ(screen().pixelColor(199, 99), kYellow);
+    // A picture of the view taken meanwhile is of the view as it now is.
+    EXPECT_EQ(map.PictureView().pixelColor(199, 99), kGreen);
+    EXPECT_EQ(screen().pixelColor(199, 99), kYellow);
+    map.FreezeRefresh(false);
+    EXPECT_EQ(screen().pixelColor(199, 99), kGreen);
+}
+
+TEST_F(CartographieTest, CalibrationMarksAreNumbered)
+{
+    const qint32 neuve = addUncalibratedMap();
+    messages.answer(desktop::vbOK);
+    map.LoadCarte(neuve, 0, 0);
+    map.setPointVisible(false);
+    // 720 x 360 pixels of the globe in 400 x 200: 10 pixels for 9 degrees.
+    const auto redIn = [](const QImage& image, const QRect& area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixelColor(x, y) == kRed)
+                    return true;
+        return false;
+    };
+    QImage view = map.PictureView();
+    EXPECT_FALSE(redIn(view, QRect(80, 80, 60, 40)));
+
+    map.takeCalibrationPoint(-90, 0); // picture (100, 100)
+    view = map.PictureView();
+    EXPECT_EQ(view.pixelColor(100 - 15, 100), kRed);
+    EXPECT_EQ(view.pixelColor(100 + 15, 100), kRed);
+    EXPECT_EQ(view.pixelColor(100, 100 + 15), kRed);
+    EXPECT_NE(view.pixelColor(100 - 16, 100), kRed);
+    EXPECT_TRUE(redIn(view, QRect(90, 102, 8, 14)));   // "1" below and left of the point
+    EXPECT_FALSE(redIn(view, QRect(300, 102, 30, 14)));
+
+    map.takeCalibrationPoint(90, 0); // picture (300, 100)
+    view = map.PictureView();
+    EXPECT_EQ(view.pixelColor(300, 100 - 15), kRed);
+    EXPECT_TRUE(redIn(view, QRect(310, 102, 8, 14)));  // "2" to the right
+    EXPECT_TRUE(redIn(view, QRect(90, 102, 8, 14)));
+    EXPECT_EQ(text("texthlp"), QString::fromUtf8("Sélectionnez les points de calibration."));
+}
+
+} // namespace
