@@ -11,19 +11,15 @@
 
 namespace addins {
 
-LibraryHost& libraryHost()
-{
-    static LibraryHost host;
-    return host;
-}
+Base* gBase = nullptr;
+std::shared_ptr<db::Database> gDatabase;
 
 void TakeHost(Base* host)
 {
-    LibraryHost& state = libraryHost();
-    state.base = host;
+    gBase = host;
     if (!host)
         throw std::invalid_argument("connected without a host");
-    state.database = host->mdbase();
+    gDatabase = host->mdbase();
 }
 
 std::shared_ptr<Tabedition> NewTab(std::span<const FieldFacts> fields, std::span<const FlagFacts> flags)
@@ -77,8 +73,7 @@ QString PluginModule::MenuString(TypeMenu MenuType)
 
 Variant EditThroughHost(const QString& module, qint32 IDitem)
 {
-    Base* host = libraryHost().base;
-    if (host)
+    if (Base* host = gBase)
         passOver("EditItem", [&] { host->EditItem(module, IDitem); });
     return Variant();
 }

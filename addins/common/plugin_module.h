@@ -22,15 +22,11 @@ class Recordset;
 
 namespace addins {
 
-// The host of the library's latest connection, and the database it gave then. They
-// outlive every module of the library: the host lives as long as the program, and the
-// database is held only.
-struct LibraryHost
-{
-    Base* base = nullptr;
-    std::shared_ptr<db::Database> database;
-};
-LibraryHost& libraryHost();
+// The host of the library's latest connection, through which every module of the
+// library calls the host, and the database it gave then, held only. Each library has
+// its own, as each links its own copy of this kit.
+extern Base* gBase;
+extern std::shared_ptr<db::Database> gDatabase;
 
 // A connection's first two steps: the host is kept, then its database. A missing host,
 // or a host whose database fails, raises after the host is kept; a library that

@@ -113,7 +113,7 @@ bool Vistrel::RaiseEvents(const QString& sEvent, Variant& sArguments)
 
 void Vistrel::ChooseImageFolders()
 {
-    Base* host = addins::libraryHost().base;
+    Base* host = addins::gBase;
     auto tab = std::make_shared<Tabedition>();
     tab->Add(QStringLiteral("Sélection"), ct_lscheck, Variant::missing(),
              QStringLiteral("Sélectionnez et ordonnez les chemins où rechercher les images"), QStringLiteral("Path"), true);

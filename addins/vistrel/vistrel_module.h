@@ -34,7 +34,7 @@ public:
     // there; a key without photograph leaves it past its last record.
     virtual void MoveToImage(qint32 ID);
     // The plant parts, entries 0 to 23; empty until the first GetTabEditions.
-    const QStringList& organes() const { return m_lsOrganes; }
+    const QStringList& lsOrganes() const { return m_lsOrganes; }
 
     // The module recordset: the one the host handed over, which a host may also set here.
     std::shared_ptr<db::Recordset>& rsImages = m_recordset;

@@ -274,7 +274,7 @@ TEST_F(PluginModules, ImagesChangeTheirFileAndDateFieldsByEditingMode)
     const ConnectedLibrary images = connect("Vistrel");
     ASSERT_TRUE(images.module);
     const auto& module = moduleOf<vistrel::Vistrel>(images);
-    EXPECT_TRUE(module.organes().isEmpty());
+    EXPECT_TRUE(module.lsOrganes().isEmpty());
     const struct
     {
         qint16 mode;
@@ -288,10 +288,10 @@ TEST_F(PluginModules, ImagesChangeTheirFileAndDateFieldsByEditingMode)
         EXPECT_EQ(tab->Item(1)->ctype, c.date);
         EXPECT_EQ(tab->Item(2)->ctype, ct_lsbotanistes);
     }
-    ASSERT_EQ(module.organes().size(), 24);
-    EXPECT_EQ(module.organes().first(), QStringLiteral("Organes"));
-    EXPECT_EQ(module.organes().at(20), QStringLiteral("X végétative"));
-    EXPECT_EQ(module.organes().last(), QStringLiteral("Anomalies"));
+    ASSERT_EQ(module.lsOrganes().size(), 24);
+    EXPECT_EQ(module.lsOrganes().first(), QStringLiteral("Organes"));
+    EXPECT_EQ(module.lsOrganes().at(20), QStringLiteral("X végétative"));
+    EXPECT_EQ(module.lsOrganes().last(), QStringLiteral("Anomalies"));
 }
 
 // Each case: the herbarium tab, with the fields of another module a host may add, after
