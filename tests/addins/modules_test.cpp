@@ -596,17 +596,28 @@ TEST_F(PluginModules, HerbiersAndInventoriesRefuseAHostThatCannotGiveItsDatabase
     }
 }
 
+// Through the host of their library's latest connection: another library connected
+// later with another host keeps its own.
 TEST_F(PluginModules, HerbiersAndInventoriesAskTheHostToEditARecord)
 {
     const ConnectedLibrary herbiers = connect("Sorbanel");
     const ConnectedLibrary inventaires = connect("Parcelor");
     ASSERT_TRUE(herbiers.module && inventaires.module);
+    RecordingHost other;
+    const ConnectedLibrary images = connectLibrary(QStringLiteral("Vistrel"), &other);
+    ASSERT_TRUE(images.module);
     host.calls.clear();
+    other.calls.clear();
     qint32 id = 5;
     EXPECT_TRUE(moduleOf<sorbanel::Sorbanel>(herbiers).iedit(id).isEmpty());
     id = 6;
     EXPECT_TRUE(moduleOf<parcelor::Parcelor>(inventaires).iedit(id).isEmpty());
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("EditItem Herbiers 5"), QStringLiteral("EditItem Inventaires 6")}));
+    EXPECT_TRUE(other.calls.isEmpty());
+    Variant argument(1);
+    images.module->RaiseEvents(QStringLiteral("MenuFichier"), argument);
+    EXPECT_EQ(other.calls, QStringList{QStringLiteral("Wizard")});
+    EXPECT_EQ(host.calls.size(), 2);
 }
 
 // A host without database, as a program without window connects them: every member
