@@ -124,7 +124,7 @@ void Vistrel::ChooseImageFolders()
     field->LsArray = SplitListString(m_cPathImages);
     field->Flags = cf_Ordered;
     tab->caption = QStringLiteral("Répertoires Images");
-    field->Connexion = shared_from_this();
+    addins::passOver("the list's module", [&] { field->Connexion = shared_from_this(); });
     if (host)
         addins::passOver("Wizard", [&] { host->Wizard(tab); });
 }
