@@ -26,7 +26,7 @@ public:
     bool databaseFails = false;
     bool wizardAnswer = true;
     QStringList calls;
-    // The tabs the wizard ran on, with the caption and flags they had then.
+    // The tabs the wizard ran on, in order.
     QList<std::shared_ptr<Tabedition>> wizardTabs;
 
     std::shared_ptr<db::Database> mdbase() override
