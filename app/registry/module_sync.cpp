@@ -21,6 +21,15 @@
 #include "registry/structure_rows.h"
 #include "registry/structure_table.h"
 
+Tabedition::Field fieldNamed(const Tabedition& tab, const QString& name)
+{
+    for (const Tabedition::Field& field : tab.NewEnum()) {
+        if (field && (field->Champ() == name || field->caption == name))
+            return field;
+    }
+    return nullptr;
+}
+
 namespace {
 
 const QString kDescripteur = QStringLiteral("Descripteur");
@@ -39,17 +48,6 @@ AddinInfo* slotAt(qint16 slot)
     if (slot < 0 || std::size_t(slot) >= TabAddins.size())
         return nullptr;
     return &TabAddins[std::size_t(slot)];
-}
-
-// The field whose column name or caption equals the name, letter case counting. A name
-// that reads as a number is a name here too: a column called "2010" is no position.
-Tabedition::Field fieldNamed(const Tabedition& tab, const QString& name)
-{
-    for (const Tabedition::Field& field : tab.NewEnum()) {
-        if (field && (field->Champ() == name || field->caption == name))
-            return field;
-    }
-    return nullptr;
 }
 
 void readModuleFacts(AddinInfo& slot, cxAddin& addin)

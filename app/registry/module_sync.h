@@ -10,6 +10,7 @@
 
 #include <QString>
 
+class ChampEdition;
 class Cl_Editions;
 class Tabedition;
 
@@ -39,6 +40,11 @@ void SyncModuleDef(qint16 slot);
 // module is its column without "ID ", and its column "ID " + that module. Null for a
 // slot without module object or a module that gives no tab.
 std::shared_ptr<Tabedition> GetAddinTabEdition(qint16 slot);
+
+// The field of a contract tab whose column name or caption equals the name, letter case
+// counting; null when none. A name that reads as a number is a name here too: a column
+// called "2010" is no position.
+std::shared_ptr<ChampEdition> fieldNamed(const Tabedition& tab, const QString& name);
 
 // The column lines of a module's base selection, joined by CR LF: per field, its
 // caption, two tabs and its path from the tab's module (collectors, localities and taxa
