@@ -445,6 +445,18 @@ bool MDIForm1::CloseEditors()
     return CloseQueryWindows();
 }
 
+bool MDIForm1::CloseChildWindows()
+{
+    if (!CloseEditors())
+        return false;
+    const QList<QMdiSubWindow*> children = m_mdiArea->subWindowList();
+    for (QMdiSubWindow* child : children) {
+        if (!child->close())
+            return false;
+    }
+    return true;
+}
+
 bool MDIForm1::CloseQueryWindows()
 {
     const QList<QMdiSubWindow*> children = m_mdiArea->subWindowList();

@@ -75,7 +75,7 @@ public:
 
     // Rebuilds the main window's state for the open base: caption, tree, the parts shown
     // only with a base.
-    void LoadAddinGDI();
+    void LoadAddinGDI() override;
 
     // The main tree's events. A click sets Toolbar2's "add", "open" and "delete" for the
     // node's kind; a double click runs "open" and the Delete key "delete" on the selected
@@ -197,6 +197,8 @@ public:
     void DiscardRecordEditor(registry::RecordEditorWindow* editor) override;
     // The field that a module registered for the file type through OLEFiletype.
     QString FileTypeField(const QString& fileType) override;
+    // The record editors (asked first), the query windows, then every other child window.
+    bool CloseChildWindows() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

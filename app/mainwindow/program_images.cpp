@@ -27,6 +27,7 @@ constexpr StandardImage kStandardImages[] = {
     {"add", QStyle::SP_FileDialogNewFolder},
     {"edit", QStyle::SP_FileDialogInfoView},
     {"delete", QStyle::SP_TrashIcon},
+    {"icon", QStyle::SP_DesktopIcon},
     {"up", QStyle::SP_ArrowUp},
     {"down", QStyle::SP_ArrowDown},
     {"sup", QStyle::SP_ToolBarHorizontalExtensionButton},

@@ -5,10 +5,10 @@
 // controls of fields, the entry wizard, the desktop's opener of addresses and files, the
 // bulk-replace dialog, the record editors, the query windows, the taxon, locality and botanist
 // browsers, the shooting dates and image folders of image files with the image viewer and
-// window, Qt's own French texts for its standard buttons and dialogs, the base context with
-// its record services). The main window installs its own services as it is made. main() and
-// the wiring test both start the program through it; what it installs goes back to what was
-// there when it ends.
+// window, the structure editor, Qt's own French texts for its standard buttons and dialogs,
+// the base context with its record services). The main window installs its own services as
+// it is made. main() and the wiring test both start the program through it; what it
+// installs goes back to what was there when it ends.
 
 #include <QTranslator>
 
@@ -22,6 +22,7 @@
 #include "query/components/bulk_replace.h"
 #include "query/window/query_window.h"
 #include "recordeditor/record_editor.h"
+#include "structure/window/structure_editor.h"
 #include "widgets/dialogs/entry_wizard.h"
 #include "widgets/dialogs/file_dialogs.h"
 #include "widgets/dialogs/frm_popup.h"
@@ -61,6 +62,7 @@ private:
     QueryWindowFactory m_queryWindows;
     widgets::SharedPopup m_popup;
     images::WithViewer<images::ImageFiles> m_images;
+    StructureEditorService m_structureEditor;
     services::Installed<desktop::MessagePresenter> m_messagesInstalled{&m_messages};
     services::Installed<FileDialogPresenter> m_filesInstalled{&m_files};
     services::Installed<ColourDialogPresenter> m_coloursInstalled{&m_colours};
@@ -75,4 +77,5 @@ private:
     services::Installed<widgets::SharedPopup> m_popupInstalled{&m_popup};
     services::Installed<windows::QueryWindowFactory> m_queryWindowsInstalled{&m_queryWindows};
     services::Installed<editing::ImageProvider> m_imagesInstalled{&m_images};
+    services::Installed<windows::StructureEditor> m_structureEditorInstalled{&m_structureEditor};
 };

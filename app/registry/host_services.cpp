@@ -24,6 +24,14 @@ QString MainWindowHost::FileTypeField(const QString&)
 {
     return QString();
 }
+
+bool MainWindowHost::CloseChildWindows()
+{
+    return true;
+}
+
+void MainWindowHost::LoadAddinGDI() {}
+
 SharedTables::~SharedTables() = default;
 ThumbnailStore::~ThumbnailStore() = default;
 

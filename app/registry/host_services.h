@@ -134,6 +134,14 @@ public:
     // its dot, in any letter case); empty when none did. A window without file types
     // knows none.
     virtual QString FileTypeField(const QString& fileType);
+    // Closes the main window's child windows as opening another base does: each record
+    // editor with unsaved changes is asked first, then the query windows and the browsers
+    // close. False when the user cancels, the windows from that one on staying. A window
+    // without child windows answers true.
+    virtual bool CloseChildWindows();
+    // Rebuilds the main window's tree and caption from the registry; nothing in a window
+    // without a tree.
+    virtual void LoadAddinGDI();
 };
 
 // The open tables of the shared models of collectors, localities and taxa, and the

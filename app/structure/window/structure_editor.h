@@ -1,0 +1,194 @@
+#pragma once
+
+// Form12: the structure editor, the window in which the user sees the open base as a
+// tree of its modules and their fields, lists the modules or the fields of one module,
+// and edits their properties. It is a top-level window owned by the main window: while
+// it is open it takes the main window's place, size and icon and the main window is
+// hidden; when it closes the main window comes back where the editor was. It edits the
+// module registry in place; closing after changes reloads the registry from the
+// structure table (creating tables only after a save).
+//
+// Layout (structure/structure_layout.h): Toolbar1 on top, StatusBar1 at the bottom,
+// TreeView1 on the left of the splitter VSlider, the list grid MSFlexGrid2 above the
+// splitter HSlider, the tab strip TabStrip1 below it with Frame3 on its client area
+// holding the property grid MSFlexGrid3 and the help note Frame4 with Label3.
+//
+// The list grid's row 0 is its title row: its row data (kRowDataRole of column 0) is
+// 100 while it lists the modules (row r stands for registry slot r - 1) and 200 while it
+// lists the fields of CurrentModule (row r for field r - 1).
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "registry/window_services.h"
+#include "structure/structure_layout.h"
+#include "structure/structure_state.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QLineEdit;
+class QStatusBar;
+class QTabBar;
+class QTableWidget;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SplitterBar;
+
+namespace structure {
+
+// The row data of a grid row, in its column 0.
+inline constexpr int kRowDataRole = Qt::UserRole + 20;
+inline constexpr int kModuleListMarker = 100;
+inline constexpr int kFieldListMarker = 200;
+
+class Form12 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // A top-level window owned by owner (the main window); nothing is shown until Form_Load.
+    explicit Form12(QWidget* owner);
+    ~Form12() override;
+
+    // The opening: images, the tree of every registry slot, the field-type table and the
+    // add-field menu, the root selected, then the main window's place and icon taken, the
+    // main window hidden and the caption set.
+    void Form_Load();
+    // Lays the window out from its inner size and the splitters.
+    void Form_Resize();
+
+    // Adds a module of the registry and its fields to the tree (the root on the first
+    // call); existing nodes stay.
+    void FillTree(const QString& module);
+    // Shows what a node stands for: the module list for the root, the field list of the
+    // module for a module or field node.
+    void TreeView1_NodeClick(QTreeWidgetItem* Node);
+    // The n-th child (from 1) of the node; the first for n of 1 or less; null when the
+    // node is null or has fewer children.
+    QTreeWidgetItem* ChildAt(QTreeWidgetItem* node, int n) const;
+    // Exchanges what the node and its sibling at position (from 1) show: key, text,
+    // image, selection and bold; the node objects keep their places.
+    void SwapNodes(QTreeWidgetItem* node, int position);
+    // Shows the module page or the field page, by the selected tab's key.
+    void TabStrip1_Click();
+    // Rebuilds the link submenu: item s for registry slot s, item 0 hidden.
+    void BuildLinkMenu();
+    // The enabled state of the toolbar's buttons for CurrentModule and CurrentField.
+    void RefreshToolbar();
+    // Closes the editor; index 1 then closes the main window.
+    void mnuend_Click(int Index);
+
+    // True while the change record holds a module.
+    bool HasChanges() const;
+
+    const EditorState& state() const { return m_state; }
+    EditorState& state() { return m_state; }
+    const StructureLayout& layout() const { return m_layout; }
+
+    // The parts of the window.
+    QToolBar* Toolbar1() const { return m_toolbar; }
+    // A toolbar button by its key; null for none.
+    QAction* Toolbar1Button(const QString& key) const;
+    QStatusBar* StatusBar1() const { return m_statusBar; }
+    // A status panel by its key ("nmodule", "nchamp"); null for none.
+    QLabel* Panel(const QString& key) const;
+    QTreeWidget* TreeView1() const { return m_tree; }
+    QTableWidget* MSFlexGrid2() const { return m_list; }
+    QTableWidget* MSFlexGrid3() const { return m_properties; }
+    QTabBar* TabStrip1() const { return m_tabs; }
+    // The tab of that key; -1 for none.
+    int TabIndex(const QString& key) const;
+    QFrame* Frame3() const { return m_frame; }
+    QFrame* Frame4() const { return m_note; }
+    QLabel* Label3() const { return m_label; }
+    SplitterBar* VSlider() const { return m_vslider; }
+    SplitterBar* HSlider() const { return m_hslider; }
+    QMenu* MenuFichier() const { return m_menuFichier; }
+    QMenu* MenuGrid() const { return m_menuGrid; }
+    QMenu* MenuListe() const { return m_menuListe; }
+    QMenu* mnuaddlien() const { return m_menuLinks; }
+    QList<QAction*> mnuadd() const { return m_mnuadd; }
+    QList<QAction*> mnuliens() const { return m_mnuliens; }
+    // The alignment code of a column of the list grid's rows (1 left, 4 centred).
+    int ListColumnAlignment(int column) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void connectSplitters();
+    void placeControls();
+
+    // The closing question and the registry reload; true when the user cancels.
+    bool Form_QueryUnload();
+    void Form_Unload();
+
+    void HideEditors();
+    void Toolbar1_ButtonClick(QAction* Button);
+    void MSFlexGrid2_SelChange();
+    void ShowModuleList(const QString& module);
+    void ShowFieldList(const QString& column);
+    void ShowModulePage();
+    void ShowFieldPage();
+    void setListTitles(const char* const* titles, int alignment);
+    void removeTab(const QString& key);
+
+    void VSlider_MouseMove(Qt::MouseButtons buttons, int offset);
+    void HSlider_MouseMove(Qt::MouseButtons buttons, int offset);
+    void Slider_MouseDown(SplitterBar* slider, Qt::MouseButton button);
+    void Slider_MouseUp(SplitterBar* slider, Qt::MouseButton button);
+
+    QPointer<QWidget> m_owner;
+    EditorState m_state;
+    StructureLayout m_layout;
+    QList<int> m_listAlignment;
+
+    QWidget* m_client = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QTreeWidget* m_tree = nullptr;
+    SplitterBar* m_vslider = nullptr;
+    SplitterBar* m_hslider = nullptr;
+    QTableWidget* m_list = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QFrame* m_frame = nullptr;
+    QTableWidget* m_properties = nullptr;
+    QLineEdit* m_text3 = nullptr;
+    QComboBox* m_combo1 = nullptr;
+    QWidget* m_picture3 = nullptr;
+    QFrame* m_note = nullptr;
+    QLabel* m_label = nullptr;
+
+    QMenu* m_menuFichier = nullptr;
+    QMenu* m_menuGrid = nullptr;
+    QMenu* m_menuAdd = nullptr;
+    QMenu* m_menuLinks = nullptr;
+    QMenu* m_menuListe = nullptr;
+    QList<QAction*> m_mnuadd;
+    QList<QAction*> m_mnuliens;
+};
+
+} // namespace structure
+
+// The one structure editor of the program, installed as windows::StructureEditor by the
+// program's start-up.
+class StructureEditorService : public windows::StructureEditor
+{
+public:
+    // Nothing while no base is open. A second call brings the open editor forward. Before
+    // a new editor opens, the main window closes its child windows, whose recordsets and
+    // field lists the editor's changes would leave behind; a cancel there opens nothing.
+    void ShowStructureEditor(QWidget* owner) override;
+    // The open editor; null while none is.
+    structure::Form12* Editor() const { return m_editor; }
+
+private:
+    QPointer<structure::Form12> m_editor;
+};
