@@ -152,7 +152,22 @@ public:
     // Drops the cached symbols.
     void DeleteRegions() { m_state.points.DeleteRegions(); }
 
+    // Exports (cartographie_exports.cpp). With no file name, the save dialog asks for one
+    // and a cancel writes nothing. The point list holds locality identifiers joined by
+    // ","; empty, it is every point of the grid; an item that is no whole number is
+    // skipped, and a list left without items writes nothing. True when the file was
+    // written.
+    // The point grid, its title line first.
+    bool SaveToCSV(const QString& CSVFilename = QString());
+    bool SaveToKML(const QString& KMLFileName = QString(), const QString& sIDItems = QString());
+    // The listed localities as waypoints over the map's own picture.
+    bool SaveToGTM(const QString& GTMFileName = QString(), const QString& sIDItems = QString());
+    // Nothing is written while no point has been drawn (no total count yet).
+    bool SaveToAcadScr(const QString& SCRFileName = QString(), const QString& sIDItems = QString());
+
 private:
+    // Every locality of the grid in row order, joined by ","; "" without points.
+    QString AllPointIDs() const;
     void buildToolbar();
     void buildStatusBar();
     void buildGrid();
