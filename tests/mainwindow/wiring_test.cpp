@@ -27,7 +27,6 @@ namespace {
 const QSet<QString> kAwaited = {
     QStringLiteral("registry.ThumbnailStore"),     // the images
     QStringLiteral("querywindow.ThumbnailViewFactory"), // the images
-    QStringLiteral("querywindow.RegionDialog"),         // the map view
     QStringLiteral("windows.OldBaseImport"),
 };
 
