@@ -144,6 +144,9 @@ void BM_PressCrowdedCell(benchmark::State& state)
 {
     MapBench& b = bench();
     b.map->ClearPoints();
+    // Squares: a cross leaves its middle out.
+    qint16 square = 2;
+    b.map->setPointType(square);
     QRandomGenerator random(7);
     constexpr int kCrowd = 20000;
     for (int i = 0; i < kPoints; ++i) {
@@ -175,6 +178,8 @@ void BM_PressCrowdedCell(benchmark::State& state)
         state.SkipWithError("the press did not pick the point");
     state.counters["in cell"] = double(b.map->state().points.Grille.at(0).Rows.size());
     b.map->ClearPoints();
+    qint16 cross = 0;
+    b.map->setPointType(cross);
 }
 BENCHMARK(BM_PressCrowdedCell)->Unit(benchmark::kMillisecond)->Iterations(10);
 
