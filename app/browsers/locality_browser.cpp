@@ -33,10 +33,9 @@ class CartographieExports : public MapExports
 public:
     explicit CartographieExports(Cartographie& map) : m_map(map) {}
     void FreezeRefresh(bool freeze) override { m_map.FreezeRefresh(freeze); }
-    // The map control does not write its points yet.
-    bool SaveToGTM(const QString&, const QString&) override { return false; }
-    bool SaveToKML(const QString&, const QString&) override { return false; }
-    bool SaveToAcadScr(const QString&, const QString&) override { return false; }
+    bool SaveToGTM(const QString& file, const QString& IDs) override { return m_map.SaveToGTM(file, IDs); }
+    bool SaveToKML(const QString& file, const QString& IDs) override { return m_map.SaveToKML(file, IDs); }
+    bool SaveToAcadScr(const QString& file, const QString& IDs) override { return m_map.SaveToAcadScr(file, IDs); }
     QImage PictureCarte() override { return m_map.PictureCarte(); }
 
 private:

@@ -45,6 +45,8 @@ const char* const kFilters[] = {
     "|Script AutoCad (*.scr)|*.scr"
     "|Fichier Bitmap (*.bmp)|*.bmp"
     "|Texte CSV (point-virgule, *.csv)|*.csv",
+    // Older bases to import.
+    "Fichiers KRXBase (*.mdb)|*.mdb|",
 };
 
 const QString kFolderTitle = QStringLiteral("Selectionnez le répertoire Images");

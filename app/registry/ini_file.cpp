@@ -1,5 +1,6 @@
 #include "registry/ini_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -178,15 +179,36 @@ QString IniFilePath()
     return QDir(folder).filePath(QStringLiteral("Ombrel.ini"));
 }
 
-QString ReadINI(const QString& key)
+namespace {
+
+// The entry's value in the file at the path; empty as ReadINI says.
+QString readEntry(const QString& path, const QString& key)
 {
     IniKey parts;
     if (!splitKey(key, parts))
         return QString();
-    const std::vector<Line> lines = readLines(IniFilePath()).value_or(std::vector<Line>());
+    const std::vector<Line> lines = readLines(path).value_or(std::vector<Line>());
     int insertAt = -1;
     const int at = findEntry(lines, parts, insertAt);
     return at < 0 ? QString() : decodeValue(lines[at].text);
+}
+
+} // namespace
+
+QString ReadINI(const QString& key)
+{
+    return readEntry(IniFilePath(), key);
+}
+
+QString DefaultsIniPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Ombrel.defaults.ini"));
+}
+
+QString ReadSetting(const QString& key)
+{
+    const QString value = ReadINI(key);
+    return value.isEmpty() ? readEntry(DefaultsIniPath(), key) : value;
 }
 
 void WriteINI(const QString& key, const QString& value)

@@ -16,6 +16,13 @@ QString IniFilePath();
 // cannot be read.
 QString ReadINI(const QString& key);
 
+// The defaults file "Ombrel.defaults.ini" shipped beside the program, in the same form.
+QString DefaultsIniPath();
+
+// The entry's value in the user's settings, or else in the defaults file; empty when
+// neither holds one.
+QString ReadSetting(const QString& key);
+
 // Writes the entry, keeping the order and the other lines of the file byte for byte. A key
 // without a point, a key or a value holding a line break (which one line cannot keep), an
 // entry name holding "=" or starting with ";", "#" or "[" (which would not read back as

@@ -73,8 +73,9 @@ std::vector<Check> fieldChecks(const TableDef& table, const Field* rowKey)
                               raiseMessage(errZeroLength, {label})});
         if (f.Type() == dbText && f.Size() > 0)
             checks.push_back({QStringLiteral("length(%1) > %2").arg(col).arg(f.Size()), raiseMessage(errFieldTooSmall, {label})});
-        if (f.Type() == dbInteger || f.Type() == dbLong) {
-            const QString bounds = f.Type() == dbInteger ? QStringLiteral("-32768 AND 32767")
+        if (f.Type() == dbByte || f.Type() == dbInteger || f.Type() == dbLong) {
+            const QString bounds = f.Type() == dbByte      ? QStringLiteral("0 AND 255")
+                                 : f.Type() == dbInteger ? QStringLiteral("-32768 AND 32767")
                                                          : QStringLiteral("-2147483648 AND 2147483647");
             checks.push_back({QStringLiteral("typeof(%1) IN ('integer', 'real') AND %1 NOT BETWEEN %2").arg(col, bounds),
                               raiseMessage(errNumericOverflow, {label})});
@@ -140,8 +141,11 @@ QString declaredType(const Field& field)
 {
     switch (field.Type()) {
     case dbBoolean: return QStringLiteral("BOOLEAN");
+    case dbByte: return QStringLiteral("TINYINT");
     case dbInteger: return QStringLiteral("SMALLINT");
     case dbLong: return QStringLiteral("INTEGER");
+    case dbCurrency: return QStringLiteral("CURRENCY");
+    case dbSingle: return QStringLiteral("REAL");
     case dbDouble: return QStringLiteral("DOUBLE");
     case dbDate: return QStringLiteral("DATETEXT");
     case dbText: return QStringLiteral("VARCHAR(%1)").arg(field.Size() > 0 ? field.Size() : 255);

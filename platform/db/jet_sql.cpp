@@ -84,7 +84,7 @@ struct Context
 bool converts(const JetColumn& column)
 {
     switch (column.type) {
-    case dbBoolean: case dbInteger: case dbLong: case dbDouble: return true;
+    case dbBoolean: case dbByte: case dbInteger: case dbLong: case dbCurrency: case dbSingle: case dbDouble: return true;
     case dbText: return column.size > 0;
     default: return false;
     }

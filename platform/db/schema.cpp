@@ -56,9 +56,10 @@ int Field::Size() const
 {
     switch (m_type) {
     case dbBoolean: return 1;
+    case dbByte: return 1;
     case dbInteger: return 2;
-    case dbLong: return 4;
-    case dbDouble: case dbDate: return 8;
+    case dbLong: case dbSingle: return 4;
+    case dbCurrency: case dbDouble: case dbDate: return 8;
     case dbText: return m_size;
     default: return 0;
     }

@@ -9,8 +9,11 @@ namespace db {
 // Field types (the engine's type codes).
 enum DataTypeEnum : int {
     dbBoolean = 1,
+    dbByte = 2, // 0 to 255
     dbInteger = 3, // 16-bit
     dbLong = 4, // 32-bit
+    dbCurrency = 5, // kept as a Double
+    dbSingle = 6, // kept as a Double
     dbDouble = 7,
     dbDate = 8, // stored as the text "yyyy/mm/dd hh:mm:ss"
     dbText = 10,

@@ -152,9 +152,9 @@ QVariant readValue(sqlite3_stmt* statement, int column, int jetType)
     switch (jetType) {
     case dbBoolean:
         return QVariant(sqlite3_column_int64(statement, column) != 0);
-    case dbInteger: case dbLong:
+    case dbByte: case dbInteger: case dbLong:
         return integerVariant(sqlite3_column_int64(statement, column));
-    case dbDouble:
+    case dbCurrency: case dbSingle: case dbDouble:
         return QVariant(sqlite3_column_double(statement, column));
     case dbText: case dbMemo:
         return QVariant(text());
@@ -191,8 +191,8 @@ void packValue(std::string& out, sqlite3_stmt* statement, int column, int jetTyp
         return;
     }
     switch (jetType) {
-    case dbBoolean: case dbInteger: case dbLong: tag = packedInteger; break;
-    case dbDouble: tag = packedReal; break;
+    case dbBoolean: case dbByte: case dbInteger: case dbLong: tag = packedInteger; break;
+    case dbCurrency: case dbSingle: case dbDouble: tag = packedReal; break;
     case dbText: case dbMemo: case dbDate: tag = packedText; break;
     case dbLongBinary: tag = packedBytes; break;
     default:
@@ -268,7 +268,7 @@ QVariant coerceToField(const QVariant& value, int jetType)
             throw engineError(errTypeConversion);
         return QVariant(n != 0);
     }
-    case dbInteger: case dbLong: {
+    case dbByte: case dbInteger: case dbLong: {
         if (value.typeId() == QMetaType::Bool)
             return QVariant(value.toBool() ? -1 : 0);
         double n = 0;
@@ -282,7 +282,7 @@ QVariant coerceToField(const QVariant& value, int jetType)
             throw engineError(errNumericOverflow);
         return integerVariant(qint64(rounded));
     }
-    case dbDouble: {
+    case dbCurrency: case dbSingle: case dbDouble: {
         if (value.typeId() == QMetaType::Bool)
             return QVariant(value.toBool() ? -1.0 : 0.0);
         const double n = isNumber(value) ? value.toDouble() : value.toString().trimmed().toDouble(&ok);
@@ -326,16 +326,17 @@ QVariant defaultFromText(const QString& text, int jetType)
         const double n = u.toDouble(&ok);
         return QVariant(ok && n != 0);
     }
-    case dbInteger: case dbLong: case dbDouble: {
+    case dbByte: case dbInteger: case dbLong: case dbCurrency: case dbSingle: case dbDouble: {
+        const bool real = jetType == dbCurrency || jetType == dbSingle || jetType == dbDouble;
         const QString u = unquote(t);
         if (u.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return jetType == dbDouble ? QVariant(-1.0) : QVariant(-1);
+            return real ? QVariant(-1.0) : QVariant(-1);
         if (u.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-            return jetType == dbDouble ? QVariant(0.0) : QVariant(0);
+            return real ? QVariant(0.0) : QVariant(0);
         const double n = u.toDouble(&ok);
         if (!ok)
             return QVariant();
-        return jetType == dbDouble ? QVariant(n) : integerVariant(qint64(std::nearbyint(n)));
+        return real ? QVariant(n) : integerVariant(qint64(std::nearbyint(n)));
     }
     case dbText: case dbMemo: case dbDate:
         return QVariant(unquote(t));

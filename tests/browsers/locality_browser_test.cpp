@@ -350,7 +350,7 @@ TEST_F(LocalityBrowserWithMap, CopyWithTheGridFocusedKeepsTheTextAndThePicture)
     EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), map().Picture1()->size());
 }
 
-TEST_F(LocalityBrowserWithMap, TheMapExportsAsAWindowsBitmapOfTheMapsSize)
+TEST_F(LocalityBrowserWithMap, TheMapExportsItsPictureAsAWindowsBitmapOfTheMapsSizeAndItsPoints)
 {
     support::ChosenFile files;
     files.answer = base.folder().file(QStringLiteral("monde.bmp"));
@@ -362,8 +362,12 @@ TEST_F(LocalityBrowserWithMap, TheMapExportsAsAWindowsBitmapOfTheMapsSize)
     EXPECT_TRUE(kind.startsWith(QStringLiteral("PC bitmap"))) << kind.toStdString();
     EXPECT_TRUE(kind.contains(QStringLiteral("1440 x 720"))) << kind.toStdString();
 
-    // A kind the map control does not write yet is told, and nothing is written.
+    // The points, and a file that cannot be written told.
     files.answer = base.folder().file(QStringLiteral("points.kml"));
+    browser->mnufic_Click(3);
+    EXPECT_TRUE(QFile::exists(files.answer));
+    EXPECT_EQ(messages.messages().size(), 0);
+    files.answer = base.folder().file(QStringLiteral("absent/points.kml"));
     messages.answer(desktop::vbOK);
     browser->mnufic_Click(3);
     EXPECT_FALSE(QFile::exists(files.answer));

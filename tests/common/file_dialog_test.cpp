@@ -49,7 +49,8 @@ TEST(FileDialog, FilterOfEachKind)
          {QStringLiteral("Fichier Google Earth (*.kml) (*.kml)"), QStringLiteral("Fichier GPS Trackmaker (*.gtm) (*.gtm)"),
           QStringLiteral("Script AutoCad (*.scr) (*.scr)"), QStringLiteral("Fichier Bitmap (*.bmp) (*.bmp)"),
           QStringLiteral("Texte CSV (point-virgule, *.csv) (*.csv)")}},
-        {11, "", {}},
+        {11, "Fichiers KRXBase (*.mdb)|*.mdb|", {QStringLiteral("Fichiers KRXBase (*.mdb) (*.mdb)")}},
+        {12, "", {}},
         {-1, "", {}},
     };
     for (const Case& c : cases) {

@@ -198,3 +198,49 @@ TEST_F(TypedWrites, TextSizesCountUtf16Units)
 }
 
 } // namespace
+
+namespace {
+
+// Byte, Single and Currency columns, as older bases bring them: Byte keeps 0 to 255, the two
+// others a number with its fraction; each keeps its type in the catalogue.
+TEST_F(TypedWrites, ByteSingleAndCurrencyColumnsKeepTheirRangesAndTypes)
+{
+    makeTable(*base, QStringLiteral("Anciens"),
+              {{QStringLiteral("Octet"), db::dbByte}, {QStringLiteral("Simple"), db::dbSingle}, {QStringLiteral("Monnaie"), db::dbCurrency}});
+    const struct {
+        const char* column;
+        QVariant value;
+        QVariant expected; // invalid: refused
+    } cases[] = {
+        {"Octet", 255, 255},     {"Octet", 256, {}},          {"Octet", -1, {}},         {"Octet", 7.6, 8},
+        {"Simple", 1.5, 1.5},    {"Simple", QStringLiteral("2.25"), 2.25},
+        {"Monnaie", 3.5, 3.5},   {"Monnaie", -1234.5678, -1234.5678}, {"Monnaie", QStringLiteral("x"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.value.toString().toStdString());
+        base->Execute(QStringLiteral("DELETE FROM Anciens"));
+        db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Anciens"));
+        const int error = errorOf([&] {
+            rows->AddNew();
+            rows->Fields(QLatin1String(c.column)).setValue(c.value);
+            rows->Update();
+        });
+        if (!c.expected.isValid()) {
+            EXPECT_NE(error, 0);
+            continue;
+        }
+        ASSERT_EQ(error, 0);
+        db::RecordsetPtr read = base->OpenRecordset(QStringLiteral("SELECT [%1] FROM Anciens").arg(QLatin1String(c.column)));
+        ASSERT_FALSE(read->IsEOF());
+        EXPECT_EQ(read->Fields(0).Value(), c.expected);
+    }
+    reopen();
+    const db::TableDef& table = base->TableDefs(QStringLiteral("Anciens"));
+    EXPECT_EQ(table.Fields(QStringLiteral("Octet")).Type(), db::dbByte);
+    EXPECT_EQ(table.Fields(QStringLiteral("Simple")).Type(), db::dbSingle);
+    EXPECT_EQ(table.Fields(QStringLiteral("Monnaie")).Type(), db::dbCurrency);
+    EXPECT_EQ(table.Fields(QStringLiteral("Octet")).Size(), 1);
+    EXPECT_EQ(table.Fields(QStringLiteral("Simple")).Size(), 4);
+}
+
+} // namespace

@@ -515,7 +515,7 @@ TEST_F(CartographieFrameTest, ChildrenAreMadeInTheirOrderWithTheirSettings)
         {"ZoomPlus", true, false, "Zoom", true},
         {"ZoomFix", true, false, "Zoom fixe sur la Carte / Région", true},
         {"ZoomWorld", true, true, "Basculer entre les modes Carte/Monde", true},
-        {"LocIn", true, true, "Affiche / Masque les localités sur la Carte", false},
+        {"LocIn", true, true, "Affiche / Masque les localités sur la Carte", true},
         {"sep3", false, false, "", false},
         {"Dist", true, false, "Mesurer une distance entre deux points", true},
         {"sep4", false, false, "", false},
@@ -772,6 +772,28 @@ TEST_F(CartographieFrameTest, APressOnTheGrid)
     events.clear();
     QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, grid->viewport()->height() - 2));
     EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(CartographieFrameTest, AMapLoadedBeforeTheControlIsShownIsFramedInItsShownSize)
+{
+    const qint32 massif = addGreenMap();
+    map.LoadCarte(massif, 0, 0);
+    const float shownFirst = map.state().geometry.ZoomFactor;
+
+    Cartographie hidden;
+    hidden.LoadCarte(massif, 0, 0);
+    hidden.Picture1()->setFixedSize(400, 200);
+    hidden.resize(1400, 400);
+    hidden.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    EXPECT_FLOAT_EQ(hidden.state().geometry.ZoomFactor, shownFirst);
+    EXPECT_EQ(hidden.Picture1()->grab().toImage().pixelColor(390, 190), kGreen);
+
+    // Once shown, a resize keeps the zoom the user chose.
+    hidden.Zoom(true);
+    const float zoomed = hidden.state().geometry.ZoomFactor;
+    hidden.resize(1300, 380);
+    EXPECT_FLOAT_EQ(hidden.state().geometry.ZoomFactor, zoomed);
 }
 
 TEST_F(CartographieFrameTest, SymbolMenuAndSlider)

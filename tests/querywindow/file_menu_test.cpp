@@ -141,11 +141,13 @@ TEST_F(FileMenuTest, MapExportChoosesTheWriterByTheEndingInAnyCase)
         // The map's picture, whatever the case of its ending.
         {"carte.bmp", true, ""},
         {"carte.BMP", true, ""},
-        // Writers the map control does not have yet answer false: the file is not written.
-        {"carte.kml", false, "Le fichier n'a pas"},
-        {"carte.Gtm", false, "Le fichier n'a pas"},
-        {"carte.scr", false, "Le fichier n'a pas"},
-        {"carte.CSV", false, "Le fichier n'a pas"},
+        {"carte.kml", true, ""},
+        {"carte.Gtm", true, ""},
+        {"carte.scr", true, ""},
+        {"carte.CSV", true, ""},
+        // A writer answering false: the file is not written, and the user is told.
+        {"absent/carte.kml", false, "Le fichier n'a pas"},
+        {"absent/carte.bmp", false, "Le fichier n'a pas"},
         {"carte.txt", false, "Le nom du fichier"},
         {"carte", false, "Le nom du fichier"},
     };
@@ -159,7 +161,8 @@ TEST_F(FileMenuTest, MapExportChoosesTheWriterByTheEndingInAnyCase)
         EXPECT_EQ(QFile::exists(dialog.answer), c.written) << c.name;
         if (c.written) {
             EXPECT_EQ(messages.messages().size(), asked) << c.name;
-            EXPECT_EQ(QImage(dialog.answer, "BMP").size(), QSize(1440, 720)) << c.name;
+            if (dialog.answer.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
+                EXPECT_EQ(QImage(dialog.answer, "BMP").size(), QSize(1440, 720)) << c.name;
         } else {
             ASSERT_EQ(messages.messages().size(), asked + 1) << c.name;
             EXPECT_TRUE(messages.messages().last().prompt.startsWith(QString::fromUtf8(c.told))) << c.name;

@@ -151,6 +151,20 @@ QPixmap magnifier(int side, bool plus)
     return picture;
 }
 
+// A few points of the map's default colours.
+QPixmap scatteredPoints(int side)
+{
+    QPixmap picture(side, side);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QColor(255, 0, 0));
+    painter.setBrush(QColor(255, 255, 0));
+    const int dot = side / 4;
+    for (const QPoint& at : {QPoint(1, 2), QPoint(side - dot - 2, 1), QPoint(side / 2 - 1, side / 2), QPoint(2, side - dot - 2)})
+        painter.drawRect(QRect(at, QSize(dot, dot)));
+    return picture;
+}
+
 // Mouse buttons and modifiers as the map's events give them.
 qint16 buttonBits(Qt::MouseButtons buttons)
 {
@@ -307,6 +321,12 @@ void Cartographie::buildToolbar()
     m_slider->setObjectName(QStringLiteral("Slider1"));
     m_slider->setRange(4, 54);
     m_slider->setToolTip(QStringLiteral("Taille minimale des points"));
+    // The width of its placeholder, 900 twips.
+    m_slider->setFixedWidth(60);
+    m_toolbar->setIconSize(QSize(16, 16));
+    // The map list takes what the buttons leave, down to a few letters.
+    m_maps->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_maps->setMinimumContentsLength(3);
     for (const ButtonSpec& spec : kButtons) {
         const QString key = QString::fromUtf8(spec.key);
         QAction* action = nullptr;
@@ -319,6 +339,8 @@ void Cartographie::buildToolbar()
         else
             action = m_toolbar->addAction(QString());
         action->setObjectName(key);
+        // A button seen as a picture is named by its tip for those who do not see it.
+        action->setText(QString::fromUtf8(spec.tip));
         action->setToolTip(QString::fromUtf8(spec.tip));
         action->setCheckable(spec.check);
         action->setChecked(spec.pressed);
@@ -328,7 +350,7 @@ void Cartographie::buildToolbar()
                 tool->setPopupMode(QToolButton::MenuButtonPopup);
         }
     }
-    m_maps->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ArrangeToolbar();
 }
 
 void Cartographie::buildImages()
@@ -339,6 +361,11 @@ void Cartographie::buildImages()
     }
     const QIcon zoom(magnifier(16, true));
     button(QStringLiteral("ZoomPlus"))->setIcon(zoom);
+    // The points' switch has no picture of its own in the list: it shows a few points, so
+    // that it is seen at all.
+    button(QStringLiteral("LocIn"))->setIcon(QIcon(scatteredPoints(16)));
+    // The button without tip is named for those who do not see it.
+    m_toolbar->widgetForAction(button(QStringLiteral("DelLoc")))->setAccessibleName(QStringLiteral("Supprimer la carte"));
     m_zoomIn = QCursor(magnifier(32, true), 11, 11);
     m_zoomOut = QCursor(magnifier(32, false), 11, 11);
 }
@@ -480,6 +507,10 @@ void Cartographie::SetCurrentCarte(qint32& ID, qint32& RegionID)
         return;
     syncPictureSize();
     showZoom(m_state.SetCurrentCarte(*model, ID, RegionID, button(QStringLiteral("ZoomFix"))->isChecked()));
+    // A map made current before the control is shown was framed in a picture of no real
+    // size: it is framed again as the control takes its size on the screen, until a zoom
+    // is chosen.
+    m_frameWhenShown = !isVisible();
 }
 
 void Cartographie::setIDRegion(qint32 iRegion)
@@ -650,6 +681,7 @@ void Cartographie::Refresh(bool All)
 
 void Cartographie::Zoom(bool plus)
 {
+    m_frameWhenShown = false;
     syncPictureSize();
     showZoom(m_state.geometry.Zoom(plus));
     DeleteRegions();
@@ -657,6 +689,7 @@ void Cartographie::Zoom(bool plus)
 
 void Cartographie::ZoomRegion()
 {
+    m_frameWhenShown = false;
     syncPictureSize();
     showZoom(m_state.geometry.ZoomRegion());
     DeleteRegions();
@@ -664,6 +697,7 @@ void Cartographie::ZoomRegion()
 
 void Cartographie::ZoomExtend()
 {
+    m_frameWhenShown = false;
     syncPictureSize();
     showZoom(m_state.geometry.ZoomExtend());
     DeleteRegions();
@@ -1044,7 +1078,27 @@ void Cartographie::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     setPictureMode(false);
+    frameWhenShown();
     Refresh(true);
+}
+
+void Cartographie::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_frameWhenShown) {
+        frameWhenShown();
+        Refresh(true);
+    }
+}
+
+void Cartographie::frameWhenShown()
+{
+    if (!m_frameWhenShown)
+        return;
+    syncPictureSize();
+    mapview::MapGeometry& g = m_state.geometry;
+    showZoom(button(QStringLiteral("ZoomFix"))->isChecked() ? g.ZoomRegion() : g.ZoomExtend());
+    DeleteRegions();
 }
 
 QImage Cartographie::PictureCarte()

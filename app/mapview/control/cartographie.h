@@ -32,6 +32,7 @@ class QModelIndex;
 class QMouseEvent;
 class QResizeEvent;
 class QRubberBand;
+class QShowEvent;
 class QMenu;
 class QSlider;
 class QStatusBar;
@@ -233,6 +234,19 @@ public:
     // Drops the cached symbols.
     void DeleteRegions() { m_state.points.DeleteRegions(); }
 
+    // Exports (cartographie_exports.cpp). With no file name, the save dialog asks for one
+    // and a cancel writes nothing. The point list holds locality identifiers joined by
+    // ","; empty, it is every point of the grid; an item that is no whole number is
+    // skipped, and a list left without items writes nothing. True when the file was
+    // written.
+    // The point grid, its title line first.
+    bool SaveToCSV(const QString& CSVFilename = QString());
+    bool SaveToKML(const QString& KMLFileName = QString(), const QString& sIDItems = QString());
+    // The listed localities as waypoints over the map's own picture.
+    bool SaveToGTM(const QString& GTMFileName = QString(), const QString& sIDItems = QString());
+    // Nothing is written while no point has been drawn (no total count yet).
+    bool SaveToAcadScr(const QString& SCRFileName = QString(), const QString& sIDItems = QString());
+
 signals:
     // A toolbar click handled to its end (not for every button: see onToolbar).
     void ToolbarClick();
@@ -248,9 +262,12 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Every locality of the grid in row order, joined by ","; "" without points.
+    QString AllPointIDs() const;
     // The handling of a toolbar click; false where it stops before ToolbarClick.
     void onToolbar(QAction* clicked);
     bool refreshClicked(bool pressed);
@@ -276,6 +293,8 @@ private:
     void pointHitTest(float X, float Y);
     void placeLocality(qint32 id);
     void calibrate();
+    // Frames the map made current while hidden in the picture's size on the screen.
+    void frameWhenShown();
     // Fits the grid's name column to the grid's width.
     void fitGrid();
     void buildImages();
@@ -324,6 +343,7 @@ private:
     double m_calibX2 = 0;
     double m_calibY2 = 0;
     bool m_pictureMode = false;
+    bool m_frameWhenShown = false;
     bool m_frozen = false;
     // The view held while in picture mode, and the one a frozen picture keeps showing.
     QImage m_heldView;

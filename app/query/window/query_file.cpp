@@ -206,11 +206,18 @@ void QueryFile::ExportMap(Cartographie& map)
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The point writers of the map control are not there yet: only the picture is written.
     bool written = false;
-    if (ending == QLatin1String("bmp")) {
+    if (ending == QLatin1String("gtm")) {
+        written = map.SaveToGTM(name);
+    } else if (ending == QLatin1String("kml")) {
+        written = map.SaveToKML(name);
+    } else if (ending == QLatin1String("scr")) {
+        written = map.SaveToAcadScr(name);
+    } else if (ending == QLatin1String("bmp")) {
         const QImage picture = map.PictureCarte();
         written = !picture.isNull() && picture.save(name, "BMP");
+    } else {
+        written = map.SaveToCSV(name);
     }
     QApplication::restoreOverrideCursor();
     if (!written)
