@@ -161,8 +161,9 @@ TEST_F(FileMenuTest, MapExportChoosesTheWriterByTheEndingInAnyCase)
         EXPECT_EQ(QFile::exists(dialog.answer), c.written) << c.name;
         if (c.written) {
             EXPECT_EQ(messages.messages().size(), asked) << c.name;
-            if (dialog.answer.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
+            if (dialog.answer.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) {
                 EXPECT_EQ(QImage(dialog.answer, "BMP").size(), QSize(1440, 720)) << c.name;
+            }
         } else {
             ASSERT_EQ(messages.messages().size(), asked + 1) << c.name;
             EXPECT_TRUE(messages.messages().last().prompt.startsWith(QString::fromUtf8(c.told))) << c.name;
