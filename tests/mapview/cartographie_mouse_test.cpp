@@ -12,13 +12,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <functional>
-
 #include "common/qstring_print.h"
 #include "editing/fields.h"
 #include "map_fixture.h"
 #include "mapview/control/cartographie.h"
 #include "models/model_services.h"
+#include "scripted_wizard.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "support/scripted_messages.h"
@@ -27,41 +26,6 @@ namespace mousetest {
 
 const QColor kGreen(0, 128, 0);
 const QColor kRed(255, 0, 0);
-
-// The entry wizard as the test answers it: it may change the tab, then leaves by a button.
-class ScriptedWizard : public models::EntryWizard
-{
-public:
-    ScriptedWizard() { m_previous = services::install<models::EntryWizard>(this); }
-    ~ScriptedWizard() override { services::install<models::EntryWizard>(m_previous); }
-
-    int CreateWizard(Cl_Editions& tab, int index, QWidget*) override
-    {
-        ++shown;
-        startField = index;
-        mode = tab.ModeEdit;
-        item = tab.IDItem;
-        if (const Cl_Editions::Field f = tab.Item(QStringLiteral("LongDD")))
-            longitude = f->value().toDouble();
-        if (const Cl_Editions::Field f = tab.Item(QStringLiteral("LatDD")))
-            latitude = f->value().toDouble();
-        if (fill)
-            fill(tab);
-        return exitButton;
-    }
-
-    std::function<void(Cl_Editions&)> fill;
-    int exitButton = models::kWizardFinished;
-    int shown = 0;
-    int startField = -1;
-    int mode = -1;
-    qint32 item = -1;
-    double longitude = 0;
-    double latitude = 0;
-
-private:
-    models::EntryWizard* m_previous = nullptr;
-};
 
 class CartographieMouseTest : public ::testing::Test
 {
@@ -106,7 +70,7 @@ protected:
 
     maptest::MapBase db;
     support::ScriptedMessages messages;
-    ScriptedWizard wizard;
+    maptest::ScriptedWizard wizard;
     Cartographie map;
     qint32 massif = 0;
     qint32 bois = 0;
@@ -309,8 +273,8 @@ TEST_F(CartographieMouseTest, ANewLocalityLandsWhereTheButtonWasPressed)
     EXPECT_EQ(wizard.startField, 0);
     EXPECT_EQ(wizard.mode, 1);
     EXPECT_EQ(wizard.item, massif);
-    EXPECT_DOUBLE_EQ(wizard.longitude, 5);
-    EXPECT_DOUBLE_EQ(wizard.latitude, 45);
+    EXPECT_DOUBLE_EQ(wizard.value("LongDD"), 5);
+    EXPECT_DOUBLE_EQ(wizard.value("LatDD"), 45);
     ASSERT_EQ(localities(), before + 1);
     const qint32 added =
         MainDB()

@@ -9,55 +9,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include <functional>
-
 #include "common/qstring_print.h"
 #include "editing/fields.h"
 #include "map_fixture.h"
 #include "mapview/control/cartographie.h"
 #include "mapview/control/form3.h"
 #include "models/model_services.h"
+#include "scripted_wizard.h"
 #include "support/scripted_messages.h"
 
 namespace form3test {
-
-class PageWizard : public models::EntryWizard
-{
-public:
-    PageWizard() { m_previous = services::install<models::EntryWizard>(this); }
-    ~PageWizard() override { services::install<models::EntryWizard>(m_previous); }
-
-    int CreateWizard(Cl_Editions& tab, int index, QWidget*) override
-    {
-        ++shown;
-        startPage = index;
-        caption = tab.Caption;
-        fields.clear();
-        for (const Cl_Editions::Field& f : tab.items())
-            fields.append({f->Caption(), f->champ(), f->value().toDouble()});
-        if (edit)
-            edit(tab);
-        return exitButton;
-    }
-    void CloseWizard() override { ++closed; }
-
-    struct Seen
-    {
-        QString caption;
-        QString column;
-        double value;
-    };
-    QList<Seen> fields;
-    std::function<void(Cl_Editions&)> edit;
-    int exitButton = models::kWizardFinished;
-    int shown = 0;
-    int closed = 0;
-    int startPage = -1;
-    QString caption;
-
-private:
-    models::EntryWizard* m_previous = nullptr;
-};
 
 class Form3Test : public ::testing::Test
 {
@@ -89,7 +50,7 @@ protected:
 
     maptest::MapBase db;
     support::ScriptedMessages messages;
-    PageWizard wizard;
+    maptest::ScriptedWizard wizard;
     qint32 massif = 0;
 };
 
@@ -122,7 +83,7 @@ TEST_F(Form3Test, ARectangleDrawnGivesThePageOfItsEdgesAndAFinishedWizardHidesTh
     wizard.exitButton = 0;
     drag(QPoint(100, 50), QPoint(300, 150));
     EXPECT_EQ(wizard.shown, 1);
-    EXPECT_EQ(wizard.startPage, 0);
+    EXPECT_EQ(wizard.startField, 0);
     EXPECT_EQ(wizard.caption, QString::fromUtf8("Nouvelle Région"));
     ASSERT_EQ(wizard.fields.size(), 4);
     const struct
@@ -147,7 +108,7 @@ TEST_F(Form3Test, ARectangleDrawnGivesThePageOfItsEdgesAndAFinishedWizardHidesTh
 
     // Drawn again, finished with an edit: the page as the user left it.
     wizard.exitButton = models::kWizardFinished;
-    wizard.edit = [](Cl_Editions& tab) { tab.Item(0)->setValue(Variant(6.25)); };
+    wizard.fill = [](Cl_Editions& tab) { tab.Item(0)->setValue(Variant(6.25)); };
     drag(QPoint(200, 100), QPoint(240, 120));
     EXPECT_EQ(wizard.shown, 2);
     EXPECT_DOUBLE_EQ(wizard.fields.at(0).value, 10);

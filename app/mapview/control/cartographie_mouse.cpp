@@ -10,7 +10,6 @@
 #include <QStatusBar>
 
 #include <algorithm>
-#include <memory>
 
 #include "editing/fields.h"
 #include "localities/locality_model.h"
@@ -96,13 +95,13 @@ void Cartographie::Picture1_MouseDown(qint16 Button, qint16 Shift, float X, floa
     MouseDownY = std::clamp(Y, float(dest.Top), float(std::max(dest.Top, dest.Bottom)));
     g.ZoomRect = mapview::GestureRect(MouseDownX, MouseDownY, MouseDownX, MouseDownY);
     const bool inside = X >= float(dest.Left) && X <= float(dest.Right) && Y >= float(dest.Top) && Y <= float(dest.Bottom);
-    [&] {
+    // False where a mode takes the press whole and nothing is raised.
+    const bool raise = [&] {
         if (!inside)
-            return;
+            return true;
         if (ModeLocalite() && Button != 1) {
             setModeLocalite(false);
-            Button = -1;
-            return;
+            return false;
         }
         if (ModeAddRegion)
             Dragging = true;
@@ -111,23 +110,19 @@ void Cartographie::Picture1_MouseDown(qint16 Button, qint16 Shift, float X, floa
         if (ModeZoomPlus()) {
             const bool out = Button == 2 || (Button != 1 && Shift != 0);
             m_picture->setCursor(out ? m_zoomOut : m_zoomIn);
-            Button = -1;
-            return;
+            return false;
         }
-        if (Dragging) {
-            Button = -1;
-            return;
-        }
+        if (Dragging)
+            return false;
         if (Shift == 1) {
-            Button = -1;
             const int row = PointRow(m_currentID);
             if (m_currentID <= 0 || row <= 0)
-                return;
+                return false;
             m_picture->setCursor(Qt::WhatsThisCursor);
             setPictureMode(true);
             MouseDownX = float(m_state.points.PointX(row));
             MouseDownY = float(m_state.points.PointY(row));
-            return;
+            return false;
         }
         if (m_modeCalibration) {
             if (m_calibCount >= 2) {
@@ -140,16 +135,15 @@ void Cartographie::Picture1_MouseDown(qint16 Button, qint16 Shift, float X, floa
             (m_calibCount == 1 ? m_calibX1 : m_calibX2) = g.PictureToLongD(px);
             (m_calibCount == 1 ? m_calibY1 : m_calibY2) = g.PictureToLatD(py);
             m_picture->update();
-            return;
+            return true;
         }
         if (Button == 1 && ModeDist())
             setPictureMode(true);
-        if (m_pictureMode)
-            return;
-        pointHitTest(X, Y);
+        if (!m_pictureMode)
+            pointHitTest(X, Y);
+        return true;
     }();
-    // A press that a mode took whole raises nothing.
-    if (Button < 0)
+    if (!raise)
         return;
     emit PictureMouseDown(Button, Shift, X, Y);
 }
