@@ -121,6 +121,8 @@ bool Form12::editorEvent(QObject* watched, QEvent* event)
         return m_properties->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y()) >= 0;
     }
     if (watched == m_list->viewport()) {
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+            return false;
         const auto* mouse = static_cast<QMouseEvent*>(event);
         switch (type) {
         case QEvent::MouseButtonPress:
