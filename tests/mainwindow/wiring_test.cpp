@@ -28,7 +28,6 @@ const QSet<QString> kAwaited = {
     QStringLiteral("querywindow.MapViewFactory"),       // the map view
     QStringLiteral("querywindow.RegionDialog"),         // the map view
     QStringLiteral("localitywindows.LocalityMapFactory"), // the map view
-    QStringLiteral("windows.OldBaseImport"),
 };
 
 TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)
