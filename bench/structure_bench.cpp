@@ -1,7 +1,9 @@
 // Speed of the structure editor on the offscreen platform, on a base of 100,000
 // individuals and six modules (the two built-in ones and four user modules, one of 20
 // fields): opening the editor (its tree, the root selected with its module list), a
-// click on the root, and a click on the module of 20 fields. Each is timed beside raw
+// click on the root, and a click on the module of 20 fields; then the rows alone: every
+// row of the module list with its counts and examples, every row of the 20 fields, and
+// one flag of a field set through the property setter. Each is timed beside raw
 // SQLite counting the six modules' tables on the same file (the counts the module list
 // reads once per row), in turns; the ratio is that of the medians.
 
@@ -12,11 +14,15 @@
 #include "bench_support.h"
 #include "db_scale_support.h"
 #include "widgets_bench_main.h"
+#include "common/text_helpers.h"
 #include "contract/enumerations.h"
+#include "editing/field.h"
+#include "editing/fields.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "registry/host_services.h"
 #include "registry/module_registry.h"
+#include "registry/registry_accessors.h"
 #include "registry/structure_table.h"
 #include "session/base_context.h"
 #include "structure/window/structure_editor.h"
@@ -155,6 +161,61 @@ void BM_ClickModuleOf20Fields(benchmark::State& state)
                     });
 }
 BENCHMARK(BM_ClickModuleOf20Fields)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Every row of the module list redrawn, the individuals' count and example included.
+void BM_ShowModuleListOfRoot(benchmark::State& state)
+{
+    besideRawSqlite(state, [](structure::Form12& form) { form.Form_Load(); },
+                    [](structure::Form12& form) {
+                        for (const AddinInfo& slot : TabAddins) {
+                            QString module = slot.NomModule;
+                            form.ShowModuleList(module);
+                        }
+                        const QTableWidgetItem* count = form.MSFlexGrid2()->item(1, 4);
+                        return count && count->text() == QString::number(kIndividuals);
+                    });
+}
+BENCHMARK(BM_ShowModuleListOfRoot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Every row of the module of 20 fields redrawn with its flag cells.
+void BM_ShowFieldListOf20Fields(benchmark::State& state)
+{
+    besideRawSqlite(state,
+                    [](structure::Form12& form) {
+                        form.Form_Load();
+                        form.TreeView1_NodeClick(node(form, kUserModules.first()));
+                    },
+                    [](structure::Form12& form) {
+                        for (int f = 0; f < kFields; ++f) {
+                            QString column = QStringLiteral("Champ %1").arg(f + 1);
+                            form.ShowFieldList(column);
+                        }
+                        const QTableWidgetItem* type = form.MSFlexGrid2()->item(kFields, 1);
+                        return type && type->text() == QStringLiteral("Réel");
+                    });
+}
+BENCHMARK(BM_ShowFieldListOf20Fields)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// One flag of a field set through the setter: the record, the list row and the page.
+void BM_SetFlag(benchmark::State& state)
+{
+    besideRawSqlite(state,
+                    [](structure::Form12& form) {
+                        form.Form_Load();
+                        form.TreeView1_NodeClick(node(form, kUserModules.first())->child(0));
+                    },
+                    [](structure::Form12& form) {
+                        // The registry outlives each editor: every turn sets the other value.
+                        const auto field = ModuleTabEdition(kUserModules.first())->Item(0);
+                        const bool unique = !FlagSet(cf_ChampUnique, field->MenuFlags());
+                        form.Properties().SetStructureProperty(QStringLiteral("ChampUnique"), Variant(unique));
+                        const QTableWidgetItem* flag = form.MSFlexGrid2()->item(1, 3);
+                        return form.HasChanges() && flag
+                               && flag->data(structure::kPictureKeyRole).toString()
+                                      == (unique ? QStringLiteral("check") : QString());
+                    });
+}
+BENCHMARK(BM_SetFlag)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 

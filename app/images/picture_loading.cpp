@@ -43,10 +43,12 @@ QRect DrawImageGDIP(const QSize& imageSize, int width, int height, bool square)
     return QRect(left, top, drawnWidth, drawnHeight);
 }
 
-QImage ScaledPicture(const QString& imageFile, int largestSide, qint32 background, bool square)
+namespace {
+
+// The scaling itself, from a picture of size own that read() decodes at a given size.
+template <typename Read>
+QImage scaledOnCanvas(const QSize& own, Read&& read, int largestSide, qint32 background, bool square)
 {
-    imaging::ImageFile file(imageFile);
-    const QSize own = file.size();
     if (!own.isValid())
         return QImage();
     int w = own.width();
@@ -61,7 +63,7 @@ QImage ScaledPicture(const QString& imageFile, int largestSide, qint32 backgroun
         square = false;
     }
     const QRect drawn = DrawImageGDIP(own, w, h, square);
-    const QImage picture = file.read(drawn.size());
+    const QImage picture = read(drawn.size());
     if (picture.isNull())
         return QImage();
     // An opaque picture that fills the canvas needs no background under it.
@@ -74,6 +76,22 @@ QImage ScaledPicture(const QString& imageFile, int largestSide, qint32 backgroun
     painter.drawImage(drawn, picture);
     painter.end();
     return canvas;
+}
+
+} // namespace
+
+QImage ScaledPicture(const QString& imageFile, int largestSide, qint32 background, bool square)
+{
+    imaging::ImageFile file(imageFile);
+    return scaledOnCanvas(file.size(), [&file](const QSize& size) { return file.read(size); }, largestSide, background,
+                          square);
+}
+
+QImage ScaledPicture(const QByteArray& imageData, int largestSide, qint32 background, bool square)
+{
+    return scaledOnCanvas(imaging::ImageSize(imageData),
+                          [&imageData](const QSize& size) { return imaging::ReadImage(imageData, size); }, largestSide,
+                          background, square);
 }
 
 bool LoadPictureGDIP(const QString& imageFile, const QString& outputFile, int largestSide, qint32 background,

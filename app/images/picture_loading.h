@@ -4,6 +4,7 @@
 // colour: in memory for the thumbnail store, or written to a bitmap file. And the
 // picture a viewer holds, released when it is done with it.
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -27,6 +28,8 @@ constexpr int kPictureLoadError = 999;
 // background is a colour &HBBGGRR, seen where the picture leaves the canvas uncovered or
 // is transparent. A null image when the file does not decode.
 QImage ScaledPicture(const QString& imageFile, int largestSide, qint32 background, bool square);
+// The same from a picture file's bytes in memory (an embedded thumbnail).
+QImage ScaledPicture(const QByteArray& imageData, int largestSide, qint32 background, bool square);
 
 // ScaledPicture written to outputFile as a BMP file, whatever its extension. False, with
 // error 999 and nothing written, when the image does not decode; false too when the file

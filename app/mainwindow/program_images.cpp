@@ -1,5 +1,6 @@
 #include "mainwindow/program_images.h"
 
+#include <QPainter>
 #include <QStyle>
 
 #include "registry/identifications_module.h"
@@ -66,6 +67,17 @@ constexpr StandardImage kStandardImages[] = {
     {"Image", QStyle::SP_FileDialogContentsView},
 };
 
+// A tick with a small padlock in its lower right quarter: a flag the user cannot change.
+QIcon lockedTick()
+{
+    constexpr int side = 32;
+    QPixmap pixmap = DrawPicture(DrawnPicture::Checked, side).pixmap(side, side);
+    QPainter painter(&pixmap);
+    painter.drawPixmap(side / 2, side / 2, DrawPicture(DrawnPicture::Locked, side).pixmap(side / 2, side / 2));
+    painter.end();
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 ProgramImages::ProgramImages(QStyle* style)
@@ -74,6 +86,9 @@ ProgramImages::ProgramImages(QStyle* style)
         m_images.insert(QString::fromUtf8(image.key), style->standardIcon(image.pixmap));
     // The style has no padlock on every platform.
     m_images.insert(QStringLiteral("lock"), DrawPicture(DrawnPicture::Locked));
+    // The flag cells of the structure editor's field list.
+    m_images.insert(QStringLiteral("check"), DrawPicture(DrawnPicture::Checked));
+    m_images.insert(QStringLiteral("checklock"), lockedTick());
     m_images.insert(Cl_Individu::ImageKey(), Cl_Individu::DefaultImage());
     m_images.insert(CL_Identification::ImageKey(), CL_Identification::DefaultImage());
 }

@@ -4,11 +4,11 @@
 // the program installs for the whole run (the Qt message and file dialogs, the editor
 // controls of fields, the entry wizard, the desktop's opener of addresses and files, the
 // bulk-replace dialog, the record editors, the query windows, the taxon, locality and botanist
-// browsers, the shooting dates and image folders of image files with the image viewer and
-// window, the structure editor, Qt's own French texts for its standard buttons and dialogs,
-// the base context with its record services). The main window installs its own services as
-// it is made. main() and the wiring test both start the program through it; what it
-// installs goes back to what was there when it ends.
+// browsers, the shooting dates, image folders and thumbnail store of image files with the
+// image viewer and window, the structure editor, Qt's own French texts for its standard
+// buttons and dialogs, the base context with its record services). The main window
+// installs its own services as it is made. main() and the wiring test both start the
+// program through it; what it installs goes back to what was there when it ends.
 
 #include <QTranslator>
 
@@ -79,6 +79,7 @@ private:
     services::Installed<widgets::SharedPopup> m_popupInstalled{&m_popup};
     services::Installed<windows::QueryWindowFactory> m_queryWindowsInstalled{&m_queryWindows};
     services::Installed<editing::ImageProvider> m_imagesInstalled{&m_images};
+    services::Installed<registry::ThumbnailStore> m_thumbnailsInstalled{&m_images.thumbnails()};
     services::Installed<windows::StructureEditor> m_structureEditorInstalled{&m_structureEditor};
     services::Installed<windows::OldBaseImport> m_oldBaseImportInstalled{&m_oldBaseImport};
 };

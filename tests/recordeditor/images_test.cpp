@@ -3,6 +3,8 @@
 
 #include <QTabWidget>
 
+#include "images/image_provider.h"
+
 #include "image_fixture.h"
 
 namespace recordeditortest {
@@ -158,6 +160,48 @@ TEST_F(ImageEditorTest, ASavedNewRecordsRowsTakeItsRealKey)
     ASSERT_GT(id, 0);
     EXPECT_TRUE(strip(*editor).contains(QStringLiteral("Fichier|%1-Photos").arg(id))) << strip(*editor).join(u',').toStdString();
     EXPECT_FALSE(strip(*editor).join(u',').contains(newKey));
+}
+
+// With the program's own images provider, a strip's thumbnail is made from the photograph
+// the first time and kept in the base's thumbnail table, which gives it the second time.
+TEST_F(ImageEditorTest, TheProgramsProviderMakesAThumbnailOnceAndReadsItFromTheTableAfter)
+{
+    images::ImageFiles program;
+    services::Installed<editing::ImageProvider> programInstalled{&program};
+    services::Installed<registry::ThumbnailStore> storeInstalled{&program.thumbnails()};
+    support::TempFolder photos;
+    const QString photo = photos.file(QStringLiteral("a.jpg"));
+    const auto writePhoto = [&photo](const QColor& colour) {
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(photo, "JPG"));
+    };
+    writePhoto(Qt::red);
+    MainDB()->Execute(QStringLiteral("UPDATE [Photos] SET [Fichier] = '%1', [Vue] = Null WHERE [ID Photos] = 20").arg(photo),
+                      db::dbFailOnError);
+    Form7* editor = openShown(QStringLiteral("Photos"), QStringLiteral("20"));
+    ASSERT_TRUE(editor);
+    const auto shownColour = [editor] {
+        const QTableWidget& grid = *editor->MSFlexGrid2();
+        if (grid.rowCount() != 1)
+            return QColor();
+        const QImage shown = grid.item(0, 0)->data(Qt::DecorationRole).value<QPixmap>().toImage();
+        return shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+
+    editor->SelectTab(kViewer);
+    EXPECT_GT(shownColour().red(), 200);
+    const db::RecordsetPtr rows = MainDB()->OpenRecordset(QStringLiteral("SELECT [Fichier] FROM [RVThumbnails]"));
+    ASSERT_FALSE(rows->IsEOF());
+    EXPECT_EQ(rows->Fields(0).Value().toString(), photo);
+    rows->Close();
+
+    // The photograph changes; the stored thumbnail is what the tab shows again.
+    writePhoto(Qt::blue);
+    editor->SelectTab(QStringLiteral("Item"));
+    editor->SelectTab(kViewer);
+    EXPECT_GT(shownColour().red(), 200);
+    EXPECT_LT(shownColour().blue(), 60);
 }
 
 } // namespace

@@ -137,7 +137,7 @@ TEST_F(StructureEditorTest, OpensInTheMainWindowsPlace)
     // The in-place editors wait hidden.
     for (const char* name : {"Text3", "Combo1", "Picture3"})
         EXPECT_FALSE(editor->Frame3()->findChild<QWidget*>(QString::fromLatin1(name))->isVisible()) << name;
-    EXPECT_EQ(editor->Label3()->text(), QStringLiteral("Note"));
+    EXPECT_EQ(editor->Label3()->text(), QStringLiteral("Propriétés du Module <Individus>"));
 }
 
 // There is one editor: the base menu asked again brings it forward.

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
@@ -42,11 +44,42 @@ QString text(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
+// Draws the picture of a cell without text in the middle of the cell, as the list's flag
+// cells show their ticks.
+class CentredPictureDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        if (!cell.text.isEmpty() || cell.icon.isNull()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QIcon icon = cell.icon;
+        cell.icon = QIcon();
+        cell.features &= ~QStyleOptionViewItem::HasDecoration;
+        QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+        QRect target(QPoint(), cell.decorationSize);
+        target.moveCenter(cell.rect.center());
+        icon.paint(painter, target, Qt::AlignCenter,
+                   cell.state & QStyle::State_Enabled ? QIcon::Normal : QIcon::Disabled);
+    }
+};
+
 } // namespace
 
 Form12::Form12(QWidget* owner) : QMainWindow(owner, Qt::Window), m_owner(owner)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    StructureProperties::Hooks hooks;
+    hooks.refresh = [this] { refreshPage(); };
+    hooks.enableSave = [this](bool enabled) { enableSave(enabled); };
+    m_setter.setHooks(std::move(hooks));
     buildControls();
     buildMenus();
     connectSplitters();
@@ -102,6 +135,7 @@ void Form12::buildControls()
         return grid;
     };
     m_list = makeGrid(m_client, "MSFlexGrid2", 7);
+    m_list->setItemDelegate(new CentredPictureDelegate(m_list));
     connect(m_list, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (row != previous && m_list->updatesEnabled())
             MSFlexGrid2_SelChange();
@@ -210,7 +244,7 @@ int Form12::ListColumnAlignment(int column) const
 
 bool Form12::HasChanges() const
 {
-    return m_state.ChangedModules && !m_state.ChangedModules->isEmpty();
+    return m_setter.HasChanges();
 }
 
 void Form12::Form_Load()

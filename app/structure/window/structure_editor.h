@@ -22,6 +22,7 @@
 
 #include "registry/window_services.h"
 #include "structure/structure_layout.h"
+#include "structure/structure_properties.h"
 #include "structure/structure_state.h"
 
 class QAction;
@@ -42,6 +43,8 @@ namespace structure {
 
 // The row data of a grid row, in its column 0.
 inline constexpr int kRowDataRole = Qt::UserRole + 20;
+// The image key of a flag cell's picture; empty for none.
+inline constexpr int kPictureKeyRole = Qt::UserRole + 21;
 inline constexpr int kModuleListMarker = 100;
 inline constexpr int kFieldListMarker = 200;
 
@@ -84,6 +87,32 @@ public:
 
     // True while the change record holds a module.
     bool HasChanges() const;
+    // The setter through which every property of the structure is written.
+    StructureProperties& Properties() { return m_setter; }
+
+    // Redraws the list row of one module (an empty name: CurrentModule, written back
+    // into the name) while the list grid lists the modules.
+    void ShowModuleList(QString& module);
+    // Redraws the list row of one field of CurrentModule, named by key, column or caption
+    // (empty: CurrentField, written back), while the list grid lists the fields; the row
+    // becomes the current row.
+    void ShowFieldList(QString& field);
+    // The picture of a flag cell of the list grid's current row: none unless ticked,
+    // "checklock" when locked (always while the module is inactive, which the caller's
+    // variable then says too), else "check".
+    void SetCheckCell(qint32 column, bool ticked, bool& locked);
+    // The property grid's module page of CurrentModule; it sets ModuleInactive.
+    void ShowModulePage();
+    // The property grid's field page of CurrentField; nothing while there is none.
+    void ShowFieldPage();
+    // The help of the property grid's current row in the help note.
+    void ShowPropertyHelp();
+    // The display of the record the module's recordset stands on, else of its first
+    // record (moving the recordset there); the display expression itself for a module
+    // without records.
+    QString ExampleLabel(const QString& module);
+    // The page title kept with the help note while the field page is shown.
+    QString Label3PageTitle() const { return m_pageTitle; }
 
     const EditorState& state() const { return m_state; }
     EditorState& state() { return m_state; }
@@ -133,10 +162,9 @@ private:
     void HideEditors();
     void Toolbar1_ButtonClick(QAction* Button);
     void MSFlexGrid2_SelChange();
-    void ShowModuleList(const QString& module);
-    void ShowFieldList(const QString& column);
-    void ShowModulePage();
-    void ShowFieldPage();
+    // Redraws the page shown with its list row, after a property was written.
+    void refreshPage();
+    void enableSave(bool enabled);
     void setListTitles(const char* const* titles, int alignment);
     void removeTab(const QString& key);
 
@@ -147,7 +175,9 @@ private:
 
     QPointer<QWidget> m_owner;
     EditorState m_state;
+    StructureProperties m_setter{m_state};
     StructureLayout m_layout;
+    QString m_pageTitle;
     QList<int> m_listAlignment;
 
     QWidget* m_client = nullptr;

@@ -138,8 +138,10 @@ void Form12::TreeView1_NodeClick(QTreeWidgetItem* Node)
         m_list->item(0, 0)->setData(kRowDataRole, kModuleListMarker);
         const int count = int(TabAddins.size());
         m_list->setRowCount(count + 1);
-        for (int slot = 0; slot < count; ++slot)
-            ShowModuleList(TabAddins[std::size_t(slot)].NomModule);
+        for (int slot = 0; slot < count; ++slot) {
+            QString module = TabAddins[std::size_t(slot)].NomModule;
+            ShowModuleList(module);
+        }
         rowToSelect = 1;
         Panel(QStringLiteral("nmodule"))->setText(Node->text(0));
         Panel(QStringLiteral("nchamp"))->setText(QString::number(count) + QStringLiteral(" module(s) définis"));
@@ -167,7 +169,8 @@ void Form12::TreeView1_NodeClick(QTreeWidgetItem* Node)
             const QString clicked = NodeKey(Node);
             for (int i = 0; i < count; ++i) {
                 const auto field = fields->Item(i);
-                ShowFieldList(field->champ());
+                QString column = field->champ();
+                ShowFieldList(column);
                 if (field->key() == clicked)
                     rowToSelect = i + 1;
             }
@@ -311,7 +314,7 @@ void Form12::RefreshToolbar()
         for (const char* key : {"up", "down", "add", "delete", "icon"})
             button(key)->setEnabled(false);
     }
-    button("save")->setEnabled(HasChanges());
+    enableSave(HasChanges());
 }
 
 // The selection of a list row: the module or field it stands for becomes current.
@@ -343,12 +346,5 @@ void Form12::MSFlexGrid2_SelChange()
     m_tabs->setTabText(moduleTab, m_state.CurrentModule);
     m_tabs->setTabIcon(moduleTab, image(m_state.CurrentModule));
 }
-
-// The rows of the module and field lists and the property pages: nothing is written in
-// them yet, the grids keep their title rows and empty rows.
-void Form12::ShowModuleList(const QString&) {}
-void Form12::ShowFieldList(const QString&) {}
-void Form12::ShowModulePage() {}
-void Form12::ShowFieldPage() {}
 
 } // namespace structure
