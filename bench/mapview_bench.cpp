@@ -1,7 +1,8 @@
 // Speed of the map control, offscreen, with a picture of 1,200 x 800 pixels on a map image
 // of 8,000 x 6,000 made here: adding 100,000 points with their names and places given, a
-// repaint with the symbols kept, a repaint that rebuilds them, and the loading again of a
-// map whose picture is already kept.
+// repaint with the symbols kept, a repaint that rebuilds them, the loading again of a map
+// whose picture is already kept, a resize of the whole control, and the picture of a
+// whole map of 4,000 x 3,000 with its 100,000 points.
 
 #include "bench_support.h"
 #include "widgets_bench_main.h"
@@ -27,6 +28,7 @@ struct MapBench
     benchsupport::BenchFolder folder;
     std::unique_ptr<Cartographie> map;
     qint32 carte = 0;
+    qint32 smaller = 0;
     QList<QPair<double, double>> places;
 
     MapBench()
@@ -47,19 +49,26 @@ struct MapBench
         }
         const QString file = folder.file(QStringLiteral("carte.png"));
         image.save(file, "PNG");
+        const QString smallerFile = folder.file(QStringLiteral("moyenne.png"));
+        image.scaled(4000, 3000).save(smallerFile, "PNG");
 
-        db::RecordsetPtr rows = MainDB()->OpenRecordset(QString::fromUtf8("Localités"), db::dbOpenTable);
-        rows->AddNew();
-        carte = rows->Fields(0).Value().toInt();
-        rows->Fields(QString::fromUtf8("Localité")).setValue(QStringLiteral("Grande carte"));
-        // From 10 to 90 east and 70 to 10 north (an edge at 0 would read as no extent).
-        rows->Fields(QStringLiteral("LongDD")).setValue(10.0);
-        rows->Fields(QStringLiteral("LatDD")).setValue(70.0);
-        rows->Fields(QStringLiteral("SizeLongDD")).setValue(90.0);
-        rows->Fields(QStringLiteral("SizeLatDD")).setValue(10.0);
-        rows->Fields(QStringLiteral("ID Type")).setValue(-1);
-        rows->Fields(QStringLiteral("ImageRegion")).setValue(file);
-        rows->Update();
+        // Both from 10 to 90 east and 70 to 10 north (an edge at 0 would read as no extent).
+        const auto addMap = [](const QString& name, const QString& picture) {
+            db::RecordsetPtr rows = MainDB()->OpenRecordset(QString::fromUtf8("Localités"), db::dbOpenTable);
+            rows->AddNew();
+            const qint32 id = rows->Fields(0).Value().toInt();
+            rows->Fields(QString::fromUtf8("Localité")).setValue(name);
+            rows->Fields(QStringLiteral("LongDD")).setValue(10.0);
+            rows->Fields(QStringLiteral("LatDD")).setValue(70.0);
+            rows->Fields(QStringLiteral("SizeLongDD")).setValue(90.0);
+            rows->Fields(QStringLiteral("SizeLatDD")).setValue(10.0);
+            rows->Fields(QStringLiteral("ID Type")).setValue(-1);
+            rows->Fields(QStringLiteral("ImageRegion")).setValue(picture);
+            rows->Update();
+            return id;
+        };
+        carte = addMap(QStringLiteral("Grande carte"), file);
+        smaller = addMap(QStringLiteral("Carte moyenne"), smallerFile);
 
         map = std::make_unique<Cartographie>();
         map->Picture1()->setFixedSize(1200, 800);
@@ -74,15 +83,16 @@ struct MapBench
             places.append({10 + random.bounded(80.0), 10 + random.bounded(60.0)});
     }
 
-    void addPoints()
+    void addPoints() { addPoints(*map); }
+    void addPoints(Cartographie& to)
     {
-        map->ClearPoints();
+        to.ClearPoints();
         for (int i = 0; i < kPoints; ++i) {
             QString nom = QStringLiteral("Localité %1").arg(i + 1);
             double x = places[i].first;
             double y = places[i].second;
             qint32 count = 1 + i % 50;
-            map->PointAdd(i + 1, nom, x, y, count);
+            to.PointAdd(i + 1, nom, x, y, count);
         }
     }
 };
@@ -134,6 +144,44 @@ void BM_LoadCarteKept(benchmark::State& state)
         state.SkipWithError("the map fell back to the world");
 }
 BENCHMARK(BM_LoadCarteKept)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The control resized as a window is, its picture following: the zoom and the points
+// are computed again for the new size.
+void BM_ResizeControl(benchmark::State& state)
+{
+    MapBench& b = bench();
+    Cartographie resized;
+    resized.resize(1200, 900);
+    resized.show();
+    QCoreApplication::processEvents();
+    resized.LoadCarte(b.carte, 0, 0);
+    b.addPoints(resized);
+    resized.Refresh(true);
+    bool wide = false;
+    for (auto _ : state) {
+        resized.resize(wide ? 1200 : 1100, wide ? 900 : 850);
+        wide = !wide;
+    }
+    if (!resized.state().points.hasRegions())
+        state.SkipWithError("the picture was not painted");
+}
+BENCHMARK(BM_ResizeControl)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_PictureCarte4000x3000(benchmark::State& state)
+{
+    MapBench& b = bench();
+    b.map->LoadCarte(b.smaller, 0, 0);
+    if (b.map->points().Rows() != kPoints)
+        b.addPoints();
+    b.map->Refresh(true);
+    for (auto _ : state) {
+        const QImage picture = b.map->PictureCarte();
+        if (picture.size() != QSize(4000, 3000))
+            state.SkipWithError("the map's picture was not made");
+    }
+    b.map->LoadCarte(b.carte, 0, 0);
+}
+BENCHMARK(BM_PictureCarte4000x3000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

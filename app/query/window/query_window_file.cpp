@@ -11,6 +11,7 @@
 #include "editing/fields.h"
 #include "images/image_folders.h"
 #include "models/model_services.h"
+#include "mapview/control/cartographie.h"
 #include "platform/desktop/message_service.h"
 #include "query/window/query_file.h"
 #include "query/window/query_window.h"

@@ -15,6 +15,7 @@
 
 #include "common/colours_units.h"
 #include "editing/field_services.h"
+#include "mapview/control/cartographie.h"
 #include "platform/desktop/message_service.h"
 #include "query/components/core/result_header.h"
 #include "query/components/module_field_tree.h"
