@@ -2,15 +2,17 @@
 
 // The sample base for newcomers: a family with two genera and three species, a country
 // with a region and a site with coordinates, two collectors, and three individuals
-// each with its identification, all written through the database layer and the
-// program's record saving.
+// each with its identification and its inventory in the site's plot, two of them with a
+// herbarium specimen, all written through the database layer and the program's record
+// saving.
 
 #include <QString>
 
 class SharedModels;
 
 // Writes the sample's records into the base that is open, whose shared models are given.
-// False when a record was refused or the module tables are missing.
+// False when a record was refused or the module tables are missing (the inventories and
+// specimens come with their plug-ins).
 bool FillSampleRecords(SharedModels& models);
 
 // Creates a new base at `path`, opens it through the base context's opening sequence (the
