@@ -12,6 +12,7 @@
 #include "db_scale_support.h"
 
 #include "contract/host_interface.h"
+#include "contract/module_interface.h"
 #include "platform/db/database.h"
 #include "platform/plugins/plugin_loader.h"
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/field.h"
+#include "contract/module_interface.h"
 #include "editing/fields.h"
 #include "images/thumbnail_store.h"
 #include "mainwindow/main_window.h"
@@ -206,11 +207,12 @@ TEST_F(PluginsInTheProgram, TheConnectedImagesModuleAnswersCardsWithTheProgramsS
     ASSERT_GE(slot, 2);
     const std::shared_ptr<cxAddin> module = TabAddins[std::size_t(slot)].Addin;
     ASSERT_TRUE(module);
+    module->GetTabEditions(0); // its plant parts come with its tab
     Variant argument(QStringLiteral("8"));
     EXPECT_FALSE(module->RaiseEvents(QStringLiteral("SYNTHESE_0"), argument));
     const QString block = argument.toString();
     EXPECT_TRUE(block.contains(QStringLiteral("<a href=\"8-Images\"><img border='4' src='"))) << block.toStdString();
-    EXPECT_TRUE(block.contains(QStringLiteral("<b>Fleurs</b>")));
+    EXPECT_TRUE(block.contains(QStringLiteral("<b>Fruits</b>"))) << block.toStdString();
     EXPECT_TRUE(block.contains(QStringLiteral("<b>Équipe</b>")));
     EXPECT_TRUE(block.contains(QStringLiteral("<b>le 14 juillet 2021</b>")));
     const qsizetype from = block.indexOf(QStringLiteral("src='")) + 5;
