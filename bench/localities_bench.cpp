@@ -23,9 +23,9 @@
 #include "editing/fields.h"
 #include "localities/coordinate_service.h"
 #include "localities/locality_model.h"
+#include "mapview/control/cartographie.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
-#include "tests/support/fake_locality_map.h"
 #include "widgets/fieldcontrols/locality_tree.h"
 
 namespace {
@@ -312,7 +312,6 @@ void BM_ReloadGridOf1000(benchmark::State& state)
     services::Installed<editing::LocalityNames> installed(bench.model.get());
     CoordinateService coordinates;
     services::Installed<editing::CoordinateConversions> coordinatesInstalled(&coordinates);
-    support::FakeLocalityMaps maps;
     ::SetMainDB(bench.base);
     {
         Form9 browser;
@@ -321,7 +320,7 @@ void BM_ReloadGridOf1000(benchmark::State& state)
         browser.cled()->setValue(Variant(int(region)));
         for (auto _ : state) {
             browser.ReloadGrid();
-            if (browser.MSFlexGrid1()->rowCount() != 1000 || maps.map->points.size() != 1000)
+            if (browser.MSFlexGrid1()->rowCount() != 1000 || browser.Cartographie1()->points().Rows() != 1000)
                 state.SkipWithError("the region's localities were not listed");
         }
     }

@@ -5,66 +5,23 @@
 // Beside it, in the same iteration, raw SQLite reading that field's flags from its
 // structure row.
 
-#include "bench_support.h"
 #include "db_scale_support.h"
+#include "structure_bench_base.h"
 
-#include "contract/enumerations.h"
 #include "contract/variant.h"
-#include "platform/db/database.h"
-#include "registry/host_services.h"
-#include "registry/structure_rows.h"
-#include "registry/structure_table.h"
 #include "structure/structure_properties.h"
 #include "structure/structure_state.h"
 
 namespace {
 
-constexpr int kUserModules = 4;
-constexpr int kFieldsPerModule = 20;
-
-QString moduleName(int m)
-{
-    return QStringLiteral("Relevés %1").arg(m + 1);
-}
-
-QString fieldName(int f)
-{
-    return QStringLiteral("Mesure %1").arg(f + 1);
-}
-
-void fillIndividuals(db::Database& base, int n)
-{
-    db::RecordsetPtr records = base.OpenRecordset(QStringLiteral("Individus"), db::dbOpenTable);
-    db::Field& type = records->Fields(QStringLiteral("Type Biologique"));
-    db::Field& dominance = records->Fields(QStringLiteral("Dominance"));
-    base.BeginTrans();
-    for (int i = 0; i < n; ++i) {
-        records->AddNew();
-        type.setValue(QStringLiteral("Phanérophyte"));
-        dominance.setValue(QString::number(i % 5 + 1));
-        records->Update();
-    }
-    base.CommitTrans();
-}
+using structurebench::fieldName;
+using structurebench::kFieldsPerModule;
+using structurebench::kUserModules;
+using structurebench::moduleName;
 
 void makeBase(const QString& path, int n)
 {
-    {
-        const db::DatabasePtr base = db::CreateDatabase(path);
-        registry::OpenStructure(*base);
-        db::RecordsetPtr rows = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
-        for (int m = 0; m < kUserModules; ++m) {
-            const QString module = moduleName(m);
-            benchsupport::addStructureRow(*rows, {QStringLiteral("Addin"), m + 2, module, module, module,
-                                                  QStringLiteral("1.0"), qint32(mf_User), QStringLiteral("User")});
-            for (int f = 0; f < kFieldsPerModule; ++f)
-                benchsupport::addStructureRow(*rows, {QStringLiteral("TabEdit"), f, fieldName(f), module, fieldName(f),
-                                                      QString::number(ct_texte), qint32(cf_User), module});
-        }
-        base->Close();
-    }
-    BaseContext::current().open(path);
-    fillIndividuals(*MainDB(), n);
+    structurebench::makeBase(path, n);
     CloseBase();
 }
 

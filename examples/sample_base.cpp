@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include "registry/record_save.h"
 #include "platform/db/database.h"
@@ -84,7 +88,64 @@ qint32 addLocality(db::Recordset& places, const char* name, const QString& paren
     return id;
 }
 
+// The sample map's extent: west, north, east, south, in degrees.
+constexpr double kMapEdges[] = {-2.35, 48.08, -2.10, 47.95};
+constexpr int kMapWidth = 800;
+constexpr int kMapHeight = 600;
+
+// A drawn map of the forest of Paimpont: the forest, its ponds, a road and the site's
+// place, over the extent above.
+QImage drawSampleMap()
+{
+    QImage image(kMapWidth, kMapHeight, QImage::Format_RGB32);
+    image.fill(QColor(238, 232, 205));
+    const auto at = [](double longitude, double latitude) {
+        return QPointF((longitude - kMapEdges[0]) / (kMapEdges[2] - kMapEdges[0]) * kMapWidth,
+                       (kMapEdges[1] - latitude) / (kMapEdges[1] - kMapEdges[3]) * kMapHeight);
+    };
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath forest(at(-2.32, 48.05));
+    forest.cubicTo(at(-2.27, 48.075), at(-2.17, 48.07), at(-2.13, 48.03));
+    forest.cubicTo(at(-2.11, 47.99), at(-2.19, 47.96), at(-2.26, 47.97));
+    forest.cubicTo(at(-2.33, 47.98), at(-2.35, 48.02), at(-2.32, 48.05));
+    painter.setPen(QPen(QColor(60, 110, 50), 2));
+    painter.setBrush(QColor(120, 175, 95));
+    painter.drawPath(forest);
+    painter.setPen(QPen(QColor(40, 90, 160), 1));
+    painter.setBrush(QColor(150, 190, 230));
+    painter.drawEllipse(at(-2.205, 48.005), 22, 12);
+    painter.drawEllipse(at(-2.28, 48.03), 14, 9);
+    painter.setPen(QPen(QColor(170, 60, 40), 3));
+    painter.drawLine(at(-2.35, 47.99), at(-2.10, 48.04));
+    painter.setPen(QPen(Qt::black, 2));
+    const QPointF site = at(-2.2456, 48.0186);
+    painter.drawLine(site - QPointF(6, 0), site + QPointF(6, 0));
+    painter.drawLine(site - QPointF(0, 6), site + QPointF(0, 6));
+    return image;
+}
+
 } // namespace
+
+bool AddSampleMap(SharedModels& models, const QString& folder)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("Paimpont.png"));
+    if (!drawSampleMap().save(file, "PNG")) {
+        std::fprintf(stderr, "the sample map %s could not be written\n", qPrintable(file));
+        return false;
+    }
+    db::Recordset& places = *models.RefrsLocs();
+    return addRow(places, "ID Localités",
+                  {{"Localité", QStringLiteral("Carte de Paimpont")},
+                   {"Nom Entier", QStringLiteral("Carte de Paimpont")},
+                   {"LongDD", kMapEdges[0]},
+                   {"LatDD", kMapEdges[1]},
+                   {"SizeLongDD", kMapEdges[2]},
+                   {"SizeLatDD", kMapEdges[3]},
+                   {"ID Type", -1},
+                   {"ImageRegion", file}})
+           != 0;
+}
 
 bool FillSampleRecords(SharedModels& models)
 {
@@ -196,7 +257,8 @@ bool MakeSampleBase(const QString& path)
     try {
         db::CreateDatabase(path)->Close();
         BaseContext& context = BaseContext::current();
-        const bool made = context.open(path) && context.sharedModels() && FillSampleRecords(*context.sharedModels());
+        const bool made = context.open(path) && context.sharedModels() && FillSampleRecords(*context.sharedModels())
+                          && AddSampleMap(*context.sharedModels(), QFileInfo(path).absolutePath());
         context.close();
         return made;
     } catch (const db::Error& e) {

@@ -1,9 +1,10 @@
 #pragma once
 
 // The sample base for newcomers: a family with two genera and three species, a country
-// with a region and a site with coordinates, two collectors, and three individuals
-// each with its identification and its inventory in the site's plot, two of them with a
-// herbarium specimen, all written through the database layer and the program's record
+// with a region and a site with coordinates, two collectors, three individuals each with
+// its identification and its inventory in the site's plot, two of them with a herbarium
+// specimen, and a calibrated map of the site's forest whose picture is drawn beside the
+// base, all written through the database layer and the program's record
 // saving.
 
 #include <QString>
@@ -15,7 +16,12 @@ class SharedModels;
 // specimens come with their plug-ins).
 bool FillSampleRecords(SharedModels& models);
 
+// Adds the calibrated map "Carte de Paimpont" to the open base, its picture Paimpont.png
+// drawn into folder. False when the picture or the row could not be written.
+bool AddSampleMap(SharedModels& models, const QString& folder);
+
 // Creates a new base at `path`, opens it through the base context's opening sequence (the
-// settings file must be one the caller may write), fills it and closes it. False when any
+// settings file must be one the caller may write), fills it, adds the map beside it and
+// closes it. False when any
 // of it failed; an existing file is left alone and refused.
 bool MakeSampleBase(const QString& path);

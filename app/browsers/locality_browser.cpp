@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-#include "browsers/locality_map.h"
 #include "common/colours_units.h"
 #include "common/file_dialog.h"
 #include "editing/field_services.h"
@@ -18,12 +17,32 @@
 #include "localities/locality_export.h"
 #include "localities/locality_links.h"
 #include "localities/locality_model.h"
+#include "mapview/control/cartographie.h"
 #include "platform/db/jet_quote.h"
 #include "registry/host_services.h"
 #include "widgets/browsers/browser_pieces.h"
 #include "widgets/fieldcontrols/locality_tree.h"
 #include "widgets/grids/grid_wrapper.h"
 #include "widgets/splitter_bar.h"
+
+namespace {
+
+// The map's side of the locality export.
+class CartographieExports : public MapExports
+{
+public:
+    explicit CartographieExports(Cartographie& map) : m_map(map) {}
+    void FreezeRefresh(bool freeze) override { m_map.FreezeRefresh(freeze); }
+    bool SaveToGTM(const QString& file, const QString& IDs) override { return m_map.SaveToGTM(file, IDs); }
+    bool SaveToKML(const QString& file, const QString& IDs) override { return m_map.SaveToKML(file, IDs); }
+    bool SaveToAcadScr(const QString& file, const QString& IDs) override { return m_map.SaveToAcadScr(file, IDs); }
+    QImage PictureCarte() override { return m_map.PictureCarte(); }
+
+private:
+    Cartographie& m_map;
+};
+
+} // namespace
 
 Form9::Form9(QWidget* parent) : HierarchyBrowser(parent)
 {
@@ -37,21 +56,20 @@ Form9::Form9(QWidget* parent) : HierarchyBrowser(parent)
 
     m_hslider = new SplitterBar(m_client, Qt::Horizontal);
     m_hslider->setObjectName(QStringLiteral("HSlider"));
-    if (auto* factory = services::get<localitywindows::LocalityMapFactory>())
-        m_map = factory->NewLocalityMap(m_client);
-    if (m_map) {
-        m_map->setParent(this);
-        m_map->widget()->setParent(m_client);
-        m_map->widget()->setObjectName(QStringLiteral("Cartographie1"));
-        m_hslider->setGeometry(270, 300, 500, m_hslider->height());
-        connect(m_hslider, &SplitterBar::MouseMove, this, &Form9::moveHSlider);
-        connect(m_hslider, &SplitterBar::MouseUp, this, [this] { Form_Resize(); });
-        connect(m_map, &localitywindows::LocalityMap::Click, this, &Form9::Cartographie1_Click);
-        m_map->LoadCarte(0);
-    } else {
-        // Without a map control the grid takes the whole height.
-        m_hslider->hide();
-    }
+    m_map = new Cartographie(m_client);
+    m_map->setObjectName(QStringLiteral("Cartographie1"));
+    m_hslider->setGeometry(270, 300, 500, m_hslider->height());
+    connect(m_hslider, &SplitterBar::MouseMove, this, &Form9::moveHSlider);
+    connect(m_hslider, &SplitterBar::MouseUp, this, [this] { Form_Resize(); });
+    connect(m_map, &Cartographie::Click, this, &Form9::Cartographie1_Click);
+    m_map->setPointVisible(true);
+    m_map->ShowSelection = true;
+    m_map->setPointMinSize(8);
+    m_map->setPointForeColor(QColor(0, 0, 255));
+    m_map->setPointSelectedColor(QColor(0, 255, 255));
+    m_map->AllowAddLocalite = true;
+    m_map->LoadCarte(0, 0, 0);
+    m_map->Refresh(false);
 
     Setup setup;
     setup.ctype = ct_lslocalites;
@@ -82,9 +100,7 @@ void Form9::addViewEntries(QMenu* view)
     const QList<QAction*> colsel =
         addArray(view, QStringLiteral("mnucolsel"), texts({"Afficher la sélection", "Couleur de la sélection", "-"}));
     colsel.at(0)->setCheckable(true);
-    colsel.at(0)->setChecked(m_map ? m_map->ShowSelection() : true);
-    colsel.at(0)->setEnabled(m_map != nullptr);
-    colsel.at(1)->setEnabled(m_map != nullptr);
+    colsel.at(0)->setChecked(m_map->ShowSelection);
     for (int i = 0; i < 2; ++i)
         connect(colsel.at(i), &QAction::triggered, this, [this, i] { mnucolsel_Click(i); });
 }
@@ -129,8 +145,9 @@ void Form9::mnufic_Click(int index)
 {
     if (index != 3)
         return;
+    CartographieExports exports(*m_map);
     LocalityExport source;
-    source.map = m_map;
+    source.map = &exports;
     source.selection = [this] { return m_wrapper->IDSelected() >= 1 ? m_wrapper->KeySelected() : QString(); };
     source.exportCSV = [this](const QString& file) {
         QString path = file;
@@ -141,8 +158,6 @@ void Form9::mnufic_Click(int index)
 
 void Form9::copied()
 {
-    if (!m_map)
-        return;
     // One piece of data with both, so that the picture does not replace the text.
     auto* data = new QMimeData;
     data->setText(QApplication::clipboard()->text());
@@ -164,31 +179,25 @@ QString Form9::gridStatement(qint32 current) const
 
 void Form9::reloadStarting(qint32 current)
 {
-    if (m_map) {
-        m_map->ClearPoints();
-        m_map->setIDParentLocalite(current);
-    }
+    m_map->ClearPoints();
+    m_map->IDParentLocalite = current;
 }
 
 void Form9::rowsStarting()
 {
-    if (m_map)
-        m_map->setTimeInfo(0);
+    m_map->setTimeInfo(0);
     m_loading.start();
 }
 
 void Form9::rowLoaded(qint32 id)
 {
-    if (m_map)
-        m_map->PointAdd(id);
+    m_map->PointAdd(id);
 }
 
 void Form9::rowsLoaded()
 {
-    if (m_map) {
-        m_map->Refresh(true);
-        m_map->setTimeInfo(float(m_loading.elapsed()) / 1000.0F);
-    }
+    m_map->Refresh(true);
+    m_map->setTimeInfo(float(m_loading.elapsed()) / 1000.0F);
 }
 
 void Form9::FillRow(int Row, db::Recordset& Rs)
@@ -223,17 +232,13 @@ QString Form9::GridDragText() const
 
 void Form9::clMsFlexGrid1_SelectionChange()
 {
-    if (m_map) {
-        m_map->setIDlocalite(m_wrapper->IDSelected());
-        m_map->Refresh(false);
-    }
+    m_map->setIDlocalite(m_wrapper->IDSelected());
+    m_map->Refresh(false);
     RefreshState();
 }
 
 void Form9::Cartographie1_Click()
 {
-    if (!m_map)
-        return;
     const qint32 picked = m_map->IDlocalite();
     if (picked == m_wrapper->IDSelected())
         return;
@@ -243,8 +248,6 @@ void Form9::Cartographie1_Click()
 
 void Form9::mnucolsel_Click(int index)
 {
-    if (!m_map)
-        return;
     if (index == 1) {
         if (const std::optional<QColor> colour = ShowColourDialog()) {
             m_map->setPointSelectedColor(*colour);
@@ -255,8 +258,7 @@ void Form9::mnucolsel_Click(int index)
     if (index != 0)
         return;
     QAction* item = MenuItem(QStringLiteral("mnucolsel"), 0);
-    m_map->setShowSelection(item->isChecked());
-    item->setChecked(m_map->ShowSelection());
+    m_map->ShowSelection = item->isChecked();
     m_map->Refresh(false);
 }
 
@@ -271,14 +273,9 @@ void Form9::moveHSlider(Qt::MouseButtons buttons, int offset)
 
 void Form9::layoutGrid(int left, int width, int height)
 {
-    if (!m_map) {
-        // Without a map pane the grid reaches the bottom.
-        m_grid->setGeometry(left, 0, width, height);
-        return;
-    }
     const int bar = std::clamp(m_hslider->y(), 0, std::max(height - m_hslider->height(), 0));
     m_grid->setGeometry(left, 0, width, bar);
     m_hslider->setGeometry(left, bar, width, m_hslider->height());
     const int below = bar + m_hslider->height();
-    m_map->widget()->setGeometry(left, below, width, std::max(height - below, 0));
+    m_map->setGeometry(left, below, width, std::max(height - below, 0));
 }

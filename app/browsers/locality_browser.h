@@ -2,19 +2,17 @@
 
 // Form9: the locality browser, in which the user walks the region hierarchy. The panel
 // Localités1 shows the current locality; the grid lists its direct sub-localities with
-// their coordinates and, when the program has a map control, a map pane below the grid
-// shows them, its selection kept in step with the grid's.
+// their coordinates, and the map control below the grid shows them, its selection kept in
+// step with the grid's.
 
 #include <QElapsedTimer>
 #include <QPointer>
 
 #include "widgets/browsers/hierarchy_browser.h"
 
+class Cartographie;
 class Cl_Localite;
 class Localites;
-namespace localitywindows {
-class LocalityMap;
-}
 
 class Form9 : public HierarchyBrowser
 {
@@ -26,10 +24,9 @@ public:
     explicit Form9(QWidget* parent = nullptr);
 
     Localites* Localites1() const { return m_localities; }
-    // The bar between the grid and the map pane; hidden without a map pane.
+    // The bar between the grid and the map.
     SplitterBar* HSlider() const { return m_hslider; }
-    // The map pane; null while the program has no map control.
-    localitywindows::LocalityMap* Cartographie1() const { return m_map; }
+    Cartographie* Cartographie1() const { return m_map; }
     qint32 CurrentLocalityID() const { return CurrentNodeID(); }
     QString SelectedLocalityIDs() const { return SelectedNodeIDs(); }
     qint32 CurrentLocality() const { return CurrentNode(); }
@@ -70,6 +67,6 @@ private:
     QPointer<Cl_Localite> m_lsLocs;
     Localites* m_localities = nullptr;
     SplitterBar* m_hslider = nullptr;
-    localitywindows::LocalityMap* m_map = nullptr;
+    Cartographie* m_map = nullptr;
     QElapsedTimer m_loading;
 };

@@ -2,11 +2,16 @@
 // parent command, the grid of sub-localities with its coordinates, kept current by the
 // model's notifications, the copy, the drag text and the export.
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QMdiArea>
+#include <QLabel>
 #include <QMimeData>
+#include <QProcess>
+#include <QComboBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -17,7 +22,6 @@
 #include "editing/field_services.h"
 #include "localities/locality_model.h"
 #include "browsers/locality_browser.h"
-#include "browsers/locality_map.h"
 #include "browsers/locality_windows.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
@@ -25,8 +29,9 @@
 #include "session/shared_models.h"
 #include "support/chosen_file.h"
 #include "support/fake_browser_host.h"
-#include "support/fake_locality_map.h"
+#include "support/chosen_colours.h"
 #include "support/context_base.h"
+#include "mapview/control/cartographie.h"
 #include "platform/desktop/message_service.h"
 #include "support/scripted_messages.h"
 #include "widgets/grids/grid_wrapper.h"
@@ -41,8 +46,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(base.opened());
-        if (withMap)
-            maps = std::make_unique<support::FakeLocalityMaps>();
         massif = addLocality("Massif nord", 0, 1200);
         vallee = addLocality("Vallée", massif);
         placette = addLocality("Placette 3", vallee);
@@ -107,8 +110,6 @@ protected:
         ASSERT_TRUE(browser->TreeHasFocus());
     }
 
-    bool withMap = false;
-    std::unique_ptr<support::FakeLocalityMaps> maps;
     support::ContextBase base;
     support::ScriptedMessages messages;
     support::FakeBrowserHost host;
@@ -130,12 +131,20 @@ TEST_F(LocalityBrowserTest, AFreshBrowserStandsAtTheWorldAndListsTheTopLevel)
     EXPECT_EQ(browser->PanelText(QStringLiteral("objet")), QStringLiteral("Monde"));
     EXPECT_EQ(browser->PanelText(QStringLiteral("liste")), QString::fromUtf8("2 sous-localité(s)"));
     EXPECT_EQ(browser->Localites1()->ClParent(), browser->cled());
-    // No map control in the program: no map pane, the grid reaches the bottom.
-    EXPECT_EQ(browser->Cartographie1(), nullptr);
-    EXPECT_FALSE(browser->HSlider()->isVisible());
-    EXPECT_EQ(grid().geometry().bottom(), browser->ClientArea()->height() - 1);
-    EXPECT_FALSE(browser->MenuItem(QStringLiteral("mnucolsel"), 0)->isEnabled());
-    EXPECT_FALSE(browser->MenuItem(QStringLiteral("mnucolsel"), 1)->isEnabled());
+    // The map below the grid, set up for the browser, showing the world.
+    Cartographie* map = browser->Cartographie1();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(browser->HSlider()->isVisible());
+    EXPECT_LT(grid().geometry().bottom(), map->geometry().top());
+    EXPECT_TRUE(map->PointVisible());
+    EXPECT_TRUE(map->ShowSelection);
+    EXPECT_EQ(map->state().points.MinSize, 8);
+    EXPECT_EQ(map->PointForeColor(), QColor(0, 0, 255));
+    EXPECT_EQ(map->PointSelectedColor(), QColor(0, 255, 255));
+    EXPECT_TRUE(map->AllowAddLocalite);
+    EXPECT_EQ(map->IDCarte(), 0);
+    EXPECT_EQ(map->ImageCombo1()->currentText(), QStringLiteral("Monde"));
+    EXPECT_TRUE(browser->MenuItem(QStringLiteral("mnucolsel"), 0)->isEnabled());
 
     // Top-level localities only, sorted by name; the map is left out.
     EXPECT_EQ(column(0), (QStringList{QStringLiteral("Bois"), QStringLiteral("Massif nord")}));
@@ -275,30 +284,36 @@ TEST_F(LocalityBrowserTest, ExportWritesTheGridAsCSV)
 class LocalityBrowserWithMap : public LocalityBrowserTest
 {
 protected:
-    LocalityBrowserWithMap() { withMap = true; }
-    support::FakeLocalityMap& map() const { return *maps->map; }
+    Cartographie& map() const { return *browser->Cartographie1(); }
+    QList<qint32> points() const
+    {
+        QList<qint32> ids;
+        for (int row = 1; row <= map().points().Rows(); ++row)
+            ids << map().points().ID(row);
+        return ids;
+    }
 };
 
 TEST_F(LocalityBrowserWithMap, TheMapShowsTheGridsLocalitiesAndKeepsTheSelectionInStep)
 {
-    ASSERT_EQ(browser->Cartographie1(), maps->map);
-    EXPECT_TRUE(browser->HSlider()->isVisible());
-    EXPECT_TRUE(map().calls.contains(QStringLiteral("LoadCarte 0")));
-    EXPECT_EQ(map().parentLocality, 0);
-    EXPECT_EQ(map().points, (QList<qint32>{bois, massif}));
-    EXPECT_GE(map().timeInfo, 0.0F);
-    EXPECT_TRUE(map().calls.contains(QStringLiteral("Refresh 1")));
-    EXPECT_LT(grid().geometry().bottom(), map().widget()->geometry().top());
+    EXPECT_EQ(map().IDParentLocalite, 0);
+    EXPECT_EQ(points(), (QList<qint32>{bois, massif}));
+    EXPECT_FALSE(map().panel(QStringLiteral("timeinfo"))->text().isEmpty());
 
     choose(massif);
-    EXPECT_EQ(map().parentLocality, massif);
-    EXPECT_EQ(map().points, (QList<qint32>{vallee}));
+    EXPECT_EQ(map().IDParentLocalite, massif);
+    EXPECT_EQ(points(), (QList<qint32>{vallee}));
     choose(0);
 
-    // Grid to map, and back.
+    // Grid to map, and back: a point picked in the map's own list selects its grid row.
     wrapper().setKeySelected(QString::number(massif));
     EXPECT_EQ(map().IDlocalite(), massif);
-    map().pick(bois);
+    map().button(QStringLiteral("mapdata"))->trigger();
+    QTableView* points = map().MSFlexGrid1();
+    ASSERT_TRUE(points->isVisible());
+    const QRect row = points->visualRect(points->model()->index(map().PointRow(bois) - 1, 0));
+    QTest::mousePress(points->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    EXPECT_EQ(map().IDlocalite(), bois);
     EXPECT_EQ(wrapper().IDSelected(), bois);
     EXPECT_EQ(browser->PanelText(QStringLiteral("liste")), QStringLiteral("Bois"));
 
@@ -306,35 +321,21 @@ TEST_F(LocalityBrowserWithMap, TheMapShowsTheGridsLocalitiesAndKeepsTheSelection
     QAction* show = browser->MenuItem(QStringLiteral("mnucolsel"), 0);
     ASSERT_TRUE(show->isChecked());
     show->trigger();
-    EXPECT_FALSE(map().showSelection);
+    EXPECT_FALSE(map().ShowSelection);
     EXPECT_FALSE(show->isChecked());
 }
 
-// Answers the colour dialog with the next of its answers; none left cancels.
-class ChosenColours : public ColourDialogPresenter
-{
-public:
-    QList<std::optional<QColor>> answers;
-    std::optional<QColor> chooseColour() override { return answers.isEmpty() ? std::nullopt : answers.takeFirst(); }
-
-private:
-    services::Installed<ColourDialogPresenter> m_installed{this};
-};
-
 TEST_F(LocalityBrowserWithMap, TheSelectionColourIsChosenInTheColourDialogAndACancelChangesNothing)
 {
-    ChosenColours colours;
+    support::ChosenColours colours;
     colours.answers = {QColor(Qt::blue), std::nullopt};
     QAction* colour = browser->MenuItem(QStringLiteral("mnucolsel"), 1);
     ASSERT_EQ(colour->text(), QStringLiteral("Couleur de la sélection"));
-    map().calls.clear();
     colour->trigger();
-    EXPECT_EQ(map().selectedColour, QColor(Qt::blue));
-    EXPECT_EQ(map().calls, QStringList{QStringLiteral("Refresh 0")});
-    map().calls.clear();
+    EXPECT_EQ(map().PointSelectedColor(), QColor(Qt::blue));
     colour->trigger();
-    EXPECT_EQ(map().selectedColour, QColor(Qt::blue));
-    EXPECT_TRUE(map().calls.isEmpty());
+    EXPECT_EQ(colours.asked, 2);
+    EXPECT_EQ(map().PointSelectedColor(), QColor(Qt::blue));
 }
 
 TEST_F(LocalityBrowserWithMap, CopyWithTheGridFocusedKeepsTheTextAndThePicture)
@@ -346,7 +347,31 @@ TEST_F(LocalityBrowserWithMap, CopyWithTheGridFocusedKeepsTheTextAndThePicture)
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(), QStringLiteral("Bois"));
     ASSERT_TRUE(data->hasImage());
-    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(8, 6));
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), map().Picture1()->size());
+}
+
+TEST_F(LocalityBrowserWithMap, TheMapExportsItsPictureAsAWindowsBitmapOfTheMapsSizeAndItsPoints)
+{
+    support::ChosenFile files;
+    files.answer = base.folder().file(QStringLiteral("monde.bmp"));
+    browser->mnufic_Click(3);
+    QProcess file;
+    file.start(QStringLiteral("file"), {QStringLiteral("-b"), files.answer});
+    ASSERT_TRUE(file.waitForFinished());
+    const QString kind = QString::fromUtf8(file.readAllStandardOutput());
+    EXPECT_TRUE(kind.startsWith(QStringLiteral("PC bitmap"))) << kind.toStdString();
+    EXPECT_TRUE(kind.contains(QStringLiteral("1440 x 720"))) << kind.toStdString();
+
+    // The points, and a file that cannot be written told.
+    files.answer = base.folder().file(QStringLiteral("points.kml"));
+    browser->mnufic_Click(3);
+    EXPECT_TRUE(QFile::exists(files.answer));
+    EXPECT_EQ(messages.messages().size(), 0);
+    files.answer = base.folder().file(QStringLiteral("absent/points.kml"));
+    messages.answer(desktop::vbOK);
+    browser->mnufic_Click(3);
+    EXPECT_FALSE(QFile::exists(files.answer));
+    EXPECT_EQ(messages.messages().size(), 1);
 }
 
 } // namespace

@@ -145,13 +145,26 @@ TEST_F(MapTest, CalibrationRefusesWhatCannotBeFitted)
 TEST_F(MapTest, PicturesAreLoadedOnceAndFallBackOnTheWorld)
 {
     EXPECT_EQ(model->NomCarte(0), QCoreApplication::applicationDirPath() + QStringLiteral("/Globe.gif"));
-    // The world map beside the program: the whole globe, a pixel per degree.
+    // The world map beside the program: the whole globe, four pixels per degree.
     const QImage globe(model->NomCarte(0));
-    EXPECT_EQ(globe.size(), QSize(360, 180));
-    // The prime meridian and the equator are marked, the sea between the lines.
-    EXPECT_EQ(globe.pixelColor(180, 37), QColor(200, 60, 60));
-    EXPECT_EQ(globe.pixelColor(37, 90), QColor(200, 60, 60));
-    EXPECT_EQ(globe.pixelColor(37, 37), QColor(198, 224, 240));
+    EXPECT_EQ(globe.size(), QSize(1440, 720));
+    // The prime meridian and the equator are marked over the open sea, the sea between the
+    // lines.
+    EXPECT_EQ(globe.pixelColor(720, 508), QColor(200, 60, 60));
+    EXPECT_EQ(globe.pixelColor(120, 360), QColor(200, 60, 60));
+    EXPECT_EQ(globe.pixelColor(160, 522), QColor(198, 224, 240));
+    // Coastlines in the degree around a coastal city, none in one of open ocean.
+    const auto coast = [&globe](int west, int south) {
+        int n = 0;
+        for (int x = (west + 180) * 4; x < (west + 181) * 4; ++x)
+            for (int y = (89 - south) * 4; y < (90 - south) * 4; ++y)
+                n += globe.pixelColor(x, y) == QColor(70, 90, 40);
+        return n;
+    };
+    EXPECT_GT(coast(-10, 38), 0) << "Lisbon";
+    EXPECT_GT(coast(151, -34), 0) << "Sydney";
+    EXPECT_EQ(coast(-40, 30), 0) << "the middle of the Atlantic";
+    EXPECT_EQ(coast(-140, -40), 0) << "the south Pacific";
     file.path = picture("massif.png", 40);
     qint32 map = model->AddCarte();
     const qint32 stored = map;
@@ -173,7 +186,7 @@ TEST_F(MapTest, PicturesAreLoadedOnceAndFallBackOnTheWorld)
     const QImage world = model->PictureCarte(lost);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(world, QImage(model->NomCarte(0)));
-    EXPECT_EQ(world.size(), QSize(360, 180));
+    EXPECT_EQ(world.size(), QSize(1440, 720));
     lost = lostId;
     EXPECT_EQ(model->PictureDC(lost).size(), world.size());
     EXPECT_EQ(lost, 0);

@@ -1,6 +1,7 @@
 // The sample base for newcomers: what it holds, and that it is made and opened by the
 // program's own sequence.
 #include <QFile>
+#include <QImage>
 
 #include "mainwindow_fixture.h"
 #include "sample_base.h"
@@ -103,6 +104,19 @@ TEST(SampleBase, IsMadeByTheOpeningSequenceAndOpensAgain)
         EXPECT_TRUE(messages.messages().isEmpty());
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT Count(*) FROM Individus")), QStringList{QStringLiteral("3")});
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT Count(*) FROM Déterminations")), QStringList{QStringLiteral("3")});
+        // The map beside the base, calibrated over the forest's site.
+        EXPECT_EQ(rowsOf(QString::fromUtf8("SELECT Localité, ImageRegion FROM Localités WHERE [ID Type]=-1")),
+                  QStringList{QStringLiteral("Carte de Paimpont|") + folder.file(QStringLiteral("Paimpont.png"))});
+        EXPECT_EQ(QImage(folder.file(QStringLiteral("Paimpont.png"))).size(), QSize(800, 600));
+        const QStringList edges = rowsOf(QString::fromUtf8(
+            "SELECT LongDD, LatDD, SizeLongDD, SizeLatDD FROM Localités WHERE [ID Type]=-1"));
+        ASSERT_EQ(edges.size(), 1);
+        const QStringList e = edges.first().split(u'|');
+        ASSERT_EQ(e.size(), 4);
+        EXPECT_LT(e[0].toDouble(), -2.2456);
+        EXPECT_GT(e[2].toDouble(), -2.2456);
+        EXPECT_GT(e[1].toDouble(), 48.0186);
+        EXPECT_LT(e[3].toDouble(), 48.0186);
     }
     TabAddins.clear();
     ColAddin.Clear();

@@ -10,7 +10,9 @@
 #include "editing/field.h"
 #include "editing/field_services.h"
 #include "editing/list_items.h"
+#include "editing/control_factory.h"
 #include "mainwindow/program_wiring.h"
+#include "mapview/control/cartographie.h"
 #include "mainwindow_fixture.h"
 #include "support/chosen_file.h"
 #include "support/image_fixtures.h"
@@ -24,9 +26,6 @@ namespace {
 // comes, its slot must leave this list: a filled slot listed here fails as well.
 const QSet<QString> kAwaited = {
     QStringLiteral("querywindow.ThumbnailViewFactory"), // the images
-    QStringLiteral("querywindow.MapViewFactory"),       // the map view
-    QStringLiteral("querywindow.RegionDialog"),         // the map view
-    QStringLiteral("localitywindows.LocalityMapFactory"), // the map view
     QStringLiteral("windows.OldBaseImport"),
 };
 
@@ -183,4 +182,18 @@ TEST(Wiring, TaxonFieldsMakeTheTaxonTree)
     auto* tree = qobject_cast<Taxons*>(field.Control());
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->ClParent(), &field);
+}
+
+// The map control is made by its class name, as the forms ask for their controls.
+TEST(Wiring, TheMapControlIsMadeByItsClassName)
+{
+    ProgramWiring wiring;
+    QWidget form;
+    editing::ControlFactory* controls = editing::controlFactory();
+    ASSERT_NE(controls, nullptr);
+    QObject* made = controls->NewControl(QStringLiteral("Phyllar.Cartographie"), &form, QStringLiteral("Cartographie1"));
+    auto* map = qobject_cast<Cartographie*>(made);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->parent(), &form);
+    EXPECT_EQ(controls->FindControl(&form, QStringLiteral("Cartographie1")), made);
 }

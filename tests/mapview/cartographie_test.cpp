@@ -10,12 +10,21 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "common/qstring_print.h"
 #include "mapview/control/cartographie.h"
 #include "map_fixture.h"
+#include "support/chosen_colours.h"
+#include "support/chosen_file.h"
 #include "support/scripted_messages.h"
 
 namespace {
@@ -458,6 +467,485 @@ TEST_F(CartographieTest, CalibrationMarksAreNumbered)
     EXPECT_TRUE(redIn(view, QRect(310, 102, 8, 14)));  // "2" to the right
     EXPECT_TRUE(redIn(view, QRect(90, 102, 8, 14)));
     EXPECT_EQ(text("texthlp"), QString::fromUtf8("Sélectionnez les points de calibration."));
+}
+
+// The frame: its children, the toolbar's clicks, the map list, the grid and the keys.
+class CartographieFrameTest : public CartographieTest
+{
+protected:
+    CartographieFrameTest()
+    {
+        // Wide enough for every button to stand on the toolbar itself.
+        map.resize(1400, 400);
+        map.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&map));
+    }
+
+    // A real click on a toolbar button; the ToolbarClick events it raised.
+    int click(const char* key)
+    {
+        QSignalSpy raised(&map, &Cartographie::ToolbarClick);
+        QWidget* widget = map.Toolbar1()->widgetForAction(button(key));
+        EXPECT_TRUE(widget && widget->isVisible()) << key;
+        if (widget)
+            QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(4, widget->height() / 2));
+        return int(raised.size());
+    }
+};
+
+TEST_F(CartographieFrameTest, ChildrenAreMadeInTheirOrderWithTheirSettings)
+{
+    struct Button
+    {
+        const char* key;
+        bool check;
+        bool pressed;
+        const char* tip;
+        bool image;
+    };
+    const Button buttons[] = {
+        {"mapdata", true, false, "Basculer en mode Carte/Effecti", true},
+        {"refresh", false, false, "Rafraîchit la Carte", true},
+        {"sep1", false, false, "", false},
+        {"Région", true, false, "Ajouter une région sur la carte", true},
+        {"Localité", true, false, "Ajouter une localité sur la carte", true},
+        {"palette", false, false, "Modifie la couleur des points", true},
+        {"slider1", false, false, "", false},
+        {"sep2", false, false, "", false},
+        {"ZoomPlus", true, false, "Zoom", true},
+        {"ZoomFix", true, false, "Zoom fixe sur la Carte / Région", true},
+        {"ZoomWorld", true, true, "Basculer entre les modes Carte/Monde", true},
+        {"LocIn", true, true, "Affiche / Masque les localités sur la Carte", true},
+        {"sep3", false, false, "", false},
+        {"Dist", true, false, "Mesurer une distance entre deux points", true},
+        {"sep4", false, false, "", false},
+        {"calibrate", true, false, "Calibrer la carte en cours", true},
+        {"DelLoc", false, false, "", true},
+        {"sepcombo", false, false, "", false},
+    };
+    const QList<QAction*> actions = map.Toolbar1()->actions();
+    ASSERT_EQ(actions.size(), qsizetype(std::size(buttons)));
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const Button& b = buttons[i];
+        SCOPED_TRACE(b.key);
+        EXPECT_EQ(actions[i]->objectName(), QString::fromUtf8(b.key));
+        EXPECT_EQ(actions[i]->isCheckable(), b.check);
+        EXPECT_EQ(actions[i]->isChecked(), b.pressed);
+        EXPECT_EQ(actions[i]->toolTip().isEmpty() ? QString() : actions[i]->toolTip(),
+                  QString::fromUtf8(b.tip).isEmpty() ? QString() : QString::fromUtf8(b.tip));
+        EXPECT_EQ(!actions[i]->icon().isNull(), b.image);
+    }
+    EXPECT_EQ(map.Toolbar1()->widgetForAction(button("slider1")), map.Slider1());
+    EXPECT_EQ(map.Toolbar1()->widgetForAction(button("sepcombo")), map.ImageCombo1());
+    const auto* palette = qobject_cast<QToolButton*>(map.Toolbar1()->widgetForAction(button("palette")));
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->popupMode(), QToolButton::MenuButtonPopup);
+
+    QStringList panels;
+    for (QLabel* label : map.StatusBar1()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        panels << label->objectName();
+    EXPECT_EQ(panels, (QStringList{QStringLiteral("long"), QStringLiteral("lat"), QStringLiteral("zoom"),
+                                   QStringLiteral("texthlp"), QStringLiteral("timeinfo")}));
+
+    QStringList symbols;
+    for (QAction* item : map.MenuTypePoint()->actions())
+        symbols << item->text() + (item->isChecked() ? QStringLiteral("*") : QString());
+    EXPECT_EQ(symbols, (QStringList{QStringLiteral("Croix*"), QStringLiteral("Cercle"), QString::fromUtf8("Carré"),
+                                    QStringLiteral("Triangle"), QStringLiteral("Losange")}));
+    EXPECT_EQ(map.Slider1()->toolTip(), QStringLiteral("Taille minimale des points"));
+    EXPECT_EQ(map.ImageCombo1()->currentText(), QString());
+    EXPECT_EQ(map.ImageCombo1()->placeholderText(), QStringLiteral("Cartes"));
+    EXPECT_EQ(map.ZoomPlus().shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(map.ZoomPlus().pixmap().toImage() == map.ZoomMoins().pixmap().toImage());
+}
+
+TEST_F(CartographieFrameTest, TheGridsNameColumnTakesTheRestOfItsWidth)
+{
+    click("mapdata");
+    QTableView* grid = map.MSFlexGrid1();
+    ASSERT_TRUE(grid->isVisible());
+    EXPECT_FALSE(map.Picture1()->isVisible());
+    EXPECT_EQ(grid->columnWidth(0), grid->width() - 120 - 120 - 67 - 20);
+    EXPECT_EQ(grid->palette().color(QPalette::Base), QColor(231, 254, 218));
+    EXPECT_EQ(grid->palette().color(QPalette::Text), QColor(128, 0, 0));
+    click("mapdata");
+    EXPECT_TRUE(map.Picture1()->isVisible());
+    EXPECT_FALSE(grid->isVisible());
+}
+
+TEST_F(CartographieFrameTest, ToolbarClicks)
+{
+    const QString region = QString::fromUtf8("Sélectionnez la nouvelle région sur l'image...");
+    struct Case
+    {
+        const char* name;
+        std::function<void(Cartographie&)> before;
+        const char* key;
+        bool pressedAfter;
+        int raised;
+        QString help;
+    };
+    const auto press = [](const char* key) {
+        return [key](Cartographie& m) { m.button(QString::fromUtf8(key))->setChecked(true); };
+    };
+    const auto none = [](Cartographie&) {};
+    const Case cases[] = {
+        {"zoom pressed", none, "ZoomPlus", true, 0,
+         QString::fromUtf8("Zoom sur l'image, Utilisez Ctrl ou Définissez un cadre sur l'image, ...")},
+        {"zoom released", press("ZoomPlus"), "ZoomPlus", false, 0, QString()},
+        {"locality pressed over distance", press("Dist"), "Localité", true, 1,
+         QString::fromUtf8("Indiquez la position de la nouvelle localité...")},
+        {"locality released", press("Localité"), "Localité", false, 0, QString()},
+        {"distance pressed", none, "Dist", true, 1, QString::fromUtf8("Indiquer le point de départ sur l'image...")},
+        {"distance released", press("Dist"), "Dist", false, 0, QString()},
+        {"refresh", none, "refresh", false, 1, QString()},
+        {"region mode kept", [](Cartographie& m) { m.ModeAddRegion = true; }, "Région", true, 1, region},
+        {"region mode under a prompt", [](Cartographie& m) { m.ModeAddRegion = true; }, "Dist", true, 1,
+         QString::fromUtf8("Indiquer le point de départ sur l'image...")},
+        {"points hidden", none, "LocIn", false, 1, QString()},
+        // Both stand disabled over the world; enabled, they still do nothing there.
+        {"calibrate on the world", press("calibrate") , "calibrate", false, 0, QString()},
+        {"delete the world", none, "DelLoc", false, 0, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cartographie control;
+        control.resize(1400, 400);
+        control.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+        control.LoadCarte(0, 0, 0);
+        control.panel(QStringLiteral("texthlp"))->setText(QStringLiteral("avant"));
+        c.before(control);
+        control.button(QStringLiteral("calibrate"))->setEnabled(true);
+        control.button(QStringLiteral("DelLoc"))->setEnabled(true);
+        QSignalSpy raised(&control, &Cartographie::ToolbarClick);
+        QWidget* widget = control.Toolbar1()->widgetForAction(control.button(QString::fromUtf8(c.key)));
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(4, widget->height() / 2));
+        EXPECT_EQ(raised.size(), c.raised);
+        EXPECT_EQ(control.button(QString::fromUtf8(c.key))->isChecked(), c.pressedAfter);
+        EXPECT_EQ(control.panel(QStringLiteral("texthlp"))->text(), c.help);
+        // The three exclusive modes: only the clicked one may stay.
+        for (const char* mode : {"ZoomPlus", "Dist", "Localité"}) {
+            if (QString::fromUtf8(mode) != QString::fromUtf8(c.key)) {
+                EXPECT_FALSE(control.button(QString::fromUtf8(mode))->isChecked()) << mode;
+            }
+        }
+        EXPECT_EQ(control.Picture1()->cursor().shape(),
+                  QString::fromUtf8(c.key) == QStringLiteral("ZoomPlus") && c.pressedAfter ? Qt::BitmapCursor
+                                                                                             : Qt::ArrowCursor);
+        EXPECT_FALSE(control.ModeCalibration());
+        EXPECT_EQ(control.IDCarte(), 0);
+    }
+    EXPECT_EQ(messages.messages().size(), 0);
+}
+
+TEST_F(CartographieFrameTest, ThePaletteTakesTheChosenColourAndACancelChangesNothing)
+{
+    support::ChosenColours colours;
+    EXPECT_EQ(click("palette"), 0);
+    EXPECT_EQ(colours.asked, 1);
+    EXPECT_EQ(map.PointBackColor(), kYellow);
+    colours.answers << QColor(Qt::blue);
+    EXPECT_EQ(click("palette"), 1);
+    EXPECT_EQ(map.PointBackColor(), QColor(Qt::blue));
+}
+
+TEST_F(CartographieFrameTest, DeletingTheMapShownAsksThenLoadsTheWorld)
+{
+    const qint32 massif = addGreenMap();
+    map.LoadCarte(massif, 0, 0);
+    messages.answer(desktop::vbNo);
+    EXPECT_EQ(click("DelLoc"), 1);
+    EXPECT_EQ(map.IDCarte(), massif);
+    EXPECT_EQ(entries(QString::number(massif) + QStringLiteral("-Map")), 1);
+
+    messages.answer(desktop::vbYes);
+    EXPECT_EQ(click("DelLoc"), 1);
+    EXPECT_EQ(map.IDCarte(), 0);
+    EXPECT_EQ(map.ImageCombo1()->currentData().toString(), QStringLiteral("0-Map"));
+    EXPECT_EQ(entries(QString::number(massif) + QStringLiteral("-Map")), 0);
+    EXPECT_FALSE(db.localites().Coordonnees(massif).has_value());
+    EXPECT_EQ(messages.pendingAnswers(), 0);
+}
+
+TEST_F(CartographieFrameTest, CalibrateOnAMapFollowsTheButton)
+{
+    const qint32 massif = addGreenMap();
+    map.LoadCarte(massif, 0, 0);
+    ASSERT_FALSE(map.ModeCalibration());
+    EXPECT_EQ(click("calibrate"), 1);
+    EXPECT_TRUE(map.ModeCalibration());
+    EXPECT_EQ(click("calibrate"), 1);
+    EXPECT_FALSE(map.ModeCalibration());
+}
+
+TEST_F(CartographieFrameTest, TheMapList)
+{
+    const qint32 massif = addGreenMap();
+    const qint32 vallee = addGreenMap(QStringLiteral("Vallée"));
+    map.LoadCarte(massif, 0, 0);
+    QComboBox* list = map.ImageCombo1();
+    const auto dropDown = [list] {
+        list->showPopup();
+        list->hidePopup();
+    };
+
+    // The rebuild keeps the entry shown.
+    dropDown();
+    EXPECT_EQ(list->currentText(), QStringLiteral("Massif"));
+    EXPECT_EQ(list->itemData(0).toString(), QStringLiteral("0-Map"));
+    EXPECT_EQ(list->itemText(1), QStringLiteral("Ajouter une carte..."));
+    EXPECT_EQ(list->count(), 4);
+
+    // "Ajouter une carte..." cancelled: the map shown before, nothing loaded.
+    support::ChosenFile files;
+    dropDown();
+    list->setCurrentIndex(2);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(files.requests.size(), 1);
+    EXPECT_EQ(list->currentText(), QStringLiteral("Massif"));
+    EXPECT_EQ(map.IDCarte(), massif);
+
+    // Another map chosen loads it.
+    dropDown();
+    list->setCurrentIndex(list->findData(QString::number(vallee) + QStringLiteral("-Map")) - 1);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(map.IDCarte(), vallee);
+    EXPECT_EQ(list->currentText(), QString::fromUtf8("Vallée"));
+
+    // The world chosen.
+    list->setCurrentIndex(1);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(map.IDCarte(), 0);
+}
+
+TEST_F(CartographieFrameTest, AMapWhoseImageIsGoneLoadsTheWorldAndTheListStillWorks)
+{
+    const qint32 lost = db.addMap(QStringLiteral("Perdue"), db.base.folder().file(QStringLiteral("absente.png")),
+                                  {0, 50, 20, 40});
+    const qint32 massif = addGreenMap();
+    map.LoadCarte(lost, 0, 0);
+    EXPECT_EQ(map.IDCarte(), 0);
+    QComboBox* list = map.ImageCombo1();
+    list->showPopup();
+    list->hidePopup();
+    EXPECT_EQ(list->currentText(), QStringLiteral("Monde"));
+    ASSERT_GE(list->findText(QStringLiteral("Perdue")), 0);
+    list->setCurrentIndex(list->findText(QStringLiteral("Massif")) - 1);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(map.IDCarte(), massif);
+    messages.answer(desktop::vbYes);
+    EXPECT_EQ(click("DelLoc"), 1);
+    EXPECT_FALSE(db.localites().Coordonnees(massif).has_value());
+    EXPECT_EQ(list->findText(QStringLiteral("Massif")), -1);
+    EXPECT_EQ(map.IDCarte(), 0);
+}
+
+TEST_F(CartographieFrameTest, APressOnTheGrid)
+{
+    map.LoadCarte(0, 0, 0);
+    addPoint(31, "Forêt A", 10, 45, 3);
+    addPoint(32, "Forêt B", 12, 44, 1);
+    click("mapdata");
+    QTableView* grid = map.MSFlexGrid1();
+    QStringList events;
+    QObject::connect(&map, &Cartographie::Click, [&] { events << QStringLiteral("Click %1").arg(map.IDlocalite()); });
+    QObject::connect(&map, &Cartographie::GridMouseDown, [&](qint16& b, qint16& s, float&, float&) {
+        events << QStringLiteral("GridMouseDown %1 %2 %3").arg(b).arg(s).arg(map.IDlocalite());
+    });
+
+    QHeaderView* header = grid->horizontalHeader();
+    QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, header->height() / 2));
+    EXPECT_TRUE(events.isEmpty());
+
+    const QRect second = grid->visualRect(grid->model()->index(1, 0));
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    EXPECT_EQ(events, (QStringList{QStringLiteral("Click 32"), QStringLiteral("GridMouseDown 1 0 32")}));
+    EXPECT_EQ(map.SelectedItems(), QStringLiteral("32"));
+
+    events.clear();
+    const QRect first = grid->visualRect(grid->model()->index(0, 0));
+    QTest::mousePress(grid->viewport(), Qt::RightButton, Qt::ControlModifier, first.center());
+    EXPECT_EQ(events, (QStringList{QStringLiteral("Click 31"), QStringLiteral("GridMouseDown 2 2 31")}));
+
+    // Below the last row there is none to pick.
+    events.clear();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, grid->viewport()->height() - 2));
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(CartographieFrameTest, AMapLoadedBeforeTheControlIsShownIsFramedInItsShownSize)
+{
+    const qint32 massif = addGreenMap();
+    map.LoadCarte(massif, 0, 0);
+    const float shownFirst = map.state().geometry.ZoomFactor;
+
+    Cartographie hidden;
+    hidden.LoadCarte(massif, 0, 0);
+    hidden.Picture1()->setFixedSize(400, 200);
+    hidden.resize(1400, 400);
+    hidden.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    EXPECT_FLOAT_EQ(hidden.state().geometry.ZoomFactor, shownFirst);
+    EXPECT_EQ(hidden.Picture1()->grab().toImage().pixelColor(390, 190), kGreen);
+
+    // Once shown, a resize keeps the zoom the user chose.
+    hidden.Zoom(true);
+    const float zoomed = hidden.state().geometry.ZoomFactor;
+    hidden.resize(1300, 380);
+    EXPECT_FLOAT_EQ(hidden.state().geometry.ZoomFactor, zoomed);
+}
+
+TEST_F(CartographieFrameTest, SymbolMenuAndSlider)
+{
+    struct Case
+    {
+        int index;
+        int ticked;
+    };
+    for (const Case c : {Case{7, 4}, Case{-3, 0}, Case{2, 2}}) {
+        map.mnutypepoint_Click(c.index);
+        EXPECT_EQ(map.TypePoint, c.ticked) << c.index;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(map.mnutypepoint(i)->isChecked(), i == c.ticked) << c.index << " " << i;
+    }
+    map.mnutypepoint(3)->trigger();
+    EXPECT_EQ(map.TypePoint, 3);
+
+    map.Slider1()->setValue(12);
+    EXPECT_EQ(map.state().points.MinSize, 12);
+}
+
+TEST_F(CartographieFrameTest, PictureKeysAndClicks)
+{
+    map.LoadCarte(0, 0, 0);
+    QSignalSpy clicks(&map, &Cartographie::Click);
+    QSignalSpy doubles(&map, &Cartographie::DblClick);
+    QTest::mouseClick(map.Picture1(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_EQ(clicks.size(), 1);
+    QTest::mouseDClick(map.Picture1(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_EQ(doubles.size(), 1);
+
+    // Escape, or a key without a modifier, ends the picture mode; one with a modifier not.
+    map.setPictureMode(true);
+    QTest::keyClick(map.Picture1(), Qt::Key_A, Qt::ShiftModifier);
+    EXPECT_TRUE(map.PictureMode());
+    QTest::keyClick(map.Picture1(), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_FALSE(map.PictureMode());
+    map.setPictureMode(true);
+    QTest::keyClick(map.Picture1(), Qt::Key_A);
+    EXPECT_FALSE(map.PictureMode());
+
+    // In the zoom mode Ctrl shows the zoom-out cursor while held; not while dragging.
+    click("ZoomPlus");
+    const auto shown = [this] { return map.Picture1()->cursor().pixmap().cacheKey(); };
+    ASSERT_EQ(shown(), map.ZoomPlus().pixmap().cacheKey());
+    // The key event of a modifier carries the modifiers held before it; the picture reads
+    // those after it.
+    QTest::keyPress(map.Picture1(), Qt::Key_Control);
+    EXPECT_EQ(shown(), map.ZoomMoins().pixmap().cacheKey());
+    QTest::keyRelease(map.Picture1(), Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(shown(), map.ZoomPlus().pixmap().cacheKey());
+    map.Dragging = true;
+    QTest::keyPress(map.Picture1(), Qt::Key_Control);
+    EXPECT_EQ(shown(), map.ZoomPlus().pixmap().cacheKey());
+}
+
+// The picture of the whole map.
+class PictureCarteTest : public CartographieFrameTest
+{
+protected:
+    PictureCarteTest()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Ombrelys"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.0.7"));
+        massif = addGreenMap();
+        map.LoadCarte(massif, 0, 0);
+        map.mnutypepoint_Click(2);
+        addPoint(31, "Forêt A", 10, 45, 3); // map pixel (400, 200)
+        addPoint(32, "Forêt B", 2, 48, 1);  // map pixel (80, 80)
+        map.setIDlocalite(31);
+        map.Refresh(true);
+    }
+    ~PictureCarteTest() override { QCoreApplication::setApplicationVersion(QString()); }
+
+    struct View
+    {
+        float zoom;
+        float x;
+        float y;
+        qint32 selected;
+        QSize picture;
+        QImage shown;
+    };
+    View view()
+    {
+        const mapview::MapGeometry& g = map.state().geometry;
+        return {g.ZoomFactor, g.ViewCentreX, g.ViewCentreY, map.IDlocalite(), map.Picture1()->size(), screen()};
+    }
+    void expectSame(const View& a, const View& b)
+    {
+        EXPECT_EQ(a.zoom, b.zoom);
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.selected, b.selected);
+        EXPECT_EQ(a.picture, b.picture);
+        EXPECT_EQ(a.shown, b.shown);
+    }
+
+    qint32 massif = 0;
+};
+
+TEST_F(PictureCarteTest, TheWholeMapAtItsOwnSizeWhateverTheViewAndTheViewKept)
+{
+    const View before = view();
+    const QImage whole = map.PictureCarte();
+    ASSERT_EQ(whole.size(), QSize(800, 400));
+    expectSame(view(), before);
+    EXPECT_EQ(whole.pixelColor(700, 50), kGreen);
+    // The points at the map's own scale, the selected one without its cross hairs.
+    EXPECT_NE(whole.pixelColor(400, 200), kGreen);
+    EXPECT_EQ(whole.pixelColor(400, 200), kYellow);
+    EXPECT_EQ(whole.pixelColor(80, 80), kYellow);
+    EXPECT_EQ(whole.pixelColor(400, 20), kGreen);
+    EXPECT_EQ(whole.pixelColor(780, 200), kGreen);
+    // The caption in the lower left corner, in the fore colour.
+    int red = 0;
+    for (int y = 360; y < 385; ++y)
+        for (int x = 10; x < 300; ++x)
+            red += whole.pixelColor(x, y) == kRed;
+    EXPECT_GT(red, 50);
+
+    map.Zoom(true);
+    map.Zoom(true);
+    map.Refresh(false);
+    const View zoomed = view();
+    EXPECT_EQ(map.PictureCarte(), whole);
+    expectSame(view(), zoomed);
+    EXPECT_EQ(messages.messages().size(), 0);
+}
+
+TEST_F(PictureCarteTest, TheCaptionNamesTheProgramsVersion)
+{
+    const QImage two = map.PictureCarte();
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.0.9"));
+    EXPECT_EQ(map.PictureCarte(), two) << "only major and minor are written";
+    QCoreApplication::setApplicationVersion(QStringLiteral("3.1"));
+    const QImage three = map.PictureCarte();
+    EXPECT_NE(three, two);
+    EXPECT_EQ(three.copy(0, 0, 800, 340), two.copy(0, 0, 800, 340));
+}
+
+TEST_F(PictureCarteTest, AMapTooLargeForAnImageIsRefusedWithTheViewUnchanged)
+{
+    map.state().geometry.carte.WidthPx = 100'000'000;
+    const View before = view();
+    messages.answer(desktop::vbOK);
+    EXPECT_TRUE(map.PictureCarte().isNull());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages().at(0).prompt.startsWith(QString::fromUtf8("Impossible de créer l'image !\r")));
+    EXPECT_TRUE(messages.messages().at(0).prompt.contains(QStringLiteral("100000000")));
+    expectSame(view(), before);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QTabBar>
 
@@ -130,37 +131,49 @@ TEST_F(FileMenuTest, MapExportChoosesTheWriterByTheEndingInAnyCase)
 {
     addIndividu(QStringLiteral("a"), 5);
     Form1& query = openOn(QStringLiteral("map"));
-    ASSERT_NE(views.map, nullptr);
+    ASSERT_NE(mapOf(query), nullptr);
     const struct
     {
         const char* name;
-        const char* written; // empty: nothing but a message
+        bool written;
+        const char* told; // the start of the message, none when written
     } cases[] = {
-        {"carte.kml", "KML"}, {"carte.KML", "KML"}, {"carte.Gtm", "GTM"}, {"carte.scr", "SCR"},
-        {"carte.CSV", "CSV"}, {"carte.txt", ""},    {"carte", ""},
+        // The map's picture, whatever the case of its ending.
+        {"carte.bmp", true, ""},
+        {"carte.BMP", true, ""},
+        {"carte.kml", true, ""},
+        {"carte.Gtm", true, ""},
+        {"carte.scr", true, ""},
+        {"carte.CSV", true, ""},
+        // A writer answering false: the file is not written, and the user is told.
+        {"absent/carte.kml", false, "Le fichier n'a pas"},
+        {"absent/carte.bmp", false, "Le fichier n'a pas"},
+        {"carte.txt", false, "Le nom du fichier"},
+        {"carte", false, "Le nom du fichier"},
     };
     for (const auto& c : cases) {
-        views.map->exports.clear();
         const int asked = int(messages.messages().size());
         dialog.answer = folder.file(QString::fromUtf8(c.name));
-        const bool refused = *c.written == 0;
-        if (refused)
+        if (!c.written)
             messages.answer(desktop::vbOK);
         query.Entry(kFic, 6)->trigger();
         EXPECT_EQ(dialog.requests.last().filter, FileDialogFilter(10)) << c.name;
-        if (refused) {
-            EXPECT_TRUE(views.map->exports.isEmpty()) << c.name;
-            EXPECT_EQ(messages.messages().size(), asked + 1) << c.name;
-        } else {
-            EXPECT_EQ(views.map->exports, QStringList({QString::fromUtf8(c.written) + QLatin1Char(' ') + dialog.answer}))
-                << c.name;
+        EXPECT_EQ(QFile::exists(dialog.answer), c.written) << c.name;
+        if (c.written) {
             EXPECT_EQ(messages.messages().size(), asked) << c.name;
+            if (dialog.answer.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) {
+                EXPECT_EQ(QImage(dialog.answer, "BMP").size(), QSize(1440, 720)) << c.name;
+            }
+        } else {
+            ASSERT_EQ(messages.messages().size(), asked + 1) << c.name;
+            EXPECT_TRUE(messages.messages().last().prompt.startsWith(QString::fromUtf8(c.told))) << c.name;
         }
     }
+    // A cancelled dialog writes nothing and tells nothing.
+    const int told = int(messages.messages().size());
     dialog.answer.clear();
-    views.map->exports.clear();
     query.Entry(kFic, 6)->trigger();
-    EXPECT_TRUE(views.map->exports.isEmpty());
+    EXPECT_EQ(messages.messages().size(), told);
 
     // The picture view exports nothing.
     clickView(query, QStringLiteral("picture"));

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 #include "mainwindow/main_window.h"
+#include "mapview/control/cartographie.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "query/components/result_grid.h"
@@ -44,15 +45,6 @@ inline QString remarkIs(const QString& value)
 {
     return QStringLiteral("ET\tIndividus.Remarque\t=\t") + value;
 }
-
-struct AddedPoint
-{
-    qint32 id;
-    QString name;
-    float longitude;
-    float latitude;
-    qint32 count;
-};
 
 class FakeThumbnails : public QWidget, public querywindow::ThumbnailView
 {
@@ -91,47 +83,8 @@ public:
     QString selectedItems; // ";"-separated
 };
 
-class FakeMap : public QWidget, public querywindow::MapView
-{
-public:
-    using QWidget::QWidget;
-    QWidget* widget() override { return this; }
-    void setAllowAddLocalite(bool) override {}
-    QString CarteCourante() const override { return map; }
-    void ClearPoints() override { points.clear(); }
-    void LoadCarte(qint32, qint32) override { map = QStringLiteral("Monde"); }
-    void PointAdd(qint32 id, const QString& name, float longitude, float latitude, qint32 count) override
-    {
-        points.push_back({id, name, longitude, latitude, count});
-    }
-    void PointRefresh(qint32 id) override { refreshed << id; }
-    bool PointVisible() const override { return true; }
-    void setPointVisible(bool) override {}
-    void setPointMaxSize(int) override {}
-    void setEffectifMin(qint32) override {}
-    void setTailleFixe(bool) override {}
-    void setTimeInfo(float) override {}
-    void setFreezeRefresh(bool) override {}
-    void Refresh(bool) override { ++refreshes; }
-    void Zoom(bool) override {}
-    void ZoomExtend() override {}
-    QString SelectedItems() const override { return QString(); }
-    void setOnToolbarClick(std::function<void()>) override {}
-    void setOnClipRegion(std::function<void(float&, float&, float&, float&)>) override {}
-    void SaveToGTM(const QString& fileName) override { exports << QStringLiteral("GTM ") + fileName; }
-    void SaveToKML(const QString& fileName) override { exports << QStringLiteral("KML ") + fileName; }
-    void SaveToAcadScr(const QString& fileName) override { exports << QStringLiteral("SCR ") + fileName; }
-    void SaveToCSV(const QString& fileName) override { exports << QStringLiteral("CSV ") + fileName; }
-
-    std::vector<AddedPoint> points;
-    QStringList exports; // format and file of each export, in order
-    QList<qint32> refreshed;
-    QString map;
-    int refreshes = 0;
-};
-
-// Both views, the last of each kind made kept for the test.
-class FakeViews : public querywindow::ThumbnailViewFactory, public querywindow::MapViewFactory
+// The thumbnail grid, the last one made kept for the test.
+class FakeViews : public querywindow::ThumbnailViewFactory
 {
 public:
     querywindow::ThumbnailView* NewThumbnailView(QWidget* parent) override
@@ -139,15 +92,14 @@ public:
         thumbnails = new FakeThumbnails(parent);
         return thumbnails;
     }
-    querywindow::MapView* NewMapView(QWidget* parent) override
-    {
-        map = new FakeMap(parent);
-        return map;
-    }
-
     FakeThumbnails* thumbnails = nullptr;
-    FakeMap* map = nullptr;
 };
+
+// The map control of a query window; null until its view was shown.
+inline Cartographie* mapOf(const QWidget& query)
+{
+    return query.findChild<Cartographie*>(QStringLiteral("Cartographie1"));
+}
 
 class QueryWindowTest : public ::testing::Test
 {
@@ -300,7 +252,7 @@ protected:
 
 };
 
-// With both fake views installed.
+// With the fake thumbnail grid installed.
 class ViewsTest : public QueryWindowTest
 {
 protected:
@@ -315,7 +267,6 @@ protected:
 
     FakeViews views;
     services::Installed<querywindow::ThumbnailViewFactory> thumbnailsInstalled{&views};
-    services::Installed<querywindow::MapViewFactory> mapInstalled{&views};
 };
 
 } // namespace querywindowtest

@@ -500,8 +500,6 @@ TEST_F(ResultMenuTest, ThumbnailSelectionOpensAsWholeNumbers)
 
 TEST_F(ResultMenuTest, RefreshSelectionInTheMapRefreshesThePointsOfTheSelectedRows)
 {
-    FakeViews views;
-    services::Installed<querywindow::MapViewFactory> installed{&views};
     const qint32 a = plant(QStringLiteral("a"), 1, false);
     const qint32 b = plant(QStringLiteral("b"), 1, false);
     MainDB()->Execute(QStringLiteral("UPDATE [Individus] SET [Lieu]=5"), db::dbFailOnError);
@@ -509,9 +507,19 @@ TEST_F(ResultMenuTest, RefreshSelectionInTheMapRefreshesThePointsOfTheSelectedRo
     Form1& query = *newest();
     selectRows(query, 1, 2);
     clickView(query, QStringLiteral("map"));
-    ASSERT_NE(views.map, nullptr);
+    Cartographie* map = mapOf(query);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->points().Rows(), 1);
+    // The row identifiers are refreshed as points: a locality of that number is read from
+    // the base, and one that has no point yet gets one.
+    for (const qint32 id : {a, b})
+        MainDB()->Execute(QString::fromUtf8("INSERT INTO [Localités] ([ID Localités], [Localité], [Nom Entier], "
+                                            "[LongDD], [LatDD]) VALUES (%1, 'L%1', 'France/L%1', 3, 45)")
+                              .arg(id),
+                          db::dbFailOnError);
     query.Entry(QStringLiteral("mnuvue"), 11)->trigger();
-    EXPECT_EQ(views.map->refreshed, QList<qint32>({a, b}));
+    EXPECT_GE(map->PointRow(a), 1);
+    EXPECT_GE(map->PointRow(b), 1);
 }
 
 // ---- "Affichage" and the splitter ----

@@ -2,6 +2,7 @@
 // and in a window through fake views: what the window gives them, and when.
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QTabBar>
 
@@ -74,10 +75,9 @@ TEST_F(ResultViewsPartTest, TabsComeAndGoWithoutTheStripsSignal)
 TEST_F(ResultViewsPartTest, ViewsAreMadeOnceByTheirFactories)
 {
     EXPECT_FALSE(querywindow::ResultViews::CanMake(QStringLiteral("picture")));
-    EXPECT_FALSE(querywindow::ResultViews::CanMake(QStringLiteral("map")));
+    EXPECT_TRUE(querywindow::ResultViews::CanMake(QStringLiteral("map")));
     FakeViews factories;
     services::Installed<querywindow::ThumbnailViewFactory> thumbnails{&factories};
-    services::Installed<querywindow::MapViewFactory> map{&factories};
     ASSERT_TRUE(querywindow::ResultViews::CanMake(QStringLiteral("picture")));
     ASSERT_TRUE(querywindow::ResultViews::CanMake(QStringLiteral("map")));
 
@@ -95,8 +95,12 @@ TEST_F(ResultViewsPartTest, ViewsAreMadeOnceByTheirFactories)
     EXPECT_EQ(menus, 1);
 
     EXPECT_TRUE(views.Make(QStringLiteral("map"), {}));
-    EXPECT_EQ(views.Cartographie1(), factories.map);
-    EXPECT_TRUE(factories.map->isHidden());
+    Cartographie* map = views.Cartographie1();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isHidden());
+    EXPECT_FALSE(map->AllowAddLocalite);
+    EXPECT_FALSE(views.Make(QStringLiteral("map"), {}));
+    EXPECT_EQ(views.Cartographie1(), map);
 }
 
 class ResultViewsTest : public ViewsTest
@@ -203,17 +207,21 @@ TEST_F(ResultViewsTest, MapGroupsRowsIntoPointsByLocality)
     addIndividu(QStringLiteral("d"), 8);
     addIndividu(QStringLiteral("sans lieu"));
     Form1& query = openOn(QStringLiteral("map"));
-    ASSERT_NE(views.map, nullptr);
-    ASSERT_EQ(views.map->points.size(), 2u);
-    EXPECT_EQ(views.map->points[0].id, 8);
-    EXPECT_EQ(views.map->points[0].count, 3);
-    EXPECT_EQ(views.map->points[0].name, QStringLiteral("France/Lac"));
-    EXPECT_FLOAT_EQ(views.map->points[0].longitude, 2.5f);
-    EXPECT_FLOAT_EQ(views.map->points[0].latitude, 44.5f);
-    EXPECT_EQ(views.map->points[1].id, 5);
-    EXPECT_EQ(views.map->points[1].count, 1);
-    EXPECT_EQ(views.map->map, QStringLiteral("Monde"));
-    EXPECT_EQ(views.map->refreshes, 1);
+    Cartographie* map = mapOf(query);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isVisible());
+    const mapview::PointTable& points = map->points();
+    ASSERT_EQ(points.Rows(), 2);
+    EXPECT_EQ(points.ID(1), 8);
+    EXPECT_EQ(points.PointCount(1), 3);
+    EXPECT_EQ(points.Nom(1), QStringLiteral("France/Lac"));
+    EXPECT_DOUBLE_EQ(points.PointLongD(1), 2.5);
+    EXPECT_DOUBLE_EQ(points.PointLatD(1), 44.5);
+    EXPECT_EQ(points.ID(2), 5);
+    EXPECT_EQ(points.PointCount(2), 1);
+    EXPECT_EQ(map->IDCarte(), 0);
+    EXPECT_EQ(map->ImageCombo1()->currentText(), QStringLiteral("Monde"));
+    EXPECT_FALSE(map->panel(QStringLiteral("timeinfo"))->text().isEmpty());
     EXPECT_TRUE(query.Definition().MapStatement().indexOf(QStringLiteral("WHERE")) < 0);
 
     // No row: the message, and the points stay.
@@ -223,7 +231,7 @@ TEST_F(ResultViewsTest, MapGroupsRowsIntoPointsByLocality)
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().last().prompt,
               QStringLiteral("Il n'y a aucun point géoréférencé à afficher dans la requête en cours"));
-    EXPECT_EQ(views.map->points.size(), 2u);
+    EXPECT_EQ(map->points().Rows(), 2);
 }
 
 } // namespace

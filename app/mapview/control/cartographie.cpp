@@ -2,11 +2,18 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QToolButton>
+#include <QVersionNumber>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QRubberBand>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
@@ -17,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/file_dialog.h"
 #include "localities/coordinates.h"
 #include "localities/locality_model.h"
 #include "platform/desktop/message_service.h"
@@ -39,6 +47,27 @@ void MapPicture::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     emit painting(painter);
+}
+
+void MapPicture::mouseDoubleClickEvent(QMouseEvent*)
+{
+    emit doubleClicked();
+}
+
+void MapPicture::keyPressEvent(QKeyEvent* event)
+{
+    emit keyPressed(event->key(), event->modifiers());
+}
+
+void MapPicture::keyReleaseEvent(QKeyEvent* event)
+{
+    emit keyReleased(event->modifiers());
+}
+
+void MapList::showPopup()
+{
+    emit droppingDown();
+    QComboBox::showPopup();
 }
 
 } // namespace mapview
@@ -76,6 +105,79 @@ constexpr ButtonSpec kButtons[] = {
     {"sepcombo", false, false, ""},
 };
 
+// The toolbar's pictures by key, from the style; a key without one shows none.
+struct ImageSpec
+{
+    const char* key;
+    QStyle::StandardPixmap picture;
+};
+
+constexpr ImageSpec kImages[] = {
+    {"Carte", QStyle::SP_FileDialogContentsView},
+    {"refresh", QStyle::SP_BrowserReload},
+    {"typepoint", QStyle::SP_DialogApplyButton},
+    {"palette", QStyle::SP_DesktopIcon},
+    {"DelLoc", QStyle::SP_TrashIcon},
+    {"Localité", QStyle::SP_ArrowDown},
+    {"ZoomWorld", QStyle::SP_DriveNetIcon},
+    {"Région", QStyle::SP_TitleBarNormalButton},
+    {"Dist", QStyle::SP_ArrowRight},
+    {"calibrate", QStyle::SP_FileDialogInfoView},
+    {"ModifCarte", QStyle::SP_FileDialogListView},
+    {"mapdata", QStyle::SP_FileDialogDetailedView},
+    {"Alert", QStyle::SP_MessageBoxWarning},
+    {"ZoomFix", QStyle::SP_FileDialogStart},
+};
+
+// A magnifying glass with a plus or a minus, hot spot at the centre of its lens.
+QPixmap magnifier(int side, bool plus)
+{
+    QPixmap picture(side, side);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const qreal unit = side / 32.0;
+    painter.setPen(QPen(Qt::white, 4 * unit));
+    painter.drawEllipse(QRectF(2 * unit, 2 * unit, 18 * unit, 18 * unit));
+    painter.drawLine(QPointF(18 * unit, 18 * unit), QPointF(29 * unit, 29 * unit));
+    painter.setPen(QPen(Qt::black, 2 * unit));
+    painter.drawEllipse(QRectF(2 * unit, 2 * unit, 18 * unit, 18 * unit));
+    painter.setPen(QPen(Qt::black, 3 * unit));
+    painter.drawLine(QPointF(18 * unit, 18 * unit), QPointF(29 * unit, 29 * unit));
+    painter.setPen(QPen(Qt::black, 2 * unit));
+    painter.drawLine(QPointF(7 * unit, 11 * unit), QPointF(15 * unit, 11 * unit));
+    if (plus)
+        painter.drawLine(QPointF(11 * unit, 7 * unit), QPointF(11 * unit, 15 * unit));
+    return picture;
+}
+
+// A few points of the map's default colours.
+QPixmap scatteredPoints(int side)
+{
+    QPixmap picture(side, side);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QColor(255, 0, 0));
+    painter.setBrush(QColor(255, 255, 0));
+    const int dot = side / 4;
+    for (const QPoint& at : {QPoint(1, 2), QPoint(side - dot - 2, 1), QPoint(side / 2 - 1, side / 2), QPoint(2, side - dot - 2)})
+        painter.drawRect(QRect(at, QSize(dot, dot)));
+    return picture;
+}
+
+// Mouse buttons and modifiers as the map's events give them.
+qint16 buttonBits(Qt::MouseButtons buttons)
+{
+    return qint16((buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+                  (buttons & Qt::MiddleButton ? 4 : 0));
+}
+
+qint16 shiftBits(Qt::KeyboardModifiers modifiers)
+{
+    return qint16((modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+                  (modifiers & Qt::AltModifier ? 4 : 0));
+}
+
 const char* const kPanels[] = {"long", "lat", "zoom", "texthlp", "timeinfo"};
 const char* const kSymbols[] = {"Croix", "Cercle", "Carré", "Triangle", "Losange"};
 
@@ -105,6 +207,27 @@ QString mapKey(qint32 id)
 }
 
 } // namespace
+
+namespace mapview {
+
+void MapPicture::mousePressEvent(QMouseEvent* event)
+{
+    emit mousePressed(buttonBits(event->button()), shiftBits(event->modifiers()), event->position());
+}
+
+void MapPicture::mouseMoveEvent(QMouseEvent* event)
+{
+    emit mouseMoved(buttonBits(event->buttons()), shiftBits(event->modifiers()), event->position());
+}
+
+void MapPicture::mouseReleaseEvent(QMouseEvent* event)
+{
+    emit mouseReleased(buttonBits(event->button()), shiftBits(event->modifiers()), event->position());
+    if (rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+} // namespace mapview
 
 Cartographie::Cartographie(QWidget* parent) : QWidget(parent)
 {
@@ -136,17 +259,51 @@ Cartographie::Cartographie(QWidget* parent) : QWidget(parent)
         m_symbolItems.append(item);
     }
     buildToolbar();
+    buildImages();
     buildStatusBar();
     buildGrid();
+    // The picture above the toolbar's bottom by two pixels.
+    layout->insertSpacing(1, 2);
+    m_picture->setFocusPolicy(Qt::StrongFocus);
+
+    connect(m_toolbar, &QToolBar::actionTriggered, this, &Cartographie::onToolbar);
+    for (int i = 0; i < m_symbolItems.size(); ++i)
+        connect(m_symbolItems.at(i), &QAction::triggered, this, [this, i] { mnutypepoint_Click(i); });
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        setPointMinSize(value);
+        Refresh(true);
+    });
+    connect(m_maps, &mapview::MapList::droppingDown, this, &Cartographie::rebuildMapList);
+    connect(m_maps, &QComboBox::activated, this, &Cartographie::mapChosen);
+    connect(m_grid, &QTableView::pressed, this, &Cartographie::gridPressed);
+    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+    connect(m_picture, &mapview::MapPicture::clicked, this, &Cartographie::Click);
+    connect(m_picture, &mapview::MapPicture::doubleClicked, this, &Cartographie::DblClick);
+    connect(m_picture, &mapview::MapPicture::keyPressed, this,
+            [this](int key, Qt::KeyboardModifiers modifiers) { pictureKey(true, key, modifiers); });
+    connect(m_picture, &mapview::MapPicture::keyReleased, this,
+            [this](Qt::KeyboardModifiers modifiers) { pictureKey(false, 0, modifiers); });
 
     connect(m_picture, &mapview::MapPicture::painting, this, [this](QPainter& painter) {
-        if (m_frozen && !m_frozenView.isNull())
+        if (m_frozen && !m_frozenView.isNull()) {
             painter.drawImage(0, 0, m_frozenView);
-        else if (m_pictureMode && !m_heldView.isNull())
+        } else if (m_pictureMode && !m_heldView.isNull()) {
             painter.drawImage(0, 0, m_heldView);
-        else
+            if (!m_figures.isNull())
+                painter.drawImage(0, 0, m_figures);
+        } else {
             paintView(painter, false);
+        }
     });
+    m_picture->setMouseTracking(true);
+    m_frame = new QRubberBand(QRubberBand::Rectangle, m_picture);
+    connect(m_picture, &mapview::MapPicture::mousePressed, this,
+            [this](qint16 button, qint16 shift, QPointF at) { Picture1_MouseDown(button, shift, float(at.x()), float(at.y())); });
+    connect(m_picture, &mapview::MapPicture::mouseMoved, this,
+            [this](qint16 button, qint16 shift, QPointF at) { Picture1_MouseMove(button, shift, float(at.x()), float(at.y())); });
+    connect(m_picture, &mapview::MapPicture::mouseReleased, this,
+            [this](qint16 button, qint16 shift, QPointF at) { Picture1_MouseUp(button, shift, float(at.x()), float(at.y())); });
 }
 
 Cartographie::~Cartographie()
@@ -157,13 +314,19 @@ Cartographie::~Cartographie()
 
 void Cartographie::buildToolbar()
 {
-    m_maps = new QComboBox(m_toolbar);
+    m_maps = new mapview::MapList(m_toolbar);
     m_maps->setObjectName(QStringLiteral("ImageCombo1"));
     m_maps->setPlaceholderText(QStringLiteral("Cartes"));
     m_slider = new QSlider(Qt::Horizontal, m_toolbar);
     m_slider->setObjectName(QStringLiteral("Slider1"));
     m_slider->setRange(4, 54);
     m_slider->setToolTip(QStringLiteral("Taille minimale des points"));
+    // The width of its placeholder, 900 twips.
+    m_slider->setFixedWidth(60);
+    m_toolbar->setIconSize(QSize(16, 16));
+    // The map list takes what the buttons leave, down to a few letters.
+    m_maps->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_maps->setMinimumContentsLength(3);
     for (const ButtonSpec& spec : kButtons) {
         const QString key = QString::fromUtf8(spec.key);
         QAction* action = nullptr;
@@ -176,12 +339,35 @@ void Cartographie::buildToolbar()
         else
             action = m_toolbar->addAction(QString());
         action->setObjectName(key);
+        // A button seen as a picture is named by its tip for those who do not see it.
+        action->setText(QString::fromUtf8(spec.tip));
         action->setToolTip(QString::fromUtf8(spec.tip));
         action->setCheckable(spec.check);
         action->setChecked(spec.pressed);
-        if (key == QStringLiteral("palette"))
+        if (key == QStringLiteral("palette")) {
             action->setMenu(m_symbols);
+            if (auto* tool = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(action)))
+                tool->setPopupMode(QToolButton::MenuButtonPopup);
+        }
     }
+    ArrangeToolbar();
+}
+
+void Cartographie::buildImages()
+{
+    for (const ImageSpec& image : kImages) {
+        if (QAction* action = button(QString::fromUtf8(image.key)))
+            action->setIcon(style()->standardIcon(image.picture));
+    }
+    const QIcon zoom(magnifier(16, true));
+    button(QStringLiteral("ZoomPlus"))->setIcon(zoom);
+    // The points' switch has no picture of its own in the list: it shows a few points, so
+    // that it is seen at all.
+    button(QStringLiteral("LocIn"))->setIcon(QIcon(scatteredPoints(16)));
+    // The button without tip is named for those who do not see it.
+    m_toolbar->widgetForAction(button(QStringLiteral("DelLoc")))->setAccessibleName(QStringLiteral("Supprimer la carte"));
+    m_zoomIn = QCursor(magnifier(32, true), 11, 11);
+    m_zoomOut = QCursor(magnifier(32, false), 11, 11);
 }
 
 void Cartographie::buildStatusBar()
@@ -321,6 +507,10 @@ void Cartographie::SetCurrentCarte(qint32& ID, qint32& RegionID)
         return;
     syncPictureSize();
     showZoom(m_state.SetCurrentCarte(*model, ID, RegionID, button(QStringLiteral("ZoomFix"))->isChecked()));
+    // A map made current before the control is shown was framed in a picture of no real
+    // size: it is framed again as the control takes its size on the screen, until a zoom
+    // is chosen.
+    m_frameWhenShown = !isVisible();
 }
 
 void Cartographie::setIDRegion(qint32 iRegion)
@@ -491,6 +681,7 @@ void Cartographie::Refresh(bool All)
 
 void Cartographie::Zoom(bool plus)
 {
+    m_frameWhenShown = false;
     syncPictureSize();
     showZoom(m_state.geometry.Zoom(plus));
     DeleteRegions();
@@ -498,6 +689,7 @@ void Cartographie::Zoom(bool plus)
 
 void Cartographie::ZoomRegion()
 {
+    m_frameWhenShown = false;
     syncPictureSize();
     showZoom(m_state.geometry.ZoomRegion());
     DeleteRegions();
@@ -505,6 +697,7 @@ void Cartographie::ZoomRegion()
 
 void Cartographie::ZoomExtend()
 {
+    m_frameWhenShown = false;
     syncPictureSize();
     showZoom(m_state.geometry.ZoomExtend());
     DeleteRegions();
@@ -527,10 +720,15 @@ QImage Cartographie::PictureView()
 
 void Cartographie::setPictureMode(bool on)
 {
+    if (!on && m_picture->testAttribute(Qt::WA_SetCursor) && m_picture->cursor().shape() == Qt::WhatsThisCursor)
+        m_picture->unsetCursor();
     if (on == m_pictureMode)
         return;
     m_pictureMode = on;
     m_heldView = on ? renderView(true) : QImage();
+    // The figures drawn over the held view go with it.
+    m_figures = QImage();
+    m_picture->update();
 }
 
 QImage Cartographie::renderView(bool pictureMode)
@@ -575,7 +773,8 @@ void Cartographie::paintView(QPainter& painter, bool pictureMode)
 void Cartographie::paintCalibration(QPainter& painter)
 {
     setHelpText(kCalibrationPrompt);
-    if (m_calibCount <= 0 || m_calibX1 + m_calibY1 == 0)
+    // Marks by the clicks taken: a place whose degrees add up to 0 is a place like any other.
+    if (m_calibCount <= 0)
         return;
     const mapview::MapGeometry& g = m_state.geometry;
     const auto mark = [&](double longitude, double latitude, const QString& label, int labelDx) {
@@ -588,7 +787,7 @@ void Cartographie::paintCalibration(QPainter& painter)
         painter.drawText(QPoint(x + labelDx, y + metrics.ascent()), label);
     };
     mark(m_calibX1, m_calibY1, QStringLiteral("1"), -10);
-    if (m_calibX2 + m_calibY2 != 0)
+    if (m_calibCount >= 2)
         mark(m_calibX2, m_calibY2, QStringLiteral("2"), 10);
 }
 
@@ -617,4 +816,338 @@ void Cartographie::paintPoints(QPainter& painter, bool pictureMode)
     painter.setPen(QPen(PointSelectedColor(), 0));
     painter.drawLine(x, dest.Top, x, dest.Bottom - 1);
     painter.drawLine(dest.Left, y, dest.Right - 1, y);
+}
+
+// The frame: mode buttons, toolbar clicks, the symbol menu, the map list, the grid and the
+// picture's keys.
+
+bool Cartographie::ModeZoomPlus() const
+{
+    return button(QStringLiteral("ZoomPlus"))->isChecked();
+}
+
+bool Cartographie::ModeDist() const
+{
+    return button(QStringLiteral("Dist"))->isChecked();
+}
+
+bool Cartographie::ModeLocalite() const
+{
+    return button(QString::fromUtf8("Localité"))->isChecked();
+}
+
+void Cartographie::onToolbar(QAction* clicked)
+{
+    using Handler = bool (Cartographie::*)(bool);
+    struct Action
+    {
+        const char* key;
+        Handler handler;
+    };
+    static constexpr Action kActions[] = {
+        {"refresh", &Cartographie::refreshClicked},     {"palette", &Cartographie::paletteClicked},
+        {"DelLoc", &Cartographie::delLocClicked},       {"mapdata", &Cartographie::mapDataClicked},
+        {"calibrate", &Cartographie::calibrateClicked}, {"Localité", &Cartographie::localiteClicked},
+        {"ZoomPlus", &Cartographie::zoomPlusClicked},   {"ZoomFix", &Cartographie::zoomFixClicked},
+        {"ZoomWorld", &Cartographie::zoomWorldClicked}, {"LocIn", &Cartographie::locInClicked},
+        {"Dist", &Cartographie::distClicked},
+    };
+
+    setHelpText(QString());
+    const bool pressed = clicked->isChecked();
+    if (ModeAddRegion)
+        setHelpText(QString::fromUtf8("Sélectionnez la nouvelle région sur l'image..."));
+    // The zoom, distance and new-locality modes exclude each other: the clicked one alone
+    // keeps what the click gave it.
+    for (const char* key : {"ZoomPlus", "Dist", "Localité"})
+        button(QString::fromUtf8(key))->setChecked(false);
+    clicked->setChecked(pressed);
+    setPictureMode(false);
+    m_picture->unsetCursor();
+
+    const QString key = clicked->objectName();
+    bool raise = true;
+    for (const Action& action : kActions) {
+        if (key == QString::fromUtf8(action.key))
+            raise = (this->*action.handler)(pressed);
+    }
+    if (raise)
+        emit ToolbarClick();
+}
+
+bool Cartographie::refreshClicked(bool)
+{
+    Refresh(true);
+    return true;
+}
+
+bool Cartographie::paletteClicked(bool)
+{
+    const std::optional<QColor> colour = ShowColourDialog();
+    if (!colour)
+        return false;
+    setPointBackColor(*colour);
+    Refresh(false);
+    return true;
+}
+
+bool Cartographie::delLocClicked(bool)
+{
+    if (m_maps->currentIndex() < 0)
+        return false;
+    const qint32 id = leadingNumber(m_maps->currentData().toString());
+    Cl_Localite* model = localites();
+    if (id <= 0 || !model)
+        return false;
+    if (model->Delete(QString::number(id), false, QStringLiteral(",")) > 0) {
+        m_maps->removeItem(m_maps->currentIndex());
+        const int world = m_maps->findData(mapKey(0));
+        m_maps->setCurrentIndex(world);
+        mapChosen(world);
+    }
+    return true;
+}
+
+bool Cartographie::mapDataClicked(bool pressed)
+{
+    QWidget* front = pressed ? static_cast<QWidget*>(m_grid) : m_picture;
+    QWidget* back = pressed ? static_cast<QWidget*>(m_picture) : m_grid;
+    back->hide();
+    front->show();
+    front->raise();
+    front->setFocus();
+    return true;
+}
+
+bool Cartographie::calibrateClicked(bool pressed)
+{
+    if (IDCarte() == 0)
+        return false;
+    if (!m_state.IsCalibrated) {
+        button(QStringLiteral("calibrate"))->setChecked(true);
+        m_modeCalibration = true;
+    } else {
+        m_modeCalibration = pressed;
+    }
+    return true;
+}
+
+bool Cartographie::localiteClicked(bool pressed)
+{
+    if (!pressed)
+        return false;
+    setHelpText(QStringLiteral("Indiquez la position de la nouvelle localité..."));
+    return true;
+}
+
+bool Cartographie::zoomPlusClicked(bool pressed)
+{
+    if (pressed) {
+        m_picture->setCursor(m_zoomIn);
+        setHelpText(QString::fromUtf8("Zoom sur l'image, Utilisez Ctrl ou Définissez un cadre sur l'image, ..."));
+    }
+    return false;
+}
+
+bool Cartographie::zoomFixClicked(bool pressed)
+{
+    if (pressed)
+        ZoomRegion();
+    else
+        ZoomExtend();
+    Refresh(false);
+    return true;
+}
+
+bool Cartographie::zoomWorldClicked(bool)
+{
+    setPictureMode(false);
+    qint32 map = IDRegion();
+    qint32 region = IDRegion();
+    SetCurrentCarte(map, region);
+    QCoreApplication::processEvents();
+    Refresh(false);
+    return true;
+}
+
+bool Cartographie::locInClicked(bool)
+{
+    Refresh(false);
+    return true;
+}
+
+bool Cartographie::distClicked(bool pressed)
+{
+    if (!pressed)
+        return false;
+    setHelpText(QStringLiteral("Indiquer le point de départ sur l'image..."));
+    return true;
+}
+
+void Cartographie::mnutypepoint_Click(int Index)
+{
+    qint16 type = qint16(std::clamp(Index, 0, 4));
+    setPointType(type);
+}
+
+void Cartographie::rebuildMapList()
+{
+    m_mapTag = m_maps->currentData().toString();
+    const QString shown = m_maps->currentText();
+    const QSignalBlocker quiet(m_maps);
+    m_maps->clear();
+    m_maps->addItem(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("Monde"), mapKey(0));
+    m_maps->addItem(style()->standardIcon(QStyle::SP_FileDialogNewFolder), QStringLiteral("Ajouter une carte..."),
+                    QStringLiteral("-Map"));
+    ListCartes();
+    // The entry shown before stays shown.
+    int current = m_mapTag.isEmpty() ? -1 : m_maps->findData(m_mapTag);
+    if (current < 0)
+        current = m_maps->findText(shown);
+    m_maps->setCurrentIndex(current < 0 ? 0 : current);
+}
+
+void Cartographie::mapChosen(int index)
+{
+    const QString key = m_maps->itemData(index).toString();
+    if (key == QStringLiteral("-Map")) {
+        Cl_Localite* model = localites();
+        const qint32 added = model ? model->AddCarte() : -1;
+        if (added < 0) {
+            const QSignalBlocker quiet(m_maps);
+            m_maps->setCurrentIndex(m_maps->findData(m_mapTag));
+            return;
+        }
+        LoadCarte(added, 0, 0);
+        return;
+    }
+    LoadCarte(leadingNumber(key), 0, 0);
+}
+
+bool Cartographie::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        m_gridButton = buttonBits(press->button());
+        m_gridShift = shiftBits(press->modifiers());
+        m_gridPlace = press->position();
+    } else if (watched == m_grid && event->type() == QEvent::Resize) {
+        // The grid takes the picture's place when shown: its name column takes the rest.
+        m_grid->setColumnWidth(mapview::PointTable::ColCount, 67);
+        fitGrid();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Cartographie::gridPressed(const QModelIndex& index)
+{
+    // The header is a widget of its own: a press there never comes here.
+    const int row = index.row() + 1;
+    if (row < 1 || row > points().Rows())
+        return;
+    m_currentID = points().ID(row);
+    Refresh(false);
+    emit Click();
+    float x = float(m_gridPlace.x());
+    float y = float(m_gridPlace.y());
+    emit GridMouseDown(m_gridButton, m_gridShift, x, y);
+}
+
+void Cartographie::pictureKey(bool press, int key, Qt::KeyboardModifiers modifiers)
+{
+    const qint16 shift = shiftBits(modifiers);
+    if (press) {
+        if (key == Qt::Key_Escape || shift == 0)
+            setPictureMode(false);
+        if (Dragging)
+            return;
+    }
+    if (ModeZoomPlus())
+        m_picture->setCursor(shift != 0 ? m_zoomOut : m_zoomIn);
+}
+
+void Cartographie::fitGrid()
+{
+    int others = 0;
+    for (int column = mapview::PointTable::ColLongitude; column < mapview::PointTable::ColumnCount; ++column)
+        others += m_grid->isColumnHidden(column) ? 0 : m_grid->columnWidth(column);
+    m_grid->setColumnWidth(mapview::PointTable::ColNom, std::max(m_grid->width() - others - 20, 0));
+}
+
+void Cartographie::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    setPictureMode(false);
+    frameWhenShown();
+    Refresh(true);
+}
+
+void Cartographie::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_frameWhenShown) {
+        frameWhenShown();
+        Refresh(true);
+    }
+}
+
+void Cartographie::frameWhenShown()
+{
+    if (!m_frameWhenShown)
+        return;
+    syncPictureSize();
+    mapview::MapGeometry& g = m_state.geometry;
+    showZoom(button(QStringLiteral("ZoomFix"))->isChecked() ? g.ZoomRegion() : g.ZoomExtend());
+    DeleteRegions();
+}
+
+QImage Cartographie::PictureCarte()
+{
+    QLabel* help = panel(QStringLiteral("texthlp"));
+    const QString helpBefore = help->text();
+    setHelpText(QStringLiteral("Enregistrement de l'image..."));
+    // The view is drawn from a copy of its state at zoom 1 over the whole map; what the
+    // screen shows is never touched.
+    const mapview::MapGeometry view = m_state.geometry;
+    const qint32 selected = m_currentID;
+    const qint32 width = m_state.geometry.carte.WidthPx;
+    const qint32 height = m_state.geometry.carte.HeightPx;
+    QImage result;
+    if (width > 0 && height > 0)
+        result = QImage(width, height, QImage::Format_RGB32);
+    if (result.isNull()) {
+        desktop::MsgBox(QString::fromUtf8("Impossible de créer l'image !\rUne image de %1 × %2 pixels ne peut pas "
+                                          "être allouée.")
+                            .arg(width)
+                            .arg(height),
+                        desktop::vbCritical);
+    } else {
+        m_currentID = 0;
+        mapview::MapGeometry& g = m_state.geometry;
+        g.setPictureSize(width, height);
+        g.ViewCentreX = float(width) / 2;
+        g.ViewCentreY = float(height) / 2;
+        g.ZoomFactor = 1;
+        g.RefreshZoom();
+        // Built here for the map's own size, before the painting would take the screen's.
+        DeleteRegions();
+        m_state.points.BuildPointRegions(TypePoint);
+        result.fill(m_picture->palette().color(QPalette::Window));
+        {
+            QPainter painter(&result);
+            painter.setFont(m_picture->font());
+            paintView(painter, true);
+            const QVersionNumber version = QVersionNumber::fromString(QCoreApplication::applicationVersion());
+            painter.setPen(m_foreColour);
+            painter.drawText(QPoint(g.DestRect.Left + 10, g.DestRect.Bottom - 20),
+                             QStringLiteral("Map Generated by ") + QCoreApplication::applicationName() +
+                                 QStringLiteral(" ver.") + QString::number(version.majorVersion()) + u'.' +
+                                 QString::number(version.minorVersion()));
+        }
+        m_state.geometry = view;
+        m_currentID = selected;
+        DeleteRegions();
+    }
+    setHelpText(helpBefore);
+    return result;
 }

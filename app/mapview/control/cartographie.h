@@ -14,8 +14,11 @@
 // map does nothing.
 
 #include <QColor>
+#include <QComboBox>
+#include <QCursor>
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
@@ -23,8 +26,13 @@
 
 class Cl_Localite;
 class QAction;
-class QComboBox;
 class QLabel;
+class QKeyEvent;
+class QModelIndex;
+class QMouseEvent;
+class QResizeEvent;
+class QRubberBand;
+class QShowEvent;
 class QMenu;
 class QSlider;
 class QStatusBar;
@@ -43,9 +51,38 @@ public:
 
 signals:
     void painting(QPainter& painter);
+    void clicked();
+    void doubleClicked();
+    // A key pressed or released on the picture, with the modifiers held after it.
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers);
+    void keyReleased(Qt::KeyboardModifiers modifiers);
+    // Mouse presses, moves and releases: Button (1 left, 2 right, 4 middle; for a move the
+    // buttons held), Shift (1 Shift, 2 Ctrl, 4 Alt) and the place in picture pixels.
+    void mousePressed(qint16 button, qint16 shift, QPointF place);
+    void mouseMoved(qint16 button, qint16 shift, QPointF place);
+    void mouseReleased(qint16 button, qint16 shift, QPointF place);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+};
+
+// The map list: it tells its control as it drops down, so that the control rebuilds it.
+class MapList : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+
+signals:
+    void droppingDown();
 };
 
 } // namespace mapview
@@ -64,6 +101,12 @@ public:
     qint16 TypePoint = 0;
     bool ShowSelection = true;
     qint32 IDParentLocalite = 0;
+    // Whether the user may place a new locality on the map, set by the host.
+    bool AllowAddLocalite = false;
+    // The region-drawing mode; toolbar clicks keep it and its prompt. The host sets it
+    // through setModeAddRegion, which also shows the toolbar that mode wants.
+    bool ModeAddRegion = false;
+    void setModeAddRegion(bool ModeRegion);
 
     // Parts.
     mapview::MapPicture* Picture1() const { return m_picture; }
@@ -74,10 +117,45 @@ public:
     QTableView* MSFlexGrid1() const { return m_grid; }
     QMenu* MenuTypePoint() const { return m_symbols; }
     QAction* mnutypepoint(int index) const;
+    // A choice in the point-symbol menu: the symbol of that index, kept within 0 to 4.
+    void mnutypepoint_Click(int Index);
     // A toolbar button or placeholder by key; null for an unknown key.
     QAction* button(const QString& key) const;
     // A status panel by key: "long", "lat", "zoom", "texthlp", "timeinfo".
     QLabel* panel(const QString& key) const;
+
+    // The cursors of the zoom mode: zoom in, and zoom out while a modifier is held.
+    const QCursor& ZoomPlus() const { return m_zoomIn; }
+    const QCursor& ZoomMoins() const { return m_zoomOut; }
+    // The exclusive mouse modes are the pressed states of their buttons.
+    bool ModeZoomPlus() const;
+    bool ModeDist() const;
+    bool ModeLocalite() const;
+    void setModeZoomPlus(bool on);
+    void setModeDist(bool on);
+    void setModeLocalite(bool on);
+    void setModeCalibration(bool on);
+    // The mouse on the picture, by mode (see cartographie_mouse.cpp): Button and Shift as
+    // the picture's signals give them, X and Y in picture pixels.
+    void Picture1_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
+    void Picture1_MouseMove(qint16 Button, qint16 Shift, float X, float Y);
+    void Picture1_MouseUp(qint16 Button, qint16 Shift, float X, float Y);
+    // The anchor of the current gesture and the rectangle it spans, in picture pixels.
+    float MouseDownX = 0;
+    float MouseDownY = 0;
+    const mapview::MapRect& ZoomRect() const { return m_state.geometry.ZoomRect; }
+    // The calibration points taken: how many (0 to 2), and their degrees.
+    int CalibCount() const { return m_calibCount; }
+    double CalibX1() const { return m_calibX1; }
+    double CalibY1() const { return m_calibY1; }
+    double CalibX2() const { return m_calibX2; }
+    double CalibY2() const { return m_calibY2; }
+    // The figures drawn over the held view (cross-hair, distance line and text), and the
+    // frame of a zoom or region drag.
+    const QImage& figures() const { return m_figures; }
+    QRubberBand* frame() const { return m_frame; }
+    // A mouse drag on the picture in progress, which keeps the zoom cursor as it is.
+    bool Dragging = false;
 
     // The state underneath, for the control's own parts and their tests.
     mapview::MapState& state() { return m_state; }
@@ -146,6 +224,10 @@ public:
     void FreezeRefresh(bool Freeze);
     // The view painted once as a picture (without the selected point's mark).
     QImage PictureView();
+    // The whole map at zoom 1 in an image of the map's own size, its points drawn and none
+    // selected, with the program's caption in its lower left corner. The view is left as it
+    // was. A null image, after a message, when the image cannot be made.
+    QImage PictureCarte();
     // The held view of the picture, which temporary figures are drawn over.
     bool PictureMode() const { return m_pictureMode; }
     void setPictureMode(bool on);
@@ -165,9 +247,57 @@ public:
     // Nothing is written while no point has been drawn (no total count yet).
     bool SaveToAcadScr(const QString& SCRFileName = QString(), const QString& sIDItems = QString());
 
+signals:
+    // A toolbar click handled to its end (not for every button: see onToolbar).
+    void ToolbarClick();
+    void DblClick();
+    // The picture clicked, or a point picked in the grid.
+    void Click();
+    // A new region drawn: its west and east longitudes, its north and south latitudes.
+    void ClipRegion(float& x1, float& x2, float& y1, float& y2);
+    // Mouse presses: Button (1 left, 2 right, 4 middle), Shift (1 Shift, 2 Ctrl, 4 Alt),
+    // and the place in the picture's or the grid's pixels.
+    void PictureMouseDown(qint16& Button, qint16& Shift, float& X, float& Y);
+    void GridMouseDown(qint16& Button, qint16& Shift, float& X, float& Y);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Every locality of the grid in row order, joined by ","; "" without points.
     QString AllPointIDs() const;
+    // The handling of a toolbar click; false where it stops before ToolbarClick.
+    void onToolbar(QAction* clicked);
+    bool refreshClicked(bool pressed);
+    bool paletteClicked(bool pressed);
+    bool delLocClicked(bool pressed);
+    bool mapDataClicked(bool pressed);
+    bool calibrateClicked(bool pressed);
+    bool localiteClicked(bool pressed);
+    bool zoomPlusClicked(bool pressed);
+    bool zoomFixClicked(bool pressed);
+    bool zoomWorldClicked(bool pressed);
+    bool locInClicked(bool pressed);
+    bool distClicked(bool pressed);
+    void rebuildMapList();
+    void mapChosen(int index);
+    void gridPressed(const QModelIndex& index);
+    void pictureKey(bool press, int key, Qt::KeyboardModifiers modifiers);
+    // The figures wiped; they are made the picture's size.
+    void clearFigures();
+    void drawCrossHair(QPainter& painter, int x, int y);
+    void drawDistance(QPainter& painter, int x, int y, int k);
+    bool pointMoving() const;
+    void pointHitTest(float X, float Y);
+    void placeLocality(qint32 id);
+    void calibrate();
+    // Frames the map made current while hidden in the picture's size on the screen.
+    void frameWhenShown();
+    // Fits the grid's name column to the grid's width.
+    void fitGrid();
+    void buildImages();
     void buildToolbar();
     void buildStatusBar();
     void buildGrid();
@@ -187,11 +317,19 @@ private:
     mapview::MapState m_state;
     mapview::MapPicture* m_picture = nullptr;
     QToolBar* m_toolbar = nullptr;
-    QComboBox* m_maps = nullptr;
+    mapview::MapList* m_maps = nullptr;
     QSlider* m_slider = nullptr;
     QStatusBar* m_status = nullptr;
     QTableView* m_grid = nullptr;
     QMenu* m_symbols = nullptr;
+    QCursor m_zoomIn;
+    QCursor m_zoomOut;
+    // The key of the map list's entry chosen before it dropped down.
+    QString m_mapTag;
+    // The last mouse press on the grid, raised with the row it picked.
+    qint16 m_gridButton = 0;
+    qint16 m_gridShift = 0;
+    QPointF m_gridPlace;
     QList<QAction*> m_symbolItems;
 
     QColor m_foreColour{255, 0, 0};
@@ -205,8 +343,13 @@ private:
     double m_calibX2 = 0;
     double m_calibY2 = 0;
     bool m_pictureMode = false;
+    bool m_frameWhenShown = false;
     bool m_frozen = false;
     // The view held while in picture mode, and the one a frozen picture keeps showing.
     QImage m_heldView;
     QImage m_frozenView;
+    QImage m_figures;
+    QRubberBand* m_frame = nullptr;
+    // The last position the move handler processed.
+    QPointF m_lastMove;
 };

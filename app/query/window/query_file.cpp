@@ -8,6 +8,7 @@
 #include "common/dates.h"
 #include "common/file_dialog.h"
 #include "editing/field_services.h"
+#include "mapview/control/cartographie.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
 #include "platform/desktop/message_service.h"
@@ -189,11 +190,11 @@ void QueryFile::ExportResultCSV(Requete& grid, const QString& fileName)
                         desktop::vbCritical + desktop::vbOKOnly, QStringLiteral("Exportation CSV"));
 }
 
-void QueryFile::ExportMap(MapView& map)
+void QueryFile::ExportMap(Cartographie& map)
 {
-    map.setFreezeRefresh(true);
+    map.FreezeRefresh(true);
     const QString name = ShowFileDialog(true, kMapFiles);
-    map.setFreezeRefresh(false);
+    map.FreezeRefresh(false);
     if (name.isEmpty())
         return;
     const QString ending = QFileInfo(name).suffix().toLower();
@@ -205,17 +206,23 @@ void QueryFile::ExportMap(MapView& map)
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (ending == QLatin1String("gtm"))
-        map.SaveToGTM(name);
-    else if (ending == QLatin1String("kml"))
-        map.SaveToKML(name);
-    else if (ending == QLatin1String("scr"))
-        map.SaveToAcadScr(name);
-    else if (ending == QLatin1String("bmp"))
-        map.PictureCarte().save(name, "BMP");
-    else
-        map.SaveToCSV(name);
+    bool written = false;
+    if (ending == QLatin1String("gtm")) {
+        written = map.SaveToGTM(name);
+    } else if (ending == QLatin1String("kml")) {
+        written = map.SaveToKML(name);
+    } else if (ending == QLatin1String("scr")) {
+        written = map.SaveToAcadScr(name);
+    } else if (ending == QLatin1String("bmp")) {
+        const QImage picture = map.PictureCarte();
+        written = !picture.isNull() && picture.save(name, "BMP");
+    } else {
+        written = map.SaveToCSV(name);
+    }
     QApplication::restoreOverrideCursor();
+    if (!written)
+        desktop::MsgBox(QStringLiteral("Le fichier n'a pas pu être écrit :\r\n") + name,
+                        desktop::vbExclamation + desktop::vbOKOnly, QStringLiteral("Exporter..."));
 }
 
 void QueryFile::CreateShortcuts(ThumbnailView& thumbnails)

@@ -12,9 +12,9 @@ namespace query {
 class QueryDefinition;
 }
 namespace querywindow {
-class MapView;
 class ThumbnailView;
 }
+class Cartographie;
 class QWidget;
 class Requete;
 
@@ -53,8 +53,9 @@ public:
     // Writes the whole result of grid as CSV; an empty name asks for one first. A file
     // that cannot be written is told in a message.
     void ExportResultCSV(Requete& grid, const QString& fileName);
-    // Writes the map in the format its file's ending names, asked in a file dialog.
-    void ExportMap(MapView& map);
+    // Writes the map in the format its file's ending names, asked in a file dialog; a file
+    // not written is told in a message.
+    void ExportMap(Cartographie& map);
     // Puts a link to each selected image into a folder the user picks; an image missing
     // from the declared folders gives its thumbnail there when the user accepts.
     void CreateShortcuts(ThumbnailView& thumbnails);

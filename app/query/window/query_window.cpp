@@ -21,6 +21,7 @@
 #include "common/messages.h"
 #include "common/list_helpers.h"
 #include "editing/field.h"
+#include "mapview/control/cartographie.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
@@ -692,7 +693,7 @@ void Form1::LoadPictureView()
 
 void Form1::LoadMapView()
 {
-    querywindow::MapView* map = m_views->Cartographie1();
+    Cartographie* map = m_views->Cartographie1();
     const int ticked = m_menus->Ticked(QStringLiteral("mnulsChampsCarte"));
     const QString P = ticked < 0 ? QString() : Entry(QStringLiteral("mnulsChampsCarte"), ticked)->text();
     if (P.trimmed().isEmpty() || !map)
@@ -722,7 +723,7 @@ void Form1::LoadMapView()
     }
     map->ClearPoints();
     if (map->CarteCourante().isEmpty())
-        map->LoadCarte(0, 0);
+        map->LoadCarte(0, 0, 0);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     querywindow::QueryWindowHost* main = host();
     if (main)
@@ -730,7 +731,11 @@ void Form1::LoadMapView()
     const int count = int(points.size());
     for (int r = 0; r < count; ++r) {
         const query::MapPoint& point = points[std::size_t(r)];
-        map->PointAdd(point.id, point.name, float(point.longitude), float(point.latitude), point.count);
+        QString name = point.name;
+        double longitude = point.longitude;
+        double latitude = point.latitude;
+        qint32 count = point.count;
+        map->PointAdd(point.id, name, longitude, latitude, count);
         if (main)
             main->ProgressBar(qRound(r * 100.0 / count), QStringLiteral("Chargements des points"));
     }

@@ -6,6 +6,7 @@
 
 #include "common/colours_units.h"
 #include "common/file_dialog.h"
+#include "mapview/control/cartographie.h"
 #include "platform/desktop/message_service.h"
 #include "query/window/query_file.h"
 #include "query/window/query_window.h"

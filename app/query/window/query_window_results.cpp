@@ -14,6 +14,7 @@
 #include <QToolBar>
 
 #include "common/colours_units.h"
+#include "mapview/control/cartographie.h"
 #include "platform/desktop/message_service.h"
 #include "query/components/core/result_header.h"
 #include "query/components/module_field_tree.h"

@@ -74,66 +74,6 @@ public:
     virtual void setOnMouseDown(std::function<void(int button, int shift, float x, float y)> handler) = 0;
 };
 
-// The map (Cartographie1) of a query window.
-class MapView
-{
-public:
-    virtual ~MapView();
-    virtual QWidget* widget() = 0;
-    virtual void setAllowAddLocalite(bool allow) = 0;
-    // The name of the map shown; empty when none is loaded.
-    virtual QString CarteCourante() const = 0;
-    virtual void ClearPoints() = 0;
-    // All zero loads the world map.
-    virtual void LoadCarte(qint32 map, qint32 extra) = 0;
-    virtual void PointAdd(qint32 id, const QString& name, float longitude, float latitude, qint32 count) = 0;
-    virtual void PointRefresh(qint32 id) = 0;
-    virtual bool PointVisible() const = 0;
-    virtual void setPointVisible(bool visible) = 0;
-    virtual void setPointMaxSize(int pixels) = 0;
-    virtual void setEffectifMin(qint32 count) = 0;
-    virtual void setTailleFixe(bool fixed) = 0;
-    virtual void setTimeInfo(float seconds) = 0;
-    virtual void setFreezeRefresh(bool freeze) = 0;
-    virtual void Refresh(bool recompute) = 0;
-    virtual void Zoom(bool plus) = 0;
-    virtual void ZoomExtend() = 0;
-    // The identifiers of the points selected in the point list, joined by ",".
-    virtual QString SelectedItems() const = 0;
-    // The picture of the map as it is shown; a null image when there is none.
-    virtual QImage PictureView() const { return QImage(); }
-    // The window's handlers of the map's events.
-    virtual void setOnToolbarClick(std::function<void()> handler) = 0;
-    virtual void setOnClipRegion(std::function<void(float& x1, float& x2, float& y1, float& y2)> handler) = 0;
-    // The exports of the File menu: every point written to the file in a format, and the
-    // whole calibrated map with its points as a picture. Nothing until the map provides them.
-    virtual void SaveToGTM(const QString& fileName);
-    virtual void SaveToKML(const QString& fileName);
-    virtual void SaveToAcadScr(const QString& fileName);
-    virtual void SaveToCSV(const QString& fileName);
-    virtual QImage PictureCarte() const;
-};
-
-// A region drawn on a map: X1 and X2 its western and eastern longitudes, Y1 and Y2 its
-// northern and southern latitudes, in decimal degrees.
-struct Region
-{
-    double x1 = 0;
-    double y1 = 0;
-    double x2 = 0;
-    double y2 = 0;
-};
-
-// The map subsystem's region dialog (Form3): shown modally over owner with the caption, on
-// the world map, localities hidden, ready to draw a region. Nothing when the user
-// confirmed no region.
-class RegionDialog
-{
-public:
-    virtual ~RegionDialog();
-    virtual std::optional<Region> AskRegion(const QString& caption, QWidget* owner) = 0;
-};
-
 class ThumbnailViewFactory
 {
 public:
@@ -141,16 +81,8 @@ public:
     virtual ThumbnailView* NewThumbnailView(QWidget* parent) = 0;
 };
 
-class MapViewFactory
-{
-public:
-    virtual ~MapViewFactory();
-    virtual MapView* NewMapView(QWidget* parent) = 0;
-};
 
 } // namespace querywindow
 
 OMBREL_DECLARE_SERVICE(querywindow::QueryWindowHost, )
 OMBREL_DECLARE_SERVICE(querywindow::ThumbnailViewFactory, )
-OMBREL_DECLARE_SERVICE(querywindow::MapViewFactory, )
-OMBREL_DECLARE_SERVICE(querywindow::RegionDialog, )

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 
+#include "mapview/control/cartographie.h"
 #include "query/components/result_grid.h"
 
 namespace querywindow {
@@ -85,7 +86,7 @@ int ResultViews::TabIndex(const QTabBar* strip, const QString& key)
 QWidget* ResultViews::viewOf(const QString& key) const
 {
     if (key == kMap)
-        return m_map ? m_map->widget() : nullptr;
+        return m_map.get();
     if (key == kPicture)
         return m_thumbnails ? m_thumbnails->widget() : nullptr;
     return m_requete;
@@ -107,7 +108,7 @@ QWidget* ResultViews::CurrentView() const
 
 bool ResultViews::CanMake(const QString& key)
 {
-    return key == kPicture ? services::isInstalled<ThumbnailViewFactory>() : services::isInstalled<MapViewFactory>();
+    return key != kPicture || services::isInstalled<ThumbnailViewFactory>();
 }
 
 bool ResultViews::Make(const QString& key, const std::function<void()>& onMenu)
@@ -128,11 +129,10 @@ bool ResultViews::Make(const QString& key, const std::function<void()>& onMenu)
     }
     if (m_map)
         return false;
-    m_map.reset(services::get<MapViewFactory>()->NewMapView(m_window));
-    if (!m_map)
-        return false;
-    m_map->setAllowAddLocalite(false);
-    m_map->widget()->hide();
+    m_map = std::make_unique<Cartographie>(m_window);
+    m_map->setObjectName(QStringLiteral("Cartographie1"));
+    m_map->AllowAddLocalite = false;
+    m_map->hide();
     return true;
 }
 

@@ -3,9 +3,9 @@
 // The result views of a query window in run mode: the tab strip TabStrip2 over the views
 // "data" (the result grid Requete1), "picture" (the thumbnail grid Thumbnails1) and
 // "map" (Cartographie1), each with its strip of options above it (tbData, tbPicture,
-// tbMap). The thumbnail grid and the map are made by the factories their subsystems
-// install, the first time the window offers their view; without a factory the view has
-// no tab.
+// tbMap). The thumbnail grid is made by the factory its subsystem installs, the map
+// control here, each the first time the window offers its view; without a factory the
+// picture view has no tab.
 //
 // The result stamp names the result the window shows; each view keeps as its tag the
 // stamp it was built for and is built again when it is next shown under another stamp.
@@ -21,6 +21,7 @@
 
 #include "query/window/query_window_services.h"
 
+class Cartographie;
 class QCheckBox;
 class QComboBox;
 class QTabBar;
@@ -42,7 +43,7 @@ public:
     Requete* Requete1() const { return m_requete; }
     // Null until the window has offered the view.
     ThumbnailView* Thumbnails1() const { return m_thumbnails.get(); }
-    MapView* Cartographie1() const { return m_map.get(); }
+    Cartographie* Cartographie1() const { return m_map.get(); }
     QWidget* tbData() const { return m_tbData; }
     QWidget* tbPicture() const { return m_tbPicture; }
     QWidget* tbMap() const { return m_tbMap; }
@@ -65,7 +66,8 @@ public:
     // The view of the selected tab; null for a view not made.
     QWidget* CurrentView() const;
 
-    // Whether the subsystem of a view ("picture" or "map") installed its factory.
+    // Whether a view can be made: the picture view once its subsystem installed its
+    // factory, the map always.
     static bool CanMake(const QString& key);
     // Makes the view of the key with its factory, once; true when it was made now.
     // A right press on the thumbnails runs onMenu.
@@ -112,7 +114,7 @@ private:
     QComboBox* m_sortOrder = nullptr;
     QWidget* m_tbMap = nullptr;
     std::unique_ptr<ThumbnailView> m_thumbnails;
-    std::unique_ptr<MapView> m_map;
+    std::unique_ptr<Cartographie> m_map;
     QString m_resultStamp;
     quint64 m_stampCount = 0;
     QHash<QString, QString> m_viewTags;
