@@ -52,7 +52,7 @@ public:
 private:
     // The folder dialog: the list of image folders, ordered by the user in the wizard.
     void ChooseImageFolders();
-    // The cards of the ","-separated keys, or nullopt when the list is only blanks.
+    // The cards of the ","-separated keys, or nullopt when the list is empty or only spaces.
     std::optional<QString> PhotographCards(const QString& keys);
     // The card of the current record; its slide, when one is stored, is written to the
     // next numbered file of the object's own folder.
