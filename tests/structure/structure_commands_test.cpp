@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDataStream>
 #include <QImage>
+#include <QMenu>
 #include <QTableWidget>
 #include <QToolBar>
 
@@ -422,4 +423,129 @@ TEST_F(StructureMove, IconSizesAndFilesThatAreRefused)
     clickButton(*editor, "icon");
     EXPECT_EQ(TabAddins[std::size_t(slot)].Icon.cacheKey(), before);
     EXPECT_FALSE(editor->HasChanges());
+}
+
+// "Nouveau" on the root makes a user module of the first free name, with its node, slot
+// and icon; on any other node it only opens the add-field menu.
+TEST_F(StructureMove, NewModulesOnTheRootOnly)
+{
+    structure::Form12* editor = open();
+    ASSERT_TRUE(editor);
+    QTreeWidget& tree = *editor->TreeView1();
+    QTreeWidgetItem* root = FindNode(tree, QStringLiteral("Bases"));
+    const std::size_t slotCount = TabAddins.size();
+    const QStringList names{QStringLiteral("Module"), QStringLiteral("Module 1"), QStringLiteral("Module 2")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        click(tree, root);
+        clickButton(*editor, "add");
+        const qint16 slot = ColAddin.Item(name);
+        ASSERT_GE(slot, 0);
+        const AddinInfo& info = TabAddins[std::size_t(slot)];
+        EXPECT_EQ(std::size_t(slot), TabAddins.size() - 1);
+        EXPECT_EQ(info.Index, slot);
+        EXPECT_EQ(info.NomModule, name);
+        EXPECT_EQ(info.NomObjet, QStringLiteral("Nom ") + name);
+        EXPECT_EQ(info.ModuleConnexion, QStringLiteral("User"));
+        EXPECT_FALSE(info.Addin);
+        ASSERT_TRUE(info.TabEdit);
+        EXPECT_EQ(info.TabEdit->Count(), 0);
+        QTreeWidgetItem* node = FindNode(tree, name);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->parent(), root);
+        EXPECT_EQ(tree.currentItem(), node);
+        EXPECT_EQ(editor->state().CurrentModule, name);
+        EXPECT_TRUE(registry::moduleImages()->HasImage(name));
+        EXPECT_TRUE(editor->state().ChangedModules->contains(name));
+    }
+    EXPECT_EQ(TabAddins.size(), slotCount + 3);
+
+    click(tree, FindNode(tree, QStringLiteral("Carnet")));
+    clickButton(*editor, "add");
+    QMenu* menu = editor->MenuGrid()->findChild<QMenu*>(QStringLiteral("mnugrid"));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    EXPECT_EQ(TabAddins.size(), slotCount + 3);
+}
+
+// The add-field menu: numbered captions and columns that the module does not hold yet,
+// a link of "Individus" once per module, and indexes outside the menus adding nothing.
+TEST_F(StructureMove, AddFieldAndLinkMenus)
+{
+    structure::Form12* editor = open();
+    ASSERT_TRUE(editor);
+    QTreeWidget& tree = *editor->TreeView1();
+    // The table of the notebook already holds a column the first short text would take.
+    db::TableDef& table = MainDB()->TableDefs(QStringLiteral("Carnet"));
+    table.AppendField(table.CreateField(QStringLiteral("USER3_1")));
+    click(tree, FindNode(tree, QStringLiteral("Carnet")));
+    const int shortText = int(editor->state().TypeNames.indexOf(QStringLiteral("Texte court")));
+    ASSERT_GE(shortText, 0);
+    const auto fields = ModuleTabEdition(QStringLiteral("Carnet"));
+    const int count = fields->Count();
+
+    struct Case
+    {
+        const char* caption;
+        const char* column;
+    };
+    const Case cases[] = {{"Texte court1", "USER3_2"}, {"Texte court2", "USER3_3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        editor->mnuadd().at(shortText)->trigger();
+        const auto field = fields->Item(fields->Count() - 1);
+        EXPECT_EQ(field->Caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(field->champ(), QString::fromLatin1(c.column));
+        EXPECT_EQ(field->ctype(), ct_texte);
+        EXPECT_EQ(field->MenuFlags(), cf_User);
+        EXPECT_EQ(field->NomModule(), QStringLiteral("Carnet"));
+        EXPECT_EQ(field->TextHelp(), QStringLiteral("Description contextuelle pour le champ"));
+        EXPECT_TRUE(field->AllowNull());
+        QTreeWidgetItem* node = FindNode(tree, field->key());
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->parent(), FindNode(tree, QStringLiteral("Carnet")));
+        EXPECT_EQ(tree.currentItem(), node);
+        EXPECT_EQ(editor->state().CurrentField, field->champ());
+    }
+    EXPECT_EQ(fields->Count(), count + 2);
+    for (int index : {-99, 16, 200})
+        editor->mnuadd_Click(index);
+    EXPECT_EQ(fields->Count(), count + 2);
+
+    // A link to "Vide", chosen from the menu and then once more: one field of
+    // "Individus". The link submenu offers every module but "Individus".
+    click(tree, FindNode(tree, QStringLiteral("Individus")));
+    const auto individuals = ModuleTabEdition(QStringLiteral("Individus"));
+    const int links = individuals->Count();
+    QStringList offered;
+    int vide = -1;
+    for (int index = 0; index < editor->mnuliens().size(); ++index) {
+        QAction* item = editor->mnuliens().at(index);
+        if (item->isVisible())
+            offered << item->text();
+        if (item->text() == QStringLiteral("Vide"))
+            vide = index;
+    }
+    EXPECT_EQ(offered, slotNames().mid(1));
+    ASSERT_GT(vide, 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        editor->state().ChangedModules.reset();
+        if (round == 0)
+            editor->mnuliens().at(vide)->trigger();
+        else
+            editor->mnuliens_Click(vide);
+        EXPECT_EQ(individuals->Count(), links + 1);
+        const auto field = individuals->Item(QStringLiteral("ID Vide"));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->Caption(), QStringLiteral("Lien courant Vide"));
+        EXPECT_EQ(field->ctype(), ct_lsliens);
+        EXPECT_EQ(field->NomModule(), QStringLiteral("Vide"));
+        EXPECT_EQ(field->MenuFlags(), cf_User);
+        EXPECT_EQ(tree.currentItem(), FindNode(tree, field->key()));
+        EXPECT_TRUE(editor->HasChanges());
+    }
+    editor->mnuliens_Click(0);
+    EXPECT_EQ(individuals->Count(), links + 1);
 }
