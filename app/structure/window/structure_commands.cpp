@@ -22,7 +22,6 @@
 #include "registry/module_sync.h"
 #include "registry/registry_accessors.h"
 #include "session/base_context.h"
-#include "structure/structure_naming.h"
 #include "structure/window/structure_editor.h"
 #include "widgets/tree_helpers.h"
 
@@ -61,6 +60,8 @@ void Form12::Toolbar1_ButtonClick(QAction* Button)
         saveStructure();
     else if (key == QLatin1String("add"))
         addCommand(Button);
+    else if (key == QLatin1String("delete"))
+        deleteCommand();
     else if (key == QLatin1String("up"))
         moveField(-1);
     else if (key == QLatin1String("down"))
@@ -126,8 +127,7 @@ void Form12::addCommand(QAction* Button)
     if (!root)
         return;
     QString base;
-    StructureNaming naming(m_state, m_setter);
-    const QString name = naming.UniqueModuleName(base);
+    const QString name = m_naming.UniqueModuleName(base);
     if (name.isEmpty() || FindNode(*m_tree, name))
         return;
     auto* node = new QTreeWidgetItem(root, QStringList{name});
@@ -154,6 +154,19 @@ void Form12::addCommand(QAction* Button)
 
     TreeView1_NodeClick(node);
     m_setter.MarkChanged(true);
+    // The module's name row, with its editor open, so that the user names it at once.
+    m_properties->setCurrentCell(0, 1);
+    MSFlexGrid3_SelChange();
+}
+
+void Form12::deleteCommand()
+{
+    // A field node's key ends in "-key"; any other node stands for a module.
+    const QTreeWidgetItem* selected = m_tree->currentItem();
+    if (selected && NodeKey(selected).endsWith(QLatin1String("-key")))
+        m_naming.DeleteField();
+    else
+        m_naming.DeleteModule();
 }
 
 void Form12::mnuadd_Click(int Index)
@@ -182,12 +195,11 @@ void Form12::mnuadd_Click(int Index)
         return;
     QString column;
     if (type != ct_lsliens) {
-        StructureNaming naming(m_state, m_setter);
         // The first numbered name that the module takes, as the check cleans it.
         const auto numbered = [&](const QString& stem) {
             for (int n = 1; n <= kLastNumber; ++n) {
                 QString candidate = stem + QString::number(n);
-                if (naming.ValidNewCaption(candidate, m_state.CurrentModule, QString(), false))
+                if (m_naming.ValidNewCaption(candidate, m_state.CurrentModule, QString(), false))
                     return candidate;
             }
             return QString();
