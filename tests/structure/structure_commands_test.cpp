@@ -549,3 +549,81 @@ TEST_F(StructureMove, AddFieldAndLinkMenus)
     editor->mnuliens_Click(0);
     EXPECT_EQ(individuals->Count(), links + 1);
 }
+
+namespace {
+
+bool hasColumn(const QString& table, const QString& column)
+{
+    db::TableDefPtr def = MainDB()->FindTableDef(table);
+    return def && def->FindField(column);
+}
+
+// Whether the main tree holds the module's node.
+bool inTree(const QTreeWidget& tree, const QString& module)
+{
+    return FindNode(tree, module) != nullptr;
+}
+
+} // namespace
+
+// From the toolbar to the base: two modules with two fields each, saved and closed, get
+// their tables and their place in the main tree; then a field and one of the modules
+// deleted and saved lose their column and table while the other module stays whole.
+TEST_F(StructureSave, CommandsSavedEndToEnd)
+{
+    structure::Form12* editor = open();
+    ASSERT_TRUE(editor);
+    QTreeWidget* tree = editor->TreeView1();
+    const int shortText = int(editor->state().TypeNames.indexOf(QStringLiteral("Texte court")));
+    for (const QString& name : {QStringLiteral("Module"), QStringLiteral("Module 1")}) {
+        click(*tree, FindNode(*tree, QStringLiteral("Bases")));
+        QTest::mouseClick(editor->Toolbar1()->widgetForAction(editor->Toolbar1Button(QStringLiteral("add"))),
+                          Qt::LeftButton);
+        editor->HideEditors();
+        ASSERT_EQ(editor->state().CurrentModule, name);
+        editor->mnuadd().at(shortText)->trigger();
+        editor->mnuadd().at(shortText)->trigger();
+        ASSERT_EQ(ModuleTabEdition(name)->Count(), 2);
+    }
+    clickSave(*editor);
+    EXPECT_TRUE(shown().isEmpty());
+    messages.answer(desktop::vbOK); // the reload reports the missing library
+    ASSERT_TRUE(editor->close());
+    settle();
+    for (const QString& name : {QStringLiteral("Module"), QStringLiteral("Module 1")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(hasColumn(name, QStringLiteral("ID ") + name));
+        EXPECT_TRUE(hasColumn(name, QStringLiteral("USER3_1")));
+        EXPECT_TRUE(hasColumn(name, QStringLiteral("USER3_2")));
+        EXPECT_TRUE(inTree(*window->TreeView1(), name));
+    }
+
+    editor = open();
+    ASSERT_TRUE(editor);
+    tree = editor->TreeView1();
+    const auto carnet = ModuleTabEdition(QStringLiteral("Carnet"));
+    click(*tree, FindNode(*tree, carnet->Item(QStringLiteral("Hauteur"))->key()));
+    messages.answer(desktop::vbYes);
+    QTest::mouseClick(editor->Toolbar1()->widgetForAction(editor->Toolbar1Button(QStringLiteral("delete"))),
+                      Qt::LeftButton);
+    EXPECT_FALSE(carnet->Item(QStringLiteral("Hauteur")));
+    click(*tree, FindNode(*tree, QStringLiteral("Module")));
+    messages.answer(desktop::vbYes);
+    QTest::mouseClick(editor->Toolbar1()->widgetForAction(editor->Toolbar1Button(QStringLiteral("delete"))),
+                      Qt::LeftButton);
+    EXPECT_FALSE(FindNode(*tree, QStringLiteral("Module")));
+    const qsizetype asked = shown().size();
+    clickSave(*editor);
+    EXPECT_EQ(shown().size(), asked);
+    EXPECT_FALSE(MainDB()->FindTableDef(QStringLiteral("Module")));
+    EXPECT_FALSE(hasColumn(QStringLiteral("Carnet"), QStringLiteral("Hauteur")));
+    EXPECT_TRUE(hasColumn(QStringLiteral("Carnet"), QStringLiteral("Remarque")));
+    EXPECT_TRUE(hasColumn(QStringLiteral("Module 1"), QStringLiteral("USER3_2")));
+    EXPECT_EQ(rowCount(QStringLiteral("TabEdit"), QStringLiteral("Module 1"), QStringLiteral("Texte court2")), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("Addin"), QStringLiteral("Module"), QStringLiteral("Nom Module")), 0);
+    messages.answer(desktop::vbOK);
+    ASSERT_TRUE(editor->close());
+    settle();
+    EXPECT_FALSE(inTree(*window->TreeView1(), QStringLiteral("Module")));
+    EXPECT_TRUE(inTree(*window->TreeView1(), QStringLiteral("Module 1")));
+}
