@@ -31,7 +31,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Ombrelys");
 
-// The help text of a new field, and its flags: a field the user added.
+// The help text of a new field.
 const QString kNewFieldHelp = QStringLiteral("Description contextuelle pour le champ");
 // Numbered names are tried this far; a module that refuses them all gets no field.
 constexpr int kLastNumber = 100000;
