@@ -265,6 +265,8 @@ TEST_F(StructureEditorsTest, TextsAreWrittenAtTheirMoment)
         // Leaving the box.
         QTest::keyClick(text, Qt::Key_Tab);
         EXPECT_EQ(c.read(), QString::fromUtf8(c.stored));
+        // The box shows what was stored.
+        EXPECT_EQ(text->text(), c.atEveryChange ? QString::fromUtf8(c.typed) : QString::fromUtf8(c.stored));
         EXPECT_TRUE(editor->HasChanges());
         EXPECT_TRUE(save()->isEnabled());
         // The page and the open editor stay where they were.

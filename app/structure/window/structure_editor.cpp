@@ -159,10 +159,13 @@ void Form12::buildControls()
     m_picture3->setObjectName(QStringLiteral("Picture3"));
     m_picture3->setText(QStringLiteral("..."));
     m_picture3->setFocusPolicy(Qt::NoFocus);
-    // The editors keep their own height over the value cell they cover.
+    // The editors keep their own height, which the property rows take, so that an editor
+    // covers the value cell it is laid over.
     m_picture3->setFixedSize(m_picture3->sizeHint());
-    m_text3->resize(m_text3->width(), m_text3->sizeHint().height());
-    m_combo1->resize(m_combo1->width(), m_combo1->sizeHint().height());
+    const int editorHeight = qMax(m_text3->sizeHint().height(), m_combo1->sizeHint().height());
+    m_text3->resize(m_text3->width(), editorHeight);
+    m_combo1->resize(m_combo1->width(), editorHeight);
+    m_properties->verticalHeader()->setDefaultSectionSize(editorHeight);
     m_note = new QFrame(m_frame);
     m_note->setObjectName(QStringLiteral("Frame4"));
     m_note->setFrameShape(QFrame::StyledPanel);

@@ -347,6 +347,7 @@ void Form12::commitText(const QString& text, bool& cancel)
             break;
         }
         m_setter.SetStructureProperty(QStringLiteral("Caption"), Variant(name));
+        m_text3->setText(field->Caption());
         if (QTreeWidgetItem* node = FindNode(*m_tree, field->key()))
             node->setText(0, field->Caption());
         break;
