@@ -121,7 +121,10 @@ bool Form12::editorEvent(QObject* watched, QEvent* event)
         return m_properties->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y()) >= 0;
     }
     if (watched == m_list->viewport()) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // Only mouse events are handled; any other event is no mouse event to read.
+        const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+        if (!mouse)
+            return false;
         switch (type) {
         case QEvent::MouseButtonPress:
             // A press that moved the selection has done the grid's work: the grid would
