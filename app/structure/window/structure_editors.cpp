@@ -121,10 +121,9 @@ bool Form12::editorEvent(QObject* watched, QEvent* event)
         return m_properties->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y()) >= 0;
     }
     if (watched == m_list->viewport()) {
-        // Only mouse events are handled; any other event is no mouse event to read.
-        const auto* mouse = dynamic_cast<QMouseEvent*>(event);
-        if (!mouse)
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
             return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
         switch (type) {
         case QEvent::MouseButtonPress:
             // A press that moved the selection has done the grid's work: the grid would

@@ -3,7 +3,6 @@
 // state that follows the selection.
 
 #include <QFont>
-#include <QSignalBlocker>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
