@@ -206,6 +206,7 @@ void Form12::buildMenus()
     m_menuLinks->setObjectName(QStringLiteral("mnuaddlien"));
     m_mnuliens.append(m_menuLinks->addAction(QString()));
     m_mnuliens.first()->setData(0);
+    connect(m_menuAdd, &QMenu::triggered, this, &Form12::addMenuTriggered);
 
     m_menuListe = new QMenu(QStringLiteral("ListeRefresh"), this);
     m_menuListe->setObjectName(QStringLiteral("MenuListe"));
@@ -382,10 +383,6 @@ void Form12::Slider_MouseUp(SplitterBar* slider, Qt::MouseButton button)
         m_properties->viewport()->update();
 }
 
-// The commands of the toolbar and the add-field menus come with the editing of the
-// structure; until then a button only shows its state.
-void Form12::Toolbar1_ButtonClick(QAction*) {}
-
 void Form12::mnuend_Click(int Index)
 {
     QPointer<QWidget> owner = m_owner;
@@ -415,8 +412,10 @@ bool Form12::Form_QueryUnload()
                             desktop::vbYesNoCancel + desktop::vbExclamation, QStringLiteral("Ombrelys"));
         if (answer == desktop::vbCancel)
             return true;
-        if (answer == desktop::vbYes)
-            Toolbar1_ButtonClick(Toolbar1Button(QStringLiteral("save")));
+        // A refused save keeps the editor open with its edits, rather than reloading
+        // the registry over them.
+        if (answer == desktop::vbYes && !saveStructure())
+            return true;
     }
     if (!HasChanges() && !m_state.StructureSaved)
         return false;

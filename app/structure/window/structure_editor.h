@@ -86,6 +86,12 @@ public:
     void TabStrip1_Click();
     // Rebuilds the link submenu: item s for registry slot s, item 0 hidden.
     void BuildLinkMenu();
+    // Adds a field to the current module's list: an index of the add-field menu (0 to 15)
+    // a field of that type, a negative one a link field of "Individus" to the module of
+    // that link-menu item; any other index nothing.
+    void mnuadd_Click(int Index);
+    // A link field to the module of the link-menu item; nothing for item 0.
+    void mnuliens_Click(int Index);
     // The enabled state of the toolbar's buttons for CurrentModule and CurrentField.
     void RefreshToolbar();
     // Closes the editor; index 1 then closes the main window.
@@ -191,6 +197,23 @@ private:
     void Form_Unload();
 
     void Toolbar1_ButtonClick(QAction* Button);
+    // The save command: false when the base refused it or could not take it, the edits
+    // and the change record then kept.
+    bool saveStructure();
+    // Moves the current row's field one place up (-1) or down (1) in its module's list,
+    // with its list row and its tree node.
+    void moveField(int step);
+    // Shows the current module's fields as the entry wizard presents them; leaves the
+    // field list as it was.
+    void previewWizard();
+    // A new module on the root; on any other node the add-field menu under the button.
+    void addCommand(QAction* Button);
+    // Deletes the selected field, or the current module, after the user's confirmation.
+    void deleteCommand();
+    // An item of the add-field menu or of its link submenu chosen.
+    void addMenuTriggered(QAction* item);
+    // Gives the current module the icon of a picture file the user chooses.
+    void chooseIcon();
     // Redraws the page shown with its list row, after a property was written.
     void refreshPage();
     void enableSave(bool enabled);

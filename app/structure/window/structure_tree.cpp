@@ -273,8 +273,13 @@ void Form12::TabStrip1_Click()
 
 void Form12::BuildLinkMenu()
 {
-    while (m_mnuliens.size() > 1)
-        delete m_mnuliens.takeLast();
+    // An item chosen from the menu rebuilds the menu while its own signal runs: the old
+    // items leave the menu at once and are deleted once that signal has returned.
+    while (m_mnuliens.size() > 1) {
+        QAction* item = m_mnuliens.takeLast();
+        m_menuLinks->removeAction(item);
+        item->deleteLater();
+    }
     for (std::size_t slot = 0; slot < TabAddins.size(); ++slot) {
         QAction* item = slot == 0 ? m_mnuliens.first() : m_menuLinks->addAction(QString());
         if (slot > 0)
