@@ -73,7 +73,7 @@ Form3::Form3(QWidget* parent) : QDialog(parent)
 
 Form3::~Form3() = default;
 
-void Form3::Cartographie1_ClipRegion(float& X1, float& X2, float& Y1, float& Y2)
+std::unique_ptr<Cl_Editions> Form3::RegionPage(float X1, float X2, float Y1, float Y2)
 {
     auto page = std::make_unique<Cl_Editions>();
     page->Caption = QString::fromUtf8("Nouvelle Région");
@@ -83,6 +83,12 @@ void Form3::Cartographie1_ClipRegion(float& X1, float& X2, float& Y1, float& Y2)
         page->Add(QString::fromUtf8(f.caption), f.type, Variant(values[i]), QString::fromUtf8(f.help),
                   QString::fromUtf8(f.column), false);
     }
+    return page;
+}
+
+void Form3::Cartographie1_ClipRegion(float& X1, float& X2, float& Y1, float& Y2)
+{
+    std::unique_ptr<Cl_Editions> page = RegionPage(X1, X2, Y1, Y2);
     TabRegion.reset();
     if (models::CreateWizard(*page, 0, this) != models::kWizardFinished)
         return;

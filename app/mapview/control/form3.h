@@ -32,6 +32,8 @@ public:
     // A rectangle drawn on the map: its left and right longitudes, its top and bottom
     // latitudes.
     void Cartographie1_ClipRegion(float& X1, float& X2, float& Y1, float& Y2);
+    // The "Nouvelle Région" field list of a rectangle: west, north, east, south.
+    static std::unique_ptr<Cl_Editions> RegionPage(float X1, float X2, float Y1, float Y2);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

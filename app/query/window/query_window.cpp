@@ -99,6 +99,7 @@ void Form1::buildParts()
     connect(m_views->Combo1(), &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(m_views->Combo2(), &QComboBox::activated, this, [this] { LoadPictureView(); });
     connect(m_views->Combo3(), &QComboBox::activated, this, [this] { LoadPictureView(); });
+    connectMapPane();
 }
 
 void Form1::buildMenus()
@@ -126,6 +127,10 @@ void Form1::buildMenus()
         {"mnuhelp", &Form1::mnuhelp_Click, false},
         {"mnulien", &Form1::mnulien_Click, false},
         {"mnuOp", &Form1::mnuOp_Click, false},
+        {"MnuNode", &Form1::MnuNode_Click, true},
+        {"MnuZoom", &Form1::MnuZoom_Click, false},
+        {"mnucouleur", &Form1::mnucouleur_Click, false},
+        {"mnupts", &Form1::mnupts_Click, true},
     };
     for (const auto& entry : handlers)
         m_menus->Connect(QString::fromUtf8(entry.array),
@@ -512,7 +517,9 @@ void Form1::loadFieldViews(int ctype, const QString& key, const QString& caption
         return;
     }
     // A right press on the thumbnails offers the selection commands.
-    m_views->Make(key, [this] { m_menus->Menu(QStringLiteral("MenuSel1"))->popup(QCursor::pos()); });
+    if (m_views->Make(key, [this] { m_menus->Menu(QStringLiteral("MenuSel1"))->popup(QCursor::pos()); })
+        && key == kMap)
+        connectMap();
     if (key == kPicture && m_views->Thumbnails1())
         m_views->Thumbnails1()->setOnDblClick([this] { Thumbnails1_DblClick(); });
     if (const int index = m_views->AddTab(key, caption); index >= 0) {

@@ -35,6 +35,7 @@
 
 class CbModule;
 class Cl_Edition;
+class Cl_Editions;
 class FlexGridH;
 class QAction;
 class QFrame;
@@ -127,6 +128,21 @@ public:
     void mnulsChampsCarte_Click(int Index);
     void mnunav_Click(int Index);
     void Check1_Click();
+
+    // The map pane: its menu, its strip and the map's own events.
+    void MnuNode_Click(int Index);
+    void MnuZoom_Click(int Index);
+    void mnucouleur_Click(int Index);
+    void mnupts_Click(int Index);
+    void Cartographie1_ClipRegion(float X1, float X2, float Y1, float Y2);
+    void Cartographie1_ToolbarClick();
+    void Cartographie1_PictureMouseDown(qint16 Button, qint16 Shift, float X, float Y);
+    void Cartographie1_GridMouseDown(qint16 Button, qint16 Shift, float X, float Y);
+    void Slider1_Scroll();
+    void Text3_Change();
+    void Check2_Click();
+    void connectMapPane();
+    void connectMap();
 
     // State, for the main window and the tests.
     bool Busy() const { return m_busy; }
@@ -272,7 +288,9 @@ private:
     void insertSavedConditions();
     // The column part of one saved query the user picks; empty when none is picked.
     QString PickQuerySelect();
-    void InsertRegionQuery();
+    // Adds the conditions that keep the records inside a region; without one, asks the
+    // region dialog for it.
+    void InsertRegionQuery(const Cl_Editions* region = nullptr);
     void copyCurrent();
     void copySelection();
     void selectAllOfView();

@@ -501,27 +501,33 @@ void Form1::mnulsChamps_Click(int Index)
 
 // ---- region of a map ----
 
-void Form1::InsertRegionQuery()
+void Form1::InsertRegionQuery(const Cl_Editions* region)
 {
-    // The map's region dialog, over the world with the points hidden, ready to draw.
-    Form3& dialog = Form3::instance();
-    dialog.setWindowTitle(QString::fromUtf8("Créer une requête région"));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    Cartographie* map = dialog.Cartographie1();
-    map->setPointVisible(false);
-    map->setModeAddRegion(true);
-    map->LoadCarte(0, 0, 0);
-    dialog.TabRegion.reset();
-    dialog.exec();
-    if (!dialog.TabRegion)
-        return;
+    if (!region) {
+        // The map's region dialog, over the world with the points hidden, ready to draw.
+        Form3& dialog = Form3::instance();
+        dialog.setWindowTitle(QString::fromUtf8("Créer une requête région"));
+        dialog.setWindowModality(Qt::ApplicationModal);
+        Cartographie* map = dialog.Cartographie1();
+        map->setPointVisible(false);
+        map->setModeAddRegion(true);
+        map->LoadCarte(0, 0, 0);
+        dialog.TabRegion.reset();
+        dialog.exec();
+        if (!dialog.TabRegion)
+            return;
+        region = dialog.TabRegion.get();
+    }
     // West, north, east and south, as the user left them.
     double edges[4] = {};
     for (int i = 0; i < 4; ++i) {
-        const Cl_Editions::Field field = dialog.TabRegion->Item(i);
+        const Cl_Editions::Field field = region->Item(i);
         edges[i] = field ? field->value().toDouble() : 0;
     }
-    const QString path = ListItem(m_cbModule->LsChampsType(ct_lslocalites), 1, QStringLiteral(";"));
+    // The field whose points the map shows, else the first locality field.
+    QString path = m_definition.MapFieldPath.trimmed();
+    if (path.isEmpty())
+        path = ListItem(m_cbModule->LsChampsType(ct_lslocalites), 1, QStringLiteral(";"));
     const struct
     {
         const char* column;

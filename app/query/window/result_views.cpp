@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QTabBar>
 
 #include "mapview/control/cartographie.h"
@@ -63,7 +65,36 @@ ResultViews::ResultViews(QWidget* window) : m_window(window)
     m_tbPicture->hide();
 
     m_tbMap = optionStrip(window, QStringLiteral("tbMap"));
+    m_proportional = new QCheckBox(QStringLiteral("Proportionnel"), m_tbMap);
+    m_proportional->setObjectName(QStringLiteral("Check2"));
+    m_proportional->setGeometry(4, 2, 110, 22);
+    m_sizeLabel = new QLabel(QStringLiteral("Taille max."), m_tbMap);
+    m_sizeLabel->setObjectName(QStringLiteral("Label1_2"));
+    m_sizeLabel->setToolTip(QStringLiteral("Taille maximale d'un point en pixel"));
+    m_sizeLabel->setGeometry(120, 4, 70, 20);
+    m_pointMax = new QSlider(Qt::Horizontal, m_tbMap);
+    m_pointMax->setObjectName(QStringLiteral("Slider1"));
+    m_pointMax->setToolTip(QStringLiteral("Taille maximale des points"));
+    m_pointMax->setRange(54, 154);
+    m_pointMax->setValue(54);
+    m_pointMax->setGeometry(194, 2, 120, 22);
+    m_countLabel = new QLabel(QStringLiteral("Effectif min."), m_tbMap);
+    m_countLabel->setObjectName(QStringLiteral("Label1_0"));
+    m_countLabel->setToolTip(QString::fromUtf8("Effectif à partir duquel le point est visible"));
+    m_countLabel->setGeometry(322, 4, 80, 20);
+    m_countMin = new QLineEdit(QStringLiteral("0"), m_tbMap);
+    m_countMin->setObjectName(QStringLiteral("Text3"));
+    m_countMin->setGeometry(406, 2, 60, 22);
+    // The size settings only mean something for proportional points.
+    for (QWidget* part : {static_cast<QWidget*>(m_sizeLabel), static_cast<QWidget*>(m_pointMax),
+                          static_cast<QWidget*>(m_countLabel), static_cast<QWidget*>(m_countMin)})
+        part->hide();
     m_tbMap->hide();
+}
+
+QLabel* ResultViews::Label1(int index) const
+{
+    return index == 0 ? m_countLabel : index == 2 ? m_sizeLabel : nullptr;
 }
 
 ResultViews::~ResultViews() = default;

@@ -24,6 +24,9 @@
 class Cartographie;
 class QCheckBox;
 class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
 class QTabBar;
 class QWidget;
 class Requete;
@@ -53,6 +56,12 @@ public:
     // The picture strip's sort field and order.
     QComboBox* Combo2() const { return m_sortField; }
     QComboBox* Combo3() const { return m_sortOrder; }
+    // The map strip: "Proportionnel", the largest point size, the smallest count shown and
+    // the labels of the last two (index 2 for the size, 0 for the count).
+    QCheckBox* Check2() const { return m_proportional; }
+    QSlider* Slider1() const { return m_pointMax; }
+    QLineEdit* Text3() const { return m_countMin; }
+    QLabel* Label1(int index) const;
     // Offers the picture sorts the first time, the first one chosen, ascending.
     void OfferPictureSorts(const QStringList& captions);
     // The sort field chosen; empty for the first one, the identifier.
@@ -113,6 +122,11 @@ private:
     QComboBox* m_sortField = nullptr;
     QComboBox* m_sortOrder = nullptr;
     QWidget* m_tbMap = nullptr;
+    QCheckBox* m_proportional = nullptr;
+    QSlider* m_pointMax = nullptr;
+    QLineEdit* m_countMin = nullptr;
+    QLabel* m_countLabel = nullptr;
+    QLabel* m_sizeLabel = nullptr;
     std::unique_ptr<ThumbnailView> m_thumbnails;
     std::unique_ptr<Cartographie> m_map;
     QString m_resultStamp;

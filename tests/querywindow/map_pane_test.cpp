@@ -1,0 +1,279 @@
+// The query window's map pane on a real base: the point-size strip, the "&Carte" menu,
+// the map's own toolbar and point list, and a region drawn on the map turned into
+// conditions that the query then runs.
+
+#include <limits>
+#include <optional>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QSlider>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+
+#include "common/file_dialog.h"
+#include "editing/fields.h"
+#include "mapview/control/cartographie.h"
+#include "models/model_services.h"
+#include "query_window_fixture.h"
+
+namespace querywindowtest {
+namespace {
+
+class Wizard : public models::EntryWizard
+{
+public:
+    int CreateWizard(Cl_Editions& tab, int, QWidget*) override
+    {
+        pages << tab.Caption;
+        return answer;
+    }
+
+    int answer = models::kWizardFinished;
+    QStringList pages;
+};
+
+class Colour : public ColourDialogPresenter
+{
+public:
+    std::optional<QColor> chooseColour() override { return colour; }
+    std::optional<QColor> colour;
+};
+
+class MapPaneTest : public ViewsTest
+{
+protected:
+    // A base window on the individuals, on its map, two individuals placed.
+    Form1& openMap()
+    {
+        addIndividu(QStringLiteral("a"), 8);
+        addIndividu(QStringLiteral("b"), 5);
+        Form1& query = openOn(QStringLiteral("map"));
+        map = mapOf(query);
+        return query;
+    }
+
+    // A control of the strip above the map; the map has controls of the same names.
+    template <typename Control>
+    static Control* strip(Form1& query, const char* name)
+    {
+        QWidget* tbMap = control<QWidget>(query, "tbMap");
+        return tbMap ? tbMap->findChild<Control*>(QString::fromUtf8(name)) : nullptr;
+    }
+
+    Cartographie* map = nullptr;
+    Wizard wizard;
+    services::Installed<models::EntryWizard> wizardInstalled{&wizard};
+    Colour colours;
+    services::Installed<ColourDialogPresenter> coloursInstalled{&colours};
+};
+
+TEST_F(MapPaneTest, StripShowsTheSizeSettingsOnlyForProportionalPoints)
+{
+    Form1& query = openMap();
+    ASSERT_NE(map, nullptr);
+    auto* check = strip<QCheckBox>(query, "Check2");
+    auto* slider = strip<QSlider>(query, "Slider1");
+    auto* count = strip<QLineEdit>(query, "Text3");
+    auto* countLabel = strip<QLabel>(query, "Label1_0");
+    auto* sizeLabel = strip<QLabel>(query, "Label1_2");
+    ASSERT_TRUE(check && slider && count && countLabel && sizeLabel);
+    EXPECT_EQ(check->text(), QStringLiteral("Proportionnel"));
+    EXPECT_EQ(countLabel->text(), QStringLiteral("Effectif min."));
+    EXPECT_EQ(sizeLabel->text(), QStringLiteral("Taille max."));
+    EXPECT_EQ(slider->minimum(), 54);
+    EXPECT_EQ(slider->maximum(), 154);
+    EXPECT_EQ(slider->value(), 54);
+    EXPECT_EQ(count->text(), QStringLiteral("0"));
+    EXPECT_TRUE(check->isVisible());
+    EXPECT_FALSE(check->isChecked());
+    const QList<QWidget*> sizing{slider, count, countLabel, sizeLabel};
+    for (QWidget* part : sizing)
+        EXPECT_FALSE(part->isVisible()) << part->objectName().toStdString();
+
+    QTest::mouseClick(check, Qt::LeftButton);
+    for (QWidget* part : sizing)
+        EXPECT_TRUE(part->isVisible()) << part->objectName().toStdString();
+    EXPECT_FALSE(map->state().points.FixedSize);
+
+    // The smallest count shown: a whole number, never negative, never past the largest.
+    const struct
+    {
+        const char* typed;
+        qint32 count;
+    } cases[] = {
+        {"12", 12},
+        {"-7", 7},
+        {"abc", 0},
+        {"", 0},
+        {"3 points", 3},
+        {"99999999999999999999", std::numeric_limits<qint32>::max()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        count->selectAll();
+        QTest::keyClick(count, Qt::Key_Delete);
+        QTest::keyClicks(count, QString::fromUtf8(c.typed));
+        EXPECT_EQ(map->EffectifMin(), c.count);
+    }
+    count->setText(QStringLiteral("-4"));
+    QTest::mouseClick(check, Qt::LeftButton);
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_EQ(map->EffectifMin(), 4);
+
+    // Cleared: all hidden, fixed sizes, every point shown.
+    QTest::mouseClick(check, Qt::LeftButton);
+    for (QWidget* part : sizing)
+        EXPECT_FALSE(part->isVisible()) << part->objectName().toStdString();
+    EXPECT_TRUE(map->state().points.FixedSize);
+    EXPECT_EQ(map->EffectifMin(), 0);
+}
+
+TEST_F(MapPaneTest, SliderSetsTheLargestPointOnTheUsersMovesOnly)
+{
+    Form1& query = openMap();
+    ASSERT_NE(map, nullptr);
+    auto* check = strip<QCheckBox>(query, "Check2");
+    auto* slider = strip<QSlider>(query, "Slider1");
+    QTest::mouseClick(check, Qt::LeftButton);
+    const qint32 before = map->state().points.MaxSize;
+    slider->setValue(80);
+    EXPECT_EQ(map->state().points.MaxSize, before);
+
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_End);
+    EXPECT_EQ(slider->value(), 154);
+    // The map takes no point larger than 100.
+    EXPECT_EQ(map->state().points.MaxSize, 100);
+    QTest::keyClick(slider, Qt::Key_Home);
+    EXPECT_EQ(map->state().points.MaxSize, 54);
+}
+
+TEST_F(MapPaneTest, MapMenuDrivesTheMapAndMirrorsItsState)
+{
+    Form1& query = openMap();
+    ASSERT_NE(map, nullptr);
+    QAction* points = query.Entry(QStringLiteral("MnuNode"), 0);
+    QAction* selection = query.Entry(QStringLiteral("MnuNode"), 1);
+    ASSERT_TRUE(points && selection);
+    EXPECT_TRUE(points->isChecked());
+    EXPECT_TRUE(selection->isChecked());
+
+    points->trigger();
+    EXPECT_FALSE(map->PointVisible());
+    EXPECT_FALSE(points->isChecked());
+    points->trigger();
+    EXPECT_TRUE(map->PointVisible());
+    EXPECT_TRUE(points->isChecked());
+    selection->trigger();
+    EXPECT_FALSE(map->ShowSelection);
+    EXPECT_FALSE(selection->isChecked());
+
+    // The map's own "LocIn" button: the menu follows.
+    QAction* locIn = map->button(QStringLiteral("LocIn"));
+    QTest::mouseClick(map->Toolbar1()->widgetForAction(locIn), Qt::LeftButton);
+    EXPECT_FALSE(map->PointVisible());
+    EXPECT_FALSE(points->isChecked());
+
+    // "Cercle" alone ticked, the symbol 1.
+    query.Entry(QStringLiteral("mnupts"), 1)->trigger();
+    EXPECT_EQ(map->PointType(), 1);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(query.Entry(QStringLiteral("mnupts"), i)->isChecked(), i == 1) << i;
+
+    // Colours: a cancelled dialog changes nothing.
+    const QColor fill = map->PointBackColor();
+    colours.colour.reset();
+    query.Entry(QStringLiteral("mnucouleur"), 0)->trigger();
+    EXPECT_EQ(map->PointBackColor(), fill);
+    const struct
+    {
+        int entry;
+        QColor colour;
+        std::function<QColor()> read;
+    } chosen[] = {
+        {0, QColor(Qt::red), [&] { return map->PointBackColor(); }},
+        {1, QColor(Qt::green), [&] { return map->PointForeColor(); }},
+        {2, QColor(Qt::blue), [&] { return map->PointSelectedColor(); }},
+    };
+    for (const auto& c : chosen) {
+        colours.colour = c.colour;
+        query.Entry(QStringLiteral("mnucouleur"), c.entry)->trigger();
+        EXPECT_EQ(c.read(), c.colour) << c.entry;
+    }
+
+    // Zoom in and out, then the whole map again.
+    const float factor = map->state().geometry.ZoomFactor;
+    query.Entry(QStringLiteral("MnuZoom"), 1)->trigger();
+    EXPECT_GT(map->state().geometry.ZoomFactor, factor);
+    const float zoomedIn = map->state().geometry.ZoomFactor;
+    query.Entry(QStringLiteral("MnuZoom"), 0)->trigger();
+    EXPECT_LT(map->state().geometry.ZoomFactor, zoomedIn);
+    query.Entry(QStringLiteral("MnuZoom"), 3)->trigger();
+    const mapview::MapGeometry& geometry = map->state().geometry;
+    EXPECT_EQ(map->ZoomRect(), (mapview::MapRect{0, 0, geometry.carte.WidthPx, geometry.carte.HeightPx}));
+}
+
+TEST_F(MapPaneTest, RightPressOnThePointListPopsUpTheSelectionCommands)
+{
+    Form1& query = openMap();
+    ASSERT_NE(map, nullptr);
+    QMenu* selection = query.Menu(QStringLiteral("MenuSel1"));
+    QTest::mouseClick(map->Toolbar1()->widgetForAction(map->button(QStringLiteral("mapdata"))), Qt::LeftButton);
+    QTableView* grid = map->MSFlexGrid1();
+    ASSERT_TRUE(grid->isVisible());
+    const QPoint row = grid->visualRect(grid->model()->index(0, 0)).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_FALSE(selection->isVisible());
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, row);
+    EXPECT_TRUE(selection->isVisible());
+    selection->hide();
+}
+
+TEST_F(MapPaneTest, DrawnRegionKeepsTheRecordsInsideUnderFrenchSettings)
+{
+    const QLocale previous = SetRegionalSettings(QLocale(QLocale::French, QLocale::France));
+    const QLocale previousDefault = QLocale();
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    for (const char* sql : {"INSERT INTO [Localités] ([ID Localités], [Localité], [Nom Entier], [LongDD], [LatDD]) "
+                            "VALUES (21, 'Dedans', 'R/Dedans', 11, 44.5)",
+                            "INSERT INTO [Localités] ([ID Localités], [Localité], [Nom Entier], [LongDD], [LatDD]) "
+                            "VALUES (22, 'Nord', 'R/Nord', 11, 45.5)"})
+        MainDB()->Execute(QString::fromUtf8(sql), db::dbFailOnError);
+    const qint32 inside = addIndividu(QStringLiteral("dedans"), 21);
+    addIndividu(QStringLiteral("au nord"), 22);
+    Form1& query = openMap();
+    ASSERT_NE(map, nullptr);
+    const QString before = query.TextSQLWhere();
+
+    // A wizard left unfinished adds nothing.
+    wizard.answer = 0;
+    float x1 = 10.5f, x2 = 12.0f, y1 = 45.0f, y2 = 44.0f;
+    emit map->ClipRegion(x1, x2, y1, y2);
+    EXPECT_EQ(query.TextSQLWhere(), before);
+    EXPECT_EQ(wizard.pages, QStringList{QString::fromUtf8("Nouvelle Région")});
+
+    wizard.answer = models::kWizardFinished;
+    emit map->ClipRegion(x1, x2, y1, y2);
+    EXPECT_EQ(query.TextSQLWhere(), QStringLiteral("ET\tIndividus.Lieu.LongDD\t>\t10.5\r\n"
+                                                   "\tET\tIndividus.Lieu.LatDD\t<\t45\r\n"
+                                                   "\t\tET\tIndividus.Lieu.LongDD\t<\t12\r\n"
+                                                   "\t\t\tET\tIndividus.Lieu.LatDD\t>\t44"));
+    EXPECT_TRUE(query.ModeRun());
+    ASSERT_EQ(map->points().Rows(), 1);
+    EXPECT_EQ(map->points().ID(1), 21);
+    clickView(query, QStringLiteral("data"));
+    EXPECT_EQ(column(query, 0), QStringList{QString::number(inside)});
+
+    QLocale::setDefault(previousDefault);
+    SetRegionalSettings(previous);
+}
+
+} // namespace
+} // namespace querywindowtest
