@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 
 #include "common/file_dialog.h"
+#include "images/thumbnail_store.h"
 #include "import/import_log.h"
 #include "import/old_base.h"
 #include "platform/db/database.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kBaseFiles = 8;
 const QString kStructureTable = QStringLiteral("RVTableDefs");
+const QString kThumbnailTable = QStringLiteral("RVThumbnails");
 // Buffer of the copy into the new base's temporary file.
 constexpr qint64 kCopyChunk = 1 << 20;
 
@@ -75,6 +77,50 @@ QString copyInto(const QString& path, QTemporaryFile& copy)
     return QString();
 }
 
+// Adds the thumbnails of the side file to the base at basePath, in its own table, with a line
+// of the report for their count and one for each row the table refuses. Why not, or an empty
+// text; a side file without the table adds nothing.
+QString addThumbnails(const QString& sideFile, const QString& basePath, QStringList& report)
+{
+    OldBaseOpening side = OpenJetCopy(sideFile, oldBaseTimeLimit(sideFile));
+    if (!side.base)
+        return side.reason;
+    db::Database& from = side.base->database();
+    if (!from.FindTableDef(kThumbnailTable))
+        return QString();
+    try {
+        const db::DatabasePtr base = db::OpenDatabase(basePath);
+        images::EnsureThumbnailTable(*base);
+        const db::RecordsetPtr rows = from.OpenRecordset(QStringLiteral("SELECT * FROM ") + kThumbnailTable);
+        const db::RecordsetPtr table = base->OpenRecordset(kThumbnailTable, db::dbOpenTable);
+        QStringList columns;
+        for (int i = 0; i < table->FieldCount(); ++i)
+            columns << table->Fields(i).Name();
+        qint64 copied = 0;
+        for (; !rows->IsEOF(); rows->MoveNext()) {
+            table->AddNew();
+            for (int i = 0; i < rows->FieldCount(); ++i)
+                if (const QString name = rows->Fields(i).Name(); columns.contains(name, Qt::CaseInsensitive))
+                    table->Fields(name).setValue(rows->Fields(i).Value());
+            try {
+                table->Update();
+                ++copied;
+            } catch (const db::Error& e) {
+                table->CancelUpdate();
+                report << QStringLiteral("%1 : ligne « %2 » refusée : %3")
+                              .arg(kThumbnailTable, rows->Fields(QStringLiteral("Fichier")).Value().toString(), e.description());
+            }
+        }
+        rows->Close();
+        table->Close();
+        base->Close();
+        report << QStringLiteral("%1 : %2 lignes").arg(kThumbnailTable).arg(copied);
+    } catch (const db::Error& e) {
+        return QDir::toNativeSeparators(sideFile) + QStringLiteral(" : ") + e.description();
+    }
+    return QString();
+}
+
 } // namespace
 
 bool IsJetFile(const QString& path)
@@ -121,6 +167,14 @@ WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& t
         return failure(target, QStringLiteral("écriture"), why);
     written.close();
     copy.base.reset(); // the staging folder goes
+    // The side file's thumbnails join the new base, which uses no side file.
+    if (const QString side = images::ThumbnailSideFile(source); !side.isEmpty() && QFileInfo::exists(side)) {
+        QStringList lines;
+        if (const QString why = addThumbnails(side, written.fileName(), lines); !why.isEmpty())
+            return failure(target, QStringLiteral("miniatures"), why);
+        lines.prepend(conversion.report);
+        conversion.report = lines.join(QLatin1Char('\n'));
+    }
     // Renaming never replaces a file; the temporary file is then no longer removed.
     if (!written.rename(target))
         return failure(target, QStringLiteral("mise en place"), written.errorString());

@@ -197,6 +197,71 @@ TEST_F(WindowsBaseTest, ATargetFolderWithoutWriteAccessGetsNothing)
     EXPECT_EQ(entries(temp.path()), QStringList());
 }
 
+// The side file's thumbnails, one key twice: the table's unique key refuses the second.
+std::vector<JetTable> sideFile()
+{
+    return {{QStringLiteral("RVThumbnails"),
+             {{QStringLiteral("Fichier"), Kind::Text},
+              {QStringLiteral("Diapositive"), Kind::LongBinary},
+              {QStringLiteral("DateCreate"), Kind::Text}},
+             {{QStringLiteral("/photos/a.jpg"), QByteArray("jpeg a"), QStringLiteral("2019-05-01")},
+              {QStringLiteral("b.jpg"), QByteArray(3000, 'b'), QVariant()},
+              {QStringLiteral("/photos/a.jpg"), QByteArray("jpeg a again"), QVariant()}}}};
+}
+
+TEST_F(WindowsBaseTest, TheSideFilesThumbnailsJoinTheNewBaseAndARefusedRowIsReported)
+{
+    const QString source = jetBase(currentLayout());
+    const QString side = jetBase(sideFile(), QStringLiteral("terrain.obt"));
+    const QByteArray before = checksum(side);
+    const QString target = folder.file(QStringLiteral("new.obx"));
+
+    const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
+    ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
+    const QStringList report = conversion.report.split(QLatin1Char('\n'));
+    EXPECT_TRUE(report.contains(QStringLiteral("RVThumbnails : 2 lignes"))) << conversion.report.toStdString();
+    EXPECT_EQ(report.filter(QStringLiteral("RVThumbnails : ligne « /photos/a.jpg » refusée")).size(), 1)
+        << conversion.report.toStdString();
+    EXPECT_EQ(checksum(side), before);
+    EXPECT_EQ(entries(folder.path()),
+              (QStringList{QStringLiteral("new.obx"), QStringLiteral("terrain.obt"), QStringLiteral("terrain.obx")}));
+
+    const db::DatabasePtr base = db::OpenDatabase(target);
+    const db::RecordsetPtr rows =
+        base->OpenRecordset(QStringLiteral("SELECT Fichier, Diapositive, DateCreate FROM RVThumbnails ORDER BY Fichier"));
+    const QList<QVariantList> got = rows->GetRows(10);
+    rows->Close();
+    base->Close();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0][0].toString(), QStringLiteral("/photos/a.jpg"));
+    EXPECT_EQ(got[0][1].toByteArray(), QByteArray("jpeg a"));
+    EXPECT_EQ(got[0][2].toString(), QStringLiteral("2019-05-01"));
+    EXPECT_EQ(got[1][1].toByteArray(), QByteArray(3000, 'b'));
+}
+
+TEST_F(WindowsBaseTest, ASideFileThatCannotBeReadStopsTheConversion)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"another password", support::jet4File(sideFile(), QStringLiteral("autre"))},
+        {"no Jet file", QByteArray("not a thumbnail file")},
+    };
+    for (const auto& c : cases) {
+        const QString source = jetBase(currentLayout());
+        const QString side = write(QStringLiteral("terrain.obt"), c.bytes);
+        const WindowsBaseConversion conversion = ConvertWindowsBase(source, folder.file(QStringLiteral("new.obx")));
+        EXPECT_FALSE(conversion.done) << c.name;
+        EXPECT_TRUE(conversion.reason.contains(QStringLiteral(" : miniatures : ") + QDir::toNativeSeparators(side)))
+            << c.name << ": " << conversion.reason.toStdString();
+        EXPECT_EQ(checksum(side), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
+        EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("terrain.obt"), QStringLiteral("terrain.obx")})) << c.name;
+        EXPECT_EQ(entries(temp.path()), QStringList()) << c.name;
+    }
+}
+
 TEST_F(WindowsBaseTest, AsksFirstThenOffersTheConvertedName)
 {
     const QString source = jetBase(currentLayout());
