@@ -31,6 +31,13 @@ WindowsBaseConversion failure(const QString& file, const QString& step, const QS
     return conversion;
 }
 
+// The reader's reason without the file it names first, for a failure that names it.
+QString readerReason(const QString& reason, const QString& file)
+{
+    const QString named = QDir::toNativeSeparators(file) + QStringLiteral(" : ");
+    return reason.startsWith(named) ? reason.mid(named.size()) : reason;
+}
+
 // Why the copied base is not one of the current layout; empty when it is.
 QString layoutFault(const db::Database& base)
 {
@@ -84,7 +91,7 @@ QString addThumbnails(const QString& sideFile, const QString& basePath, QStringL
 {
     OldBaseOpening side = OpenJetCopy(sideFile, oldBaseTimeLimit(sideFile));
     if (!side.base)
-        return side.reason;
+        return readerReason(side.reason, sideFile);
     db::Database& from = side.base->database();
     if (!from.FindTableDef(kThumbnailTable))
         return QString();
@@ -116,7 +123,7 @@ QString addThumbnails(const QString& sideFile, const QString& basePath, QStringL
         base->Close();
         report << QStringLiteral("%1 : %2 lignes").arg(kThumbnailTable).arg(copied);
     } catch (const db::Error& e) {
-        return QDir::toNativeSeparators(sideFile) + QStringLiteral(" : ") + e.description();
+        return e.description();
     }
     return QString();
 }
@@ -147,7 +154,7 @@ WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& t
         return failure(target, QStringLiteral("nouvelle base"), QStringLiteral("le fichier existe déjà"));
     OldBaseOpening copy = OpenJetCopy(source, oldBaseTimeLimit(source));
     if (!copy.base)
-        return failure(source, QStringLiteral("lecture"), copy.reason);
+        return failure(source, QStringLiteral("lecture"), readerReason(copy.reason, source));
     if (const QString why = layoutFault(copy.base->database()); !why.isEmpty())
         return failure(source, QStringLiteral("lecture"), why);
     WindowsBaseConversion conversion;
@@ -171,7 +178,7 @@ WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& t
     if (const QString side = images::ThumbnailSideFile(source); !side.isEmpty() && QFileInfo::exists(side)) {
         QStringList lines;
         if (const QString why = addThumbnails(side, written.fileName(), lines); !why.isEmpty())
-            return failure(target, QStringLiteral("miniatures"), why);
+            return failure(side, QStringLiteral("miniatures"), why);
         lines.prepend(conversion.report);
         conversion.report = lines.join(QLatin1Char('\n'));
     }

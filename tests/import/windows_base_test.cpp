@@ -13,6 +13,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "registry/ini_file.h"
+#include "session/base_context.h"
 #include "support/chosen_file.h"
 #include "support/jet_writer.h"
 #include "support/scoped_environment.h"
@@ -31,8 +32,19 @@ std::vector<JetTable> currentLayout()
 {
     return {
         {QStringLiteral("RVTableDefs"),
-         {{QStringLiteral("ID"), Kind::Long}, {QStringLiteral("TableName"), Kind::Text}},
-         {{1, QStringLiteral("Individus")}}},
+         {{QStringLiteral("ID Def"), Kind::Long},
+          {QStringLiteral("Type"), Kind::Text},
+          {QStringLiteral("Index"), Kind::Long},
+          {QStringLiteral("Table"), Kind::Text},
+          {QStringLiteral("Validation"), Kind::Text},
+          {QStringLiteral("NomModule"), Kind::Text},
+          {QStringLiteral("NomObjet"), Kind::Text},
+          {QStringLiteral("Version"), Kind::Text},
+          {QStringLiteral("Icon"), Kind::LongBinary},
+          {QStringLiteral("Flags"), Kind::Long},
+          {QStringLiteral("TextHelp"), Kind::Text},
+          {QStringLiteral("ModuleConnexion"), Kind::Text}},
+         {}},
         {QStringLiteral("Individus"),
          {{QStringLiteral("KeyIndividu"), Kind::Long},
           {QStringLiteral("Nom"), Kind::Text},
@@ -111,11 +123,11 @@ TEST_F(WindowsBaseTest, ConvertsEveryRowIntoANewBaseAndLeavesTheOriginalAsItWas)
 
     const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
     ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
-    EXPECT_EQ(conversion.report, QStringLiteral("Individus : 3 lignes\nRVTableDefs : 1 lignes"));
+    EXPECT_EQ(conversion.report, QStringLiteral("Individus : 3 lignes\nRVTableDefs : 0 lignes"));
     EXPECT_EQ(checksum(source), before);
     EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("terrain (converti).obx"), QStringLiteral("terrain.obx")}));
     EXPECT_EQ(entries(temp.path()), QStringList());
-    EXPECT_EQ(db::ProbeDatabase(target).kind, db::FileProbe::Kind::Database);
+    EXPECT_EQ(BaseFileRefusal(target), QString()); // the program opens it as its own
 
     const db::DatabasePtr base = db::OpenDatabase(target);
     const db::RecordsetPtr rows = base->OpenRecordset(
@@ -158,7 +170,9 @@ TEST_F(WindowsBaseTest, RefusesWithoutWritingAnything)
         const QString source = write(QStringLiteral("terrain.obx"), c.bytes);
         const WindowsBaseConversion conversion = ConvertWindowsBase(source, folder.file(QStringLiteral("new.obx")));
         EXPECT_FALSE(conversion.done) << c.name;
-        EXPECT_TRUE(conversion.reason.startsWith(QDir::toNativeSeparators(source))) << c.name;
+        EXPECT_TRUE(conversion.reason.startsWith(QDir::toNativeSeparators(source) + QStringLiteral(" : lecture : ")))
+            << c.name;
+        EXPECT_EQ(conversion.reason.count(QDir::toNativeSeparators(source)), 1) << c.name;
         EXPECT_TRUE(conversion.reason.contains(c.why)) << c.name << ": " << conversion.reason.toStdString();
         EXPECT_EQ(checksum(source), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
         EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("terrain.obx")}) << c.name;
@@ -254,7 +268,7 @@ TEST_F(WindowsBaseTest, ASideFileThatCannotBeReadStopsTheConversion)
         const QString side = write(QStringLiteral("terrain.obt"), c.bytes);
         const WindowsBaseConversion conversion = ConvertWindowsBase(source, folder.file(QStringLiteral("new.obx")));
         EXPECT_FALSE(conversion.done) << c.name;
-        EXPECT_TRUE(conversion.reason.contains(QStringLiteral(" : miniatures : ") + QDir::toNativeSeparators(side)))
+        EXPECT_TRUE(conversion.reason.startsWith(QDir::toNativeSeparators(side) + QStringLiteral(" : miniatures : ")))
             << c.name << ": " << conversion.reason.toStdString();
         EXPECT_EQ(checksum(side), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
         EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("terrain.obt"), QStringLiteral("terrain.obx")})) << c.name;
