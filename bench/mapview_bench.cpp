@@ -1,8 +1,10 @@
 // Speed of the map control, offscreen, with a picture of 1,200 x 800 pixels on a map image
 // of 8,000 x 6,000 made here: adding 100,000 points with their names and places given, a
 // repaint with the symbols kept, a repaint that rebuilds them, the loading again of a map
-// whose picture is already kept, a resize of the whole control, and the picture of a
-// whole map of 4,000 x 3,000 with its 100,000 points.
+// whose picture is already kept, a resize of the whole control, the picture of a whole
+// map of 4,000 x 3,000 with its 100,000 points, a press that looks through 20,000 points
+// sharing one cell of the index, and a mouse move of the distance and new-locality tools
+// (figures drawn over the held view).
 
 #include "bench_support.h"
 #include "widgets_bench_main.h"
@@ -144,6 +146,77 @@ void BM_LoadCarteKept(benchmark::State& state)
         state.SkipWithError("the map fell back to the world");
 }
 BENCHMARK(BM_LoadCarteKept)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 20,000 of the points crowd the west half of the index's north-west cell (10 to 18 east,
+// 64 to 70 north); the one pressed stands alone at its east edge, last in the cell's list,
+// so that the press looks through every symbol of the cell.
+void BM_PressCrowdedCell(benchmark::State& state)
+{
+    MapBench& b = bench();
+    b.map->ClearPoints();
+    // Squares: a cross leaves its middle out.
+    qint16 square = 2;
+    b.map->setPointType(square);
+    QRandomGenerator random(7);
+    constexpr int kCrowd = 20000;
+    for (int i = 0; i < kPoints; ++i) {
+        QString nom = QStringLiteral("Localité %1").arg(i + 1);
+        double x = b.places[i].first;
+        double y = b.places[i].second;
+        if (i < kCrowd - 1) {
+            x = 10.2 + random.bounded(3.0);
+            y = 64.2 + random.bounded(5.6);
+        } else if (i == kCrowd - 1) {
+            x = 17.5;
+            y = 67;
+        } else if (x < 18 && y > 64) {
+            x += 8; // the rest stays out of the crowded cell
+        }
+        qint32 count = 1;
+        b.map->PointAdd(i + 1, nom, x, y, count);
+    }
+    b.map->Refresh(true);
+    QCoreApplication::processEvents();
+    const int row = b.map->PointRow(kCrowd);
+    const float x = float(b.map->state().points.PointX(row));
+    const float y = float(b.map->state().points.PointY(row));
+    for (auto _ : state) {
+        b.map->setIDlocalite(0);
+        b.map->Picture1_MouseDown(1, 0, x, y);
+    }
+    if (b.map->IDlocalite() != kCrowd)
+        state.SkipWithError("the press did not pick the point");
+    state.counters["in cell"] = double(b.map->state().points.Grille.at(0).Rows.size());
+    b.map->ClearPoints();
+    qint16 cross = 0;
+    b.map->setPointType(cross);
+}
+BENCHMARK(BM_PressCrowdedCell)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Moves back and forth between two places, the view held: only the figures are drawn.
+void BM_MoveFigures(benchmark::State& state)
+{
+    MapBench& b = bench();
+    if (b.map->points().Rows() != kPoints)
+        b.addPoints();
+    const bool distance = state.range(0) == 0;
+    b.map->setModeDist(distance);
+    b.map->setModeLocalite(!distance);
+    if (distance)
+        b.map->Picture1_MouseDown(1, 0, 300, 300);
+    b.map->Picture1_MouseMove(0, 0, 400, 350);
+    int i = 0;
+    for (auto _ : state) {
+        const float x = (++i % 2) ? 700 : 710;
+        b.map->Picture1_MouseMove(0, 0, x, 500);
+    }
+    if (!b.map->PictureMode())
+        state.SkipWithError("the view was not held");
+    b.map->setModeDist(false);
+    b.map->setModeLocalite(false);
+    b.map->setPictureMode(false);
+}
+BENCHMARK(BM_MoveFigures)->Arg(0)->Arg(1)->ArgName("newLocality")->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // The control resized as a window is, its picture following: the zoom and the points
 // are computed again for the new size.

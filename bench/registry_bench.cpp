@@ -6,7 +6,8 @@
 // them, so no index is rebuilt. Four user modules link to each other and to the
 // individuals, with taxon, locality and botanist fields; the opening is measured without
 // and with the main window's module-and-field tree, which the module loading fills, and
-// the tree's load is measured alone.
+// the tree's load is measured alone; and, on a base of its own, with the program's three
+// plug-in modules connected.
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -47,25 +48,26 @@ void addLinkedModules(db::Database& base)
         benchsupport::addStructureRow(
             *rows, {QStringLiteral("TabEdit"), index, column, owner, caption, QString::number(type), 0, connexion});
     };
-    const QString herbiers = QStringLiteral("Herbiers");
+    // Not "Herbiers", which the herbarium plug-in's module takes.
+    const QString recoltes = QStringLiteral("Récoltes");
     const QString releves = QStringLiteral("Relevés");
     const QString photos = QStringLiteral("Photos");
     const QString mesures = QStringLiteral("Mesures");
-    module(2, herbiers);
+    module(2, recoltes);
     module(3, releves);
     module(4, photos);
     module(5, mesures);
-    field(7, QStringLiteral("Individus"), QStringLiteral("ID Herbiers"), QStringLiteral("Herbier"), ct_lsliens, herbiers);
-    field(0, herbiers, QStringLiteral("Numéro"), QStringLiteral("Numéro"), ct_texte, user);
-    field(1, herbiers, QStringLiteral("ID Taxons"), QStringLiteral("Taxon"), ct_lstaxons, user);
-    field(2, herbiers, QStringLiteral("ID Localités"), QStringLiteral("Localité"), ct_lslocalites, user);
-    field(3, herbiers, QStringLiteral("ID Relevés"), QStringLiteral("Relevé"), ct_lsliens, releves);
+    field(7, QStringLiteral("Individus"), QStringLiteral("ID Récoltes"), QStringLiteral("Récolte"), ct_lsliens, recoltes);
+    field(0, recoltes, QStringLiteral("Numéro"), QStringLiteral("Numéro"), ct_texte, user);
+    field(1, recoltes, QStringLiteral("ID Taxons"), QStringLiteral("Taxon"), ct_lstaxons, user);
+    field(2, recoltes, QStringLiteral("ID Localités"), QStringLiteral("Localité"), ct_lslocalites, user);
+    field(3, recoltes, QStringLiteral("ID Relevés"), QStringLiteral("Relevé"), ct_lsliens, releves);
     field(0, releves, QStringLiteral("Remarque"), QStringLiteral("Remarque"), ct_texte, user);
     field(1, releves, QStringLiteral("ID Localités"), QStringLiteral("Localité"), ct_lslocalites, user);
     field(2, releves, QStringLiteral("ID Collecteurs"), QStringLiteral("Observateur"), ct_lsbotanistes, user);
-    field(3, releves, QStringLiteral("ID Herbiers"), QStringLiteral("Herbier"), ct_lsliens, herbiers);
+    field(3, releves, QStringLiteral("ID Récoltes"), QStringLiteral("Récolte"), ct_lsliens, recoltes);
     field(0, photos, QStringLiteral("Fichier"), QStringLiteral("Fichier"), ct_image, user);
-    field(1, photos, QStringLiteral("ID Herbiers"), QStringLiteral("Herbier"), ct_lsliens, herbiers);
+    field(1, photos, QStringLiteral("ID Récoltes"), QStringLiteral("Récolte"), ct_lsliens, recoltes);
     field(2, photos, QStringLiteral("ID Taxons"), QStringLiteral("Taxon"), ct_lstaxons, user);
     field(0, mesures, QStringLiteral("Hauteur"), QStringLiteral("Hauteur"), ct_double, user);
     field(1, mesures, QStringLiteral("ID Relevés"), QStringLiteral("Relevé"), ct_lsliens, releves);
@@ -119,12 +121,17 @@ bool openBase(const QString& path)
     return BaseContext::current().open(path);
 }
 
+// A base of its own, opened with an empty add-ins folder, or with the program's own
+// (beside the benchmark), whose three plug-in modules then connect at every opening.
 struct BenchBase
 {
     benchsupport::BenchFolder folder;
-    QString path = folder.file(QStringLiteral("individus.obx"));
+    QString path;
+    QString addins;
 
-    BenchBase()
+    explicit BenchBase(bool withPlugins)
+        : path(folder.file(QStringLiteral("individus.obx"))),
+          addins(withPlugins ? QString() : folder.file(QStringLiteral("addins")))
     {
         {
             const db::DatabasePtr base = db::CreateDatabase(path);
@@ -133,26 +140,37 @@ struct BenchBase
             addLinkedModules(*base);
             base->Close();
         }
-        openBase(path);
+        open();
         fillIndividuals(*MainDB());
+    }
+
+    bool open() const
+    {
+        SetAddinsFolder(addins);
+        return openBase(path);
     }
 };
 
-// One base for every benchmark of this file.
+// One base for the benchmarks of this file without plug-ins, and one with them.
 BenchBase& benchBase()
 {
-    static BenchBase bench;
+    static BenchBase bench(false);
+    return bench;
+}
+
+BenchBase& pluginsBase()
+{
+    static BenchBase bench(true);
     return bench;
 }
 
 // Opens the base again and again. A message during the opening means the base is not in
 // the state measured.
-void measureOpenings(benchmark::State& state)
+void measureOpenings(benchmark::State& state, const BenchBase& bench = benchBase())
 {
-    const QString path = benchBase().path;
     benchsupport::CountingMessages messages(desktop::vbOK);
     for (auto _ : state) {
-        if (!openBase(path))
+        if (!bench.open())
             state.SkipWithError("no module after the opening");
     }
     if (messages.shown > 0)
@@ -183,13 +201,26 @@ BENCHMARK(BM_Opening100kIndividualsWithFieldTree)->Unit(benchmark::kMillisecond)
 void BM_FieldTreeOverEveryModule(benchmark::State& state)
 {
     MainFieldTree main;
-    if (!openBase(benchBase().path))
+    if (!benchBase().open())
         state.SkipWithError("no module after the opening");
     for (auto _ : state)
         main.tree.LoadStructure(QStringLiteral("Individus"), false);
     state.counters["nodes"] = main.tree.Count();
 }
 BENCHMARK(BM_FieldTreeOverEveryModule)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The opening as the program runs it, with the herbarium, photograph and inventory
+// plug-ins of its add-ins folder connected twice and their tables verified.
+void BM_Opening100kIndividualsWithPlugins(benchmark::State& state)
+{
+    const BenchBase& bench = pluginsBase();
+    measureOpenings(state, bench);
+    for (const char* module : {"Images", "Herbiers", "Inventaires"}) {
+        if (ColAddin.Item(QString::fromLatin1(module)) < 2)
+            state.SkipWithError("a plug-in module is missing");
+    }
+}
+BENCHMARK(BM_Opening100kIndividualsWithPlugins)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

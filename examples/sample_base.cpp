@@ -184,7 +184,9 @@ bool FillSampleRecords(SharedModels& models)
 
     const auto individuals = ModuleRecordset(QStringLiteral("Individus"));
     const auto identifications = ModuleRecordset(QStringLiteral("Déterminations"));
-    if (!individuals || !identifications) {
+    const auto inventories = ModuleRecordset(QStringLiteral("Inventaires"));
+    const auto specimens = ModuleRecordset(QStringLiteral("Herbiers"));
+    if (!individuals || !identifications || !inventories || !specimens) {
         std::fprintf(stderr, "the module tables are missing\n");
         return false;
     }
@@ -192,8 +194,13 @@ bool FillSampleRecords(SharedModels& models)
     {
         qint32 taxon;
         const char* form;
-    } plants[] = {{robur, "Phanérophyte"}, {petraea, "Phanérophyte"}, {sylvatica, "Chaméphyte"}};
+        double x, y;       // in the plot of the site
+        qint32 specimen;   // the collector's number, 0 for none
+    } plants[] = {{robur, "Phanérophyte", 4.5, 12, 101}, {petraea, "Phanérophyte", 17.25, 3.5, 102},
+                  {sylvatica, "Chaméphyte", 9, 21.75, 0}};
+    int position = 0;
     for (const auto& plant : plants) {
+        ++position;
         const qint32 individual =
             addRow(*individuals, "ID Individus",
                    {{"Type Biologique", QString::fromUtf8(plant.form)}, {"Dominance", QStringLiteral("Abondant")}});
@@ -210,6 +217,33 @@ bool FillSampleRecords(SharedModels& models)
         if (!identification)
             return false;
         setColumn(*individuals, individual, "ID Déterminations", identification);
+
+        // Each individual stands in the site's plot: its inventory is its current locality.
+        const QString parent = QString::number(individual) + QStringLiteral("-Individus");
+        const qint32 inventory = addRow(*inventories, "ID Inventaires",
+                                        {{"ID Individus", individual},
+                                         {"KeyParent", parent},
+                                         {"ID Parcelle", site},
+                                         {"X", plant.x},
+                                         {"Y", plant.y},
+                                         {"Identifiant", QStringLiteral("P1-%1").arg(position)},
+                                         {"ID Observateur", first},
+                                         {"Date Inventaire", QStringLiteral("2024/05/17")}});
+        if (!inventory)
+            return false;
+        setColumn(*individuals, individual, "ID Inventaires", inventory);
+        if (plant.specimen
+            && !addRow(*specimens, "ID Herbiers",
+                       {{"ID Individus", individual},
+                        {"KeyParent", parent},
+                        {"ID Récolteur", first},
+                        {"Référence", plant.specimen},
+                        {"Date Récolte", QStringLiteral("2024/05/17")},
+                        {"NbParts", 2},
+                        {"Etat", QStringLiteral("Bon")},
+                        {"Duplicatas", QStringLiteral("Herbier de Rennes")},
+                        {"Contenu", QStringLiteral("Feuilles;Fruits")}}))
+            return false;
     }
     return true;
 }

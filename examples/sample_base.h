@@ -2,8 +2,9 @@
 
 // The sample base for newcomers: a family with two genera and three species, a country
 // with a region and a site with coordinates, two collectors, three individuals each with
-// its identification, and a calibrated map of the site's forest whose picture is drawn
-// beside the base, all written through the database layer and the program's record
+// its identification and its inventory in the site's plot, two of them with a herbarium
+// specimen, and a calibrated map of the site's forest whose picture is drawn beside the
+// base, all written through the database layer and the program's record
 // saving.
 
 #include <QString>
@@ -11,7 +12,8 @@
 class SharedModels;
 
 // Writes the sample's records into the base that is open, whose shared models are given.
-// False when a record was refused or the module tables are missing.
+// False when a record was refused or the module tables are missing (the inventories and
+// specimens come with their plug-ins).
 bool FillSampleRecords(SharedModels& models);
 
 // Adds the calibrated map "Carte de Paimpont" to the open base, its picture Paimpont.png

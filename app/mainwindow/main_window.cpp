@@ -31,6 +31,7 @@
 #include "registry/record_editors.h"
 #include "session/base_context.h"
 #include "widgets/dialogs/frm_popup.h"
+#include "mapview/control/form3.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -485,6 +486,7 @@ void MDIForm1::MDIForm_Unload()
 {
     m_unloaded = true;
     FrmPopup::UnloadShared();
+    Form3::Unload();
     CloseBase();
     ColAddin.Clear();
     registry::OpenRecordEditors().Clear();

@@ -17,6 +17,7 @@
 #include "browsers/taxon_windows.h"
 #include "images/controls/image_window.h"
 #include "images/image_provider.h"
+#include "import/window/old_base_import.h"
 #include "platform/desktop/message_dialogs.h"
 #include "platform/shell/url_opener.h"
 #include "query/components/bulk_replace.h"
@@ -63,6 +64,7 @@ private:
     widgets::SharedPopup m_popup;
     images::WithViewer<images::ImageFiles> m_images;
     StructureEditorService m_structureEditor;
+    OldBaseImportService m_oldBaseImport;
     services::Installed<desktop::MessagePresenter> m_messagesInstalled{&m_messages};
     services::Installed<FileDialogPresenter> m_filesInstalled{&m_files};
     services::Installed<ColourDialogPresenter> m_coloursInstalled{&m_colours};
@@ -79,4 +81,5 @@ private:
     services::Installed<editing::ImageProvider> m_imagesInstalled{&m_images};
     services::Installed<registry::ThumbnailStore> m_thumbnailsInstalled{&m_images.thumbnails()};
     services::Installed<windows::StructureEditor> m_structureEditorInstalled{&m_structureEditor};
+    services::Installed<windows::OldBaseImport> m_oldBaseImportInstalled{&m_oldBaseImport};
 };

@@ -1,5 +1,6 @@
 #include "registry/module_record_save.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QSet>
@@ -15,6 +16,7 @@
 #include "registry/host_services.h"
 #include "registry/module.h"
 #include "registry/module_names.h"
+#include "registry/module_registry.h"
 #include "registry/properties.h"
 #include "registry/record_lookups.h"
 #include "registry/record_save.h"
@@ -69,6 +71,24 @@ std::shared_ptr<Tabedition> contractTab(const Cl_Editions& tab)
 qint32 longOf(const QVariant& value)
 {
     return value.isNull() ? 0 : value.toInt();
+}
+
+// A new record starts with the values that its module object offers in its own tab
+// (a herbarium specimen's one part in a good state); every other field stays Null.
+void takeOfferedDefaults(const registry::Module& module, Cl_Editions& tab)
+{
+    const AddinInfo* slot = module.slot();
+    if (!slot || !slot->AddinTabEdit)
+        return;
+    const QList<Tabedition::Field> offered = slot->AddinTabEdit->NewEnum();
+    for (const Cl_Editions::Field& field : tab.items()) {
+        const QString column = field->champ();
+        const auto found = std::find_if(offered.begin(), offered.end(), [&](const Tabedition::Field& candidate) {
+            return candidate && candidate->Champ() == column;
+        });
+        if (found != offered.end() && (*found)->value().hasValue())
+            field->ChpEdition()->setValue((*found)->value());
+    }
 }
 
 } // namespace
@@ -230,6 +250,7 @@ std::shared_ptr<Cl_Editions> RefreshTabEditions(const QString& module, qint16 mo
     switch (mode) {
     case 1:
         BlankFields(tab.get());
+        takeOfferedDefaults(handle, *tab);
         break;
     case 2:
         HideFieldMenus(tab.get());

@@ -13,7 +13,7 @@ namespace {
 
 TEST(MainFieldTree, HoldsEveryModuleOfTheOpenBase)
 {
-    support::OpenBase base;
+    support::OpenBase base(QStringLiteral("base.obx"), support::Plugins::Program);
     ASSERT_TRUE(base.opened());
     ASSERT_TRUE(FillSampleRecords(*base.window().SharedObjects()));
     CbModule* tree = base.window().CbModule1();

@@ -287,7 +287,7 @@ TEST(MainTreeSample, SampleBaseShowsItsRecordCounts)
             auto rows = MainDB()->OpenRecordset(QStringLiteral("SELECT Count(*) FROM [%1]").arg(q(table)));
             return rows->Fields(0).Value().toString();
         };
-        for (const char* table : {"Taxons", "Localités", "Collecteurs", "Individus", "Déterminations"})
+        for (const char* table : {"Taxons", "Localités", "Collecteurs", "Individus", "Déterminations", "Inventaires", "Herbiers"})
             EXPECT_NE(count(table), QStringLiteral("0")) << table;
         const QStringList expected = {
             q("Bases|Demo|Database"),
@@ -296,10 +296,17 @@ TEST(MainTreeSample, SampleBaseShowsItsRecordCounts)
             q("  Taxons|Taxons < %1 >|Lstaxons").arg(count("Taxons")),
             q("  Individus|Individus < %1 >|Individus").arg(count("Individus")),
             q("  Déterminations|Déterminations < %1 >|Déterminations").arg(count("Déterminations")),
+            // The plug-ins' modules, in the order of their libraries' names.
+            q("  Inventaires|Inventaires < %1 >|Inventaires").arg(count("Inventaires")),
+            q("  Herbiers|Herbiers < %1 >|Herbiers").arg(count("Herbiers")),
+            q("  Images|Images < 0 >|Images"),
             q("Requête|Requêtes|Requête"),
             q("Sélections|Sélections flottantes|Sélection"),
             q("  Individus-self|Individus < 0 >|Individus"),
             q("  Déterminations-self|Déterminations < 0 >|Déterminations"),
+            q("  Inventaires-self|Inventaires < 0 >|Inventaires"),
+            q("  Herbiers-self|Herbiers < 0 >|Herbiers"),
+            q("  Images-self|Images < 0 >|Images"),
             q("Modèle|Modèles d'ajout|Modèle"),
         };
         EXPECT_EQ(treeOf(*window.TreeView1()), expected);

@@ -116,6 +116,7 @@ protected:
 
     support::TempFolder folder;
     support::ScopedEnvironment config{"OMBREL_CONFIG_DIR", folder.path()};
+    support::EmptyAddinsFolder noPlugins;
     widgets::SharedPopup popups;
     services::Installed<widgets::SharedPopup> popupsInstalled{&popups};
     std::unique_ptr<MDIForm1> window;

@@ -25,7 +25,8 @@ QStringList rowsOf(const QString& sql)
 
 TEST(SampleBase, HoldsTaxaLocalitiesCollectorsAndIdentifiedIndividuals)
 {
-    support::OpenBase base;
+    // The inventories and specimens belong to the plug-ins beside the program.
+    support::OpenBase base(QStringLiteral("base.obx"), support::Plugins::Program);
     ASSERT_TRUE(base.opened());
     ASSERT_TRUE(FillSampleRecords(*base.window().SharedObjects()));
     Base& host = base.window();
@@ -67,6 +68,19 @@ TEST(SampleBase, HoldsTaxaLocalitiesCollectorsAndIdentifiedIndividuals)
     EXPECT_EQ(identified, (QStringList{QStringLiteral("1|1-Individus|Quercus robur|Équipe de terrain"),
                                        QStringLiteral("2|2-Individus|Quercus petraea|Équipe de terrain"),
                                        QStringLiteral("3|3-Individus|Fagus sylvatica|Équipe de terrain")}));
+
+    // Each individual stands in the site's plot through its own inventory, its current
+    // locality; the two oaks have a specimen each.
+    EXPECT_EQ(rowsOf(QStringLiteral(
+                  "SELECT Individus.[ID Individus], Inventaires.KeyParent, Localités.Localité, Inventaires.Identifiant "
+                  "FROM (Individus INNER JOIN Inventaires ON Individus.[ID Inventaires] = Inventaires.[ID Inventaires]) "
+                  "INNER JOIN Localités ON Inventaires.[ID Parcelle] = Localités.[ID Localités] "
+                  "WHERE Inventaires.[ID Individus] = Individus.[ID Individus] ORDER BY Individus.[ID Individus]")),
+              (QStringList{QStringLiteral("1|1-Individus|Forêt de Paimpont|P1-1"),
+                           QStringLiteral("2|2-Individus|Forêt de Paimpont|P1-2"),
+                           QStringLiteral("3|3-Individus|Forêt de Paimpont|P1-3")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT [ID Individus], KeyParent, Référence, NbParts, Etat FROM Herbiers ORDER BY [ID Herbiers]")),
+              (QStringList{QStringLiteral("1|1-Individus|101|2|Bon"), QStringLiteral("2|2-Individus|102|2|Bon")}));
 }
 
 // The maker's base opens again like any base, without a question; an existing file is

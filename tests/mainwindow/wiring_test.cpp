@@ -26,8 +26,6 @@ namespace {
 // comes, its slot must leave this list: a filled slot listed here fails as well.
 const QSet<QString> kAwaited = {
     QStringLiteral("querywindow.ThumbnailViewFactory"), // the images
-    QStringLiteral("querywindow.RegionDialog"),         // the map view
-    QStringLiteral("windows.OldBaseImport"),
 };
 
 TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)

@@ -27,6 +27,7 @@
 #include "session/base_context.h"
 #include "support/scoped_environment.h"
 #include "support/statement_rows.h"
+#include "support/empty_addins.h"
 #include "support/temp_folder.h"
 
 namespace querytest {
@@ -136,6 +137,7 @@ protected:
 
     support::TempFolder folder;
     std::optional<support::ScopedEnvironment> config;
+    support::EmptyAddinsFolder noPlugins;
     QString path;
     std::optional<Tree> tree;
     std::optional<Resolver> resolver;

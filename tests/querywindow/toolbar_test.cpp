@@ -2,6 +2,7 @@
 // states of its buttons and entries, and the commands on modes, columns, conditions,
 // saving, saved queries, map regions and the records of the result.
 
+#include <array>
 #include <optional>
 
 #include <QAction>
@@ -10,11 +11,15 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QLabel>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "common/dates.h"
 #include "editing/fields.h"
 #include "editing/list_items.h"
+#include "mapview/control/cartographie.h"
+#include "mapview/control/form3.h"
 #include "models/model_services.h"
 #include "query/components/module_field_tree.h"
 #include "query/components/tree_grid.h"
@@ -37,18 +42,25 @@ public:
     int shown = 0;
 };
 
-class FakeRegionDialog : public querywindow::RegionDialog
+// Answers the map's region dialog once it shows: a rectangle drawn from (x1, y1) to
+// (x2, y2) in degrees, or, with no rectangle, its close button.
+void answerRegionDialog(std::optional<std::array<float, 4>> rectangle, QStringList& captions)
 {
-public:
-    std::optional<querywindow::Region> AskRegion(const QString& caption, QWidget*) override
-    {
-        captions << caption;
-        return region;
-    }
-
-    std::optional<querywindow::Region> region;
-    QStringList captions;
-};
+    QTimer::singleShot(0, [rectangle, &captions] {
+        Form3& dialog = Form3::instance();
+        captions << dialog.windowTitle();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.Cartographie1()->ModeAddRegion);
+        EXPECT_FALSE(dialog.Cartographie1()->PointVisible());
+        EXPECT_EQ(dialog.Cartographie1()->IDCarte(), 0);
+        if (!rectangle) {
+            QTest::mouseClick(dialog.Command1(0), Qt::LeftButton);
+            return;
+        }
+        std::array<float, 4> r = *rectangle;
+        dialog.Cartographie1_ClipRegion(r[0], r[2], r[1], r[3]);
+    });
+}
 
 class ToolbarTest : public QueryWindowTest
 {
@@ -440,8 +452,11 @@ TEST_F(ToolbarTest, InsertSelectAndInsertBaseReplaceTheColumns)
 
 TEST_F(ToolbarTest, InsertMapAddsTheRegionAsFourNestedConditions)
 {
-    FakeRegionDialog dialog;
-    services::Installed<querywindow::RegionDialog> installedDialog{&dialog};
+    QStringList captions;
+    wizard.script = [](Cl_Editions& tab) {
+        EXPECT_EQ(tab.Caption, QString::fromUtf8("Nouvelle Région"));
+        return models::kWizardFinished;
+    };
     const qint32 inside = addIndividu(QStringLiteral("dedans"), 21);
     addIndividu(QStringLiteral("au nord"), 22);
     addIndividu(QStringLiteral("à l'ouest"), 23);
@@ -463,14 +478,16 @@ TEST_F(ToolbarTest, InsertMapAddsTheRegionAsFourNestedConditions)
         query.setTextSQLWhere(remarkIs(QStringLiteral("dedans")));
 
         // No region confirmed: nothing changes.
-        dialog.region.reset();
+        answerRegionDialog(std::nullopt, captions);
         const QString before = query.TextSQLWhere();
         entry("add", "insertmap")->trigger();
         EXPECT_EQ(query.TextSQLWhere(), before);
-        EXPECT_EQ(dialog.captions.last(), QStringLiteral("Créer une requête région"));
+        ASSERT_FALSE(captions.isEmpty());
+        EXPECT_EQ(captions.last(), QString::fromUtf8("Créer une requête région"));
 
-        dialog.region = querywindow::Region{10.5, 45.0, 12.0, 44.0};
+        answerRegionDialog(std::array<float, 4>{10.5f, 45.0f, 12.0f, 44.0f}, captions);
         entry("add", "insertmap")->trigger();
+        EXPECT_FALSE(Form3::instance().isVisible());
         EXPECT_EQ(query.TextSQLWhere(), before + QStringLiteral("\r\nET\tIndividus.Lieu.LongDD\t>\t10.5\r\n"
                                                                 "\tET\tIndividus.Lieu.LatDD\t<\t45\r\n"
                                                                 "\t\tET\tIndividus.Lieu.LongDD\t<\t12\r\n"

@@ -29,6 +29,7 @@
 #include "registry/registry_accessors.h"
 #include "registry/structure_table.h"
 #include "session/base_context.h"
+#include "support/empty_addins.h"
 #include "support/scoped_environment.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
@@ -182,6 +183,8 @@ public:
 
     support::TempFolder folder;
     support::ScopedEnvironment config{"OMBREL_CONFIG_DIR", folder.path()};
+    // Its user module "Herbiers" would otherwise meet the herbarium plug-in's.
+    support::EmptyAddinsFolder noPlugins;
     recordeditor::RecordEditorFactory factory;
     services::Installed<registry::RecordEditorFactory> installed{&factory};
     EditorControlFactory controls;

@@ -14,6 +14,7 @@
 #include "support/base_layout.h"
 #include "support/killed_writes.h"
 #include "support/scoped_environment.h"
+#include "support/empty_addins.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -59,6 +60,7 @@ protected:
 
     support::TempFolder folder;
     support::ScopedEnvironment config{"OMBREL_CONFIG_DIR", folder.path()};
+    support::EmptyAddinsFolder noPlugins;
 };
 
 TEST_F(BaseLayout, ANewBaseHasTheKeptLayout)

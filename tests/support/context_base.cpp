@@ -5,13 +5,15 @@
 
 namespace support {
 
-NewBaseFile::NewBaseFile(const QString& fileName)
+NewBaseFile::NewBaseFile(const QString& fileName, Plugins plugins)
     : m_config("OMBREL_CONFIG_DIR", m_folder.path()), m_path(m_folder.file(fileName))
 {
+    if (plugins == Plugins::None)
+        m_noPlugins.emplace();
     db::CreateDatabase(m_path)->Close();
 }
 
-ContextBase::ContextBase(const QString& fileName) : NewBaseFile(fileName)
+ContextBase::ContextBase(const QString& fileName, Plugins plugins) : NewBaseFile(fileName, plugins)
 {
     m_opened = BaseContext::current().open(path());
 }

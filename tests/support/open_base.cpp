@@ -4,7 +4,7 @@
 
 namespace support {
 
-OpenBase::OpenBase(const QString& fileName) : NewBaseFile(fileName)
+OpenBase::OpenBase(const QString& fileName, Plugins plugins) : NewBaseFile(fileName, plugins)
 {
     m_window = std::make_unique<MDIForm1>();
     m_window->BaseFile = path();

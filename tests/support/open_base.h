@@ -19,7 +19,7 @@ class OpenBase : public NewBaseFile
 {
 public:
     // Creates the base `fileName` in a new temporary folder and opens it.
-    explicit OpenBase(const QString& fileName = QStringLiteral("base.obx"));
+    explicit OpenBase(const QString& fileName = QStringLiteral("base.obx"), Plugins plugins = Plugins::None);
     ~OpenBase();
 
     MDIForm1& window() const { return *m_window; }

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QRubberBand>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
@@ -46,12 +47,6 @@ void MapPicture::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     emit painting(painter);
-}
-
-void MapPicture::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (rect().contains(event->position().toPoint()))
-        emit clicked();
 }
 
 void MapPicture::mouseDoubleClickEvent(QMouseEvent*)
@@ -213,6 +208,27 @@ QString mapKey(qint32 id)
 
 } // namespace
 
+namespace mapview {
+
+void MapPicture::mousePressEvent(QMouseEvent* event)
+{
+    emit mousePressed(buttonBits(event->button()), shiftBits(event->modifiers()), event->position());
+}
+
+void MapPicture::mouseMoveEvent(QMouseEvent* event)
+{
+    emit mouseMoved(buttonBits(event->buttons()), shiftBits(event->modifiers()), event->position());
+}
+
+void MapPicture::mouseReleaseEvent(QMouseEvent* event)
+{
+    emit mouseReleased(buttonBits(event->button()), shiftBits(event->modifiers()), event->position());
+    if (rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+} // namespace mapview
+
 Cartographie::Cartographie(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
@@ -270,13 +286,24 @@ Cartographie::Cartographie(QWidget* parent) : QWidget(parent)
             [this](Qt::KeyboardModifiers modifiers) { pictureKey(false, 0, modifiers); });
 
     connect(m_picture, &mapview::MapPicture::painting, this, [this](QPainter& painter) {
-        if (m_frozen && !m_frozenView.isNull())
+        if (m_frozen && !m_frozenView.isNull()) {
             painter.drawImage(0, 0, m_frozenView);
-        else if (m_pictureMode && !m_heldView.isNull())
+        } else if (m_pictureMode && !m_heldView.isNull()) {
             painter.drawImage(0, 0, m_heldView);
-        else
+            if (!m_figures.isNull())
+                painter.drawImage(0, 0, m_figures);
+        } else {
             paintView(painter, false);
+        }
     });
+    m_picture->setMouseTracking(true);
+    m_frame = new QRubberBand(QRubberBand::Rectangle, m_picture);
+    connect(m_picture, &mapview::MapPicture::mousePressed, this,
+            [this](qint16 button, qint16 shift, QPointF at) { Picture1_MouseDown(button, shift, float(at.x()), float(at.y())); });
+    connect(m_picture, &mapview::MapPicture::mouseMoved, this,
+            [this](qint16 button, qint16 shift, QPointF at) { Picture1_MouseMove(button, shift, float(at.x()), float(at.y())); });
+    connect(m_picture, &mapview::MapPicture::mouseReleased, this,
+            [this](qint16 button, qint16 shift, QPointF at) { Picture1_MouseUp(button, shift, float(at.x()), float(at.y())); });
 }
 
 Cartographie::~Cartographie()
@@ -693,10 +720,15 @@ QImage Cartographie::PictureView()
 
 void Cartographie::setPictureMode(bool on)
 {
+    if (!on && m_picture->testAttribute(Qt::WA_SetCursor) && m_picture->cursor().shape() == Qt::WhatsThisCursor)
+        m_picture->unsetCursor();
     if (on == m_pictureMode)
         return;
     m_pictureMode = on;
     m_heldView = on ? renderView(true) : QImage();
+    // The figures drawn over the held view go with it.
+    m_figures = QImage();
+    m_picture->update();
 }
 
 QImage Cartographie::renderView(bool pictureMode)
@@ -741,7 +773,8 @@ void Cartographie::paintView(QPainter& painter, bool pictureMode)
 void Cartographie::paintCalibration(QPainter& painter)
 {
     setHelpText(kCalibrationPrompt);
-    if (m_calibCount <= 0 || m_calibX1 + m_calibY1 == 0)
+    // Marks by the clicks taken: a place whose degrees add up to 0 is a place like any other.
+    if (m_calibCount <= 0)
         return;
     const mapview::MapGeometry& g = m_state.geometry;
     const auto mark = [&](double longitude, double latitude, const QString& label, int labelDx) {
@@ -754,7 +787,7 @@ void Cartographie::paintCalibration(QPainter& painter)
         painter.drawText(QPoint(x + labelDx, y + metrics.ascent()), label);
     };
     mark(m_calibX1, m_calibY1, QStringLiteral("1"), -10);
-    if (m_calibX2 + m_calibY2 != 0)
+    if (m_calibCount >= 2)
         mark(m_calibX2, m_calibY2, QStringLiteral("2"), 10);
 }
 

@@ -31,6 +31,7 @@ class QKeyEvent;
 class QModelIndex;
 class QMouseEvent;
 class QResizeEvent;
+class QRubberBand;
 class QShowEvent;
 class QMenu;
 class QSlider;
@@ -55,9 +56,16 @@ signals:
     // A key pressed or released on the picture, with the modifiers held after it.
     void keyPressed(int key, Qt::KeyboardModifiers modifiers);
     void keyReleased(Qt::KeyboardModifiers modifiers);
+    // Mouse presses, moves and releases: Button (1 left, 2 right, 4 middle; for a move the
+    // buttons held), Shift (1 Shift, 2 Ctrl, 4 Alt) and the place in picture pixels.
+    void mousePressed(qint16 button, qint16 shift, QPointF place);
+    void mouseMoved(qint16 button, qint16 shift, QPointF place);
+    void mouseReleased(qint16 button, qint16 shift, QPointF place);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -95,8 +103,10 @@ public:
     qint32 IDParentLocalite = 0;
     // Whether the user may place a new locality on the map, set by the host.
     bool AllowAddLocalite = false;
-    // The region-drawing mode, set by the host; toolbar clicks keep it and its prompt.
+    // The region-drawing mode; toolbar clicks keep it and its prompt. The host sets it
+    // through setModeAddRegion, which also shows the toolbar that mode wants.
     bool ModeAddRegion = false;
+    void setModeAddRegion(bool ModeRegion);
 
     // Parts.
     mapview::MapPicture* Picture1() const { return m_picture; }
@@ -121,6 +131,29 @@ public:
     bool ModeZoomPlus() const;
     bool ModeDist() const;
     bool ModeLocalite() const;
+    void setModeZoomPlus(bool on);
+    void setModeDist(bool on);
+    void setModeLocalite(bool on);
+    void setModeCalibration(bool on);
+    // The mouse on the picture, by mode (see cartographie_mouse.cpp): Button and Shift as
+    // the picture's signals give them, X and Y in picture pixels.
+    void Picture1_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
+    void Picture1_MouseMove(qint16 Button, qint16 Shift, float X, float Y);
+    void Picture1_MouseUp(qint16 Button, qint16 Shift, float X, float Y);
+    // The anchor of the current gesture and the rectangle it spans, in picture pixels.
+    float MouseDownX = 0;
+    float MouseDownY = 0;
+    const mapview::MapRect& ZoomRect() const { return m_state.geometry.ZoomRect; }
+    // The calibration points taken: how many (0 to 2), and their degrees.
+    int CalibCount() const { return m_calibCount; }
+    double CalibX1() const { return m_calibX1; }
+    double CalibY1() const { return m_calibY1; }
+    double CalibX2() const { return m_calibX2; }
+    double CalibY2() const { return m_calibY2; }
+    // The figures drawn over the held view (cross-hair, distance line and text), and the
+    // frame of a zoom or region drag.
+    const QImage& figures() const { return m_figures; }
+    QRubberBand* frame() const { return m_frame; }
     // A mouse drag on the picture in progress, which keeps the zoom cursor as it is.
     bool Dragging = false;
 
@@ -252,6 +285,14 @@ private:
     void mapChosen(int index);
     void gridPressed(const QModelIndex& index);
     void pictureKey(bool press, int key, Qt::KeyboardModifiers modifiers);
+    // The figures wiped; they are made the picture's size.
+    void clearFigures();
+    void drawCrossHair(QPainter& painter, int x, int y);
+    void drawDistance(QPainter& painter, int x, int y, int k);
+    bool pointMoving() const;
+    void pointHitTest(float X, float Y);
+    void placeLocality(qint32 id);
+    void calibrate();
     // Frames the map made current while hidden in the picture's size on the screen.
     void frameWhenShown();
     // Fits the grid's name column to the grid's width.
@@ -307,4 +348,8 @@ private:
     // The view held while in picture mode, and the one a frozen picture keeps showing.
     QImage m_heldView;
     QImage m_frozenView;
+    QImage m_figures;
+    QRubberBand* m_frame = nullptr;
+    // The last position the move handler processed.
+    QPointF m_lastMove;
 };

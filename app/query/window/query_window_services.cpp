@@ -2,13 +2,11 @@
 
 OMBREL_DEFINE_SERVICE(querywindow::QueryWindowHost, "querywindow.QueryWindowHost")
 OMBREL_DEFINE_SERVICE(querywindow::ThumbnailViewFactory, "querywindow.ThumbnailViewFactory")
-OMBREL_DEFINE_SERVICE(querywindow::RegionDialog, "querywindow.RegionDialog")
 
 namespace querywindow {
 
 QueryWindowHost::~QueryWindowHost() = default;
 ThumbnailView::~ThumbnailView() = default;
 ThumbnailViewFactory::~ThumbnailViewFactory() = default;
-RegionDialog::~RegionDialog() = default;
 
 } // namespace querywindow

@@ -74,26 +74,6 @@ public:
     virtual void setOnMouseDown(std::function<void(int button, int shift, float x, float y)> handler) = 0;
 };
 
-// A region drawn on a map: X1 and X2 its western and eastern longitudes, Y1 and Y2 its
-// northern and southern latitudes, in decimal degrees.
-struct Region
-{
-    double x1 = 0;
-    double y1 = 0;
-    double x2 = 0;
-    double y2 = 0;
-};
-
-// The map subsystem's region dialog (Form3): shown modally over owner with the caption, on
-// the world map, localities hidden, ready to draw a region. Nothing when the user
-// confirmed no region.
-class RegionDialog
-{
-public:
-    virtual ~RegionDialog();
-    virtual std::optional<Region> AskRegion(const QString& caption, QWidget* owner) = 0;
-};
-
 class ThumbnailViewFactory
 {
 public:
@@ -106,4 +86,3 @@ public:
 
 OMBREL_DECLARE_SERVICE(querywindow::QueryWindowHost, )
 OMBREL_DECLARE_SERVICE(querywindow::ThumbnailViewFactory, )
-OMBREL_DECLARE_SERVICE(querywindow::RegionDialog, )

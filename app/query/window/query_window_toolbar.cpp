@@ -16,6 +16,8 @@
 #include "editing/fields.h"
 #include "editing/list_items.h"
 #include "editing/value_text.h"
+#include "mapview/control/cartographie.h"
+#include "mapview/control/form3.h"
 #include "models/model_services.h"
 #include "platform/db/error.h"
 #include "query/components/module_field_tree.h"
@@ -501,15 +503,24 @@ void Form1::mnulsChamps_Click(int Index)
 
 void Form1::InsertRegionQuery()
 {
-    querywindow::RegionDialog* dialog = services::isInstalled<querywindow::RegionDialog>()
-                                            ? services::get<querywindow::RegionDialog>()
-                                            : nullptr;
-    if (!dialog)
+    // The map's region dialog, over the world with the points hidden, ready to draw.
+    Form3& dialog = Form3::instance();
+    dialog.setWindowTitle(QString::fromUtf8("Créer une requête région"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    Cartographie* map = dialog.Cartographie1();
+    map->setPointVisible(false);
+    map->setModeAddRegion(true);
+    map->LoadCarte(0, 0, 0);
+    dialog.TabRegion.reset();
+    dialog.exec();
+    if (!dialog.TabRegion)
         return;
-    const std::optional<querywindow::Region> region =
-        dialog->AskRegion(QStringLiteral("Créer une requête région"), window());
-    if (!region)
-        return;
+    // West, north, east and south, as the user left them.
+    double edges[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const Cl_Editions::Field field = dialog.TabRegion->Item(i);
+        edges[i] = field ? field->value().toDouble() : 0;
+    }
     const QString path = ListItem(m_cbModule->LsChampsType(ct_lslocalites), 1, QStringLiteral(";"));
     const struct
     {
@@ -517,10 +528,10 @@ void Form1::InsertRegionQuery()
         const char* op;
         double value;
     } lines[] = {
-        {"LongDD", ">", region->x1},
-        {"LatDD", "<", region->y1},
-        {"LongDD", "<", region->x2},
-        {"LatDD", ">", region->y2},
+        {"LongDD", ">", edges[0]},
+        {"LatDD", "<", edges[1]},
+        {"LongDD", "<", edges[2]},
+        {"LatDD", ">", edges[3]},
     };
     QString conditions;
     for (int i = 0; i < 4; ++i) {

@@ -1,0 +1,89 @@
+#include "import/import_driver.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "import/import_definitions.h"
+#include "import/import_log.h"
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "registry/module_loading.h"
+#include "registry/module_registry.h"
+#include "session/base_context.h"
+
+namespace import {
+
+QString ImportWorkFile(const QString& basePath)
+{
+    return basePath + QStringLiteral(".import");
+}
+
+namespace {
+
+// Opens the work file as the run's base; raises with the context's reason when it does not.
+void openWork(BaseContext& context, const QString& work)
+{
+    if (!context.open(work)) {
+        const QString reason = context.refusal();
+        context.close();
+        throw db::Error(db::errObjectNotSet, reason.isEmpty() ? QStringLiteral("La copie de travail ne s'ouvre pas.") : reason);
+    }
+}
+
+} // namespace
+
+ImportOutcome ImportIntoCopy(const QString& basePath, OldBase& old, const std::vector<Importer>& importers)
+{
+    ImportOutcome outcome;
+    const QString work = ImportWorkFile(basePath);
+    // The leftover of an interrupted import.
+    if (QFileInfo::exists(work) && !QFile::remove(work)) {
+        outcome.reason = QStringLiteral("Le fichier de travail %1 ne peut être supprimé.").arg(work);
+        return outcome;
+    }
+    QFile source(basePath);
+    if (!source.copy(work)) {
+        QFile::remove(work);
+        outcome.reason = QStringLiteral("Le fichier de travail %1 ne peut être écrit : %2").arg(work, source.errorString());
+        return outcome;
+    }
+    BaseContext& context = BaseContext::current();
+    try {
+        openWork(context, work);
+        ImportModuleIndex = static_cast<qint16>(TabAddins.size() - 1);
+        CreateModuleCollections();
+        CreateModuleObservations();
+        LoadModules(true);
+        CreateExampleQueries();
+        context.close();
+        openWork(context, work);
+        for (const Importer& importer : importers)
+            importer(old, outcome.report);
+        RebuildTabEditDescriptors();
+        context.close();
+        // The reopening gives the module tables their relations back.
+        openWork(context, work);
+        context.close();
+        const QString integrity = db::CheckIntegrity(work);
+        if (integrity != QStringLiteral("ok"))
+            throw db::Error(db::errObjectNotSet, QStringLiteral("La copie importée est endommagée : ") + integrity);
+    } catch (const db::Error& error) {
+        context.close();
+        QFile::remove(work);
+        outcome.reason = error.description();
+        qCWarning(lcImport) << "import refused:" << outcome.reason;
+        return outcome;
+    }
+    // rename() replaces the base file at once: it is either the old one or the whole copy.
+    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(basePath).constData()) != 0) {
+        QFile::remove(work);
+        outcome.reason = QStringLiteral("La base %1 ne peut être remplacée.").arg(basePath);
+        return outcome;
+    }
+    outcome.replaced = true;
+    return outcome;
+}
+
+} // namespace import
