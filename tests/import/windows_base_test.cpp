@@ -53,7 +53,7 @@ std::vector<JetTable> currentLayout()
     };
 }
 
-QByteArray checksum(const QString& path)
+QByteArray fileDigest(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -118,13 +118,13 @@ TEST_F(WindowsBaseTest, ProposesTheConvertedNameBesideTheOriginal)
 TEST_F(WindowsBaseTest, ConvertsEveryRowIntoANewBaseAndLeavesTheOriginalAsItWas)
 {
     const QString source = jetBase(currentLayout());
-    const QByteArray before = checksum(source);
+    const QByteArray before = fileDigest(source);
     const QString target = folder.file(QStringLiteral("terrain (converti).obx"));
 
     const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
     ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
     EXPECT_EQ(conversion.report, QStringLiteral("Individus : 3 lignes\nRVTableDefs : 0 lignes"));
-    EXPECT_EQ(checksum(source), before);
+    EXPECT_EQ(fileDigest(source), before);
     EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("terrain (converti).obx"), QStringLiteral("terrain.obx")}));
     EXPECT_EQ(entries(temp.path()), QStringList());
     EXPECT_EQ(BaseFileRefusal(target), QString()); // the program opens it as its own
@@ -174,7 +174,7 @@ TEST_F(WindowsBaseTest, RefusesWithoutWritingAnything)
             << c.name;
         EXPECT_EQ(conversion.reason.count(QDir::toNativeSeparators(source)), 1) << c.name;
         EXPECT_TRUE(conversion.reason.contains(c.why)) << c.name << ": " << conversion.reason.toStdString();
-        EXPECT_EQ(checksum(source), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
+        EXPECT_EQ(fileDigest(source), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
         EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("terrain.obx")}) << c.name;
         EXPECT_EQ(entries(temp.path()), QStringList()) << c.name;
     }
@@ -189,7 +189,7 @@ TEST_F(WindowsBaseTest, NeverReplacesAFile)
         EXPECT_FALSE(conversion.done);
         EXPECT_TRUE(conversion.reason.contains(QStringLiteral("existe déjà"))) << conversion.reason.toStdString();
     }
-    EXPECT_EQ(checksum(existing), QCryptographicHash::hash("keep", QCryptographicHash::Sha256));
+    EXPECT_EQ(fileDigest(existing), QCryptographicHash::hash("keep", QCryptographicHash::Sha256));
 }
 
 TEST_F(WindowsBaseTest, ATargetFolderWithoutWriteAccessGetsNothing)
@@ -227,7 +227,7 @@ TEST_F(WindowsBaseTest, TheSideFilesThumbnailsJoinTheNewBaseAndARefusedRowIsRepo
 {
     const QString source = jetBase(currentLayout());
     const QString side = jetBase(sideFile(), QStringLiteral("terrain.obt"));
-    const QByteArray before = checksum(side);
+    const QByteArray before = fileDigest(side);
     const QString target = folder.file(QStringLiteral("new.obx"));
 
     const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
@@ -236,7 +236,7 @@ TEST_F(WindowsBaseTest, TheSideFilesThumbnailsJoinTheNewBaseAndARefusedRowIsRepo
     EXPECT_TRUE(report.contains(QStringLiteral("RVThumbnails : 2 lignes"))) << conversion.report.toStdString();
     EXPECT_EQ(report.filter(QStringLiteral("RVThumbnails : ligne « /photos/a.jpg » refusée")).size(), 1)
         << conversion.report.toStdString();
-    EXPECT_EQ(checksum(side), before);
+    EXPECT_EQ(fileDigest(side), before);
     EXPECT_EQ(entries(folder.path()),
               (QStringList{QStringLiteral("new.obx"), QStringLiteral("terrain.obt"), QStringLiteral("terrain.obx")}));
 
@@ -270,7 +270,7 @@ TEST_F(WindowsBaseTest, ASideFileThatCannotBeReadStopsTheConversion)
         EXPECT_FALSE(conversion.done) << c.name;
         EXPECT_TRUE(conversion.reason.startsWith(QDir::toNativeSeparators(side) + QStringLiteral(" : miniatures : ")))
             << c.name << ": " << conversion.reason.toStdString();
-        EXPECT_EQ(checksum(side), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
+        EXPECT_EQ(fileDigest(side), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
         EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("terrain.obt"), QStringLiteral("terrain.obx")})) << c.name;
         EXPECT_EQ(entries(temp.path()), QStringList()) << c.name;
     }
@@ -322,7 +322,7 @@ TEST_F(WindowsBaseTest, ADeclinedQuestionACancelledDialogOrATakenNameWriteNothin
         EXPECT_EQ(OfferWindowsBaseConversion(source), QString()) << c.name;
         EXPECT_EQ(messages.messages().size(), c.messages) << c.name;
         EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("pris.obx"), QStringLiteral("terrain.obx")})) << c.name;
-        EXPECT_EQ(checksum(taken), QCryptographicHash::hash("keep", QCryptographicHash::Sha256)) << c.name;
+        EXPECT_EQ(fileDigest(taken), QCryptographicHash::hash("keep", QCryptographicHash::Sha256)) << c.name;
     }
 }
 
