@@ -87,10 +87,11 @@ QString ShowFileDialog(bool save, int kind, const QString& fileName, int /*unuse
     return choose(request).trimmed();
 }
 
-QString ShowNewFileDialog(int kind)
+QString ShowNewFileDialog(int kind, const QString& fileName)
 {
     FileDialogRequest request;
     request.mode = FileDialogRequest::Mode::Save;
+    request.fileName = fileName;
     request.filter = FileDialogFilter(kind);
     request.nameFilters = NameFiltersOf(request.filter);
     request.confirmOverwrite = false;

@@ -66,7 +66,7 @@ QString ShowFileDialog(bool save, int kind, const QString& fileName = QString(),
 // Asks for the name of a new file of a kind (save mode): the dialog adds the kind's
 // extension to a name that has none, and names an existing file without offering to
 // replace it, for the caller refuses it. The chosen path trimmed, or an empty text.
-QString ShowNewFileDialog(int kind);
+QString ShowNewFileDialog(int kind, const QString& fileName = QString());
 
 // Asks for a folder, titled "Selectionnez le répertoire Images"; the new style lets the
 // user create folders. Returns the folder's path, or an empty text when cancelled.

@@ -64,6 +64,11 @@ QString ThumbnailSideFile(const QString& basePath)
     return db::SideFile(basePath);
 }
 
+void EnsureThumbnailTable(db::Database& base)
+{
+    schema::EnsureTable(base, kTable);
+}
+
 QByteArray MakeThumbnail(const QString& imageFile)
 {
     QImage picture;
@@ -160,7 +165,7 @@ bool ThumbnailStore::CreateThumbnailTable(bool useSide)
         if (!holder)
             return false;
     }
-    schema::EnsureTable(*holder, kTable);
+    EnsureThumbnailTable(*holder);
     const std::optional<std::shared_ptr<db::Recordset>> table =
         passOverValue(lcImages, "opening the thumbnail table", [&] {
             std::shared_ptr<db::Recordset> opened = holder->OpenRecordset(kTableName, db::dbOpenTable);

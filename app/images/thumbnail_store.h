@@ -40,6 +40,9 @@ QString ThumbnailSideFile(const QString& basePath);
 // when it has one, else from the image. Empty when neither decodes.
 QByteArray MakeThumbnail(const QString& imageFile);
 
+// Creates the table RVThumbnails in the base, or completes it, as the store keeps it.
+void EnsureThumbnailTable(db::Database& base);
+
 class ThumbnailStore : public registry::ThumbnailStore
 {
 public:

@@ -111,6 +111,16 @@ OldBaseOpening OpenOldBase(const QString& file)
 
 OldBaseOpening OpenOldBase(const QString& file, std::chrono::milliseconds timeLimit)
 {
+    OldBaseOpening opening = OpenJetCopy(file, timeLimit);
+    if (!opening.base)
+        return opening;
+    if (const QString why = layoutFault(opening.base->database()); !why.isEmpty())
+        return refusal(file, why);
+    return opening;
+}
+
+OldBaseOpening OpenJetCopy(const QString& file, std::chrono::milliseconds timeLimit)
+{
     auto folder = std::make_unique<QTemporaryDir>();
     if (!folder->isValid())
         return refusal(file, QStringLiteral("pas de dossier temporaire (%1)").arg(folder->errorString()));
@@ -122,10 +132,6 @@ OldBaseOpening OpenOldBase(const QString& file, std::chrono::milliseconds timeLi
         base = db::OpenDatabase(dir.filePath(kStagingName));
     } catch (const db::Error& e) {
         return refusal(file, QStringLiteral("la base de transfert ne s'ouvre pas (%1)").arg(e.description()));
-    }
-    if (const QString why = layoutFault(*base); !why.isEmpty()) {
-        base->Close();
-        return refusal(file, why);
     }
     OldBaseOpening opening;
     opening.base = std::make_unique<OldBase>(std::move(folder), std::move(base));

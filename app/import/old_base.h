@@ -50,3 +50,6 @@ std::chrono::milliseconds oldBaseTimeLimit(const QString& file);
 // another layout. A refusal leaves no staging folder behind.
 OldBaseOpening OpenOldBase(const QString& file, std::chrono::milliseconds timeLimit);
 OldBaseOpening OpenOldBase(const QString& file);
+
+// The same copy, whatever the layout of the file; the caller checks the tables it needs.
+OldBaseOpening OpenJetCopy(const QString& file, std::chrono::milliseconds timeLimit);

@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include "common/file_dialog.h"
+#include "import/windows_base.h"
 #include "mainwindow/base_compaction.h"
 #include "mainwindow/database_repairs.h"
 #include "registry/window_services.h"
@@ -141,6 +142,12 @@ void MDIForm1::mnubase_Click(int Index)
     if (Index == kNewBase && QFileInfo::exists(BaseFile)) {
         reportExistingFile(BaseFile);
         return;
+    }
+    // A base of the Windows version is converted first; the new base is the one opened.
+    if (Index == kOpenBase && IsJetFile(BaseFile)) {
+        BaseFile = OfferWindowsBaseConversion(BaseFile);
+        if (BaseFile.isEmpty())
+            return;
     }
     // A base that cannot be opened is named before the editors of the open one are asked.
     if (Index == kOpenBase) {

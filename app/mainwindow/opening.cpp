@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#include "import/windows_base.h"
 #include "mainwindow/main_window.h"
 #include "registry/record_editors.h"
 #include "session/base_context.h"
@@ -23,6 +24,14 @@ constexpr WindowStep kDoneStep = {100, "Chargement et Validation OK de la base d
 
 bool MDIForm1::LoadDataBase()
 {
+    // A base of the Windows version is opened as the new base it is converted into; declined
+    // or failed, nothing is written and the open base stays.
+    if (!BaseFile.isEmpty() && IsJetFile(BaseFile)) {
+        const QString converted = OfferWindowsBaseConversion(BaseFile);
+        if (converted.isEmpty())
+            return false;
+        BaseFile = converted;
+    }
     // A file that cannot be opened is named with the reason, and the open base stays.
     if (!BaseFile.isEmpty()) {
         const QString refusal = BaseFileRefusal(BaseFile);

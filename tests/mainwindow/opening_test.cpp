@@ -17,6 +17,7 @@
 #include "registry/builtin_module_support.h"
 #include "registry/ini_file.h"
 #include "registry/properties.h"
+#include "support/jet_writer.h"
 
 namespace mainwindowtest {
 namespace {
@@ -306,6 +307,39 @@ TEST_F(RefusedOpening, FilesThatCannotBeOpenedAreNamedAndTheOpenBaseStays)
             SCOPED_TRACE(std::string(c.name) + (asked == Asked::Directly ? " directly" : " from the menu"));
             expectRefused(c.path, c.reason, asked);
         }
+    }
+}
+
+// A base of the Windows version is asked about first; declined, it is left as it was and
+// the open base stays, asked for directly and from the menu.
+TEST_F(RefusedOpening, AWindowsBaseDeclinedAtTheQuestionChangesNothing)
+{
+    const QString good = folder.file(QStringLiteral("ouverte.obx"));
+    db::CreateDatabase(good)->Close();
+    const QString jet = folder.file(QStringLiteral("windows.obx"));
+    ASSERT_TRUE(support::writeJet4File(
+        jet, {{QStringLiteral("RVTableDefs"), {{QStringLiteral("ID Def"), support::JetColumn::Kind::Long}}, {}}}));
+    for (const Asked asked : {Asked::Directly, Asked::FromTheMenu}) {
+        SCOPED_TRACE(asked == Asked::Directly ? "directly" : "from the menu");
+        ASSERT_TRUE(open(good));
+        const QByteArray digest = digestOf(jet);
+        const QStringList beside = filesBeside(jet);
+        support::ScriptedMessages messages;
+        messages.answer(desktop::vbNo);
+        if (asked == Asked::Directly) {
+            EXPECT_FALSE(open(jet));
+        } else {
+            FakeFileDialog dialog;
+            dialog.answer = jet;
+            window->mnubase(1)->trigger();
+        }
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages().first().style, desktop::vbYesNo + desktop::vbQuestion);
+        EXPECT_EQ(messages.messages().first().title, QStringLiteral("Ombrelys"));
+        ASSERT_TRUE(MainDB());
+        EXPECT_EQ(MainDB()->Name(), good);
+        EXPECT_EQ(digestOf(jet), digest);
+        EXPECT_EQ(filesBeside(jet), beside);
     }
 }
 

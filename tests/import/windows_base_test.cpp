@@ -1,0 +1,329 @@
+// Converting a base of the Windows version: the recognition of a Jet file, the question and
+// the name of the new base, the conversion through the Jet reader, and the refusals that
+// write nothing and leave the original as it was.
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include "import/windows_base.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "registry/ini_file.h"
+#include "session/base_context.h"
+#include "support/chosen_file.h"
+#include "support/jet_writer.h"
+#include "support/scoped_environment.h"
+#include "support/scripted_messages.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using support::JetColumn;
+using support::JetTable;
+using Kind = JetColumn::Kind;
+
+// The structure table and a module table of the current layout, with a Null apart from an
+// empty text and a counter that does not start at 1.
+std::vector<JetTable> currentLayout()
+{
+    return {
+        {QStringLiteral("RVTableDefs"),
+         {{QStringLiteral("ID Def"), Kind::Long},
+          {QStringLiteral("Type"), Kind::Text},
+          {QStringLiteral("Index"), Kind::Long},
+          {QStringLiteral("Table"), Kind::Text},
+          {QStringLiteral("Validation"), Kind::Text},
+          {QStringLiteral("NomModule"), Kind::Text},
+          {QStringLiteral("NomObjet"), Kind::Text},
+          {QStringLiteral("Version"), Kind::Text},
+          {QStringLiteral("Icon"), Kind::LongBinary},
+          {QStringLiteral("Flags"), Kind::Long},
+          {QStringLiteral("TextHelp"), Kind::Text},
+          {QStringLiteral("ModuleConnexion"), Kind::Text}},
+         {}},
+        {QStringLiteral("Individus"),
+         {{QStringLiteral("KeyIndividu"), Kind::Long},
+          {QStringLiteral("Nom"), Kind::Text},
+          {QStringLiteral("Date"), Kind::Date}},
+         {{41, QStringLiteral("Quercus ilex"), 36526.5}, {57, QStringLiteral(""), QVariant()}, {58, QVariant(), 0.0}}},
+    };
+}
+
+QByteArray fileDigest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+struct WindowsBaseTest : ::testing::Test
+{
+    support::TempFolder folder;
+    support::TempFolder config;
+    support::TempFolder temp;
+    support::ScopedEnvironment configDir{"OMBREL_CONFIG_DIR", config.path()};
+    support::ScopedEnvironment tempDir{"TMPDIR", temp.path()};
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = folder.file(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QString jetBase(const std::vector<JetTable>& tables, const QString& name = QStringLiteral("terrain.obx"))
+    {
+        return write(name, support::jet4File(tables, ReadSetting(QStringLiteral("Jet.MotDePasse"))));
+    }
+    QStringList entries(const QString& path) const
+    {
+        return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+};
+
+TEST_F(WindowsBaseTest, TellsAJetFileByItsFirstBytes)
+{
+    const QByteArray jet = support::jet4File(currentLayout());
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        bool jet;
+    } cases[] = {
+        {"a Jet 4 file", jet, true},
+        {"its first 19 bytes", jet.left(19), true},
+        {"one byte short", jet.left(18), false},
+        {"another engine's name", QByteArray("\x00\x01\x00\x00Standard XYZ DB", 19) + jet.mid(19), false},
+        {"another version mark", QByteArray("\x01", 1) + jet.mid(1), false},
+        {"an empty file", QByteArray(), false},
+        {"an SQLite file", QByteArray("SQLite format 3\0", 16) + QByteArray(100, '\0'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsJetFile(write(QStringLiteral("f.obx"), c.bytes)), c.jet) << c.name;
+    EXPECT_FALSE(IsJetFile(folder.file(QStringLiteral("missing.obx"))));
+}
+
+TEST_F(WindowsBaseTest, ProposesTheConvertedNameBesideTheOriginal)
+{
+    EXPECT_EQ(ConvertedBaseName(QStringLiteral("/data/relevés 2019.obx")), QStringLiteral("/data/relevés 2019 (converti).obx"));
+    EXPECT_EQ(ConvertedBaseName(QStringLiteral("/data/base.v2.obx")), QStringLiteral("/data/base.v2 (converti).obx"));
+}
+
+TEST_F(WindowsBaseTest, ConvertsEveryRowIntoANewBaseAndLeavesTheOriginalAsItWas)
+{
+    const QString source = jetBase(currentLayout());
+    const QByteArray before = fileDigest(source);
+    const QString target = folder.file(QStringLiteral("terrain (converti).obx"));
+
+    const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
+    ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
+    EXPECT_EQ(conversion.report, QStringLiteral("Individus : 3 lignes\nRVTableDefs : 0 lignes"));
+    EXPECT_EQ(fileDigest(source), before);
+    EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("terrain (converti).obx"), QStringLiteral("terrain.obx")}));
+    EXPECT_EQ(entries(temp.path()), QStringList());
+    EXPECT_EQ(BaseFileRefusal(target), QString()); // the program opens it as its own
+
+    const db::DatabasePtr base = db::OpenDatabase(target);
+    const db::RecordsetPtr rows = base->OpenRecordset(
+        QStringLiteral("SELECT KeyIndividu, Nom, [Date] FROM Individus ORDER BY KeyIndividu"));
+    const QList<QVariantList> got = rows->GetRows(10);
+    rows->Close();
+    base->Close();
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0][0].toInt(), 41); // the counter's values stay, so links still hold
+    EXPECT_EQ(got[0][1].toString(), QStringLiteral("Quercus ilex"));
+    EXPECT_TRUE(got[0][2].isValid() && !got[0][2].isNull());
+    EXPECT_FALSE(got[1][1].isNull());
+    EXPECT_EQ(got[1][1].toString(), QString());
+    EXPECT_TRUE(got[1][2].isNull());
+    EXPECT_TRUE(got[2][1].isNull());
+}
+
+TEST_F(WindowsBaseTest, RefusesWithoutWritingAnything)
+{
+    const std::vector<JetTable> olderLayout = {
+        {QStringLiteral("TypesMort"), {{QStringLiteral("ID"), Kind::Long}}, {{1}}},
+        {QStringLiteral("TypesBiol"), {{QStringLiteral("ID"), Kind::Long}}, {{1}}},
+        {QStringLiteral("RVTableDefs"), {{QStringLiteral("ID"), Kind::Long}}, {{1}}},
+    };
+    const std::vector<JetTable> otherProgram = {{QStringLiteral("Clients"), {{QStringLiteral("ID"), Kind::Long}}, {{1}}}};
+    QByteArray damaged = support::jet4File(currentLayout());
+    damaged.truncate(damaged.size() / 2);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QString why;
+    } cases[] = {
+        {"the older layout", support::jet4File(olderLayout), QStringLiteral("« Importer une base KRX »")},
+        {"another program's base", support::jet4File(otherProgram), QStringLiteral("d'un autre programme")},
+        {"a truncated file", damaged, QStringLiteral(" : lecture : ")},
+        {"another password", support::jet4File(currentLayout(), QStringLiteral("autre")), QStringLiteral(" : lecture : ")},
+    };
+    for (const auto& c : cases) {
+        const QString source = write(QStringLiteral("terrain.obx"), c.bytes);
+        const WindowsBaseConversion conversion = ConvertWindowsBase(source, folder.file(QStringLiteral("new.obx")));
+        EXPECT_FALSE(conversion.done) << c.name;
+        EXPECT_TRUE(conversion.reason.startsWith(QDir::toNativeSeparators(source) + QStringLiteral(" : lecture : ")))
+            << c.name;
+        EXPECT_EQ(conversion.reason.count(QDir::toNativeSeparators(source)), 1) << c.name;
+        EXPECT_TRUE(conversion.reason.contains(c.why)) << c.name << ": " << conversion.reason.toStdString();
+        EXPECT_EQ(fileDigest(source), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
+        EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("terrain.obx")}) << c.name;
+        EXPECT_EQ(entries(temp.path()), QStringList()) << c.name;
+    }
+}
+
+TEST_F(WindowsBaseTest, NeverReplacesAFile)
+{
+    const QString source = jetBase(currentLayout());
+    const QString existing = write(QStringLiteral("pris.obx"), "keep");
+    for (const QString& target : {existing, source}) {
+        const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
+        EXPECT_FALSE(conversion.done);
+        EXPECT_TRUE(conversion.reason.contains(QStringLiteral("existe déjà"))) << conversion.reason.toStdString();
+    }
+    EXPECT_EQ(fileDigest(existing), QCryptographicHash::hash("keep", QCryptographicHash::Sha256));
+}
+
+TEST_F(WindowsBaseTest, ATargetFolderWithoutWriteAccessGetsNothing)
+{
+    const QString source = jetBase(currentLayout());
+    const QString locked = folder.file(QStringLiteral("verrouillé"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    QFile probe(QDir(locked).filePath(QStringLiteral("probe")));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        GTEST_SKIP() << "the permissions do not hold for this user";
+    }
+    const WindowsBaseConversion conversion = ConvertWindowsBase(source, QDir(locked).filePath(QStringLiteral("n.obx")));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(conversion.done);
+    EXPECT_TRUE(conversion.reason.contains(QStringLiteral(" : écriture : "))) << conversion.reason.toStdString();
+    EXPECT_EQ(entries(locked), QStringList());
+    EXPECT_EQ(entries(temp.path()), QStringList());
+}
+
+// The side file's thumbnails, one key twice: the table's unique key refuses the second.
+std::vector<JetTable> sideFile()
+{
+    return {{QStringLiteral("RVThumbnails"),
+             {{QStringLiteral("Fichier"), Kind::Text},
+              {QStringLiteral("Diapositive"), Kind::LongBinary},
+              {QStringLiteral("DateCreate"), Kind::Text}},
+             {{QStringLiteral("/photos/a.jpg"), QByteArray("jpeg a"), QStringLiteral("2019-05-01")},
+              {QStringLiteral("b.jpg"), QByteArray(3000, 'b'), QVariant()},
+              {QStringLiteral("/photos/a.jpg"), QByteArray("jpeg a again"), QVariant()}}}};
+}
+
+TEST_F(WindowsBaseTest, TheSideFilesThumbnailsJoinTheNewBaseAndARefusedRowIsReported)
+{
+    const QString source = jetBase(currentLayout());
+    const QString side = jetBase(sideFile(), QStringLiteral("terrain.obt"));
+    const QByteArray before = fileDigest(side);
+    const QString target = folder.file(QStringLiteral("new.obx"));
+
+    const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
+    ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
+    const QStringList report = conversion.report.split(QLatin1Char('\n'));
+    EXPECT_TRUE(report.contains(QStringLiteral("RVThumbnails : 2 lignes"))) << conversion.report.toStdString();
+    EXPECT_EQ(report.filter(QStringLiteral("RVThumbnails : ligne « /photos/a.jpg » refusée")).size(), 1)
+        << conversion.report.toStdString();
+    EXPECT_EQ(fileDigest(side), before);
+    EXPECT_EQ(entries(folder.path()),
+              (QStringList{QStringLiteral("new.obx"), QStringLiteral("terrain.obt"), QStringLiteral("terrain.obx")}));
+
+    const db::DatabasePtr base = db::OpenDatabase(target);
+    const db::RecordsetPtr rows =
+        base->OpenRecordset(QStringLiteral("SELECT Fichier, Diapositive, DateCreate FROM RVThumbnails ORDER BY Fichier"));
+    const QList<QVariantList> got = rows->GetRows(10);
+    rows->Close();
+    base->Close();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0][0].toString(), QStringLiteral("/photos/a.jpg"));
+    EXPECT_EQ(got[0][1].toByteArray(), QByteArray("jpeg a"));
+    EXPECT_EQ(got[0][2].toString(), QStringLiteral("2019-05-01"));
+    EXPECT_EQ(got[1][1].toByteArray(), QByteArray(3000, 'b'));
+}
+
+TEST_F(WindowsBaseTest, ASideFileThatCannotBeReadStopsTheConversion)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"another password", support::jet4File(sideFile(), QStringLiteral("autre"))},
+        {"no Jet file", QByteArray("not a thumbnail file")},
+    };
+    for (const auto& c : cases) {
+        const QString source = jetBase(currentLayout());
+        const QString side = write(QStringLiteral("terrain.obt"), c.bytes);
+        const WindowsBaseConversion conversion = ConvertWindowsBase(source, folder.file(QStringLiteral("new.obx")));
+        EXPECT_FALSE(conversion.done) << c.name;
+        EXPECT_TRUE(conversion.reason.startsWith(QDir::toNativeSeparators(side) + QStringLiteral(" : miniatures : ")))
+            << c.name << ": " << conversion.reason.toStdString();
+        EXPECT_EQ(fileDigest(side), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
+        EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("terrain.obt"), QStringLiteral("terrain.obx")})) << c.name;
+        EXPECT_EQ(entries(temp.path()), QStringList()) << c.name;
+    }
+}
+
+TEST_F(WindowsBaseTest, AsksFirstThenOffersTheConvertedName)
+{
+    const QString source = jetBase(currentLayout());
+    const QString proposed = folder.file(QStringLiteral("terrain (converti).obx"));
+    support::ScriptedMessages messages;
+    support::ChosenFile chosen;
+    chosen.answer = proposed;
+    messages.answer(desktop::vbYes).answer(desktop::vbOK);
+
+    EXPECT_EQ(OfferWindowsBaseConversion(source), proposed);
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.messages()[0].buttons(), desktop::vbYesNo);
+    EXPECT_EQ(messages.messages()[0].icon(), desktop::vbQuestion);
+    EXPECT_TRUE(messages.messages()[0].prompt.contains(QStringLiteral("version Windows")));
+    EXPECT_TRUE(messages.messages()[1].prompt.contains(QStringLiteral("Individus : 3 lignes")));
+    ASSERT_EQ(chosen.requests.size(), 1);
+    EXPECT_EQ(chosen.requests[0].mode, FileDialogRequest::Mode::Save);
+    EXPECT_EQ(chosen.requests[0].fileName, proposed);
+    EXPECT_TRUE(QFileInfo::exists(proposed));
+}
+
+TEST_F(WindowsBaseTest, ADeclinedQuestionACancelledDialogOrATakenNameWriteNothing)
+{
+    const QString source = jetBase(currentLayout());
+    const QString taken = write(QStringLiteral("pris.obx"), "keep");
+    const struct
+    {
+        const char* name;
+        int answer;
+        QString chosenName;
+        int messages;
+    } cases[] = {
+        {"No", desktop::vbNo, QString(), 1},
+        {"a cancelled dialog", desktop::vbYes, QString(), 1},
+        {"a taken name", desktop::vbYes, taken, 2},
+    };
+    for (const auto& c : cases) {
+        support::ScriptedMessages messages;
+        support::ChosenFile chosen;
+        chosen.answer = c.chosenName;
+        messages.answer(c.answer);
+        if (c.messages == 2)
+            messages.answer(desktop::vbOK);
+        EXPECT_EQ(OfferWindowsBaseConversion(source), QString()) << c.name;
+        EXPECT_EQ(messages.messages().size(), c.messages) << c.name;
+        EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("pris.obx"), QStringLiteral("terrain.obx")})) << c.name;
+        EXPECT_EQ(fileDigest(taken), QCryptographicHash::hash("keep", QCryptographicHash::Sha256)) << c.name;
+    }
+}
+
+} // namespace
