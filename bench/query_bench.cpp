@@ -6,7 +6,9 @@
 // a query window on the same base, from its run mode to the first 500 rows and to its
 // whole first page; the statistics of a result of the 100,000 individuals in eight
 // columns, with the progress told once per whole percentage; and the CSV export of a
-// whole result of eight columns.
+// whole result of eight columns. And the thumbnail grid over the same individuals: the
+// statement written until its first page of 20 is drawn and the last page, every thumbnail
+// stored, and a page whose thumbnails are not stored beside 20 times the store's own cost.
 //
 // The first block is also measured beside raw SQLite (the sqlite3 API on the same file,
 // the program's text order registered) giving the first 500 rows of the same statement,
@@ -24,7 +26,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QAction>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -38,6 +45,8 @@
 #include "query/window/core/query_statistics.h"
 #include "query/window/core/result_export.h"
 #include "query/window/query_window.h"
+#include "images/controls/thumbnails.h"
+#include "images/image_provider.h"
 #include "registry/host_services.h"
 #include "registry/structure_table.h"
 
@@ -415,6 +424,132 @@ void BM_StatisticsOfEightColumns(benchmark::State& state)
         state.SkipWithError("the progress is told more than once per percentage");
 }
 BENCHMARK(BM_StatisticsOfEightColumns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The thumbnail grid in a shown window over the 100,000 individuals, each record's image
+// one of 97 photographs of 1024 x 768 named after its remark, pages of 5 x 4 cells.
+struct ThumbnailBench
+{
+    QString folder = bench().folder.file(QStringLiteral("photos"));
+    images::ImageFiles files;
+    services::Installed<editing::ImageProvider> installed{&files};
+    QWidget window;
+    images::Thumbnails* grid = new images::Thumbnails(&window);
+    int variant = 0;
+
+    ThumbnailBench()
+    {
+        QDir().mkpath(folder);
+        for (int i = 0; i < 97; ++i) {
+            QImage photo(1024, 768, QImage::Format_RGB32);
+            photo.fill(QColor::fromHsv(i * 3, 160, 200));
+            QPainter(&photo).fillRect(QRect(i * 7, i * 5, 300, 200), Qt::darkGreen);
+            photo.save(file(i), "JPG", 85);
+        }
+        window.resize(1000, 700);
+        grid->setGeometry(0, 0, 1000, 700);
+        grid->setColonnes(5);
+        grid->setLignes(4);
+        window.show();
+        QApplication::processEvents();
+    }
+    QString file(int i) const { return folder + QStringLiteral("/Relevé %1.jpg").arg(i); }
+    // A new text each time, so that writing it runs it.
+    QString statement()
+    {
+        return QStringLiteral("SELECT [ID Individus] AS ChpID, '%1/' & [Remarque] & '.jpg' AS Chp1 FROM [Individus] "
+                              "WHERE [ID Individus] > %2 ORDER BY [ID Individus]")
+            .arg(folder)
+            .arg(-(++variant));
+    }
+    void storeAll()
+    {
+        for (int i = 0; i < 97; ++i) {
+            bool refresh = false;
+            files.GetThumbnail(file(i), QString(), refresh);
+        }
+    }
+    void emptyStore()
+    {
+        files.thumbnails().CloseThumbnailBase();
+        files.thumbnails().OpenThumbnailBase();
+        files.thumbnails().ThumbnailBase()->Execute(QStringLiteral("DELETE FROM RVThumbnails"));
+    }
+    bool pageShown(int firstID) const
+    {
+        return grid->MSFlexPicture()->rowCount() >= 1 && !grid->CellIDs().empty() && grid->CellIDs()[0] == firstID;
+    }
+};
+
+ThumbnailBench& thumbnailBench()
+{
+    static ThumbnailBench* made = new ThumbnailBench();
+    return *made;
+}
+
+// Writing the statement until its first 20 cells are drawn, every thumbnail stored.
+void BM_ThumbnailsFirstPage(benchmark::State& state)
+{
+    ThumbnailBench& t = thumbnailBench();
+    t.storeAll();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString sql = t.statement();
+        state.ResumeTiming();
+        t.grid->setSQL(sql);
+        t.grid->MSFlexPicture()->viewport()->repaint();
+    }
+    if (t.grid->ItemCount() != kIndividuals || !t.pageShown(1))
+        state.SkipWithError("the first page is not shown");
+}
+BENCHMARK(BM_ThumbnailsFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The paging button "last", every thumbnail stored.
+void BM_ThumbnailsLastPage(benchmark::State& state)
+{
+    ThumbnailBench& t = thumbnailBench();
+    t.storeAll();
+    t.grid->setSQL(t.statement());
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.grid->Toolbar2_ButtonClick(QStringLiteral("first"));
+        state.ResumeTiming();
+        t.grid->PagingButton(QStringLiteral("last"))->trigger();
+        t.grid->MSFlexPicture()->viewport()->repaint();
+    }
+    if (t.grid->PageStart() != kIndividuals - 20)
+        state.SkipWithError("the last page is not shown");
+}
+BENCHMARK(BM_ThumbnailsLastPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A page of 20 whose thumbnails are not stored, beside 20 times the store's cost of one
+// thumbnail made and stored, in the same iterations.
+void BM_ThumbnailsColdPage(benchmark::State& state)
+{
+    ThumbnailBench& t = thumbnailBench();
+    t.grid->setSQL(t.statement());
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.emptyStore();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 40; i < 60; ++i) {
+            bool refresh = false;
+            benchmark::DoNotOptimize(t.files.GetThumbnail(t.file(i), QString(), refresh));
+        }
+        const double single = double(timer.nsecsElapsed()) / 20;
+        t.emptyStore();
+        state.ResumeTiming();
+        timer.restart();
+        t.grid->Refresh();
+        t.grid->MSFlexPicture()->viewport()->repaint();
+        ratios.push_back(double(timer.nsecsElapsed()) / (20 * single));
+    }
+    state.counters["page_over_20_cold"] = benchsupport::median(ratios);
+    if (!t.pageShown(1))
+        state.SkipWithError("the page is not shown");
+}
+BENCHMARK(BM_ThumbnailsColdPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

@@ -103,6 +103,11 @@ double LeadingNumber(const QString& text)
 
 bool ReadsAsDate(const QString& text)
 {
+    return ReadDate(text).has_value();
+}
+
+std::optional<QDate> ReadDate(const QString& text)
+{
     // A date, then perhaps a time: the groups give year, month and day in either order.
     static const QRegularExpression yearFirst(
         QStringLiteral(R"(^(\d{4})([/-])(\d{1,2})\2(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2}))?)?$)"));
@@ -120,16 +125,17 @@ bool ReadsAsDate(const QString& text)
     } else {
         match = dayFirst.match(trimmed);
         if (!match.hasMatch())
-            return false;
+            return std::nullopt;
         day = match.captured(1).toInt();
         month = match.captured(3).toInt();
         year = match.captured(4).toInt();
     }
     if (!QDate::isValid(year, month, day))
-        return false;
-    if (match.captured(5).isEmpty())
-        return true;
-    return QTime::isValid(match.captured(5).toInt(), match.captured(6).toInt(), match.captured(7).toInt());
+        return std::nullopt;
+    if (!match.captured(5).isEmpty()
+        && !QTime::isValid(match.captured(5).toInt(), match.captured(6).toInt(), match.captured(7).toInt()))
+        return std::nullopt;
+    return QDate(year, month, day);
 }
 
 } // namespace addins

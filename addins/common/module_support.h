@@ -9,7 +9,9 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
+#include <QDate>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -60,5 +62,7 @@ double LeadingNumber(const QString& text);
 // stored form "yyyy/mm/dd", the forms "yyyy-mm-dd", "dd/mm/yyyy", "dd-mm-yyyy" and
 // "dd.mm.yyyy", each optionally followed by "hh:mm" or "hh:mm:ss".
 bool ReadsAsDate(const QString& text);
+// The calendar date such a text names, its time left aside; nullopt when it names none.
+std::optional<QDate> ReadDate(const QString& text);
 
 } // namespace addins

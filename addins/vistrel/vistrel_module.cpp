@@ -1,8 +1,11 @@
 #include "vistrel_module.h"
 
+#include <QTemporaryDir>
+
 #include "common/module_support.h"
 #include "contract/field_tab.h"
 #include "contract/host_interface.h"
+#include "photograph_cards.h"
 
 namespace vistrel {
 
@@ -64,6 +67,8 @@ Vistrel::Vistrel() : PluginModule(kFacts)
 {
 }
 
+Vistrel::~Vistrel() = default;
+
 std::shared_ptr<Tabedition> Vistrel::GetTabEditions(qint16 ModeEdit, const std::shared_ptr<ChampEdition>&)
 {
     const auto tab = addins::NewTab(kFields, kFlags);
@@ -102,8 +107,8 @@ bool Vistrel::RaiseEvents(const QString& sEvent, Variant& sArguments)
         } else if (sEvent == QLatin1String("SYNTHESE")) {
             blankFileHeader(sArguments);
         } else if (asksForCards(sEvent)) {
-            // The photograph cards of the listed keys answer this name; the argument
-            // stays as it is until the module makes them.
+            if (const std::optional<QString> cards = PhotographCards(sArguments.toString()))
+                sArguments = Variant(*cards);
         } else if (isSummary(sEvent)) {
             blankFileHeader(sArguments);
         }

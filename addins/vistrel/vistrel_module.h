@@ -3,10 +3,11 @@
 // The photographs module "Images": one record per photograph of an individual, naming
 // its image file or files, the date, the photographer, the quality and the plant parts
 // shown. Besides the shared answers it keeps the key of the current photograph, answers
-// the menu and summary events of a host, and offers a folder dialog through the host's
-// entry wizard.
+// the menu and summary events of a host, offers a folder dialog through the host's entry
+// wizard, and turns a list of keys into HTML cards of the photographs.
 
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QPointer>
@@ -15,12 +16,18 @@
 #include "common/plugin_module.h"
 #include "contract/variant.h"
 
+class QTemporaryDir;
+
 namespace vistrel {
+
+class SlideStore;
 
 class Vistrel : public addins::PluginModule
 {
 public:
     Vistrel();
+    // Removes the folder of the cards' slides with every slide in it.
+    ~Vistrel() override;
 
     std::shared_ptr<Tabedition> GetTabEditions(qint16 ModeEdit, const std::shared_ptr<ChampEdition>& FromChamp = nullptr) override;
     bool RaiseEvents(const QString& sEvent, Variant& sArguments) override;
@@ -45,12 +52,24 @@ public:
 private:
     // The folder dialog: the list of image folders, ordered by the user in the wizard.
     void ChooseImageFolders();
+    // The cards of the ","-separated keys, or nullopt when the list is empty or only spaces.
+    std::optional<QString> PhotographCards(const QString& keys);
+    // The card of the current record; its slide, when one is stored, is written to the
+    // next numbered file of the object's own folder.
+    QString Card(SlideStore& slides);
+    // The file of the current slide number, its folder made at the first; empty when the
+    // folder cannot be made.
+    QString SlideFile();
 
     QStringList m_lsOrganes;
     // The image folders the dialog offers, ";"-separated, and those selected; the module
     // fills neither.
     QString m_cPathImages;
     QString m_cPathSelection;
+    // Numbers the slide files of the cards, one per card, from 1 for each object.
+    qint32 m_nImage = 0;
+    // Readable by its owner alone, so that no other user's file is written through.
+    std::unique_ptr<QTemporaryDir> m_slideFolder;
 };
 
 // A ";"-separated list as the two-dimensional items of a list field (one column, row 0

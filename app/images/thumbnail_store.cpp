@@ -11,6 +11,7 @@
 #include "images/images_log.h"
 #include "images/picture_loading.h"
 #include "platform/db/database.h"
+#include "platform/db/side_file.h"
 #include "platform/imaging/exif_block.h"
 #include "platform/imaging/image_reader.h"
 #include "registry/record_save.h"
@@ -42,31 +43,6 @@ const QString kKeyColumn = QStringLiteral("Fichier");
 const QString kBytesColumn = QStringLiteral("Diapositive");
 const QString kIndexName = QStringLiteral("Unique");
 
-// Why the side file is not used; empty when it is a base of ours holding the table, or
-// when there is none.
-QString sideRefusal(const db::FileProbe& probe)
-{
-    using Kind = db::FileProbe::Kind;
-    switch (probe.kind) {
-    case Kind::Missing:
-        return QString();
-    case Kind::Database:
-        return probe.tables.contains(kTableName, Qt::CaseInsensitive) ? QString()
-                                                                      : QStringLiteral("it holds no thumbnail table");
-    case Kind::NotAFile:
-        return QStringLiteral("it is no file");
-    case Kind::Unreadable:
-        return QStringLiteral("it may not be read");
-    case Kind::NotADatabase:
-        return QStringLiteral("it is no base of ours");
-    case Kind::Damaged:
-        return QStringLiteral("it is damaged");
-    case Kind::Locked:
-        return QStringLiteral("another program holds it");
-    }
-    return QString();
-}
-
 // A stored or made thumbnail as a picture; null when the bytes do not decode.
 QImage decoded(const QByteArray& jpeg)
 {
@@ -85,13 +61,7 @@ void writeCopy(const QString& path, const QByteArray& jpeg)
 
 QString ThumbnailSideFile(const QString& basePath)
 {
-    const QString name = QFileInfo(basePath).fileName();
-    if (name.size() <= 4 || name.right(4).compare(QLatin1String(".obx"), Qt::CaseInsensitive) != 0)
-        return QString();
-    QString side = basePath;
-    const qsizetype last = side.size() - 1;
-    side[last] = side.at(last) == QLatin1Char('X') ? QLatin1Char('T') : QLatin1Char('t');
-    return side;
+    return db::SideFile(basePath);
 }
 
 QByteArray MakeThumbnail(const QString& imageFile)
@@ -164,20 +134,12 @@ void ThumbnailStore::OpenThumbnailBase()
     const std::shared_ptr<db::Database> base = MainDB();
     if (!base)
         return;
-    const bool inBase = passOverValue(lcImages, "looking for the thumbnail table", [&] {
-                            return base->FindTableDef(kTableName) != nullptr;
-                        }).value_or(false);
-    bool useSide = false;
-    if (!inBase) {
-        const QString side = ThumbnailSideFile(base->Name());
-        if (!side.isEmpty()) {
-            const db::FileProbe probe = db::ProbeDatabase(side);
-            const QString refusal = sideRefusal(probe);
-            useSide = probe.kind == db::FileProbe::Kind::Database && refusal.isEmpty();
-            if (!refusal.isEmpty())
-                logOnce(m_sideLogged, QStringLiteral("side file %1 left unused: %2").arg(side, refusal));
-        }
-    }
+    const std::optional<db::TableHome> home = passOverValue(lcImages, "looking for the thumbnail table", [&] {
+        return db::FindTableHome(*base, kTableName);
+    });
+    if (home && !home->refusal.isEmpty())
+        logOnce(m_sideLogged, QStringLiteral("side file %1 left unused: %2").arg(home->sideFile, home->refusal));
+    const bool useSide = home && home->place == db::TableHome::Place::SideFile;
     CreateThumbnailTable(useSide);
 }
 

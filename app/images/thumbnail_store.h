@@ -31,9 +31,8 @@ class Recordset;
 
 namespace images {
 
-// The side file of the base at basePath: the base's path with its final extension ".obx"
-// replaced by ".obt" in the same letter case (Base.obx: Base.obt; BASE.OBX: BASE.OBT).
-// Empty for a base whose file name does not end in ".obx"; the folders are not looked at.
+// The side file of the base at basePath, where the table may live (db::SideFile: Base.obx
+// gives Base.obt); empty for a base whose file name does not end in ".obx".
 QString ThumbnailSideFile(const QString& basePath);
 
 // A thumbnail's JPEG bytes (quality 50, larger side 100 pixels, drawn over &HEBEBEB where

@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 
 #include "images/controls/image_window.h"
+#include "images/controls/thumbnails.h"
 #include "mapview/control/cartographie.h"
 #include "session/base_context.h"
 
@@ -21,6 +22,7 @@ ProgramWiring::ProgramWiring()
     else
         qCWarning(lcWiring) << "Qt's French texts not found in" << folder;
     images::RegisterViewer(m_controls);
+    images::RegisterThumbnails(m_controls);
     m_controls.Register(QStringLiteral("Phyllar.Cartographie"), [](QWidget* parent) { return new Cartographie(parent); });
     // The context installs the registry's record services as it is made.
     BaseContext::current();

@@ -175,9 +175,13 @@ void StructureProperties::SetStructureProperty(const QString& key, const Variant
         return;
 
     if (row->code == 10) {
+        const QString former = m_state.CurrentModule;
         QString newName = value.toString();
         if (m_hooks.renameModule)
             m_hooks.renameModule(m_state.CurrentModule, newName);
+        // A refused name has changed nothing: no change to record, nothing to redraw.
+        if (m_state.CurrentModule == former)
+            return;
     } else if (row->code == 20) {
         const QString former = field->Caption();
         const QString caption = value.toString();

@@ -63,9 +63,10 @@ public:
 
     // Sets the property of the key on the current module or field. A property that the
     // module imposes, or a value equal to the present one (texts exactly, Yes/No values
-    // as such), changes nothing, records nothing and redraws nothing. "AllowNull" takes
-    // the allow-empty value; the flag keys set or clear their bit of the field's flags;
-    // "Caption" first rewrites the display expression's references to the old caption.
+    // as such), changes nothing, records nothing and redraws nothing; so does a module
+    // name that the rename refuses. "AllowNull" takes the allow-empty value; the flag
+    // keys set or clear their bit of the field's flags; "Caption" first rewrites the
+    // display expression's references to the old caption.
     void SetStructureProperty(const QString& key, const Variant& value);
     // True when the current module's own definition imposes the property of the row code
     // on the field: one record (13) or one combination (14) per individual as its module

@@ -2,12 +2,15 @@
 // wiring, with the add-ins folder beside the program, connects the three plug-in
 // modules, makes their tables and shows them; its record editor adds their records.
 #include <QDir>
+#include <QFile>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include "editing/field.h"
+#include "contract/module_interface.h"
 #include "editing/fields.h"
+#include "images/thumbnail_store.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/program_wiring.h"
 #include "platform/db/database.h"
@@ -181,6 +184,41 @@ TEST_F(PluginsInTheProgram, TheRecordEditorAddsASpecimenAndPlacesTheIndividualTh
     EXPECT_EQ(stored->Fields(1).Value().toInt(), 3);
     EXPECT_EQ(stored->Fields(2).Value().toInt(), 5);
     EXPECT_EQ(base->OpenRecordset(QStringLiteral("SELECT Count(*) FROM Herbiers"))->Fields(0).Value().toInt(), 0);
+}
+
+// No window asks for the photographs' cards; a host or another module does, through the
+// module the program connected, and gets them with the program's own botanist and slide.
+TEST_F(PluginsInTheProgram, TheConnectedImagesModuleAnswersCardsWithTheProgramsSlides)
+{
+    const auto base = MainDB();
+    for (const char* sql :
+         {"INSERT INTO [Individus] ([ID Individus], [Type Biologique], [Dominance]) VALUES (5, 'Arbre', '1')",
+          "INSERT INTO [Collecteurs] ([ID Collecteurs], [Collecteur], [Initiales], [Bot]) VALUES (2, 'Équipe', 'EQ', True)",
+          "INSERT INTO [Images] ([ID Images], [ID Individus], [Nom de Fichier], [Date Photo], [ID Photographe], [Contenu]) "
+          "VALUES (8, 5, 'tige.jpg', '2021/07/14', 2, '00001')"})
+        base->Execute(QString::fromUtf8(sql), db::dbFailOnError);
+    const QByteArray slide = QByteArrayLiteral("\xFF\xD8 slide \xFF\xD9");
+    images::ThumbnailStore store;
+    store.OpenThumbnailBase();
+    ASSERT_TRUE(store.StoreThumbnail(slide, QStringLiteral("tige.jpg")));
+    store.CloseThumbnailBase();
+
+    const qint16 slot = ColAddin.Item(QStringLiteral("Images"));
+    ASSERT_GE(slot, 2);
+    const std::shared_ptr<cxAddin> module = TabAddins[std::size_t(slot)].Addin;
+    ASSERT_TRUE(module);
+    module->GetTabEditions(0); // its plant parts come with its tab
+    Variant argument(QStringLiteral("8"));
+    EXPECT_FALSE(module->RaiseEvents(QStringLiteral("SYNTHESE_0"), argument));
+    const QString block = argument.toString();
+    EXPECT_TRUE(block.contains(QStringLiteral("<a href=\"8-Images\"><img border='4' src='"))) << block.toStdString();
+    EXPECT_TRUE(block.contains(QStringLiteral("<b>Fruits</b>"))) << block.toStdString();
+    EXPECT_TRUE(block.contains(QStringLiteral("<b>Équipe</b>")));
+    EXPECT_TRUE(block.contains(QStringLiteral("<b>le 14 juillet 2021</b>")));
+    const qsizetype from = block.indexOf(QStringLiteral("src='")) + 5;
+    QFile written(block.mid(from, block.indexOf(QLatin1Char('\''), from) - from));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), slide);
 }
 
 } // namespace

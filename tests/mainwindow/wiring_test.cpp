@@ -25,7 +25,6 @@ namespace {
 // Slots whose implementation lives in a library the program does not have yet. When one
 // comes, its slot must leave this list: a filled slot listed here fails as well.
 const QSet<QString> kAwaited = {
-    QStringLiteral("querywindow.ThumbnailViewFactory"), // the images
 };
 
 TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)

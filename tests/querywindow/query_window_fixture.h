@@ -64,14 +64,15 @@ public:
     void Refresh() override { ++refreshes; }
     QString SelectedItems() const override { return selectedItems; }
     QString SelectedlsFiles() const override { return selectedFiles; }
-    QString SelectedFile() const override { return QString(); }
+    QString SelectedFile() const override { return selectedFile; }
     void SelectAll() override {}
     void RefreshSelectedItems() override {}
-    void setOnDblClick(std::function<void()>) override {}
+    void setOnDblClick(std::function<void()> handler) override { dblClick = handler; }
     void setOnMouseDown(std::function<void(int, int, float, float)> handler) override { mouseDown = handler; }
 
     QStringList statements;
     std::function<void(int, int, float, float)> mouseDown;
+    std::function<void()> dblClick;
     QString module;
     bool showID = true;
     bool showName = true;
@@ -81,6 +82,7 @@ public:
     int refreshes = 0;
     QString selectedFiles; // ";"-separated
     QString selectedItems; // ";"-separated
+    QString selectedFile;
 };
 
 // The thumbnail grid, the last one made kept for the test.

@@ -287,6 +287,23 @@ TEST_F(PropertiesTest, TheModuleNameGoesThroughTheRename)
     EXPECT_EQ(refreshes, 1);
 }
 
+// A name the rename refuses is no change: nothing recorded, nothing redrawn.
+TEST_F(PropertiesTest, ARefusedModuleNameRecordsNothing)
+{
+    select(kObservations);
+    StructureProperties::Hooks refusing = hooks();
+    refusing.renameModule = [this](QString& module, QString& newName) {
+        renames.append(module + QStringLiteral(" -> ") + newName);
+    };
+    StructureProperties setter(state, refusing);
+    setter.SetStructureProperty(QStringLiteral("NomModule"), Variant(QStringLiteral("Taxons")));
+    EXPECT_EQ(renames, QStringList{QStringLiteral("Observations -> Taxons")});
+    EXPECT_EQ(state.CurrentModule, kObservations);
+    EXPECT_FALSE(setter.HasChanges());
+    EXPECT_TRUE(saveStates.isEmpty());
+    EXPECT_EQ(refreshes, 0);
+}
+
 TEST_F(PropertiesTest, AnInactiveModuleIsWrittenAndRedrawnButNotRecorded)
 {
     select(kPhotos, QStringLiteral("Fichier"));

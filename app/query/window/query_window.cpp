@@ -513,6 +513,8 @@ void Form1::loadFieldViews(int ctype, const QString& key, const QString& caption
     }
     // A right press on the thumbnails offers the selection commands.
     m_views->Make(key, [this] { m_menus->Menu(QStringLiteral("MenuSel1"))->popup(QCursor::pos()); });
+    if (key == kPicture && m_views->Thumbnails1())
+        m_views->Thumbnails1()->setOnDblClick([this] { Thumbnails1_DblClick(); });
     if (const int index = m_views->AddTab(key, caption); index >= 0) {
         while (m_menus->EntryCount(QStringLiteral("mnunav")) <= index)
             m_menus->Append(QStringLiteral("mnunav"), QStringLiteral("MenuNav"), caption, "c");

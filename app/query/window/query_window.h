@@ -183,6 +183,9 @@ public:
     void Requete1_ColonneClick(qint16& Button, qint16& Shift);
     void Requete1_ColonneMove(qint32& From, qint32& To);
     void Requete1_DblClick();
+    // Opens the current thumbnail's image in an image window; a file found in no image
+    // folder opens its record instead.
+    void Thumbnails1_DblClick();
     void Requete1_SelectedItemsChange();
     void Requete1_SelectionChange();
     // Brings the result menu into line with the current column.
@@ -203,6 +206,14 @@ public:
     void mnupicture_Click(int Index);
     // Writes the whole result as CSV; an empty name asks for one first.
     void ExportResultCSV(const QString& FileName);
+    // The image folders' editor: a one-page wizard over the folder list field ClPaths,
+    // whose add, delete and edit commands rewrite its two lists. Finishing stores them.
+    void EditImageFolders();
+    void ClPaths_Add(bool& Cancel);
+    void ClPaths_Delete(bool& Cancel);
+    void ClPaths_Edit(bool& Cancel);
+    // The folder list field of the image folders' editor while it is shown.
+    QPointer<Cl_Edition> ClPaths;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -210,6 +221,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // One command of the image folders' list on ClPaths: 1 add, -1 delete, 0 edit.
+    void editImagePaths(qint16 action);
     void Form_Load();
     void Form_Unload();
     void buildParts();

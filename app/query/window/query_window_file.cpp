@@ -1,17 +1,23 @@
-// The query window's File menu (new, open and save a query, export the view shown) and
-// its image menu, which sets the thumbnail grid and writes links to the selected images
-// into a folder. The query's file and the exports are the window's QueryFile.
+// The query window's File menu (new, open and save a query, export the view shown, edit
+// the image folders) and its image menu, which sets the thumbnail grid and writes links
+// to the selected images into a folder. The query's file and the exports are the window's QueryFile.
+
+#include <array>
 
 #include <QAction>
 
 #include "common/colours_units.h"
 #include "common/file_dialog.h"
+#include "editing/fields.h"
+#include "images/image_folders.h"
+#include "models/model_services.h"
 #include "mapview/control/cartographie.h"
 #include "platform/desktop/message_service.h"
 #include "query/window/query_file.h"
 #include "query/window/query_window.h"
 #include "query/window/result_views.h"
 #include "registry/individuals_module.h"
+#include "registry/properties.h"
 #include "session/base_context.h"
 
 void Form1::mnufic_Click(int Index)
@@ -46,9 +52,70 @@ void Form1::mnufic_Click(int Index)
         }
         return;
     }
+    case 8:
+        EditImageFolders();
+        return;
     default:
         return;
     }
+}
+
+void Form1::EditImageFolders()
+{
+    Cl_Editions tab;
+    tab.Caption = QStringLiteral("Répertoires Images");
+    tab.Add(QStringLiteral("Sélection"), ct_lscheck, Variant::missing(),
+            QStringLiteral("Sélectionnez et ordonnez les chemins pour la recherche des images"), QStringLiteral("Path"),
+            true);
+    const Cl_Editions::Field field = tab.Item(0);
+    if (!field)
+        return;
+    field->ChpEdition()->LsArray = Variant();
+    field->ChpEdition()->SQLlsItems = images::GetImagePaths();
+    field->setValue(Variant(images::GetImagePathsValue()));
+    field->setMenuFlags(0x80028);
+    ClPaths = field.get();
+    const std::array links = {
+        connect(field.get(), &Cl_Edition::Add, this, &Form1::ClPaths_Add),
+        connect(field.get(), &Cl_Edition::Delete, this, &Form1::ClPaths_Delete),
+        connect(field.get(), &Cl_Edition::Edit, this, &Form1::ClPaths_Edit),
+    };
+    const int exit = models::CreateWizard(tab, 0, nullptr);
+    for (const QMetaObject::Connection& link : links)
+        disconnect(link);
+    ClPaths = nullptr;
+    if (exit != models::kWizardFinished)
+        return;
+    field->ListeItems();
+    SetProperty(QStringLiteral("Images"), QStringLiteral("ImagePaths"), QStringLiteral("Paths"),
+                images::LsArrayToString(*field->ChpEdition(), QStringLiteral(";")));
+    SetProperty(QStringLiteral("Images"), QStringLiteral("ImagePathsValue"), QStringLiteral("Paths"),
+                field->value().toString());
+}
+
+void Form1::ClPaths_Add(bool&)
+{
+    editImagePaths(1);
+}
+
+void Form1::ClPaths_Delete(bool&)
+{
+    editImagePaths(-1);
+}
+
+void Form1::ClPaths_Edit(bool&)
+{
+    editImagePaths(0);
+}
+
+// The commands read the list's items as the list control holds them; after a rewrite
+// only the item text is left until the items are built again from it.
+void Form1::editImagePaths(qint16 action)
+{
+    if (!ClPaths)
+        return;
+    ClPaths->ListeItems();
+    images::EditImagePaths(action, *ClPaths->ChpEdition());
 }
 
 void Form1::ExportResultCSV(const QString& FileName)

@@ -14,6 +14,7 @@
 #include <QToolBar>
 
 #include "common/colours_units.h"
+#include "editing/field_services.h"
 #include "mapview/control/cartographie.h"
 #include "platform/desktop/message_service.h"
 #include "query/components/core/result_header.h"
@@ -98,6 +99,18 @@ void Form1::Requete1_ColonneMove(qint32& From, qint32& To)
 void Form1::Requete1_DblClick()
 {
     toolbarCommand(QStringLiteral("edit"));
+}
+
+void Form1::Thumbnails1_DblClick()
+{
+    querywindow::ThumbnailView* thumbnails = m_views->Thumbnails1();
+    if (!thumbnails)
+        return;
+    const QString file = thumbnails->SelectedFile();
+    if (!editing::images().ResolveImageFile(file).isEmpty())
+        editing::images().ShowImageWindow(file, this);
+    else
+        toolbarCommand(QStringLiteral("edit"));
 }
 
 void Form1::Requete1_SelectedItemsChange()

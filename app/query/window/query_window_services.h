@@ -61,7 +61,7 @@ public:
     virtual void setLignes(int count) = 0;
     virtual void setBackGroundColor(quint32 colour) = 0;
     virtual void Refresh() = 0;
-    // The identifiers of the selected cells, joined by ";".
+    // The identifiers of the selected cells, joined by ",".
     virtual QString SelectedItems() const = 0;
     virtual QString SelectedlsFiles() const = 0;
     virtual QString SelectedFile() const = 0;

@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "common/colours_units.h"
@@ -79,10 +80,12 @@ Form12::Form12(QWidget* owner) : QMainWindow(owner, Qt::Window), m_owner(owner)
     StructureProperties::Hooks hooks;
     hooks.refresh = [this] { refreshPage(); };
     hooks.enableSave = [this](bool enabled) { enableSave(enabled); };
+    hooks.renameModule = [this](QString& module, QString& newName) { m_naming.RenameModule(module, newName); };
     m_setter.setHooks(std::move(hooks));
     buildControls();
     buildMenus();
     connectSplitters();
+    connectEditors();
 }
 
 Form12::~Form12() = default;
@@ -136,10 +139,6 @@ void Form12::buildControls()
     };
     m_list = makeGrid(m_client, "MSFlexGrid2", 7);
     m_list->setItemDelegate(new CentredPictureDelegate(m_list));
-    connect(m_list, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (row != previous && m_list->updatesEnabled())
-            MSFlexGrid2_SelChange();
-    });
 
     m_tabs = new QTabBar(m_client);
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
@@ -156,8 +155,17 @@ void Form12::buildControls()
     m_text3->setObjectName(QStringLiteral("Text3"));
     m_combo1 = new QComboBox(m_frame);
     m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_picture3 = new QWidget(m_frame);
+    m_picture3 = new QToolButton(m_frame);
     m_picture3->setObjectName(QStringLiteral("Picture3"));
+    m_picture3->setText(QStringLiteral("..."));
+    m_picture3->setFocusPolicy(Qt::NoFocus);
+    // The editors keep their own height, which the property rows take, so that an editor
+    // covers the value cell it is laid over.
+    m_picture3->setFixedSize(m_picture3->sizeHint());
+    const int editorHeight = qMax(m_text3->sizeHint().height(), m_combo1->sizeHint().height());
+    m_text3->resize(m_text3->width(), editorHeight);
+    m_combo1->resize(m_combo1->width(), editorHeight);
+    m_properties->verticalHeader()->setDefaultSectionSize(editorHeight);
     m_note = new QFrame(m_frame);
     m_note->setObjectName(QStringLiteral("Frame4"));
     m_note->setFrameShape(QFrame::StyledPanel);
@@ -292,13 +300,6 @@ void Form12::Form_Load()
     placeControls();
 }
 
-void Form12::HideEditors()
-{
-    m_text3->hide();
-    m_combo1->hide();
-    m_picture3->hide();
-}
-
 void Form12::Form_Resize()
 {
     HideEditors();
@@ -342,6 +343,8 @@ bool Form12::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_client && event->type() == QEvent::Resize)
         Form_Resize();
+    if (editorEvent(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -22,6 +22,7 @@
 
 #include "registry/window_services.h"
 #include "structure/structure_layout.h"
+#include "structure/structure_naming.h"
 #include "structure/structure_properties.h"
 #include "structure/structure_state.h"
 
@@ -35,6 +36,7 @@ class QStatusBar;
 class QTabBar;
 class QTableWidget;
 class QToolBar;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class SplitterBar;
@@ -47,6 +49,10 @@ inline constexpr int kRowDataRole = Qt::UserRole + 20;
 inline constexpr int kPictureKeyRole = Qt::UserRole + 21;
 inline constexpr int kModuleListMarker = 100;
 inline constexpr int kFieldListMarker = 200;
+
+// The text form of a Yes/No value on the property pages, which the flag rows' combo box
+// offers and reads back.
+QString BooleanText(bool value);
 
 class Form12 : public QMainWindow
 {
@@ -89,6 +95,8 @@ public:
     bool HasChanges() const;
     // The setter through which every property of the structure is written.
     StructureProperties& Properties() { return m_setter; }
+    // The names of modules and fields, their renames and deletions, on this editor's tree.
+    StructureNaming& Naming() { return m_naming; }
 
     // Redraws the list row of one module (an empty name: CurrentModule, written back
     // into the name) while the list grid lists the modules.
@@ -114,6 +122,26 @@ public:
     // The page title kept with the help note while the field page is shown.
     QString Label3PageTitle() const { return m_pageTitle; }
 
+    // In-place editing. Opens the editor of the property grid's selected row over its
+    // value cell: a text box, a Yes/No combo box, or the locked text box with its "..."
+    // button for the rows edited in dialogs; nothing but a grey, disabled grid while the
+    // module is inactive.
+    void MSFlexGrid3_SelChange();
+    // Closes every in-place editor; the help note shows the page title again.
+    void HideEditors();
+    // The selection of a list row: the module or field it stands for becomes current and
+    // its page shows; a press on a field's cell opens the editor of that property.
+    void MSFlexGrid2_SelChange();
+    // True when the open base has no table of that name, letter case ignored.
+    bool TableMissing(const QString& table) const;
+    // The property grid's row over which the editor was last opened.
+    int EditRow() const { return m_editRow; }
+    // The button of the last release over the list grid (1 left, 2 right, 4 middle); -1
+    // after a handled double click.
+    int ListMouseButton() const { return m_listMouseButton; }
+    // Whether the list grid redraws; off while its rows are repainted.
+    bool ListRedraw() const { return m_listRedraw; }
+
     const EditorState& state() const { return m_state; }
     EditorState& state() { return m_state; }
     const StructureLayout& layout() const { return m_layout; }
@@ -134,6 +162,9 @@ public:
     QFrame* Frame3() const { return m_frame; }
     QFrame* Frame4() const { return m_note; }
     QLabel* Label3() const { return m_label; }
+    QLineEdit* Text3() const { return m_text3; }
+    QComboBox* Combo1() const { return m_combo1; }
+    QToolButton* Picture3() const { return m_picture3; }
     SplitterBar* VSlider() const { return m_vslider; }
     SplitterBar* HSlider() const { return m_hslider; }
     QMenu* MenuFichier() const { return m_menuFichier; }
@@ -159,14 +190,36 @@ private:
     bool Form_QueryUnload();
     void Form_Unload();
 
-    void HideEditors();
     void Toolbar1_ButtonClick(QAction* Button);
-    void MSFlexGrid2_SelChange();
     // Redraws the page shown with its list row, after a property was written.
     void refreshPage();
     void enableSave(bool enabled);
     void setListTitles(const char* const* titles, int alignment);
     void removeTab(const QString& key);
+
+    void connectEditors();
+    // The mouse and keys of the editors and the two grids; true when handled here.
+    bool editorEvent(QObject* watched, QEvent* event);
+    void MSFlexGrid3_MouseDown(const QPoint& position);
+    void Text3_Change();
+    void Text3_KeyDown(int key);
+    void Text3_Validate(bool& cancel);
+    // Writes the text box's value for the row code of EditRow, as its validation does.
+    void commitText(const QString& text, bool& cancel);
+    void Combo1_Click();
+    void Combo1_KeyDown(int key);
+    void Combo1_Validate();
+    // True when the press selected another row.
+    bool MSFlexGrid2_MouseDown(const QPoint& position);
+    void MSFlexGrid2_MouseUp(Qt::MouseButton button);
+    void MSFlexGrid2_DblClick(const QPoint& position);
+    void setListRedraw(bool redraw);
+    // Paints every list row plainly and the row given in the selection colours.
+    void paintListSelection(int row);
+    // Enables the property grid in the window-text colour, or disables it in grey.
+    void setPropertyGridActive(bool active);
+    // The row code of a property-grid row; 0 for none.
+    int propertyCode(int row) const;
 
     void VSlider_MouseMove(Qt::MouseButtons buttons, int offset);
     void HSlider_MouseMove(Qt::MouseButtons buttons, int offset);
@@ -176,8 +229,21 @@ private:
     QPointer<QWidget> m_owner;
     EditorState m_state;
     StructureProperties m_setter{m_state};
+    StructureNaming m_naming{m_state, m_setter};
     StructureLayout m_layout;
     QString m_pageTitle;
+    int m_editRow = 0;
+    int m_listMouseButton = 0;
+    // The list column under the last press, which the selection it causes opens on the
+    // field page; -1 once used, and for a selection not made by a press.
+    int m_listMouseColumn = -1;
+    bool m_listRedraw = true;
+    // The text each editor showed when it was last opened.
+    QString m_text3Opening;
+    QString m_combo1Opening;
+    // Set while the text box validates, so that the focus a message box takes does not
+    // validate it a second time.
+    bool m_validatingText = false;
     QList<int> m_listAlignment;
 
     QWidget* m_client = nullptr;
@@ -192,7 +258,7 @@ private:
     QTableWidget* m_properties = nullptr;
     QLineEdit* m_text3 = nullptr;
     QComboBox* m_combo1 = nullptr;
-    QWidget* m_picture3 = nullptr;
+    QToolButton* m_picture3 = nullptr;
     QFrame* m_note = nullptr;
     QLabel* m_label = nullptr;
 

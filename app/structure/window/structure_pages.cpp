@@ -3,7 +3,9 @@
 // the help of a property and the example of a module's abbreviated display. No step
 // shows a message: a module, field or value that cannot be read leaves its cell as it is.
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -68,11 +70,6 @@ QString helpText(qint32 code)
     return QString();
 }
 
-QString booleanText(bool value)
-{
-    return editing::ValueText(Variant(value));
-}
-
 QIcon image(const QString& key)
 {
     registry::ModuleImages* images = registry::moduleImages();
@@ -103,9 +100,10 @@ int rowData(const QTableWidget& grid, int row)
 }
 
 // Cuts the property grid back to one row, then gives it the page's rows with their
-// captions and row codes.
+// captions and row codes. Laying a page selects no property.
 void layPage(QTableWidget& grid, qint32 firstCode, int rows)
 {
+    const QSignalBlocker quiet(grid);
     grid.setRowCount(1);
     grid.setRowCount(rows);
     for (int row = 0; row < rows; ++row) {
@@ -126,6 +124,11 @@ void guarded(const char* what, Step&& step)
 }
 
 } // namespace
+
+QString BooleanText(bool value)
+{
+    return editing::ValueText(Variant(value));
+}
 
 void Form12::ShowModuleList(QString& module)
 {
@@ -226,8 +229,8 @@ void Form12::ShowModulePage()
     setText(*m_properties, 0, 1, info.NomModule);
     setText(*m_properties, 1, 1, info.NomObjet);
     guarded("abbreviated example", [&] { setText(*m_properties, 2, 1, ExampleLabel(m_state.CurrentModule)); });
-    setText(*m_properties, 3, 1, booleanText(info.IndividuUnique));
-    setText(*m_properties, 4, 1, booleanText(info.IndividuMixteUnique));
+    setText(*m_properties, 3, 1, BooleanText(info.IndividuUnique));
+    setText(*m_properties, 4, 1, BooleanText(info.IndividuMixteUnique));
 }
 
 void Form12::ShowFieldPage()
@@ -255,11 +258,11 @@ void Form12::ShowFieldPage()
     m_tabs->setTabIcon(tab, image(field->IconName()));
 
     setText(*m_properties, 1, 1, StructureProperties::TexteFromcType(field->ctype()));
-    setText(*m_properties, 2, 1, booleanText(!field->AllowNull()));
+    setText(*m_properties, 2, 1, BooleanText(!field->AllowNull()));
     const qint32 flags = field->MenuFlags();
-    setText(*m_properties, 3, 1, booleanText(FlagSet(cf_ChampUnique, flags)));
-    setText(*m_properties, 4, 1, booleanText(FlagSet(cf_ChampMixteUnique, flags)));
-    setText(*m_properties, 5, 1, booleanText(FlagSet(cf_Interface, flags)));
+    setText(*m_properties, 3, 1, BooleanText(FlagSet(cf_ChampUnique, flags)));
+    setText(*m_properties, 4, 1, BooleanText(FlagSet(cf_ChampMixteUnique, flags)));
+    setText(*m_properties, 5, 1, BooleanText(FlagSet(cf_Interface, flags)));
     setText(*m_properties, 6, 1, field->TextHelp());
     if (const auto& own = field->ChpEdition()) {
         setText(*m_properties, 8, 1, own->ValidationRule);
@@ -319,6 +322,12 @@ QString Form12::ExampleLabel(const QString& module)
 
 void Form12::refreshPage()
 {
+    // The open editor stays over its row with the help it shows: the page is laid again
+    // under it without selecting anything.
+    const int row = m_properties->currentRow();
+    const int column = m_properties->currentColumn();
+    const QString help = m_label->text();
+    const bool editing = !m_text3->isHidden() || !m_combo1->isHidden();
     if (rowData(*m_properties, 0) == kFieldPage) {
         QString field;
         ShowFieldList(field);
@@ -327,6 +336,18 @@ void Form12::refreshPage()
         QString module;
         ShowModuleList(module);
         ShowModulePage();
+    }
+    if (row >= 0 && row < m_properties->rowCount()) {
+        const QSignalBlocker quiet(m_properties);
+        m_properties->setCurrentCell(row, qMax(0, column));
+    }
+    if (!editing)
+        return;
+    m_label->setText(help);
+    // A flag written from elsewhere (the list's double click) shows in its open combo box.
+    if (!m_combo1->isHidden() && m_editRow >= 0 && m_editRow < m_properties->rowCount()) {
+        const QSignalBlocker quiet(m_combo1);
+        m_combo1->setCurrentText(cell(*m_properties, m_editRow, 1).text());
     }
 }
 

@@ -3,7 +3,6 @@
 // state that follows the selection.
 
 #include <QFont>
-#include <QSignalBlocker>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -125,7 +124,7 @@ void Form12::TreeView1_NodeClick(QTreeWidgetItem* Node)
     if (!Node)
         return;
     HideEditors();
-    m_list->setUpdatesEnabled(false);
+    setListRedraw(false);
     m_list->setRowCount(1);
     m_list->setColumnCount(7);
     QPalette palette = m_list->palette();
@@ -186,7 +185,7 @@ void Form12::TreeView1_NodeClick(QTreeWidgetItem* Node)
         if (!m_list->viewport()->rect().intersects(m_list->visualItemRect(row)))
             m_list->scrollToItem(row, QAbstractItemView::PositionAtTop);
     }
-    m_list->setUpdatesEnabled(true);
+    setListRedraw(true);
 
     const bool individus = m_state.CurrentModule == registry::kIndividus;
     if (individus)
@@ -315,36 +314,6 @@ void Form12::RefreshToolbar()
             button(key)->setEnabled(false);
     }
     enableSave(HasChanges());
-}
-
-// The selection of a list row: the module or field it stands for becomes current.
-void Form12::MSFlexGrid2_SelChange()
-{
-    HideEditors();
-    if (m_list->currentRow() < 1 && m_list->rowCount() > 1) {
-        const QSignalBlocker quiet(m_list);
-        m_list->setCurrentCell(1, 0);
-    }
-    m_state.CurrentRow = m_list->rowCount() >= 2 ? m_list->currentRow() : -1;
-    m_state.CurrentField.clear();
-    const int marker = m_list->item(0, 0) ? m_list->item(0, 0)->data(kRowDataRole).toInt() : 0;
-    const int row = m_state.CurrentRow;
-    if (marker == kModuleListMarker && row >= 1 && row <= int(TabAddins.size())) {
-        m_state.CurrentModule = TabAddins[std::size_t(row - 1)].NomModule;
-        ShowModulePage();
-    } else if (marker == kFieldListMarker && row >= 1) {
-        const auto fields = ModuleTabEdition(m_state.CurrentModule);
-        const auto field = fields ? fields->Item(row - 1) : nullptr;
-        m_state.CurrentField = field ? field->champ() : QString();
-        if (m_state.CurrentField.isEmpty())
-            ShowModulePage();
-        else
-            ShowFieldPage();
-    }
-    RefreshToolbar();
-    const int moduleTab = TabIndex(QStringLiteral("module"));
-    m_tabs->setTabText(moduleTab, m_state.CurrentModule);
-    m_tabs->setTabIcon(moduleTab, image(m_state.CurrentModule));
 }
 
 } // namespace structure
