@@ -1,7 +1,8 @@
 // Speed of the reading of older bases: the helper program copying the largest real Jet file
 // of the tests, and a table of 100,000 rows written by the test Jet writer, from the start
 // of the helper to the staging base closed and gone. Beside them, the same 100,000 rows
-// written to SQLite alone in one transaction, for the ratio.
+// written to SQLite alone in one transaction, for the ratio; and those rows copied from a
+// staging base into the base's Individus by the import's copy-and-remap.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -11,7 +12,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "import/copy_remap.h"
 #include "import/old_base.h"
+#include "registry/host_services.h"
+#include "support/context_base.h"
+#include "support/staging_base.h"
 #include "support/jet_writer.h"
 
 namespace {
@@ -105,6 +110,33 @@ void BM_SqliteAlone100kRows(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_SqliteAlone100kRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// 100,000 older individuals copied into the base's Individus and remapped, in one
+// transaction: the row-by-row copy through the layer against the raw INSERTs above.
+void BM_CopyTable100kRows(benchmark::State& state)
+{
+    support::StagingTable plants{QStringLiteral("Plantes"), {{QStringLiteral("ID Plante")}, {QStringLiteral("Type"), db::dbText}}};
+    for (int i = 0; i < kRows; ++i)
+        plants.rows.push_back({i + 1, QStringLiteral("Quercus ilex n° %1").arg(i)});
+    const std::unique_ptr<OldBase> old = support::stagingBase({plants});
+    const import::TableCopy copy{QStringLiteral("Individus"), false, {}, QStringLiteral("Plantes"), QStringLiteral("ID Plante"),
+                                 {{QStringLiteral("Type Biologique"), QStringLiteral("Type")}, {QStringLiteral("Dominance"), QStringLiteral("Type")}},
+                                 QStringLiteral("INDIVIDUS"), QStringLiteral("Individus"), {}, {}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto base = std::make_unique<support::ContextBase>();
+        state.ResumeTiming();
+        QStringList report;
+        const import::CopyCounts counts = import::CopyTable(copy, *old, report);
+        if (counts.added != kRows)
+            state.SkipWithError("rows refused");
+        state.PauseTiming();
+        base.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_CopyTable100kRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

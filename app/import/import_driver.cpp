@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "import/copy_remap.h"
 #include "import/import_definitions.h"
 #include "import/import_log.h"
 #include "platform/db/database.h"
@@ -61,6 +62,7 @@ ImportOutcome ImportIntoCopy(const QString& basePath, OldBase& old, const std::v
         openWork(context, work);
         for (const Importer& importer : importers)
             importer(old, outcome.report);
+        DropImportIndexes();
         RebuildTabEditDescriptors();
         context.close();
         // The reopening gives the module tables their relations back.

@@ -337,6 +337,12 @@ void MDIForm1::ProgressBar(int value, const QString& Msg)
     }
 }
 
+void MDIForm1::ShowStatus(const QString& text)
+{
+    m_progressText->setText(text);
+    m_progressText->repaint();
+}
+
 void MDIForm1::VSlider_MouseMove(Qt::MouseButtons Button, int X)
 {
     if (Button != Qt::LeftButton)

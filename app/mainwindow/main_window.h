@@ -76,6 +76,8 @@ public:
     // Rebuilds the main window's state for the open base: caption, tree, the parts shown
     // only with a base.
     void LoadAddinGDI() override;
+    // Sets Label1 to the text as it stands.
+    void ShowStatus(const QString& text) override;
 
     // The main tree's events. A click sets Toolbar2's "add", "open" and "delete" for the
     // node's kind; a double click runs "open" and the Delete key "delete" on the selected

@@ -32,6 +32,8 @@ bool MainWindowHost::CloseChildWindows()
 
 void MainWindowHost::LoadAddinGDI() {}
 
+void MainWindowHost::ShowStatus(const QString&) {}
+
 SharedTables::~SharedTables() = default;
 ThumbnailStore::~ThumbnailStore() = default;
 

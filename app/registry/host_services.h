@@ -142,6 +142,9 @@ public:
     // Rebuilds the main window's tree and caption from the registry; nothing in a window
     // without a tree.
     virtual void LoadAddinGDI();
+    // Shows a step's text in the status label as it stands (no "...", no percentage);
+    // nothing in a window without one.
+    virtual void ShowStatus(const QString& text);
 };
 
 // The open tables of the shared models of collectors, localities and taxa, and the

@@ -1,0 +1,203 @@
+#include "import/copy_remap.h"
+
+#include "common/dates.h"
+#include "common/pass_over.h"
+#include "common/transaction.h"
+#include "import/import_log.h"
+#include "import/old_base.h"
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "registry/host_services.h"
+
+namespace import {
+
+namespace {
+
+const QString kIndexPrefix = QStringLiteral("ImportKRX_");
+
+QString bracketed(const QString& name)
+{
+    return u'[' + name + u']';
+}
+
+void showStatus(const QString& text)
+{
+    if (registry::MainWindowHost* host = registry::mainWindowHost())
+        host->ShowStatus(text);
+}
+
+// Runs the step; the refusal numbered `expected` passes over, any other goes on.
+template <typename Step>
+void unlessAlready(int expected, const QString& what, Step&& step)
+{
+    try {
+        step();
+    } catch (const db::Error& e) {
+        if (e.number() != expected)
+            throw;
+        qCInfo(lcImport).noquote() << what << "passed over:" << e.description();
+    }
+}
+
+void indexColumn(db::TableDef& table, const QString& column)
+{
+    const QString name = kIndexPrefix + column;
+    if (table.FindIndex(name))
+        return;
+    db::IndexPtr index = table.CreateIndex(name);
+    index->AppendField(index->CreateField(column));
+    table.AppendIndex(index);
+}
+
+// The older keys of the rows that a condition on the target picks, for the report.
+QStringList olderKeys(db::Database& base, const QString& from, const QString& where, const QString& value)
+{
+    QStringList keys;
+    db::RecordsetPtr set = base.OpenRecordset(QStringLiteral("SELECT T.IDKRX, %1 FROM %2 WHERE %3").arg(value, from, where), db::dbOpenDynaset);
+    for (; !set->IsEOF(); set->MoveNext())
+        keys << set->Fields(0).Value().toString() + u'\t' + set->Fields(1).Value().toString();
+    set->Close();
+    return keys;
+}
+
+void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringList& report, CopyCounts& counts)
+{
+    db::RecordsetPtr target = base.OpenRecordset(copy.table, db::dbOpenTable);
+    db::RecordsetPtr rows = old.database().OpenRecordset(copy.oldRows, db::dbOpenDynaset);
+    if (!rows->IsEOF()) {
+        rows->MoveLast();
+        rows->MoveFirst();
+    }
+    counts.read = rows->RecordCount();
+    const QString stamp = NowStamp();
+    showStatus(QStringLiteral("Importation des données ") + copy.importName);
+    for (; !rows->IsEOF(); rows->MoveNext()) {
+        const QVariant key = rows->Fields(copy.oldKey).Value();
+        target->AddNew();
+        target->Fields(QStringLiteral("IDKRX")).setValue(key);
+        for (const ColumnCopy& column : copy.columns) {
+            // A value the column refuses leaves it unset; the row's save decides.
+            passOver(lcImport, copy.table + u'.' + column.target, [&] {
+                const QVariant value = rows->Fields(column.source).Value();
+                target->Fields(column.target).setValue(column.convert ? column.convert(value) : value);
+            });
+        }
+        target->Fields(QStringLiteral("DateCreate")).setValue(stamp);
+        target->Fields(QStringLiteral("DateModify")).setValue(stamp);
+        if (copy.moduleTable)
+            target->Fields(QStringLiteral("Locked")).setValue(true);
+        try {
+            target->Update();
+            ++counts.added;
+        } catch (const db::Error& e) {
+            target->CancelUpdate();
+            ++counts.refused;
+            report << QStringLiteral("%1 : ligne refusée, %2 n° %3 : %4").arg(copy.table, copy.oldRows.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) ? copy.oldKey : copy.oldRows, key.toString(), e.description());
+        }
+    }
+    rows->Close();
+    target->Close();
+}
+
+// A reference whose older key names no imported row would name an unrelated new row
+// once the keys are remapped: it becomes Null, or the row goes when the column is required.
+void clearUnmatched(const TableCopy& copy, db::Database& base, const OlderReference& ref, bool required, QStringList& report, CopyCounts& counts)
+{
+    const QString from = QStringLiteral("%1 AS T LEFT JOIN %2 AS R ON T.%3 = R.IDKRX").arg(bracketed(copy.table), bracketed(ref.table), bracketed(ref.column));
+    const QString where = QStringLiteral("T.%1 Is Not Null AND R.IDKRX Is Null").arg(bracketed(ref.column));
+    const QStringList unmatched = olderKeys(base, from, where, QStringLiteral("T.") + bracketed(ref.column));
+    for (const QString& line : unmatched) {
+        const QStringList parts = line.split(u'\t');
+        if (required) {
+            ++counts.removed;
+            report << QStringLiteral("%1 : ligne n° %2 retirée, %3 %4 sans correspondance dans %5").arg(copy.table, parts[0], ref.column, parts[1], ref.table);
+        } else {
+            ++counts.nulled;
+            report << QStringLiteral("%1 : ligne n° %2, %3 %4 sans correspondance dans %5, laissé vide").arg(copy.table, parts[0], ref.column, parts[1], ref.table);
+        }
+    }
+    if (unmatched.isEmpty())
+        return;
+    const QString orphans = QStringLiteral("%1 Not In (SELECT IDKRX FROM %2 WHERE IDKRX Is Not Null)").arg(bracketed(ref.column), bracketed(ref.table));
+    if (required)
+        base.Execute(QStringLiteral("DELETE * FROM %1 WHERE %2 Is Not Null AND %3").arg(bracketed(copy.table), bracketed(ref.column), orphans), db::dbFailOnError);
+    else
+        base.Execute(QStringLiteral("UPDATE %1 SET %2 = Null WHERE %2 Is Not Null AND %3").arg(bracketed(copy.table), bracketed(ref.column), orphans), db::dbFailOnError);
+}
+
+void remap(const TableCopy& copy, db::Database& base, QStringList& report, CopyCounts& counts)
+{
+    showStatus(QStringLiteral("Transformation des données ") + copy.transformName);
+    const QString table = bracketed(copy.table);
+    if (copy.moduleTable) {
+        base.Execute(QStringLiteral("UPDATE (%1 INNER JOIN Individus ON %1.[ID Individus] = Individus.IDKRX) SET %1.[ID Individus] = [Individus].[ID Individus], %1.[Locked] = False").arg(table), db::dbFailOnError);
+        const QStringList unlinked = olderKeys(base, table + QStringLiteral(" AS T"), QStringLiteral("T.Locked=True"), QStringLiteral("T.[ID Individus]"));
+        for (const QString& line : unlinked) {
+            const QStringList parts = line.split(u'\t');
+            report << QStringLiteral("%1 : ligne n° %2 retirée, l'individu %3 n'a pas été importé").arg(copy.table, parts[0], parts[1]);
+        }
+        counts.removed += int(unlinked.size());
+        base.Execute(QStringLiteral("DELETE * From %1 WHERE %1.Locked=True").arg(table), db::dbFailOnError);
+    }
+    db::TableDef& def = base.TableDefs(copy.table);
+    for (const OlderReference& ref : copy.references) {
+        const db::Field* field = def.FindField(ref.column);
+        clearUnmatched(copy, base, ref, field && field->Required(), report, counts);
+    }
+    for (const QString& statement : copy.remaps)
+        base.Execute(statement, db::dbFailOnError);
+}
+
+} // namespace
+
+CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report)
+{
+    CopyCounts counts;
+    db::Database& base = *MainDB();
+    inTransaction(lcImport, base, [&] {
+        const QString table = bracketed(copy.table);
+        base.Execute(QStringLiteral("DELETE * From ") + table, db::dbFailOnError);
+        if (copy.moduleTable)
+            unlessAlready(db::errItemNotFound, QStringLiteral("relation ") + copy.table, [&] { base.DeleteRelation(copy.table); });
+        db::TableDefPtr def = base.FindTableDef(copy.table);
+        if (!def) {
+            report << QStringLiteral("%1 : table absente de la base, rien importé").arg(copy.table);
+            return;
+        }
+        for (const QString& column : QStringList{QStringLiteral("IDKRX")} + copy.tempColumns) {
+            unlessAlready(db::errFieldExists, copy.table + u'.' + column, [&] { def->AppendField(def->CreateField(column, db::dbLong)); });
+            indexColumn(*def, column);
+        }
+        copyRows(copy, old, base, report, counts);
+        remap(copy, base, report, counts);
+        for (const QString& column : copy.tempColumns) {
+            def->DeleteIndex(kIndexPrefix + column);
+            def->DeleteField(column);
+        }
+    });
+    report << QStringLiteral("%1 : %2 lignes lues, %3 ajoutées, %4 refusées, %5 retirées, %6 références laissées vides")
+                  .arg(copy.table)
+                  .arg(counts.read)
+                  .arg(counts.added)
+                  .arg(counts.refused)
+                  .arg(counts.removed)
+                  .arg(counts.nulled);
+    return counts;
+}
+
+void DropImportIndexes()
+{
+    db::Database& base = *MainDB();
+    for (const db::TableDefPtr& table : base.TableDefs()) {
+        QStringList names;
+        for (int i = 0; i < table->IndexCount(); ++i)
+            if (table->Indexes(i).Name().startsWith(kIndexPrefix))
+                names << table->Indexes(i).Name();
+        for (const QString& name : names)
+            table->DeleteIndex(name);
+    }
+}
+
+} // namespace import

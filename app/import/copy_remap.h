@@ -1,0 +1,67 @@
+#pragma once
+
+// The copy of one older table into a table of the open base, and the remapping of its
+// older keys to the new ones: every importer is this routine fed with its own tables,
+// columns and statements.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class OldBase;
+
+namespace import {
+
+// One column of the new row, taken from one column of the older row; `convert`, when
+// given, turns the older value into the stored one.
+struct ColumnCopy
+{
+    QString target;
+    QString source;
+    std::function<QVariant(const QVariant&)> convert = {};
+};
+
+// A column of the target that holds the older key of a row of `table`, which the
+// importer's statements turn into that row's new key through `table`.IDKRX.
+struct OlderReference
+{
+    QString column;
+    QString table;
+};
+
+struct TableCopy
+{
+    QString table;            // the target table of the open base
+    bool moduleTable = false; // linked to Individus on "ID Individus", relinked after the copy
+    QStringList tempColumns;  // Long columns the statements join on, removed at the end
+    QString oldRows;          // an older table, or a SELECT text on the older base
+    QString oldKey;           // the older rows' key column
+    std::vector<ColumnCopy> columns;
+    QString importName;       // "Importation des données " + this
+    QString transformName;    // "Transformation des données " + this
+    std::vector<OlderReference> references;
+    QStringList remaps;       // the importer's remapping statements, in order
+};
+
+struct CopyCounts
+{
+    int read = 0;
+    int added = 0;
+    int refused = 0;  // rows the table refused at their save
+    int removed = 0;  // rows removed: no individual, or a required reference without counterpart
+    int nulled = 0;   // references without counterpart turned to Null
+};
+
+// Copies and remaps in one transaction on the open base (MainDB()). The expected refusals
+// pass over: a relation already gone, a column already there, a row the table refuses. Any
+// other refused statement undoes the copy and goes on to the caller. Each refused row, each
+// removed row and each reference without counterpart adds its line to the report.
+CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report);
+
+// Removes the indexes the copies made on IDKRX, once every importer has run.
+void DropImportIndexes();
+
+} // namespace import

@@ -1,0 +1,220 @@
+// The copy of older rows into a table of the base and the remapping of their keys: refused
+// rows reported, module rows without an imported individual removed, references without
+// counterpart turned to Null (or their row removed when the column is required), one
+// transaction per table, the work indexes gone at the end.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "import/copy_remap.h"
+#include "import/import_driver.h"
+#include "import/old_base.h"
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "registry/host_services.h"
+#include "session/base_context.h"
+#include "support/context_base.h"
+#include "support/staging_base.h"
+
+namespace {
+
+using support::StagingTable;
+
+QStringList tableRows(db::Database& base, const QString& sql)
+{
+    QStringList lines;
+    db::RecordsetPtr set = base.OpenRecordset(sql, db::dbOpenDynaset);
+    for (; !set->IsEOF(); set->MoveNext()) {
+        QStringList values;
+        for (int i = 0; i < set->FieldCount(); ++i)
+            values << set->Fields(i).Value().toString();
+        lines << values.join(u'|');
+    }
+    set->Close();
+    return lines;
+}
+
+class RecordingHost : public registry::MainWindowHost
+{
+public:
+    Base* HostBase() override { return nullptr; }
+    registry::RecordEditorWindow* NewRecordEditor(const QString&) override { return nullptr; }
+    void DiscardRecordEditor(registry::RecordEditorWindow*) override {}
+    void ShowStatus(const QString& text) override { statuses << text; }
+    QStringList statuses;
+};
+
+// An older base: three botanists (one a duplicate name, one without name), three
+// individuals, four observations (one of an individual never imported, one of a
+// botanist never imported).
+std::vector<StagingTable> olderTables()
+{
+    return {
+        {QStringLiteral("Botanistes"),
+         {{QStringLiteral("ID Bot")}, {QStringLiteral("Nom"), db::dbText}, {QStringLiteral("Init"), db::dbText}},
+         {{7, QStringLiteral("Xandrel"), QStringLiteral("KX")},
+          {8, QStringLiteral("Velisse"), QStringLiteral("V")},
+          {9, QStringLiteral("Xandrel"), QStringLiteral("X2")},
+          {10, QVariant(), QStringLiteral("N")}}},
+        {QStringLiteral("Plantes"),
+         {{QStringLiteral("ID Plante")}, {QStringLiteral("Type"), db::dbText}, {QStringLiteral("Dominance"), db::dbText}},
+         {{50, QStringLiteral("arbre"), QStringLiteral("rare")}, {51, QStringLiteral("liane"), QStringLiteral("rare")}, {52, QStringLiteral("herbe"), QStringLiteral("rare")}}},
+        {QStringLiteral("Observations"),
+         {{QStringLiteral("ID Observation")}, {QStringLiteral("ID Collecteur")}, {QStringLiteral("ID Synonyme")},
+          {QStringLiteral("Date observation"), db::dbText}, {QStringLiteral("Milieu"), db::dbText}},
+         {{100, 7, 50, QStringLiteral("2001/05/04"), QStringLiteral("forêt")},
+          {101, 8, 51, QStringLiteral("2001/05/05"), QStringLiteral("savane")},
+          {102, 7, 99, QStringLiteral("2001/05/06"), QStringLiteral("forêt")},
+          {103, 9, 52, QStringLiteral("2001/05/07"), QStringLiteral("marais")}}},
+    };
+}
+
+import::TableCopy botanists()
+{
+    return {QStringLiteral("Collecteurs"), false, {}, QStringLiteral("Botanistes"), QStringLiteral("ID Bot"),
+            {{QStringLiteral("Collecteur"), QStringLiteral("Nom")}, {QStringLiteral("Initiales"), QStringLiteral("Init")}},
+            QStringLiteral("BOTANISTES"), QStringLiteral("Botanistes"), {}, {}};
+}
+
+import::TableCopy individuals()
+{
+    return {QStringLiteral("Individus"), false, {}, QStringLiteral("Plantes"), QStringLiteral("ID Plante"),
+            {{QStringLiteral("Type Biologique"), QStringLiteral("Type")}, {QStringLiteral("Dominance"), QStringLiteral("Dominance")}},
+            QStringLiteral("INDIVIDUS"), QStringLiteral("Individus"), {}, {}};
+}
+
+import::TableCopy observations(const QStringList& remaps)
+{
+    return {QStringLiteral("Observations"), true, {}, QStringLiteral("Observations"), QStringLiteral("ID Observation"),
+            {{QStringLiteral("ID Observateur"), QStringLiteral("ID Collecteur")},
+             {QStringLiteral("ID Individus"), QStringLiteral("ID Synonyme")},
+             {QStringLiteral("Date Observation"), QStringLiteral("Date observation")},
+             {QStringLiteral("Milieu"), QStringLiteral("Milieu")}},
+            QStringLiteral("OBSERVATIONS"), QStringLiteral("OBSERVATIONS"),
+            {{QStringLiteral("ID Observateur"), QStringLiteral("Collecteurs")}}, remaps};
+}
+
+const QString kObserverRemap = QStringLiteral("UPDATE (Observations INNER JOIN Collecteurs ON Observations.[ID Observateur] = Collecteurs.IDKRX) "
+                                              "SET Observations.[ID Observateur] = [Collecteurs].[ID Collecteurs]");
+
+class CopyRemap : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(BaseContext::current().open(m_file.path()));
+        BaseContext::current().close();
+    }
+    void TearDown() override { BaseContext::current().close(); }
+
+    import::ImportOutcome run(const std::vector<import::TableCopy>& copies)
+    {
+        std::vector<import::Importer> importers;
+        for (const import::TableCopy& copy : copies)
+            importers.push_back([copy](OldBase& old, QStringList& report) { import::CopyTable(copy, old, report); });
+        return import::ImportIntoCopy(m_file.path(), *m_old, importers);
+    }
+    QStringList query(const QString& sql)
+    {
+        db::DatabasePtr base = db::OpenDatabase(m_file.path());
+        const QStringList lines = tableRows(*base, sql);
+        base->Close();
+        return lines;
+    }
+
+    support::NewBaseFile m_file{QStringLiteral("base.obx")};
+    std::unique_ptr<OldBase> m_old = support::stagingBase(olderTables());
+    RecordingHost m_host;
+    services::Installed<registry::MainWindowHost> m_installed{&m_host};
+};
+
+TEST_F(CopyRemap, CopiesRemapsAndReportsRowByRow)
+{
+    const import::ImportOutcome outcome = run({botanists(), individuals(), observations({kObserverRemap})});
+    ASSERT_TRUE(outcome.replaced) << outcome.reason.toStdString();
+
+    // Botanists: the duplicate name and the missing one refused, each named by its older key.
+    EXPECT_EQ(query(QStringLiteral("SELECT IDKRX, Collecteur FROM Collecteurs ORDER BY IDKRX")),
+              QStringList({QStringLiteral("7|Xandrel"), QStringLiteral("8|Velisse")}));
+    const QString report = outcome.report.join(u'\n');
+    EXPECT_TRUE(report.contains(QStringLiteral("Collecteurs : ligne refusée, Botanistes n° 9"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Collecteurs : ligne refusée, Botanistes n° 10"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Collecteurs : 4 lignes lues, 2 ajoutées, 2 refusées"))) << report.toStdString();
+
+    // Observations: 102 has no imported individual, 103 an observer that was refused.
+    EXPECT_EQ(query(QStringLiteral("SELECT O.IDKRX, I.IDKRX, C.IDKRX, O.Milieu FROM (Observations AS O "
+                                   "INNER JOIN Individus AS I ON O.[ID Individus] = I.[ID Individus]) "
+                                   "INNER JOIN Collecteurs AS C ON O.[ID Observateur] = C.[ID Collecteurs] ORDER BY O.IDKRX")),
+              QStringList({QStringLiteral("100|50|7|forêt"), QStringLiteral("101|51|8|savane")}));
+    EXPECT_EQ(query(QStringLiteral("SELECT Count(*) FROM Observations")), QStringList({QStringLiteral("2")}));
+    EXPECT_EQ(query(QStringLiteral("SELECT Count(*) FROM Observations WHERE Locked=True")), QStringList({QStringLiteral("0")}));
+    EXPECT_TRUE(report.contains(QStringLiteral("Observations : ligne n° 102 retirée, l'individu 99 n'a pas été importé"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Observations : ligne n° 103 retirée, ID Observateur 9 sans correspondance dans Collecteurs")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Observations : 4 lignes lues, 4 ajoutées, 0 refusées, 2 retirées"))) << report.toStdString();
+
+    // One stamp for every row of a table.
+    EXPECT_EQ(query(QStringLiteral("SELECT DISTINCT DateCreate FROM Observations")).size(), 1);
+    EXPECT_EQ(query(QStringLiteral("SELECT Count(*) FROM Observations WHERE DateCreate <> DateModify")), QStringList({QStringLiteral("0")}));
+
+    EXPECT_EQ(m_host.statuses,
+              QStringList({QStringLiteral("Importation des données BOTANISTES"), QStringLiteral("Transformation des données Botanistes"),
+                           QStringLiteral("Importation des données INDIVIDUS"), QStringLiteral("Transformation des données Individus"),
+                           QStringLiteral("Importation des données OBSERVATIONS"), QStringLiteral("Transformation des données OBSERVATIONS")}));
+
+    // The work indexes are gone, the relation of the module table is back.
+    db::DatabasePtr base = db::OpenDatabase(m_file.path());
+    for (const db::TableDefPtr& table : base->TableDefs())
+        for (int i = 0; i < table->IndexCount(); ++i)
+            EXPECT_FALSE(table->Indexes(i).Name().startsWith(QStringLiteral("ImportKRX_"))) << table->Name().toStdString();
+    bool related = false;
+    for (const db::RelationPtr& relation : base->Relations())
+        related = related || relation->Name() == QStringLiteral("Observations");
+    EXPECT_TRUE(related);
+    base->Close();
+}
+
+TEST_F(CopyRemap, AReferenceWithoutCounterpartInAnOptionalColumnBecomesNull)
+{
+    // Taxa whose valid taxon is an older key: 11 names one never imported.
+    m_old = support::stagingBase({{QStringLiteral("Taxa"),
+                                   {{QStringLiteral("ID Taxon")}, {QStringLiteral("Nom"), db::dbText}, {QStringLiteral("ID TaxVal")}},
+                                   {{10, QStringLiteral("Inga alba"), 10}, {11, QStringLiteral("Inga nigra"), 77}}}});
+    const import::TableCopy taxa{QStringLiteral("Taxons"), false, {QStringLiteral("ID TaxSup")}, QStringLiteral("Taxa"), QStringLiteral("ID Taxon"),
+                                 {{QStringLiteral("Taxon"), QStringLiteral("Nom")}, {QStringLiteral("Nom Complet"), QStringLiteral("Nom")},
+                                  {QStringLiteral("ID Valid"), QStringLiteral("ID TaxVal")}},
+                                 QStringLiteral("TAXONS"), QStringLiteral("Taxons"), {{QStringLiteral("ID Valid"), QStringLiteral("Taxons")}},
+                                 {QStringLiteral("UPDATE Taxons INNER JOIN Taxons AS Taxons_1 ON Taxons.[ID Valid] = Taxons_1.IDKRX "
+                                                 "SET Taxons.[ID Valid] = [Taxons_1].[ID Taxons]")}};
+    const import::ImportOutcome outcome = run({taxa});
+    ASSERT_TRUE(outcome.replaced) << outcome.reason.toStdString();
+    EXPECT_EQ(query(QStringLiteral("SELECT T.IDKRX, V.IDKRX FROM Taxons AS T LEFT JOIN Taxons AS V ON T.[ID Valid] = V.[ID Taxons] ORDER BY T.IDKRX")),
+              QStringList({QStringLiteral("10|10"), QStringLiteral("11|")}));
+    EXPECT_TRUE(outcome.report.contains(QStringLiteral("Taxons : ligne n° 11, ID Valid 77 sans correspondance dans Taxons, laissé vide")))
+        << outcome.report.join(u'\n').toStdString();
+    // The work column is gone, IDKRX stays.
+    db::DatabasePtr base = db::OpenDatabase(m_file.path());
+    EXPECT_EQ(base->TableDefs(QStringLiteral("Taxons")).FindField(QStringLiteral("ID TaxSup")), nullptr);
+    EXPECT_NE(base->TableDefs(QStringLiteral("Taxons")).FindField(QStringLiteral("IDKRX")), nullptr);
+    base->Close();
+}
+
+// A refused statement undoes the whole table's copy, the emptying included.
+TEST(CopyRemapTransaction, ARefusedStatementLeavesTheTableAsItWas)
+{
+    support::ContextBase base;
+    ASSERT_TRUE(base.opened());
+    db::Database& db = *MainDB();
+    db.Execute(QStringLiteral("INSERT INTO Collecteurs (Collecteur, Initiales) VALUES (\"Avant\", \"AV\")"));
+    const std::unique_ptr<OldBase> old = support::stagingBase(olderTables());
+    import::TableCopy copy = botanists();
+    copy.remaps = {QStringLiteral("UPDATE Collecteurs SET NoSuchColumn = 1")};
+    QStringList report;
+    EXPECT_THROW(import::CopyTable(copy, *old, report), db::Error);
+    EXPECT_EQ(tableRows(db, QStringLiteral("SELECT Collecteur FROM Collecteurs")), QStringList({QStringLiteral("Avant")}));
+}
+
+} // namespace
