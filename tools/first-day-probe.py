@@ -238,11 +238,12 @@ try:
     # its identification: a new record under the individual, of the identifications
     add = next(b for b in g.find_all(editor, role="push button", showing=True)
                if "Nouvel élément" in (b.description or ""))
-    # The add button's menu (not on the bus): "Déterminations", then "Ajouter via l'assistant".
+    # The add button's menu (not on the bus): the modules under the individual, "Déterminations"
+    # first, then "Ajouter via l'assistant" last.
     g.click(add)
     time.sleep(0.5)
     shot("identification-menu")
-    g.key("Down", "Down", "Return")
+    g.key("Up", "Return")
     time.sleep(0.5)
     g.click(add)
     time.sleep(0.5)
@@ -322,7 +323,9 @@ try:
     # ---- the record editor opened from the query's result, then the query again
     query_buttons = shown_buttons(win)
     c.info(f"record toolbar with the query active: {query_buttons}")
-    first = next(cell for cell in showing(query, "table cell") if cell.name == "Rosaceae")
+    # The row's first cell, its individual: the modules joined to the individuals add columns,
+    # so the taxon's cell may lie beyond the right edge.
+    first = next(cell for cell in showing(query, "table cell") if cell.name in ("1", "Rosaceae"))
     g.double_click(first)
     # Windows now open at a usable size rather than maximised, so the frame's title does not
     # name the editor: its entry checked in the window menu tells that it came forward.
