@@ -4,8 +4,9 @@
         bash ../shared/tools/gui/run.sh tools/map-probe.py
 
 A query on the individuals, run, its "Carte" tab on the "Carte de Paimpont": the map
-exported as .kml and .gtm; a region dragged on the map, its wizard confirmed and the query
-run again, so that only the records inside remain; a distance measured between two points.
+exported as .kml and .gtm; a distance measured between two points; a region dragged on the
+map; then a region drawn in the dialog of the toolbar's "Ajouter" menu, "depuis une Carte",
+its wizard confirmed and the query run again with the region's conditions.
 Then the locality browser's "Exporter..." as .scr and .bmp. The files written are read by
 xmllint, gpsbabel and file. Each window is photographed in GUI_OUT (01-....png and on); the
 checks print PASS or FAIL lines, and a step that cannot go on prints the accessible tree of
@@ -223,11 +224,54 @@ try:
         g.click(g.find(query, role="page tab", name="Critères"))
         time.sleep(1)
         shot("region-conditions")
-        conditions = [cell for cell in result_cells(query) if cell and ("LongDD" in cell or "LatDD" in cell)]
+        conditions = [cell for cell in result_cells(query) if cell in ("Supérieur", "Inférieur")]
         c.check(len(conditions) >= 4, "the region adds its conditions on the map's field", str(conditions))
 
     except g.GuiError as error:
         c.check(False, "a region dragged on the query's map brings its wizard", str(error))
+        g.key("Escape")
+
+    # ---- the same region through the toolbar's "Ajouter" menu, "depuis une Carte"
+    try:
+        g.click(g.find(win, role="check box", name="Mode", showing=True))
+        time.sleep(1)
+        g.click(g.find(query, role="page tab", name="Critères"))
+        time.sleep(0.5)
+        add = extents(g.find(win, role="push button", name="Ajouter", showing=True))
+        # The button's menu is not on the bus: its arrow, then the last entry.
+        g.xdotool("mousemove", "--sync", add.x + add.width - 4, add.y + add.height - 4)
+        g.xdotool("click", 1)
+        time.sleep(0.5)
+        shot("add-menu")
+        g.key("Up", "Return")
+        dialog = prog.wait_window("Créer une requête région", timeout=10)
+        time.sleep(1)
+        shot("region-dialog")
+        box = extents(dialog)
+        bar = extents(map_button(dialog, "Rafraîchit la Carte"))
+        top, bottom = bar.y + bar.height + 4, box.y + box.height - 60
+        left, right = box.x + 10, box.x + box.width - 10
+        c.info(f"the region dialog at {box.x},{box.y} {box.width}x{box.height}")
+        drag(left + (right - left) * 2 // 5, top + (bottom - top) // 5, left + (right - left) * 3 // 5,
+             top + (bottom - top) * 2 // 5)
+        wizard = g.wait(lambda: next((w for w in prog.windows() if "Région" in (w.name or "")
+                                      and w.name != "Créer une requête région" and g.role(w) != "frame"), None),
+                        10, "the region's wizard")
+        shot("region-dialog-wizard")
+        c.info(f"the region's wizard: {wizard.name!r}, texts {[g.text_of(t) for t in showing(wizard, 'text')]}")
+        commands = [n.name for n in showing(wizard, "label") if n.name and n.name.startswith("< ")]
+        g.click(g.find(wizard, role="label", name=next(n for n in commands if "Annuler" not in n), showing=True))
+        time.sleep(2)
+        shot("region-dialog-conditions")
+        conditions = [cell for cell in result_cells(query) if cell in ("Supérieur", "Inférieur")]
+        c.check(len(conditions) >= 4, "a region drawn from 'depuis une Carte' adds its conditions", str(conditions))
+        g.click(g.find(win, role="check box", name="Mode", showing=True))
+        time.sleep(2)
+        shot("region-dialog-run")
+        c.info(f"the result after the region: {result_cells(query)[:40]}")
+    except (g.GuiError, StopIteration) as error:
+        c.check(False, "a region drawn from 'depuis une Carte' is confirmed and run", repr(error))
+        shot("region-dialog-failure")
         g.key("Escape")
 
     # ---- the locality browser's export as .scr and .bmp
