@@ -76,7 +76,7 @@ namespace {
 
 // Toolbar buttons: key, checkable, pressed at start, tooltip (UTF-8). A key starting with
 // "sep" and followed by a digit is a separator.
-struct ButtonSpec
+struct ToolbarButton
 {
     const char* key;
     bool check;
@@ -84,7 +84,7 @@ struct ButtonSpec
     const char* tip;
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ToolbarButton kButtons[] = {
     {"mapdata", true, false, "Basculer en mode Carte/Effecti"},
     {"refresh", false, false, "Rafraîchit la Carte"},
     {"sep1", false, false, ""},
@@ -327,8 +327,8 @@ void Cartographie::buildToolbar()
     // The map list takes what the buttons leave, down to a few letters.
     m_maps->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_maps->setMinimumContentsLength(3);
-    for (const ButtonSpec& spec : kButtons) {
-        const QString key = QString::fromUtf8(spec.key);
+    for (const ToolbarButton& button : kButtons) {
+        const QString key = QString::fromUtf8(button.key);
         QAction* action = nullptr;
         if (key == QStringLiteral("slider1"))
             action = m_toolbar->addWidget(m_slider);
@@ -340,10 +340,10 @@ void Cartographie::buildToolbar()
             action = m_toolbar->addAction(QString());
         action->setObjectName(key);
         // A button seen as a picture is named by its tip for those who do not see it.
-        action->setText(QString::fromUtf8(spec.tip));
-        action->setToolTip(QString::fromUtf8(spec.tip));
-        action->setCheckable(spec.check);
-        action->setChecked(spec.pressed);
+        action->setText(QString::fromUtf8(button.tip));
+        action->setToolTip(QString::fromUtf8(button.tip));
+        action->setCheckable(button.check);
+        action->setChecked(button.pressed);
         if (key == QStringLiteral("palette")) {
             action->setMenu(m_symbols);
             if (auto* tool = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(action)))
