@@ -48,6 +48,13 @@ void copyRaw(const QString& source, const QString& target, benchmark::State& sta
 {
     sqlite3* handle = nullptr;
     sqlite3_open_v2(target.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The base's text columns compare as the layer's connection does.
+    sqlite3_create_collation_v2(handle, "JETTEXT", SQLITE_UTF8, nullptr,
+                                [](void*, int aLength, const void* a, int bLength, const void* b) {
+                                    return db::compareText(QString::fromUtf8(static_cast<const char*>(a), aLength),
+                                                           QString::fromUtf8(static_cast<const char*>(b), bLength));
+                                },
+                                nullptr);
     const QByteArray sql = QStringLiteral("ATTACH '%1' AS source; BEGIN; "
                                           "CREATE TABLE \"RVTableDefs\" AS SELECT * FROM source.\"RVTableDefs\"; COMMIT;")
                                .arg(source)
@@ -74,7 +81,7 @@ void BM_ExportStructure(benchmark::State& state)
             sides.iteration([&] { failure = structure::ExportStructure(*base, exported); },
                             [&] { copyRaw(path, raw, state); });
             if (!failure.isEmpty()) {
-                state.SkipWithError(failure.toStdString());
+                state.SkipWithError(failure.toStdString().c_str());
                 break;
             }
         }
