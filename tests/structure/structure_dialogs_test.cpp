@@ -251,6 +251,8 @@ TEST_F(StructureDialogsTest, DescriptorDialogOnAFieldThatRefusesNull)
     EXPECT_FALSE(field(QStringLiteral("Couleur"))->AllowNull());
     EXPECT_EQ(descriptors(QStringLiteral("Couleur")), QStringLiteral("Rouge;Bleu"));
     EXPECT_EQ(value(27), QStringLiteral("2 descripteur(s)"));
+    // The text box still open over the row shows the new count.
+    EXPECT_EQ(editor->Text3()->text(), QStringLiteral("2 descripteur(s)"));
     // The dialog changes nothing of the structure.
     EXPECT_FALSE(editor->HasChanges());
 }
@@ -460,6 +462,9 @@ TEST_F(StructureDialogsTest, ExpressionEditorFromTheModulePage)
     }));
     EXPECT_EQ(storedLabel(), QStringLiteral("[Carnet.Lieu_dit] ([Carnet.Remarque])"));
     EXPECT_TRUE(editor->HasChanges());
+    // The page and the text box still open over the row show the new example.
+    EXPECT_EQ(value(12), editor->ExampleLabel(kCarnet));
+    EXPECT_EQ(editor->Text3()->text(), value(12));
 
     // An emptied expression is stored empty.
     ASSERT_TRUE(withExpressionEditor([](structure::Form14& dialog) {

@@ -31,6 +31,7 @@ QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPi
     button->setObjectName(QString::fromLatin1(name));
     button->setIcon(parent->style()->standardIcon(picture));
     button->setToolTip(tip);
+    button->setAccessibleName(tip);
     return button;
 }
 

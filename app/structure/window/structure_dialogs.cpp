@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 #include "common/file_dialog.h"
@@ -77,6 +78,7 @@ void Form12::editDisplayExpression()
     ShowModulePage();
     QString shown = module;
     ShowModuleList(shown);
+    showEditedValue();
 }
 
 void Form12::editDescriptors()
@@ -102,6 +104,17 @@ void Form12::editDescriptors()
         m_properties->setItem(kDescriptorCountRow, 1, count);
     }
     count->setText(QString::number(ListCount(list, QStringLiteral(";"))) + QStringLiteral(" descripteur(s)"));
+    showEditedValue();
+}
+
+void Form12::showEditedValue()
+{
+    if (m_text3->isHidden() || m_editRow < 0 || m_editRow >= m_properties->rowCount())
+        return;
+    const QTableWidgetItem* value = m_properties->item(m_editRow, 1);
+    const QSignalBlocker quiet(m_text3);
+    m_text3->setText(value ? value->text() : QString());
+    m_text3Opening = m_text3->text();
 }
 
 void Form12::mnulssynchro_Click()

@@ -231,6 +231,8 @@ private:
     void editDisplayExpression();
     // The current field alone in the entry wizard, with its list editor and the list menu.
     void editDescriptors();
+    // The open text box of a row edited in a dialog shows the row's value again.
+    void showEditedValue();
     // Redraws the page shown with its list row, after a property was written.
     void refreshPage();
     void enableSave(bool enabled);
