@@ -51,6 +51,13 @@ const char* const kFilters[] = {
 
 const QString kFolderTitle = QStringLiteral("Selectionnez le répertoire Images");
 
+// The extension of a kind's first pattern: "*.obx" gives "obx"; none for "*.*".
+QString kindSuffix(const QString& filter)
+{
+    const QString pattern = filter.section(QLatin1Char('|'), 1, 1).section(QLatin1Char(';'), 0, 0);
+    return pattern.startsWith(QLatin1String("*.")) ? pattern.mid(2) : QString();
+}
+
 } // namespace
 
 FileDialogPresenter::~FileDialogPresenter() = default;
@@ -95,10 +102,18 @@ QString ShowNewFileDialog(int kind, const QString& fileName)
     request.filter = FileDialogFilter(kind);
     request.nameFilters = NameFiltersOf(request.filter);
     request.confirmOverwrite = false;
-    // The first pattern of the kind: "*.obx" gives "obx".
-    const QString pattern = request.filter.section(QLatin1Char('|'), 1, 1).section(QLatin1Char(';'), 0, 0);
-    if (pattern.startsWith(QLatin1String("*.")))
-        request.defaultSuffix = pattern.mid(2);
+    request.defaultSuffix = kindSuffix(request.filter);
+    return choose(request).trimmed();
+}
+
+QString ShowSaveFileDialog(int kind, const QString& fileName)
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Save;
+    request.fileName = fileName;
+    request.filter = FileDialogFilter(kind);
+    request.nameFilters = NameFiltersOf(request.filter);
+    request.defaultSuffix = kindSuffix(request.filter);
     return choose(request).trimmed();
 }
 

@@ -491,6 +491,8 @@ TEST_F(StructureExportMenuTest, ACancelWritesNothing)
     EXPECT_EQ(chosen.requests.front().mode, FileDialogRequest::Mode::Save);
     EXPECT_EQ(chosen.requests.front().filter, FileDialogFilter(8));
     EXPECT_TRUE(chosen.requests.front().confirmOverwrite);
+    // The dialog asks about the file that will be written, its extension added.
+    EXPECT_EQ(chosen.requests.front().defaultSuffix, QStringLiteral("obx"));
     EXPECT_EQ(files(), before);
 }
 

@@ -147,7 +147,7 @@ void Form12::mnulssynchro_Click()
 
 void Form12::mnuexport_Click(int /*Index*/)
 {
-    const QString chosen = ShowFileDialog(true, 8, QString());
+    const QString chosen = ShowSaveFileDialog(8);
     if (chosen.isEmpty())
         return;
     const auto base = MainDB();
