@@ -466,6 +466,15 @@ TEST_F(StructureDialogsTest, ExpressionEditorFromTheModulePage)
     EXPECT_EQ(value(12), editor->ExampleLabel(kCarnet));
     EXPECT_EQ(editor->Text3()->text(), value(12));
 
+    // A long expression is stored whole; a path that no field answers stays as typed.
+    const QString longText = QStringLiteral("{[Carnet.Remarque] }").repeated(100) + QStringLiteral("[Carnet.Disparu]");
+    ASSERT_GE(longText.size(), 2000);
+    ASSERT_TRUE(withExpressionEditor([&](structure::Form14& dialog) {
+        dialog.Text1()->setText(longText);
+        QTest::mouseClick(dialog.Label1(1), Qt::LeftButton);
+    }));
+    EXPECT_EQ(storedLabel(), longText);
+
     // An emptied expression is stored empty.
     ASSERT_TRUE(withExpressionEditor([](structure::Form14& dialog) {
         dialog.Text1()->clear();
