@@ -51,11 +51,19 @@ const char* const kFilters[] = {
 
 const QString kFolderTitle = QStringLiteral("Selectionnez le répertoire Images");
 
-// The extension of a kind's first pattern: "*.obx" gives "obx"; none for "*.*".
-QString kindSuffix(const QString& filter)
+// A save dialog of a kind that adds the extension of the kind's first pattern ("*.obx"
+// gives "obx") to a name without one.
+FileDialogRequest suffixedSaveRequest(int kind, const QString& fileName)
 {
-    const QString pattern = filter.section(QLatin1Char('|'), 1, 1).section(QLatin1Char(';'), 0, 0);
-    return pattern.startsWith(QLatin1String("*.")) ? pattern.mid(2) : QString();
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Save;
+    request.fileName = fileName;
+    request.filter = FileDialogFilter(kind);
+    request.nameFilters = NameFiltersOf(request.filter);
+    const QString pattern = request.filter.section(QLatin1Char('|'), 1, 1).section(QLatin1Char(';'), 0, 0);
+    if (pattern.startsWith(QLatin1String("*.")))
+        request.defaultSuffix = pattern.mid(2);
+    return request;
 }
 
 } // namespace
@@ -96,25 +104,14 @@ QString ShowFileDialog(bool save, int kind, const QString& fileName, int /*unuse
 
 QString ShowNewFileDialog(int kind, const QString& fileName)
 {
-    FileDialogRequest request;
-    request.mode = FileDialogRequest::Mode::Save;
-    request.fileName = fileName;
-    request.filter = FileDialogFilter(kind);
-    request.nameFilters = NameFiltersOf(request.filter);
+    FileDialogRequest request = suffixedSaveRequest(kind, fileName);
     request.confirmOverwrite = false;
-    request.defaultSuffix = kindSuffix(request.filter);
     return choose(request).trimmed();
 }
 
 QString ShowSaveFileDialog(int kind, const QString& fileName)
 {
-    FileDialogRequest request;
-    request.mode = FileDialogRequest::Mode::Save;
-    request.fileName = fileName;
-    request.filter = FileDialogFilter(kind);
-    request.nameFilters = NameFiltersOf(request.filter);
-    request.defaultSuffix = kindSuffix(request.filter);
-    return choose(request).trimmed();
+    return choose(suffixedSaveRequest(kind, fileName)).trimmed();
 }
 
 QString BrowseFolder(QWidget* owner, bool newStyle)
