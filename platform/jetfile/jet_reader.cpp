@@ -98,6 +98,7 @@ struct Column
 {
     MdbColumn* source = nullptr;
     int type = db::dbText;
+    bool emptyText = false; // a row holds the zero-length text
 };
 
 struct RawValue
@@ -116,6 +117,7 @@ public:
 
     void define(db::Database& staging);
     qint64 copyRows(db::Database& staging);
+    void keepZeroLength(db::Database& staging);
     void makeCounter(db::Database& staging);
 
 private:
@@ -164,7 +166,8 @@ void TableCopy::define(db::Database& staging)
             size = qBound(1, jet3 ? col->col_size : col->col_size / 2, 255);
         }
         db::FieldPtr field = def->CreateField(name, *type, size);
-        field->setAllowZeroLength(true);
+        if (*type == db::dbText || *type == db::dbMemo)
+            field->setAllowZeroLength(true); // until the rows are copied: see keepZeroLength
         def->AppendField(field);
         m_columns.push_back({col, *type});
     }
@@ -292,6 +295,8 @@ void TableCopy::copyRow(db::Recordset& target, int start, int length)
     target.AddNew();
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const QVariant v = value(m_columns[i], raw[i]);
+        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+            m_columns[i].emptyText = true;
         if (v.isValid())
             target.Fields(int(i)).setValue(v);
     }
@@ -352,6 +357,16 @@ qint64 TableCopy::copyRows(db::Database& staging)
     return rows;
 }
 
+// Only the text columns whose rows hold the zero-length text keep accepting it; the others
+// refuse it, as the layer's columns do unless told otherwise.
+void TableCopy::keepZeroLength(db::Database& staging)
+{
+    const db::TableDef& staged = staging.TableDefs(m_stagedName);
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if ((m_columns[i].type == db::dbText || m_columns[i].type == db::dbMemo) && !m_columns[i].emptyText)
+            staged.Fields(int(i)).setAllowZeroLength(false);
+}
+
 // The table under its own name, its counter numbering new rows after the largest it holds
 // (a statement that names the counter keeps the values it gives). Two rows with one number
 // refuse the file.
@@ -364,7 +379,7 @@ void TableCopy::makeCounter(db::Database& staging)
     for (int i = 0; i < staged.FieldCount(); ++i) {
         const db::Field& from = staged.Fields(i);
         db::FieldPtr field = def->CreateField(from.Name(), from.Type(), from.Type() == db::dbText ? from.Size() : 0);
-        field->setAllowZeroLength(true);
+        field->setAllowZeroLength(from.AllowZeroLength());
         if (i == m_counter)
             field->setAttributes(db::dbAutoIncrField);
         def->AppendField(field);
@@ -405,6 +420,7 @@ void copyTables(MdbHandle* mdb, db::Database& staging, qint64 pageCount, CopyRes
         copy.define(staging);
         staging.BeginTrans();
         result.rows += copy.copyRows(staging);
+        copy.keepZeroLength(staging);
         copy.makeCounter(staging);
         staging.CommitTrans();
     }
