@@ -197,6 +197,59 @@ TEST_F(WindowsBaseTest, CountersKeepTheirValuesAndNumberNewRowsAfterTheLargest)
                                 QStringLiteral("30=Individus")}));
 }
 
+// Each kind of column keeps its values and its Null; small long values fill pages of their
+// own past the rows one page can name.
+TEST_F(WindowsBaseTest, EveryKindOfColumnKeepsItsValues)
+{
+    const struct
+    {
+        Kind kind;
+        QVariant value;
+        QString read; // as the converted base gives it back
+    } cases[] = {
+        {Kind::Boolean, true, QStringLiteral("true")},
+        {Kind::Byte, 200, QStringLiteral("200")},
+        {Kind::Integer, -1234, QStringLiteral("-1234")},
+        {Kind::Long, 123456789, QStringLiteral("123456789")},
+        {Kind::Single, 2.5, QStringLiteral("2.5")},
+        {Kind::Double, -48.0186, QStringLiteral("-48.0186")},
+        {Kind::Currency, 12.3456, QStringLiteral("12.3456")},
+        {Kind::Text, QStringLiteral("Forêt de Paimpont"), QStringLiteral("Forêt de Paimpont")},
+        {Kind::Memo, QStringLiteral("acide"), QStringLiteral("acide")},
+    };
+    std::vector<JetTable> tables = currentLayout();
+    JetTable kinds{QStringLiteral("Kinds"), {{QStringLiteral("N"), Kind::Long}}, {}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        kinds.columns.push_back({QStringLiteral("c%1").arg(i), cases[i].kind});
+    for (int r = 0; r < 300; ++r) {
+        std::vector<QVariant> row{r};
+        for (const auto& c : cases)
+            row.push_back(r == 1 ? QVariant() : c.value);
+        kinds.rows.push_back(row);
+    }
+    tables.push_back(kinds);
+    const QString target = folder.file(QStringLiteral("new.obx"));
+    const WindowsBaseConversion conversion = ConvertWindowsBase(jetBase(tables), target);
+    ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
+
+    const db::DatabasePtr base = db::OpenDatabase(target);
+    const db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("SELECT * FROM Kinds ORDER BY N"));
+    const QList<QVariantList> got = rows->GetRows(1000);
+    rows->Close();
+    base->Close();
+    ASSERT_EQ(got.size(), 300);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int column = int(i) + 1;
+        EXPECT_EQ(got[0][column].toString(), cases[i].read) << i;
+        EXPECT_EQ(got[299][column].toString(), cases[i].read) << i;
+        // A Yes/No is never Null: it is No.
+        if (cases[i].kind == Kind::Boolean)
+            EXPECT_EQ(got[1][column].toString(), QStringLiteral("false"));
+        else
+            EXPECT_TRUE(got[1][column].isNull()) << i;
+    }
+}
+
 TEST_F(WindowsBaseTest, RefusesWithoutWritingAnything)
 {
     const std::vector<JetTable> olderLayout = {

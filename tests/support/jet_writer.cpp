@@ -119,7 +119,8 @@ public:
             put32(m_bytes, 4, owner);
         update();
     }
-    bool fits(int size) const { return m_end - (kDataHeader + 2 * (m_rows + 1)) >= size; }
+    // A row is named by its page and a number of one byte.
+    bool fits(int size) const { return m_rows < 255 && m_end - (kDataHeader + 2 * (m_rows + 1)) >= size; }
     // flags: 0x4000 for the place of a moved row.
     int add(const QByteArray& row, int flags = 0)
     {
@@ -378,12 +379,34 @@ QByteArray jet4File(const std::vector<JetTable>& tables, const QString& password
     dataPages[0].push_back(kCatalogData);
     file.set(kCatalogDefinition, definitionOf(catalog, qint64(tables.size()) + 1, true, 0));
 
-    // The usage maps, one row for each table: a bitmap of its data pages from page 0.
+    // The usage maps, one row for each table: a bitmap of its data pages from page 0, in the
+    // row itself while the rows of every table fit on the page; else the row names the pages
+    // that hold the bitmap, each mapping the next (page size - 4) * 8 pages.
+    const int pageCount = file.count();
+    const qsizetype inlineMap = 5 + (pageCount + 7) / 8;
+    const bool inlineMaps = qsizetype(dataPages.size()) * (inlineMap + 2) <= kPageSize - kDataHeader;
+    constexpr int kBitsPerMapPage = (kPageSize - 4) * 8;
     DataPage usage(kUsagePage, false);
     for (const std::vector<int>& pages : dataPages) {
-        QByteArray map(5 + (file.count() + 7) / 8, 0);
-        for (const int page : pages)
-            map[5 + page / 8] = char(map.at(5 + page / 8) | (1 << (page % 8)));
+        if (inlineMaps) {
+            QByteArray map(inlineMap, 0);
+            for (const int page : pages)
+                map[5 + page / 8] = char(map.at(5 + page / 8) | (1 << (page % 8)));
+            usage.add(map);
+            continue;
+        }
+        QByteArray map(1, 0x01);
+        for (int first = 0; first < pageCount; first += kBitsPerMapPage) {
+            QByteArray bitmap(kPageSize, 0);
+            bitmap[0] = 0x05;
+            bitmap[1] = 0x01;
+            for (const int page : pages)
+                if (page >= first && page < first + kBitsPerMapPage)
+                    bitmap[4 + (page - first) / 8] = char(bitmap.at(4 + (page - first) / 8) | (1 << ((page - first) % 8)));
+            const int mapPage = file.reserve();
+            file.set(mapPage, bitmap);
+            map += le32(mapPage);
+        }
         usage.add(map);
     }
     file.set(kUsagePage, usage.bytes());
