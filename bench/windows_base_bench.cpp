@@ -9,10 +9,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include "bench_support.h"
 
 #include "import/windows_base.h"
 #include "platform/db/database.h"
@@ -81,6 +82,7 @@ std::vector<support::JetTable> sideFile()
 
 void BM_ConvertOpenCheck(benchmark::State& state)
 {
+    const benchsupport::BenchFolder settings; // the settings and an empty add-ins folder
     QTemporaryDir folder;
     const QString source = folder.filePath(QStringLiteral("terrain.obx"));
     const QString password = ReadSetting(QStringLiteral("Jet.MotDePasse"));
@@ -172,13 +174,5 @@ BENCHMARK(BM_SqliteAlone)->Unit(benchmark::kMillisecond)->Iterations(1)->UseReal
 
 int main(int argc, char** argv)
 {
-    QGuiApplication application(argc, argv);
-    QTemporaryDir config;
-    qputenv("OMBREL_CONFIG_DIR", config.path().toUtf8());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }
