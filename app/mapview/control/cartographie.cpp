@@ -855,13 +855,21 @@ void Cartographie::onToolbar(QAction* clicked)
 
     setHelpText(QString());
     const bool pressed = clicked->isChecked();
-    if (ModeAddRegion)
-        setHelpText(QString::fromUtf8("Sélectionnez la nouvelle région sur l'image..."));
-    // The zoom, distance and new-locality modes exclude each other: the clicked one alone
-    // keeps what the click gave it.
+    // The zoom, distance and new-locality modes exclude each other, and the region drawing
+    // of the "Région" button too while that button is shown (a host that sets the region
+    // mode itself hides it): the clicked one alone keeps what the click gave it.
+    QAction* region = button(QString::fromUtf8("Région"));
     for (const char* key : {"ZoomPlus", "Dist", "Localité"})
         button(QString::fromUtf8(key))->setChecked(false);
+    if (region->isVisible())
+        region->setChecked(false);
     clicked->setChecked(pressed);
+    if (region->isVisible()) {
+        ModeAddRegion = region->isChecked();
+        Dragging = false;
+    }
+    if (ModeAddRegion)
+        setHelpText(QString::fromUtf8("Sélectionnez la nouvelle région sur l'image..."));
     setPictureMode(false);
     m_picture->unsetCursor();
 
