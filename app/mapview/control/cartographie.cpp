@@ -266,6 +266,11 @@ Cartographie::Cartographie(QWidget* parent) : QWidget(parent)
     layout->insertSpacing(1, 2);
     m_picture->setFocusPolicy(Qt::StrongFocus);
 
+    // The slider shows the points' smallest size from the start.
+    {
+        const QSignalBlocker quiet(m_slider);
+        m_slider->setValue(m_state.points.MinSize);
+    }
     connect(m_toolbar, &QToolBar::actionTriggered, this, &Cartographie::onToolbar);
     for (int i = 0; i < m_symbolItems.size(); ++i)
         connect(m_symbolItems.at(i), &QAction::triggered, this, [this, i] { mnutypepoint_Click(i); });
