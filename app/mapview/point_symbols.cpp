@@ -18,10 +18,7 @@ QRegion box(int x1, int y1, int x2, int y2)
     return QRegion(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized());
 }
 
-} // namespace
-
-namespace {
-
+// The cross's two bars; their crossing is empty on the drawn symbol.
 QRegion crossBars(int x1, int y1, int x2, int y2, bool crossingFilled)
 {
     const double cx = middle(x1, x2);

@@ -9,7 +9,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
-#include <QMouseEvent>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,20 +134,6 @@ protected:
     {
         const mapview::MapGeometry& g = map->state().geometry;
         return QPoint(g.LongDtoPicture(longitude), g.LatDtoPicture(latitude));
-    }
-
-    // A drag on the map's picture with the left button, from one pixel to another by the
-    // middle.
-    void drag(QPoint from, QPoint to)
-    {
-        QWidget* picture = map->Picture1();
-        QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, from);
-        for (const QPointF at : {QPointF(from + to) / 2, QPointF(to)}) {
-            QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
-            QCoreApplication::sendEvent(picture, &move);
-        }
-        QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, to);
     }
 
     void clickButton(const char* key)
@@ -439,7 +424,7 @@ TEST_F(MapPaneTest, TheRegionButtonTurnsADragIntoTheRegionsConditions)
             EXPECT_FALSE(region->isChecked());
         }
         EXPECT_FALSE(map->ModeAddRegion);
-        drag(pixel(10.5, 45), pixel(12, 44));
+        dragOnMap(*map, pixel(10.5, 45), pixel(12, 44));
         EXPECT_TRUE(wizard.pages.isEmpty());
         EXPECT_EQ(query.TextSQLWhere(), before);
     }
@@ -459,7 +444,7 @@ TEST_F(MapPaneTest, TheRegionButtonTurnsADragIntoTheRegionsConditions)
         for (int i = 0; i < 4; ++i)
             tab.Item(i)->setValue(Variant(typed[i]));
     };
-    drag(pixel(10.5, 45), pixel(12, 44));
+    dragOnMap(*map, pixel(10.5, 45), pixel(12, 44));
     ASSERT_EQ(wizard.pages, QStringList{QString::fromUtf8("Nouvelle Région")});
     const double drawn[] = {10.5, 45, 12, 44};
     const double perPixel = 3.0 / (map->state().geometry.DestRect.Right - map->state().geometry.DestRect.Left);

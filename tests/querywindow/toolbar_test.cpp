@@ -12,7 +12,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -71,16 +70,8 @@ void answerRegionDialog(std::optional<std::array<float, 4>> rectangle, QStringLi
             }
             return models::kWizardFinished;
         };
-        QWidget* picture = map->Picture1();
-        const QPoint from(g.LongDtoPicture(r[0]), g.LatDtoPicture(r[1]));
-        const QPoint to(g.LongDtoPicture(r[2]), g.LatDtoPicture(r[3]));
-        QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, from);
-        for (const QPointF at : {QPointF(from + to) / 2, QPointF(to)}) {
-            QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
-            QCoreApplication::sendEvent(picture, &move);
-        }
-        QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, to);
+        dragOnMap(*map, QPoint(g.LongDtoPicture(r[0]), g.LatDtoPicture(r[1])),
+                  QPoint(g.LongDtoPicture(r[2]), g.LatDtoPicture(r[3])));
     });
 }
 
