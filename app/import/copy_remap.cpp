@@ -1,5 +1,7 @@
 #include "import/copy_remap.h"
 
+#include <algorithm>
+
 #include "common/dates.h"
 #include "common/pass_over.h"
 #include "common/transaction.h"
@@ -73,6 +75,7 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
     counts.read = rows->RecordCount();
     const QString stamp = NowStamp();
     showStatus(QStringLiteral("Importation des données ") + copy.importName);
+    const OlderRow older = [&rows](const QString& column) { return rows->Fields(column).Value(); };
     for (; !rows->IsEOF(); rows->MoveNext()) {
         const QVariant key = rows->Fields(copy.oldKey).Value();
         target->AddNew();
@@ -80,6 +83,10 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
         for (const ColumnCopy& column : copy.columns) {
             // A value the column refuses leaves it unset; the row's save decides.
             passOver(lcImport, copy.table + u'.' + column.target, [&] {
+                if (column.fromRow) {
+                    target->Fields(column.target).setValue(column.fromRow(older));
+                    return;
+                }
                 const QVariant value = rows->Fields(column.source).Value();
                 target->Fields(column.target).setValue(column.convert ? column.convert(value) : value);
             });
@@ -148,6 +155,22 @@ void remap(const TableCopy& copy, db::Database& base, QStringList& report, CopyC
     }
     for (const QString& statement : copy.remaps)
         base.Execute(statement, db::dbFailOnError);
+    if (copy.afterRemaps)
+        copy.afterRemaps(base, report);
+}
+
+// The columns the copy appends, in order: IDKRX first unless the importer places it.
+std::vector<AddedColumn> appendedColumns(const TableCopy& copy)
+{
+    std::vector<AddedColumn> columns;
+    const bool keyPlaced = std::any_of(copy.addedColumns.begin(), copy.addedColumns.end(), [](const AddedColumn& c) { return c.name == QStringLiteral("IDKRX"); });
+    if (!keyPlaced)
+        columns.push_back({QStringLiteral("IDKRX"), db::dbLong, false});
+    for (const AddedColumn& column : copy.addedColumns)
+        columns.push_back(column.name == QStringLiteral("IDKRX") ? AddedColumn{column.name, db::dbLong, false} : column);
+    for (const QString& column : copy.tempColumns)
+        columns.push_back({column});
+    return columns;
 }
 
 } // namespace
@@ -166,15 +189,22 @@ CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report)
             report << QStringLiteral("%1 : table absente de la base, rien importé").arg(copy.table);
             return;
         }
-        for (const QString& column : QStringList{QStringLiteral("IDKRX")} + copy.tempColumns) {
-            unlessAlready(db::errFieldExists, copy.table + u'.' + column, [&] { def->AppendField(def->CreateField(column, db::dbLong)); });
-            indexColumn(*def, column);
+        const std::vector<AddedColumn> added = appendedColumns(copy);
+        for (const AddedColumn& column : added) {
+            unlessAlready(db::errFieldExists, copy.table + u'.' + column.name, [&] { def->AppendField(def->CreateField(column.name, column.type)); });
+            if (column.type == db::dbLong)
+                indexColumn(*def, column.name);
         }
         copyRows(copy, old, base, report, counts);
+        if (copy.afterCopy)
+            copy.afterCopy(base, report);
         remap(copy, base, report, counts);
-        for (const QString& column : copy.tempColumns) {
-            def->DeleteIndex(kIndexPrefix + column);
-            def->DeleteField(column);
+        for (const AddedColumn& column : added) {
+            if (!column.temporary)
+                continue;
+            if (column.type == db::dbLong)
+                def->DeleteIndex(kIndexPrefix + column.name);
+            def->DeleteField(column.name);
         }
     });
     report << QStringLiteral("%1 : %2 lignes lues, %3 ajoutées, %4 refusées, %5 retirées, %6 références laissées vides")
