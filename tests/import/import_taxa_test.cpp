@@ -8,12 +8,8 @@
 
 namespace {
 
+using support::shown;
 using support::StagingTable;
-
-QString shown(const QVariant& value)
-{
-    return value.isNull() ? QStringLiteral("<null>") : value.toString();
-}
 
 TEST(SplitTaxonName, NamesAndAuthorsByRankCode)
 {

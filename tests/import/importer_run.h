@@ -21,6 +21,12 @@
 
 namespace support {
 
+// A value as the tests compare it, Null as "<null>".
+inline QString shown(const QVariant& value)
+{
+    return value.isNull() ? QStringLiteral("<null>") : value.toString();
+}
+
 class ImporterRun : public ::testing::Test
 {
 protected:
@@ -48,10 +54,8 @@ protected:
         db::RecordsetPtr set = base->OpenRecordset(sql, db::dbOpenDynaset);
         for (; !set->IsEOF(); set->MoveNext()) {
             QStringList values;
-            for (int i = 0; i < set->FieldCount(); ++i) {
-                const QVariant value = set->Fields(i).Value();
-                values << (value.isNull() ? QStringLiteral("<null>") : value.toString());
-            }
+            for (int i = 0; i < set->FieldCount(); ++i)
+                values << shown(set->Fields(i).Value());
             lines << values.join(u'|');
         }
         set->Close();
