@@ -10,6 +10,7 @@ photographed in GUI_OUT (01-....png and on); the checks print PASS or FAIL lines
 """
 import os
 import subprocess
+import time
 
 import ombrelgui as g
 
@@ -20,6 +21,32 @@ shots = iter(range(1, 100))
 def shot(what):
     path = g.screenshot(f"{next(shots):02d}-{what}.png")
     c.info(f"screenshot {os.path.basename(path)}")
+
+
+def subwindow(window, title):
+    return g.wait(lambda: next((w for w in g.subwindows(window) if g.re.fullmatch(title, w.name)), None), 10,
+                  f"a child window {title!r}")
+
+
+def maximise(sub):
+    """Maximises a child window by a double click on its title bar, as a user does."""
+    box = sub.queryComponent().getExtents(g.pyatspi.DESKTOP_COORDS)
+    if box.width > 900:
+        return
+    g.xdotool("mousemove", "--sync", box.x + 30, box.y + 6)
+    g.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+    time.sleep(0.8)
+
+
+def browse(win, tree, family):
+    """Opens the browser of a family from the main tree; its own tree's rows."""
+    g.double_click(g.find(tree, role="table cell", name=rf"{family} < \d+ >"))
+    browser = subwindow(win, rf"Base < {family} >")
+    maximise(browser)
+    time.sleep(1)
+    shot(f"browser-{family}")
+    inner = g.find_all(browser, role="tree", showing=True)
+    return [r[1] for t in inner for r in g.tree_items(t)]
 
 
 bin_dir = os.environ.get("OMBREL_BIN", "build/release/bin")
@@ -40,9 +67,9 @@ try:
     c.check("Le contenu de la base Demo.obx (données, requêtes, modèles et paramètres) sera remplacé par celui de Ancienne.mdb. Continuer ?"
             in box["text"], "the question names the base and the file", box["text"])
     g.press(box["node"], "Yes|Oui")
-    prog.wait_closed(role="alert", timeout=60)
 
-    report = prog.message_box(timeout=60)
+    # The report replaces the question.
+    report = g.wait(lambda: next((b for b in [prog.message_box(timeout=60)] if "Continuer ?" not in b["text"]), None), 60, "the report")
     shot("report")
     text = report["text"]
     c.info("report:\n" + text)
@@ -59,6 +86,22 @@ try:
     c.info(f"tree: {rows}")
     for module in ["Collections", "Observations"]:
         c.check(any(r.startswith(module) for r in rows), f"the reopened base shows {module!r}", str(rows))
+
+    places = browse(win, tree, "Localités")
+    c.info(f"the locality browser: {places}")
+    c.check(any("Brésil" in r for r in places), "the locality browser lists 'Brésil'", str(places))
+    taxa = browse(win, tree, "Taxons")
+    c.info(f"the taxon browser: {taxa}")
+    c.check(any("Fabaceae" in r for r in taxa), "the taxon browser lists the family", str(taxa))
+    # Down from the family to the genus and its species, each with its authors in the list.
+    browser = subwindow(win, r"Base < Taxons >")
+    for name, below in [("Fabaceae", "Inga"), ("Inga", "alba")]:
+        g.double_click(g.find(browser, role="table cell", name=name, showing=True))
+        cells = g.wait(lambda: [n.name for n in g.find_all(browser, role="table cell", showing=True)]
+                       if g.find_all(browser, role="table cell", name=below, showing=True) else None, 10, f"{below!r} under {name!r}")
+        shot(f"taxa-under-{name}")
+        c.info(f"under {name}: {cells}")
+    c.check("Willd." in cells and "Mart." in cells, "the species show their authors", str(cells))
 except g.GuiError as e:
     c.check(False, "the probe ran to its end", str(e))
     shot("failure")
