@@ -43,6 +43,12 @@ void unlessAlready(int expected, const QString& what, Step&& step)
     }
 }
 
+// True when the older rows are a SELECT text rather than an older table.
+bool readsStatement(const TableCopy& copy)
+{
+    return copy.oldRows.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive);
+}
+
 void indexColumn(db::TableDef& table, const QString& column)
 {
     const QString name = kIndexPrefix + column;
@@ -101,7 +107,7 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
         } catch (const db::Error& e) {
             target->CancelUpdate();
             ++counts.refused;
-            report << QStringLiteral("%1 : ligne refusée, %2 n° %3 : %4").arg(copy.table, copy.oldRows.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) ? copy.oldKey : copy.oldRows, key.toString(), e.description());
+            report << QStringLiteral("%1 : ligne refusée, %2 n° %3 : %4").arg(copy.table, readsStatement(copy) ? copy.oldKey : copy.oldRows, key.toString(), e.description());
         }
     }
     rows->Close();
@@ -195,7 +201,11 @@ CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report)
             if (column.type == db::dbLong)
                 indexColumn(*def, column.name);
         }
-        copyRows(copy, old, base, report, counts);
+        // An older base without the table has nothing to give: the target stays empty.
+        if (!readsStatement(copy) && !old.database().FindTableDef(copy.oldRows))
+            report << QStringLiteral("%1 : table %2 absente de l'ancienne base, rien importé").arg(copy.table, copy.oldRows);
+        else
+            copyRows(copy, old, base, report, counts);
         if (copy.afterCopy)
             copy.afterCopy(base, report);
         remap(copy, base, report, counts);

@@ -17,11 +17,14 @@ namespace {
 
 const QString kSurname = QStringLiteral("nom");
 const QString kFirstNames = QStringLiteral("Prénoms");
+const QString kPersons = QStringLiteral("Botanistes");
 
 // The older persons that the table refused because another imported person already has
 // their Collecteur: each counts as that person from now on.
 void recordDuplicates(db::Database& base, OldBase& old, ImportKeys& keys, QStringList& report)
 {
+    if (!old.database().FindTableDef(kPersons))
+        return;
     QHash<QByteArray, qint32> kept; // Collecteur, as the table compares it -> older key
     QHash<qint32, QString> names;
     QSet<qint32> imported;
@@ -34,7 +37,7 @@ void recordDuplicates(db::Database& base, OldBase& old, ImportKeys& keys, QStrin
         imported.insert(key);
     }
     rows->Close();
-    db::RecordsetPtr older = old.database().OpenRecordset(QStringLiteral("Botanistes"), db::dbOpenDynaset);
+    db::RecordsetPtr older = old.database().OpenRecordset(kPersons, db::dbOpenDynaset);
     for (; !older->IsEOF(); older->MoveNext()) {
         const QVariant key = older->Fields(QStringLiteral("ID Botaniste")).Value();
         if (key.isNull() || imported.contains(key.toInt()))
@@ -72,7 +75,7 @@ void ImportBotanistes(OldBase& old, QStringList& report, ImportKeys& keys)
 {
     TableCopy copy;
     copy.table = QStringLiteral("Collecteurs");
-    copy.oldRows = QStringLiteral("Botanistes");
+    copy.oldRows = kPersons;
     copy.oldKey = QStringLiteral("ID Botaniste");
     copy.columns = {
         {QStringLiteral("Collecteur"), {}, {}, [](const OlderRow& row) { return CollectorName(row(kSurname), row(kFirstNames)); }},
