@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QStringList>
 
 #include <memory>
@@ -27,6 +29,32 @@ inline QString shown(const QVariant& value)
     return value.isNull() ? QStringLiteral("<null>") : value.toString();
 }
 
+// The digest of a file's bytes; empty when it cannot be read.
+inline QByteArray fileDigest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// Each row of the statement on the base file as its values joined by "|", Null as "<null>".
+inline QStringList fileRows(const QString& path, const QString& sql)
+{
+    db::DatabasePtr base = db::OpenDatabase(path);
+    QStringList lines;
+    db::RecordsetPtr set = base->OpenRecordset(sql, db::dbOpenDynaset);
+    for (; !set->IsEOF(); set->MoveNext()) {
+        QStringList values;
+        for (int i = 0; i < set->FieldCount(); ++i)
+            values << shown(set->Fields(i).Value());
+        lines << values.join(u'|');
+    }
+    set->Close();
+    base->Close();
+    return lines;
+}
+
 class ImporterRun : public ::testing::Test
 {
 protected:
@@ -46,22 +74,7 @@ protected:
         return outcome.report;
     }
 
-    // Each row of the statement as its values joined by "|", Null as "<null>".
-    QStringList query(const QString& sql) const
-    {
-        db::DatabasePtr base = db::OpenDatabase(m_file.path());
-        QStringList lines;
-        db::RecordsetPtr set = base->OpenRecordset(sql, db::dbOpenDynaset);
-        for (; !set->IsEOF(); set->MoveNext()) {
-            QStringList values;
-            for (int i = 0; i < set->FieldCount(); ++i)
-                values << shown(set->Fields(i).Value());
-            lines << values.join(u'|');
-        }
-        set->Close();
-        base->Close();
-        return lines;
-    }
+    QStringList query(const QString& sql) const { return fileRows(m_file.path(), sql); }
 
     bool hasColumn(const QString& table, const QString& column) const
     {

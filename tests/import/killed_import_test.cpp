@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <csignal>
@@ -20,18 +19,11 @@
 #include "support/context_base.h"
 #include "support/killed_writes.h"
 #include "support/staging_base.h"
+#include "importer_run.h"
 
 namespace {
 
 using support::StagingTable;
-
-QByteArray importedFileDigest(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 std::vector<StagingTable> killedImportOlderBase()
 {
@@ -58,24 +50,14 @@ std::vector<StagingTable> killedImportOlderBase()
 // What a copy holds: the first base byte for byte, or what the import left.
 QString stateOf(const QString& path, const QByteArray& before)
 {
-    if (importedFileDigest(path) == before)
+    if (support::fileDigest(path) == before)
         return QStringLiteral("la base d'avant, octet pour octet");
     QStringList lines;
-    db::DatabasePtr base = db::OpenDatabase(path);
     for (const QString& sql : {QStringLiteral("SELECT IDKRX, Taxon, Auteurs FROM Taxons ORDER BY IDKRX"),
                                QStringLiteral("SELECT IDKRX, Collecteur, Initiales FROM Collecteurs ORDER BY IDKRX"),
                                QStringLiteral("SELECT IDKRX, Localité, CodeRegion FROM Localités ORDER BY Localité"),
-                               QStringLiteral("SELECT NomModule FROM RVTableDefs WHERE Type='Addin' ORDER BY NomModule")}) {
-        db::RecordsetPtr set = base->OpenRecordset(sql, db::dbOpenDynaset);
-        for (; !set->IsEOF(); set->MoveNext()) {
-            QStringList values;
-            for (int i = 0; i < set->FieldCount(); ++i)
-                values << set->Fields(i).Value().toString();
-            lines << values.join(u'|');
-        }
-        set->Close();
-    }
-    base->Close();
+                               QStringLiteral("SELECT NomModule FROM RVTableDefs WHERE Type='Addin' ORDER BY NomModule")})
+        lines << support::fileRows(path, sql);
     return lines.join(u'\n');
 }
 
@@ -89,7 +71,7 @@ TEST(KilledImport, TheBaseIsLeftAsItWasOrWhollyImported)
                                  [&] {
                                      EXPECT_TRUE(BaseContext::current().open(file.path()));
                                      BaseContext::current().close();
-                                     before = importedFileDigest(file.path());
+                                     before = support::fileDigest(file.path());
                                      return file.path();
                                  },
                              .open =
@@ -113,7 +95,7 @@ TEST(KilledImport, TheNextImportRemovesTheKilledOnesWorkCopy)
     support::NewBaseFile file(QStringLiteral("base.obx"));
     ASSERT_TRUE(BaseContext::current().open(file.path()));
     BaseContext::current().close();
-    const QByteArray before = importedFileDigest(file.path());
+    const QByteArray before = support::fileDigest(file.path());
     const std::unique_ptr<OldBase> old = support::stagingBase(killedImportOlderBase());
 
     // A child process killed after the taxa and the botanists, before the localities.
@@ -128,7 +110,7 @@ TEST(KilledImport, TheNextImportRemovesTheKilledOnesWorkCopy)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    EXPECT_EQ(importedFileDigest(file.path()), before);
+    EXPECT_EQ(support::fileDigest(file.path()), before);
     EXPECT_TRUE(QFile::exists(import::ImportWorkFile(file.path())));
     ASSERT_TRUE(BaseContext::current().open(file.path()));
     BaseContext::current().close();
