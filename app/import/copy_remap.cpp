@@ -153,7 +153,8 @@ void clearUnmatched(const TableCopy& copy, db::Database& base, const OlderRefere
 
 void remap(const TableCopy& copy, db::Database& base, QStringList& report, CopyCounts& counts)
 {
-    showStatus(QStringLiteral("Transformation des données ") + copy.transformName);
+    if (!copy.transformName.isEmpty())
+        showStatus(QStringLiteral("Transformation des données ") + copy.transformName);
     const QString table = bracketed(copy.table);
     if (copy.moduleTable) {
         base.Execute(QStringLiteral("UPDATE (%1 INNER JOIN Individus ON %1.[ID Individus] = Individus.IDKRX) SET %1.[ID Individus] = [Individus].[ID Individus], %1.[Locked] = False").arg(table), db::dbFailOnError);
