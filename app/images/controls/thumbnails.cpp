@@ -353,7 +353,14 @@ void Thumbnails::ShowPage(int start)
             db::Field& idColumn = m_records->Fields(QStringLiteral("ChpID"));
             db::Field& fileColumn = m_records->Fields(QStringLiteral("Chp1"));
             while (read < n && !m_records->IsEOF()) {
-                const QString file = fileColumn.Value().toString();
+                QString file;
+                try {
+                    file = fileColumn.Value().toString();
+                } catch (const db::Error& e) {
+                    // A record deleted since the statement opened takes no cell, as a blank one.
+                    if (e.number() != db::errRecordDeleted)
+                        throw;
+                }
                 ++read;
                 if (!file.trimmed().isEmpty() && !PlaceRecord(idColumn.Value().toInt(), file, false))
                     break;
