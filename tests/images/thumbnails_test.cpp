@@ -1,9 +1,11 @@
 // The thumbnail grid on a real base: paging, captions, selection and the cells' own
 // records, with an images provider that answers by file name.
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "editing/field_services.h"
@@ -117,6 +119,22 @@ TEST_F(ThumbnailsTest, PanelsShowNullUntilWritten)
         EXPECT_EQ(panel(key), QStringLiteral("NULL")) << key;
     EXPECT_EQ(grid.Panel(QStringLiteral("nbthumb"))->toolTip(), QStringLiteral("Nombre de Vignettes"));
     EXPECT_EQ(Thumbnails::PlaceholderPicture().size(), QSize(100, 100));
+}
+
+// The paging toolbar lies over the status bar, which is tall enough for its buttons'
+// 16-pixel pictures, and under the grid.
+TEST_F(ThumbnailsTest, ThePagingButtonsHaveRoomForTheirPictures)
+{
+    grid.resize(500, 400);
+    QCoreApplication::processEvents();
+    for (const char* key : {"first", "prev", "next", "last"}) {
+        const QWidget* button = grid.Toolbar2()->widgetForAction(grid.PagingButton(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_GE(button->height(), 16) << key;
+        EXPECT_GE(button->width(), 16) << key;
+    }
+    EXPECT_GE(grid.Toolbar2()->y(), grid.MSFlexPicture()->geometry().bottom());
+    EXPECT_LE(grid.Toolbar2()->geometry().bottom(), grid.height());
 }
 
 TEST_F(ThumbnailsTest, PagesThroughFortyFiveRecords)

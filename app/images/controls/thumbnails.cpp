@@ -639,7 +639,8 @@ void Thumbnails::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QRect inner = contentsRect();
-    const int statusHeight = m_status->sizeHint().height();
+    // The status bar is tall enough for the paging toolbar that lies over it.
+    const int statusHeight = std::max(m_status->sizeHint().height(), m_toolbar->sizeHint().height() + 2);
     m_status->setGeometry(inner.left(), inner.bottom() + 1 - statusHeight, inner.width(), statusHeight);
     m_grid->setGeometry(inner.left() + 2, inner.top(), std::max(0, inner.width() - 4),
                         std::max(0, inner.height() - statusHeight));
