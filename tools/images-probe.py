@@ -141,6 +141,8 @@ try:
         cell = extents(cells[0])
         c.check(cell.width >= 100 and cell.height >= 100, "the thumbnail's cell is large enough for its picture",
                 f"{cell.width}x{cell.height}")
+        brown = photo_share(cell)
+        c.check(brown > 0.2, "the cell shows the photograph's thumbnail, not the placeholder", f"{brown:.3f}")
     labels = label_texts(query)
     c.info(f"labels: {labels}")
     c.check("1 Cellule(s)" in labels, "the status bar counts one cell", str(labels))
