@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -66,6 +67,18 @@ inline void clickThumbnail(images::Thumbnails& grid, int row, int column, Qt::Ke
 inline Cartographie* mapOf(const QWidget& query)
 {
     return query.findChild<Cartographie*>(QStringLiteral("Cartographie1"));
+}
+
+// A drag with the left button on a map's picture, from one pixel to another by the middle.
+inline void dragOnMap(Cartographie& map, QPoint from, QPoint to)
+{
+    QWidget* picture = map.Picture1();
+    QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, from);
+    for (const QPointF at : {QPointF(from + to) / 2, QPointF(to)}) {
+        QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(picture, &move);
+    }
+    QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, to);
 }
 
 class QueryWindowTest : public ::testing::Test
