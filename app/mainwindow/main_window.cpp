@@ -169,6 +169,8 @@ MDIForm1::~MDIForm1()
 {
     if (!m_unloaded)
         CloseBase();
+    // The child windows go while the services they call as they close are still here.
+    qDeleteAll(m_mdiArea->subWindowList());
     services::uninstall<registry::MainTree>(m_tree.get());
     services::uninstall<registry::ModuleImages>(m_images.get());
     services::uninstall<registry::MainWindowHost>(this);

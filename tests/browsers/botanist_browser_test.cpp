@@ -48,6 +48,8 @@ public:
     QMdiArea* ChildArea() override { return &area; }
     QToolBar* RecordToolbar() override { return &toolbar; }
     void Refreshtbform1() override { ++resets; }
+    void ProgressBarInit(bool) override {}
+    void ProgressBar(int, const QString&) override {}
 
     QToolBar toolbar;
     QMdiArea area;

@@ -13,13 +13,15 @@
 #include "models/model_services.h"
 #include "query_window_fixture.h"
 #include "support/chosen_file.h"
+#include "support/core_images.h"
+#include "support/no_images.h"
 #include "support/temp_folder.h"
 
 namespace querywindowtest {
 namespace {
 
 // Files found only when listed; the image windows asked for are kept.
-class ListedImages : public editing::ImageProvider
+class ListedImages : public support::NoImages
 {
 public:
     QString ResolveImageFile(const QString& file) override
@@ -182,7 +184,7 @@ TEST_F(ImageFoldersTest, FinishingStoresBothListsAndOtherExitsStoreNothing)
 TEST_F(ImageFoldersTest, TheGridFindsAnImageOfAnAddedFolderOnRefresh)
 {
     addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("only.png"));
-    images::ImageFiles files;
+    support::CoreImages files;
     services::Installed<editing::ImageProvider> installed{&files};
     images::Thumbnails grid;
     grid.setSQL(QStringLiteral("SELECT [ID Individus] AS ChpID, [Photo] AS Chp1 FROM [Individus]"));

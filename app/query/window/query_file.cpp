@@ -230,7 +230,7 @@ void QueryFile::CreateShortcuts(ThumbnailView& thumbnails)
     const QString folder = BrowseFolder(m_window, true).trimmed();
     if (folder.isEmpty())
         return;
-    editing::ImageProvider& images = editing::images();
+    editing::ImageProvider* images = editing::imageProvider();
     bool asked = false;
     int answer = desktop::vbNo;
     for (const QString& file : thumbnails.SelectedlsFiles().split(QLatin1Char(';'))) {
@@ -238,7 +238,7 @@ void QueryFile::CreateShortcuts(ThumbnailView& thumbnails)
         const QString bare = bareFileName(file);
         if (bare.isEmpty() || bare == QLatin1String("..") || bare == QLatin1String("."))
             continue;
-        const QString full = images.ResolveImageFile(file);
+        const QString full = images ? images->ResolveImageFile(file) : QString();
         if (!full.isEmpty()) {
             CreateShortcut(Variant(folder + QLatin1Char('/') + bare + QStringLiteral(".lnk")), Variant::missing(),
                            Variant(QStringLiteral("Raccourci généré par Ombrelys")), Variant::missing(),
@@ -254,9 +254,9 @@ void QueryFile::CreateShortcuts(ThumbnailView& thumbnails)
             if (answer == desktop::vbCancel)
                 return;
         }
-        if (answer == desktop::vbYes) {
+        if (answer == desktop::vbYes && images) {
             bool refresh = false;
-            images.GetThumbnail(file, folder + QLatin1Char('/') + bare, refresh);
+            images->GetThumbnail(file, folder + QLatin1Char('/') + bare, refresh);
         }
     }
 }

@@ -42,9 +42,8 @@ public:
     // Puts the toolbar back in its base state, as a browser closes.
     virtual void Refreshtbform1() = 0;
     // Shows (true) or hides the progress area; draws its bar at percent with the text.
-    // A host without one shows nothing.
-    virtual void ProgressBarInit(bool) {}
-    virtual void ProgressBar(int, const QString&) {}
+    virtual void ProgressBarInit(bool Initialise) = 0;
+    virtual void ProgressBar(int value, const QString& Msg) = 0;
 };
 
 } // namespace widgets
