@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -24,6 +25,7 @@
 #include <QWidgetAction>
 #include <QTreeWidget>
 
+#include "browsers/locality_browser.h"
 #include "examples/sample_base.h"
 #include "images/controls/thumbnails.h"
 #include "mapview/control/cartographie.h"
@@ -279,6 +281,10 @@ protected:
         QList<QPointer<QAction>> entries = entriesOf(under);
         if (under != window.get())
             entries << entriesOf(window->tbform1());
+        for (QWidget* holder : {static_cast<QWidget*>(under), static_cast<QWidget*>(window->tbform1())})
+            for (QAction* action : holder->findChildren<QAction*>())
+                if (listed(action->text()))
+                    keptOffSeen.insert(plain(action->text()));
         // An entry may rebuild its menu: those it took away are passed over.
         for (const QPointer<QAction>& entry : entries) {
             if (!entry || !entry->isEnabled() || !entry->isVisible() || (entry->text().isEmpty() && entry->toolTip().isEmpty()))
@@ -356,6 +362,7 @@ protected:
     std::unique_ptr<MDIForm1> window;
     std::unique_ptr<ServiceReports> reports;
     QList<Timing> timings;
+    QSet<QString> keptOffSeen;
 };
 
 // The older base the import reads: the two type tables of its layout.
@@ -378,6 +385,15 @@ QByteArray digestOf(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The tab strip of a query window's result views.
+QTabBar* viewTabs(const Form1& query)
+{
+    for (QTabBar* tabs : query.findChildren<QTabBar*>())
+        if (Form1::TabIndex(tabs, QStringLiteral("data")) >= 0)
+            return tabs;
+    return nullptr;
 }
 
 QStringList moduleNames()
@@ -436,7 +452,53 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              query->Entry(QStringLiteral("mnuvue"), 0)->trigger();
              settle();
              return seen(query);
+         },
+         false},
+        {"query window: the result views' tabs", QStringLiteral("data|picture|map"),
+         [&]() -> QString {
+             QTabBar* tabs = query ? viewTabs(*query) : nullptr;
+             QStringList keys;
+             for (int i = 0; tabs && i < tabs->count(); ++i)
+                 keys << tabs->tabData(i).toString();
+             return keys.join(QLatin1Char('|'));
+         },
+         false},
+        {"query window: tab of the pictures", QStringLiteral("images::Thumbnails shown"),
+         [&]() -> QString {
+             QTabBar* tabs = query ? viewTabs(*query) : nullptr;
+             const int index = tabs ? Form1::TabIndex(tabs, QStringLiteral("picture")) : -1;
+             if (index < 0)
+                 return QStringLiteral("no picture tab");
+             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+             settle();
+             for (images::Thumbnails* grid : query->findChildren<images::Thumbnails*>())
+                 if (grid->isVisible())
+                     return QStringLiteral("images::Thumbnails shown");
+             return QStringLiteral("no thumbnails shown");
+         },
+         false},
+        {"query window: tab of the map", QStringLiteral("Cartographie shown"),
+         [&]() -> QString {
+             QTabBar* tabs = query ? viewTabs(*query) : nullptr;
+             if (!tabs || Form1::TabIndex(tabs, QStringLiteral("map")) < 0)
+                 return QStringLiteral("no map tab");
+             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Form1::TabIndex(tabs, QStringLiteral("map"))).center());
+             settle();
+             for (Cartographie* map : query->findChildren<Cartographie*>())
+                 if (map->isVisible())
+                     return QStringLiteral("Cartographie shown");
+             return QStringLiteral("no map shown");
          }},
+        {"locality browser: its map pane", QStringLiteral("Cartographie shown"),
+         [&]() -> QString {
+             pickNode(q("Localités"), true);
+             auto* browser = qobject_cast<Form9*>(active());
+             if (!browser)
+                 return QStringLiteral("no locality browser");
+             return browser->Cartographie1() && browser->Cartographie1()->isVisible() ? QStringLiteral("Cartographie shown")
+                                                                                      : QStringLiteral("no map shown");
+         },
+         false},
         {"main tree: Individus, Toolbar2 add", QStringLiteral("recordeditor::Form7"),
          [&]() -> QString {
              pickNode(q("Individus"), false);
@@ -548,6 +610,9 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
         settle();
     }
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+    // The entries kept off are there to be seen, not taken away.
+    for (const KeptOff& off : kKeptOff)
+        EXPECT_TRUE(keptOffSeen.contains(plain(q(off.entry)))) << off.entry;
     std::cout << "Entries that showed nothing without a pick:\n  " << quiet.join(QStringLiteral("\n  ")).toStdString() << "\n";
     writeTimings();
 }
