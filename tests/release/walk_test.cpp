@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -205,8 +206,9 @@ protected:
         reports.reset();
     }
 
-    // The program's start-up on a base, as main() runs it.
-    void start(const QString& path)
+    // The program's start-up on a base, as main() runs it; or, given an add-ins folder,
+    // the main window shown with that folder for the plug-ins, opening the base.
+    void start(const QString& path, const QString& addins = QString())
     {
         reports = std::make_unique<ServiceReports>();
         QElapsedTimer clock;
@@ -215,7 +217,14 @@ protected:
         user = std::make_unique<User>();
         window = std::make_unique<MDIForm1>();
         wiring->setDialogOwner(window.get());
-        window->MDIForm_Load({path});
+        if (addins.isEmpty()) {
+            window->MDIForm_Load({path});
+        } else {
+            window->show();
+            SetAddinsFolder(addins);
+            window->BaseFile = path;
+            window->LoadDataBase();
+        }
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         settle();
         timings.append({QStringLiteral("start-up to the main window"), clock.elapsed()});
@@ -565,7 +574,7 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              return MainDB() ? QFileInfo(MainDB()->Name()).fileName() + QStringLiteral(" open") : QStringLiteral("no base");
          },
          false},
-        {"Fichier: Importer une base KRX, yes", QStringLiteral("Neuve.obx open with Observations"),
+        {"Fichier: Importer une base KRX, yes", QStringLiteral("Neuve.obx open with Collections,Observations"),
          [&]() -> QString {
              const QString older = folder.file(QStringLiteral("ancienne.mdb"));
              if (!writeOlderBase(older))
@@ -576,8 +585,8 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              settle();
              user->answers.clear();
              return (MainDB() ? QFileInfo(MainDB()->Name()).fileName() + QStringLiteral(" open") : QStringLiteral("no base"))
-                    + (moduleNames().contains(QStringLiteral("Observations")) ? QStringLiteral(" with Observations")
-                                                                               : QString());
+                    + QStringLiteral(" with ")
+                    + moduleNames().filter(QRegularExpression(QStringLiteral("^(Collections|Observations)$"))).join(QLatin1Char(','));
          },
          false},
         {"Fichier: Ouvrir une base de données", QStringLiteral("Demo.obx open"),
@@ -635,20 +644,32 @@ TEST_F(Walk, BadInputLeavesEveryWindowReachable)
     {
         const char* what;
         std::function<void()> prepare;
+        QString addins;          // the plug-ins' folder; empty: the program's
+        QStringList messages;    // what the user is told at the opening
         std::function<void()> check; // after the program ended
     };
     support::TempFolder emptyAddins;
+    const QString missing = QStringLiteral(" est introuvable dans le répertoire ") + emptyAddins.path() + QStringLiteral("\r\n");
     QByteArray newerBefore;
     const QList<Run> runs = {
-        {"an empty add-ins folder",
-         [&] { SetAddinsFolder(emptyAddins.path()); },
-         [] {}},
+        {"an empty add-ins folder", [] {}, emptyAddins.path(),
+         {QStringLiteral("La DLL Parcelor") + missing, QStringLiteral("La DLL Sorbanel") + missing,
+          QStringLiteral("La DLL Vistrel") + missing},
+         [] {
+             // The plug-ins' modules stay, locked.
+             QStringList locked;
+             for (const AddinInfo& slot : TabAddins)
+                 if (slot.Lockable)
+                     locked << slot.NomModule;
+             locked.sort();
+             EXPECT_EQ(locked.join(QLatin1Char(',')).toStdString(), "Herbiers,Images,Inventaires");
+         }},
         {"every image and map file of the sample removed",
          [&] {
              for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files))
                  ASSERT_TRUE(QFile::remove(folder.file(name))) << name.toStdString();
          },
-         [] {}},
+         QString(), {}, [] {}},
         {"a base of a newer layout",
          [&] {
              {
@@ -658,22 +679,30 @@ TEST_F(Walk, BadInputLeavesEveryWindowReachable)
              }
              newerBefore = digestOf(base);
          },
-         [&] { EXPECT_EQ(digestOf(base), newerBefore) << "the newer base was written"; }},
+         QString(), {}, [] {}},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.what);
         run.prepare();
-        start(base);
+        start(base, run.addins);
         ASSERT_TRUE(MainDB());
+        QStringList told = user->messages;
+        told.sort();
+        EXPECT_EQ(told.join(QLatin1Char('\n')).toStdString(), run.messages.join(QLatin1Char('\n')).toStdString());
+        user->messages.clear();
+        run.check();
         for (const Reached& reached : kReached) {
             SCOPED_TRACE(reached.node);
             ASSERT_TRUE(pickNode(q(reached.node), true));
             EXPECT_EQ(classOf(active()), q(reached.window));
+            if (auto* browser = qobject_cast<Form9*>(active())) {
+                EXPECT_TRUE(browser->Cartographie1() && browser->Cartographie1()->isVisible());
+            }
         }
         EXPECT_EQ(user->messages.join(QLatin1Char('\n')).toStdString(), "");
         finish();
-        run.check();
     }
+    EXPECT_EQ(digestOf(base), newerBefore) << "the base of a newer layout was written";
 }
 
 } // namespace
