@@ -213,6 +213,8 @@ void MDIForm1::buildMenus()
         m_mnuhelp.append(action);
         connect(action, &QAction::triggered, this, [this, index] { mnuhelp_Click(index); });
     }
+    // The program has no help to show.
+    m_mnuhelp.first()->setEnabled(false);
 }
 
 void MDIForm1::buildToolbars()

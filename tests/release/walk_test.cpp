@@ -64,6 +64,7 @@ const KeptOff kKeptOff[] = {
     {"Imprimer", "the program prints nothing: the query window's label printing stays disabled"},
     {"N étiquettes", "the program prints nothing: the query window's label printing stays disabled"},
     {"Mise en Page", "the program prints nothing: the query window's page set-up stays disabled"},
+    {"Sommaire", "the program has no help to show: the Help menus' contents stay disabled"},
 };
 
 // Entries that end or hide the window they are on, or the program: each is walked by a

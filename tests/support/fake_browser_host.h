@@ -37,6 +37,8 @@ public:
     void Refreshtbform1() override { ++resets; }
     void ProgressBarInit(bool) override {}
     void ProgressBar(int, const QString&) override {}
+    void mnuhelp_Click(int Index) override { helpAsked << Index; }
+    QList<int> helpAsked;
 
     QAction* button(const char* key) const { return ToolbarButton(&toolbar, QString::fromUtf8(key)); }
     bool enabled(const char* key) const { return button(key) && button(key)->isEnabled(); }
