@@ -23,6 +23,7 @@
 #include "platform/desktop/message_service.h"
 #include "registry/module_registry.h"
 #include "support/chosen_colours.h"
+#include "support/main_window_clicks.h"
 #include "support/recording_opener.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
@@ -131,14 +132,7 @@ private:
     services::Installed<FileDialogPresenter> m_files{this};
 };
 
-// Lets the windows lay themselves out, paint and run what they posted.
-inline void settle()
-{
-    for (int round = 0; round < 5; ++round) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
+using support::settle;
 
 // The visible top-level windows and child windows of the work area.
 inline QList<QWidget*> shownWindows(const MDIForm1& main)

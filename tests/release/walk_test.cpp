@@ -38,8 +38,8 @@
 #include "session/base_context.h"
 #include "structure/window/structure_editor.h"
 #include "support/jet_writer.h"
+#include "support/main_window_clicks.h"
 #include "walk_fixture.h"
-#include "widgets/tree_helpers.h"
 
 namespace releasetest {
 namespace {
@@ -236,37 +236,9 @@ protected:
 
     QTreeWidget& tree() { return *window->TreeView1(); }
 
-    // Clicks the node of the main tree, then double-clicks it when asked.
-    bool pickNode(const QString& key, bool open)
-    {
-        QTreeWidgetItem* item = FindNode(tree(), key);
-        if (!item)
-            return false;
-        for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
-            parent->setExpanded(true);
-        tree().scrollToItem(item);
-        const QPoint at = tree().visualItemRect(item).center();
-        QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, at);
-        if (open)
-            QTest::mouseDClick(tree().viewport(), Qt::LeftButton, {}, at);
-        settle();
-        return true;
-    }
-
-    static void click(QToolBar* bar, QAction* action)
-    {
-        ASSERT_TRUE(bar && action);
-        QWidget* button = bar->widgetForAction(action);
-        ASSERT_TRUE(button && button->isVisible()) << action->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
-        settle();
-    }
-
-    QWidget* active()
-    {
-        QMdiSubWindow* frame = window->MdiArea()->activeSubWindow();
-        return frame ? frame->widget() : nullptr;
-    }
+    bool pickNode(const QString& key, bool open) { return support::pickNode(tree(), key, open); }
+    static void click(QToolBar* bar, QAction* action) { support::clickButton(bar, action); }
+    QWidget* active() { return support::activeChild(*window->MdiArea()); }
 
     // The window's class and, for a query window, the records it shows.
     QString seen(QWidget* opened)
