@@ -35,7 +35,6 @@
 #include "recordeditor/record_editor.h"
 #include "widgets/dialogs/frm_popup.h"
 #include "widgets/fieldcontrols/search_combo.h"
-#include "widgets/tree_helpers.h"
 
 namespace mainwindowtest {
 namespace {
