@@ -23,14 +23,14 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QWidgetAction>
 #include <QTreeWidget>
+#include <QWidgetAction>
 
 #include "browsers/locality_browser.h"
 #include "examples/sample_base.h"
 #include "images/controls/thumbnails.h"
-#include "mapview/control/cartographie.h"
 #include "common/table_schema.h"
+#include "mapview/control/cartographie.h"
 #include "platform/db/database.h"
 #include "query/components/result_grid.h"
 #include "query/window/query_window.h"
@@ -67,8 +67,9 @@ const KeptOff kKeptOff[] = {
     {"Sommaire", "the program has no help to show: the Help menus' contents stay disabled"},
 };
 
-// Entries that end or hide the window they are on, or the program: each is walked by a
-// row of its own.
+// Entries that end or hide the window they are on, or the program, are left out of the
+// pass over the entries: the file menu's "Modifier la Base de données" has a row of its
+// own, quitting and closing have the windows' own tests.
 const char* const kEnding[] = {"&Quitter", "Fermer", "Fermer la Fenêtre", "Fermer la Requête",
                                 "&Modifier la Base de données", "Modifier la Base"};
 
