@@ -534,7 +534,6 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              user->answers = {desktop::vbYes};
              window->mnubase(6)->trigger();
              settle();
-             user->answers.clear();
              return (MainDB() ? QFileInfo(MainDB()->Name()).fileName() + QStringLiteral(" open") : QStringLiteral("no base"))
                     + (QFileInfo::exists(base + QStringLiteral(".bak")) ? QStringLiteral(", Demo.obx.bak beside it")
                                                                          : QString());
@@ -557,7 +556,6 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              user->answers = {desktop::vbYes, desktop::vbOK};
              window->mnubase(2)->trigger();
              settle();
-             user->answers.clear();
              return (MainDB() ? QFileInfo(MainDB()->Name()).fileName() + QStringLiteral(" open") : QStringLiteral("no base"))
                     + QStringLiteral(" with ")
                     + moduleNames().filter(QRegularExpression(QStringLiteral("^(Collections|Observations)$"))).join(QLatin1Char(','));
@@ -578,7 +576,9 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
         const QString result = timed(q(row.path), row.run);
         EXPECT_EQ(result.toStdString(), row.expected.toStdString());
         EXPECT_TRUE(user->files.isEmpty()) << "a file dialog was not shown";
+        EXPECT_TRUE(user->answers.isEmpty()) << "a question or report was not shown";
         user->files.clear();
+        user->answers.clear();
         if (!row.entries)
             continue;
         QWidget* under = row.expected.startsWith(QLatin1String("MDIForm1")) ? window.get() : active();
