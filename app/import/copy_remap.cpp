@@ -1,7 +1,10 @@
 #include "import/copy_remap.h"
 
+#include <QDate>
+
 #include "common/dates.h"
 #include "common/pass_over.h"
+#include "editing/value_text.h"
 #include "common/transaction.h"
 #include "import/import_log.h"
 #include "import/old_base.h"
@@ -73,6 +76,7 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
     counts.read = rows->RecordCount();
     const QString stamp = NowStamp();
     showStatus(QStringLiteral("Importation des données ") + copy.importName);
+    const OlderRow older = [&rows](const QString& name) { return rows->Fields(name).Value(); };
     for (; !rows->IsEOF(); rows->MoveNext()) {
         const QVariant key = rows->Fields(copy.oldKey).Value();
         target->AddNew();
@@ -80,7 +84,7 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
         for (const ColumnCopy& column : copy.columns) {
             // A value the column refuses leaves it unset; the row's save decides.
             passOver(lcImport, copy.table + u'.' + column.target, [&] {
-                const QVariant value = rows->Fields(column.source).Value();
+                const QVariant value = column.compute ? column.compute(older) : older(column.source);
                 target->Fields(column.target).setValue(column.convert ? column.convert(value) : value);
             });
         }
@@ -185,6 +189,49 @@ CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report)
                   .arg(counts.removed)
                   .arg(counts.nulled);
     return counts;
+}
+
+QVariant OlderDateText(const QVariant& older)
+{
+    QDate day;
+    if (older.typeId() == QMetaType::QDateTime)
+        day = older.toDateTime().date();
+    else if (older.typeId() == QMetaType::QDate)
+        day = older.toDate();
+    else if (older.isValid())
+        // A date column stores its value as "yyyy/mm/dd hh:mm:ss" and keeps a text it
+        // cannot read as such: only the stored form is taken.
+        day = QDate::fromString(older.toString().left(10), QStringLiteral("yyyy/MM/dd"));
+    if (!day.isValid() || day.year() < 1)
+        return {};
+    return day.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+double OlderNumber(const QVariant& older)
+{
+    if (older.typeId() == QMetaType::Bool)
+        return older.toBool() ? -1 : 0;
+    bool ok = false;
+    const double number = older.toDouble(&ok);
+    return ok ? number : editing::LeadingNumber(older.toString());
+}
+
+QStringList CurrentRecordStatements(const QString& table, const QString& column)
+{
+    const QString key = bracketed(QStringLiteral("ID ") + table);
+    // The current records less those with a current sibling of a lower key.
+    const QString beaten = QStringLiteral("SELECT L.%1 FROM %2 AS L INNER JOIN %2 AS E ON L.[ID Individus] = E.[ID Individus] "
+                                          "WHERE L.Valid = 1 AND E.Valid = 1 AND E.%1 < L.%1")
+                               .arg(key, bracketed(table));
+    return {QStringLiteral("UPDATE Individus SET Individus.%1 = Null").arg(bracketed(column)),
+            QStringLiteral("UPDATE Individus INNER JOIN %2 ON Individus.[ID Individus] = %2.[ID Individus] SET Individus.%1 = %2.%3 "
+                           "WHERE %2.Valid = 1 AND %2.%3 Not In (%4)")
+                .arg(bracketed(column), bracketed(table), key, beaten)};
+}
+
+bool BaseHasTable(const QString& table)
+{
+    return MainDB()->FindTableDef(table) != nullptr;
 }
 
 void DropImportIndexes()

@@ -15,13 +15,18 @@ class OldBase;
 
 namespace import {
 
+// The older row being copied: the value of one of its columns, by name.
+using OlderRow = std::function<QVariant(const QString& column)>;
+
 // One column of the new row, taken from one column of the older row; `convert`, when
-// given, turns the older value into the stored one.
+// given, turns the older value into the stored one. A column made from several older
+// columns, or a fixed value, gives `compute` instead, and no source.
 struct ColumnCopy
 {
     QString target;
     QString source;
     std::function<QVariant(const QVariant&)> convert = {};
+    std::function<QVariant(const OlderRow&)> compute = {};
 };
 
 // A column of the target that holds the older key of a row of `table`, which the
@@ -60,6 +65,23 @@ struct CopyCounts
 // other refused statement undoes the copy and goes on to the caller. Each refused row, each
 // removed row and each reference without counterpart adds its line to the report.
 CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report);
+
+// The stored date "yyyy/mm/dd" of an older date value, its time of day dropped, read from
+// the value itself and never from regional text; Null when the value names no day.
+QVariant OlderDateText(const QVariant& older);
+
+// The number an older value holds as text, read from its start as the older program read
+// it; 0 for Null, the empty text or a text that begins with no number.
+double OlderNumber(const QVariant& older);
+
+// The statements that give each individual, in `column` of Individus, the record of the
+// module `table` marked current by its work column Valid (1); of several, the one with the
+// lowest new key. An individual without one is left empty.
+QStringList CurrentRecordStatements(const QString& table, const QString& column);
+
+// True when the open base holds the table: a statement that joins a table of a plug-in
+// module runs only where that module made its table.
+bool BaseHasTable(const QString& table);
 
 // Removes the indexes the copies made on IDKRX, once every importer has run.
 void DropImportIndexes();
