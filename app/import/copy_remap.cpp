@@ -76,7 +76,7 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
     counts.read = rows->RecordCount();
     const QString stamp = NowStamp();
     showStatus(QStringLiteral("Importation des données ") + copy.importName);
-    const OlderRow older = [&rows](const QString& name) { return rows->Fields(name).Value(); };
+    const OlderRow older = [&rows](const QString& column) { return rows->Fields(column).Value(); };
     for (; !rows->IsEOF(); rows->MoveNext()) {
         const QVariant key = rows->Fields(copy.oldKey).Value();
         target->AddNew();
@@ -84,7 +84,11 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
         for (const ColumnCopy& column : copy.columns) {
             // A value the column refuses leaves it unset; the row's save decides.
             passOver(lcImport, copy.table + u'.' + column.target, [&] {
-                const QVariant value = column.compute ? column.compute(older) : older(column.source);
+                if (column.fromRow) {
+                    target->Fields(column.target).setValue(column.fromRow(older));
+                    return;
+                }
+                const QVariant value = rows->Fields(column.source).Value();
                 target->Fields(column.target).setValue(column.convert ? column.convert(value) : value);
             });
         }

@@ -15,18 +15,18 @@ class OldBase;
 
 namespace import {
 
-// The older row being copied: the value of one of its columns, by name.
+// The value of a column of the older row being copied.
 using OlderRow = std::function<QVariant(const QString& column)>;
 
 // One column of the new row, taken from one column of the older row; `convert`, when
-// given, turns the older value into the stored one. A column made from several older
-// columns, or a fixed value, gives `compute` instead, and no source.
+// given, turns the older value into the stored one. `fromRow`, when given, makes the value
+// from several older columns instead, and `source` is not read.
 struct ColumnCopy
 {
     QString target;
     QString source;
     std::function<QVariant(const QVariant&)> convert = {};
-    std::function<QVariant(const OlderRow&)> compute = {};
+    std::function<QVariant(const OlderRow&)> fromRow = {};
 };
 
 // A column of the target that holds the older key of a row of `table`, which the
