@@ -4,8 +4,8 @@
 
 #include "common/dates.h"
 #include "common/pass_over.h"
-#include "editing/value_text.h"
 #include "common/transaction.h"
+#include "editing/value_text.h"
 #include "import/import_log.h"
 #include "import/old_base.h"
 #include "platform/db/database.h"
@@ -178,6 +178,10 @@ CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report)
             unlessAlready(db::errFieldExists, copy.table + u'.' + column, [&] { def->AppendField(def->CreateField(column, db::dbLong)); });
             indexColumn(*def, column);
         }
+        // The statements that pick each individual's current record join a module table
+        // to itself on its individual.
+        if (copy.moduleTable)
+            indexColumn(*def, QStringLiteral("ID Individus"));
         copyRows(copy, old, base, report, counts);
         remap(copy, base, report, counts);
         for (const QString& column : copy.tempColumns) {
