@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 #include "common/dates.h"
 #include "common/pass_over.h"
 #include "common/transaction.h"
@@ -42,6 +44,12 @@ void unlessAlready(int expected, const QString& what, Step&& step)
             throw;
         qCInfo(lcImport).noquote() << what << "passed over:" << e.description();
     }
+}
+
+// True when the older rows are a SELECT text rather than an older table.
+bool readsStatement(const TableCopy& copy)
+{
+    return copy.oldRows.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive);
 }
 
 void indexColumn(db::TableDef& table, const QString& column)
@@ -102,7 +110,7 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
         } catch (const db::Error& e) {
             target->CancelUpdate();
             ++counts.refused;
-            report << QStringLiteral("%1 : ligne refusée, %2 n° %3 : %4").arg(copy.table, copy.oldRows.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) ? copy.oldKey : copy.oldRows, key.toString(), e.description());
+            report << QStringLiteral("%1 : ligne refusée, %2 n° %3 : %4").arg(copy.table, readsStatement(copy) ? copy.oldKey : copy.oldRows, key.toString(), e.description());
         }
     }
     rows->Close();
@@ -156,6 +164,22 @@ void remap(const TableCopy& copy, db::Database& base, QStringList& report, CopyC
     }
     for (const QString& statement : copy.remaps)
         base.Execute(statement, db::dbFailOnError);
+    if (copy.afterRemaps)
+        copy.afterRemaps(base, report);
+}
+
+// The columns the copy appends, in order: IDKRX first unless the importer places it.
+std::vector<AddedColumn> appendedColumns(const TableCopy& copy)
+{
+    std::vector<AddedColumn> columns;
+    const bool keyPlaced = std::any_of(copy.addedColumns.begin(), copy.addedColumns.end(), [](const AddedColumn& c) { return c.name == QStringLiteral("IDKRX"); });
+    if (!keyPlaced)
+        columns.push_back({QStringLiteral("IDKRX"), db::dbLong, false});
+    for (const AddedColumn& column : copy.addedColumns)
+        columns.push_back(column.name == QStringLiteral("IDKRX") ? AddedColumn{column.name, db::dbLong, false} : column);
+    for (const QString& column : copy.tempColumns)
+        columns.push_back({column});
+    return columns;
 }
 
 } // namespace
@@ -165,28 +189,42 @@ CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report)
     CopyCounts counts;
     db::Database& base = *MainDB();
     inTransaction(lcImport, base, [&] {
-        const QString table = bracketed(copy.table);
-        base.Execute(QStringLiteral("DELETE * From ") + table, db::dbFailOnError);
-        if (copy.moduleTable)
-            unlessAlready(db::errItemNotFound, QStringLiteral("relation ") + copy.table, [&] { base.DeleteRelation(copy.table); });
+        // A plug-in module whose library is missing made no table: nothing to empty or fill.
         db::TableDefPtr def = base.FindTableDef(copy.table);
         if (!def) {
             report << QStringLiteral("%1 : table absente de la base, rien importé").arg(copy.table);
             return;
         }
-        for (const QString& column : QStringList{QStringLiteral("IDKRX")} + copy.tempColumns) {
-            unlessAlready(db::errFieldExists, copy.table + u'.' + column, [&] { def->AppendField(def->CreateField(column, db::dbLong)); });
-            indexColumn(*def, column);
+        const QString table = bracketed(copy.table);
+        base.Execute(QStringLiteral("DELETE * From ") + table, db::dbFailOnError);
+        if (copy.moduleTable)
+            unlessAlready(db::errItemNotFound, QStringLiteral("relation ") + copy.table, [&] { base.DeleteRelation(copy.table); });
+        const std::vector<AddedColumn> added = appendedColumns(copy);
+        for (const AddedColumn& column : added) {
+            unlessAlready(db::errFieldExists, copy.table + u'.' + column.name, [&] { def->AppendField(def->CreateField(column.name, column.type)); });
+            if (column.type == db::dbLong)
+                indexColumn(*def, column.name);
         }
         // The statements that pick each individual's current record join a module table
         // to itself on its individual.
         if (copy.moduleTable)
             indexColumn(*def, QStringLiteral("ID Individus"));
-        copyRows(copy, old, base, report, counts);
+        // An older base without the table has nothing to give: the target stays empty.
+        const QStringList oldTables = readsStatement(copy) ? copy.oldTables : QStringList{copy.oldRows};
+        const auto missing = std::find_if(oldTables.begin(), oldTables.end(), [&](const QString& name) { return !old.database().FindTableDef(name); });
+        if (missing != oldTables.end())
+            report << QStringLiteral("%1 : table %2 absente de l'ancienne base, rien importé").arg(copy.table, *missing);
+        else
+            copyRows(copy, old, base, report, counts);
+        if (copy.afterCopy)
+            copy.afterCopy(base, report);
         remap(copy, base, report, counts);
-        for (const QString& column : copy.tempColumns) {
-            def->DeleteIndex(kIndexPrefix + column);
-            def->DeleteField(column);
+        for (const AddedColumn& column : added) {
+            if (!column.temporary)
+                continue;
+            if (column.type == db::dbLong)
+                def->DeleteIndex(kIndexPrefix + column.name);
+            def->DeleteField(column.name);
         }
     });
     report << QStringLiteral("%1 : %2 lignes lues, %3 ajoutées, %4 refusées, %5 retirées, %6 références laissées vides")
@@ -215,7 +253,7 @@ QVariant OlderDateText(const QVariant& older)
     return day.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-double OlderNumber(const QVariant& older)
+double OlderLeadingNumber(const QVariant& older)
 {
     if (older.typeId() == QMetaType::Bool)
         return older.toBool() ? -1 : 0;

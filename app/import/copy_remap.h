@@ -11,7 +11,13 @@
 #include <functional>
 #include <vector>
 
+#include "platform/db/types.h"
+
 class OldBase;
+
+namespace db {
+class Database;
+}
 
 namespace import {
 
@@ -28,6 +34,18 @@ struct ColumnCopy
     std::function<QVariant(const QVariant&)> convert = {};
     std::function<QVariant(const OlderRow&)> fromRow = {};
 };
+
+// A column the import appends to the target. Long columns are indexed for the joins of
+// the remaps; temporary ones are removed at the end.
+struct AddedColumn
+{
+    QString name;
+    int type = db::dbLong;
+    bool temporary = true;
+};
+
+// A step of an importer of its own, run on the open base inside the copy's transaction.
+using CopyStep = std::function<void(db::Database& base, QStringList& report)>;
 
 // A column of the target that holds the older key of a row of `table`, which the
 // importer's statements turn into that row's new key through `table`.IDKRX.
@@ -49,6 +67,11 @@ struct TableCopy
     QString transformName;    // "Transformation des données " + this
     std::vector<OlderReference> references;
     QStringList remaps;       // the importer's remapping statements, in order
+    // Further columns, in the order they are appended; IDKRX comes first unless named here.
+    std::vector<AddedColumn> addedColumns = {};
+    CopyStep afterCopy = {};   // once the rows are copied, before the references are checked
+    CopyStep afterRemaps = {}; // once the remapping statements have run
+    QStringList oldTables = {}; // the older tables that a SELECT in oldRows reads
 };
 
 struct CopyCounts
@@ -72,7 +95,7 @@ QVariant OlderDateText(const QVariant& older);
 
 // The number an older value holds as text, read from its start as the older program read
 // it; 0 for Null, the empty text or a text that begins with no number.
-double OlderNumber(const QVariant& older);
+double OlderLeadingNumber(const QVariant& older);
 
 // The statements that give each individual, in `column` of Individus, the record of the
 // module `table` marked current by its work column Valid (1); of several, the one with the

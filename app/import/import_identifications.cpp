@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "import/copy_remap.h"
+#include "import/import_keys.h"
 
 namespace import {
 
@@ -36,14 +37,14 @@ QString IdentificationDateText(const QVariant& year, const QVariant& month, cons
     QString text;
     if (given(year))
         text = twoDigits(year);
-    if (OlderNumber(month) > 0)
+    if (OlderLeadingNumber(month) > 0)
         text += u'/' + twoDigits(month);
-    if (OlderNumber(day) > 0)
+    if (OlderLeadingNumber(day) > 0)
         text += u'/' + twoDigits(day);
     return text.isEmpty() ? QStringLiteral("3000/01/01") : text;
 }
 
-void ImportDeterminations(OldBase& old, QStringList& report)
+void ImportDeterminations(OldBase& old, QStringList& report, const ImportKeys& keys)
 {
     QStringList remaps = {
         QStringLiteral("UPDATE Déterminations INNER JOIN Taxons ON Déterminations.[ID Taxons] = Taxons.IDKRX "
@@ -63,11 +64,11 @@ void ImportDeterminations(OldBase& old, QStringList& report)
         QStringLiteral("Determinations"),
         QStringLiteral("ID Détermination"),
         {{QStringLiteral("ID Taxons"), QStringLiteral("ID Taxon")},
-         {QStringLiteral("ID Déterminateur"), QStringLiteral("ID Botaniste")},
+         {QStringLiteral("ID Déterminateur"), QStringLiteral("ID Botaniste"), [&keys](const QVariant& older) { return keys.Person(older); }},
          {QStringLiteral("Notes"), QStringLiteral("Notes")},
          {QStringLiteral("Valid"), {}, {}, [](const OlderRow& row) {
               const QVariant valid = row(QStringLiteral("Valide"));
-              return valid.isNull() ? QVariant() : QVariant(OlderNumber(valid) != 0 ? 1 : 0);
+              return valid.isNull() ? QVariant() : QVariant(OlderLeadingNumber(valid) != 0 ? 1 : 0);
           }},
          {QStringLiteral("IDHerbier"), QStringLiteral("ID Herbier")},
          {QStringLiteral("ID Individus"), {}, {}, [](const OlderRow& row) {

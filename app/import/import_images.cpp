@@ -2,6 +2,7 @@
 
 #include "common/pass_over.h"
 #include "import/copy_remap.h"
+#include "import/import_keys.h"
 #include "import/import_log.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
@@ -21,20 +22,20 @@ db::Field* fileNameField()
 
 } // namespace
 
-void ImportImages(OldBase& old, QStringList& report)
+void ImportImages(OldBase& old, QStringList& report, const ImportKeys& keys)
 {
     // The records are copied without a file name, which the column requires.
     db::Field* field = fileNameField();
     const bool required = field && field->Required();
     if (required)
         field->setRequired(false);
-    const TableCopy copy{
+    TableCopy copy{
         QStringLiteral("Images"),
         true,
         {},
         QStringLiteral("SELECT * From Observations WHERE Observations.[Photo]=True"),
         QStringLiteral("ID Observation"),
-        {{QStringLiteral("ID Photographe"), QStringLiteral("ID Collecteur")},
+        {{QStringLiteral("ID Photographe"), QStringLiteral("ID Collecteur"), [&keys](const QVariant& older) { return keys.Person(older); }},
          {QStringLiteral("ID Individus"), QStringLiteral("ID Synonyme")},
          {QStringLiteral("Date Photo"), QStringLiteral("Date observation"), OlderDateText}},
         QStringLiteral("IMAGES"),
@@ -42,6 +43,7 @@ void ImportImages(OldBase& old, QStringList& report)
         {{QStringLiteral("ID Photographe"), QStringLiteral("Collecteurs")}},
         {QStringLiteral("UPDATE (Images INNER JOIN Collecteurs ON Images.[ID Photographe] = Collecteurs.IDKRX) "
                         "SET Images.[ID Photographe] = [Collecteurs].[ID Collecteurs]")}};
+    copy.oldTables = {QStringLiteral("Observations")};
     CopyTable(copy, old, report);
     if (!required)
         return;

@@ -9,6 +9,9 @@ class OldBase;
 
 namespace import {
 
-void ImportImages(OldBase& old, QStringList& report);
+struct ImportKeys;
+
+// Photographers are read as the person kept (import_keys.h).
+void ImportImages(OldBase& old, QStringList& report, const ImportKeys& keys);
 
 } // namespace import

@@ -6,7 +6,7 @@ namespace import {
 
 void ImportIndividus(OldBase& old, QStringList& report)
 {
-    const TableCopy copy{
+    TableCopy copy{
         QStringLiteral("Individus"),
         false,
         {},
@@ -19,6 +19,7 @@ void ImportIndividus(OldBase& old, QStringList& report)
         QStringLiteral("Individus"),
         {},
         {}};
+    copy.oldTables = {QStringLiteral("TypesBiol"), QStringLiteral("Individus")};
     CopyTable(copy, old, report);
 }
 

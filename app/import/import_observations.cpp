@@ -1,13 +1,14 @@
 #include "import/import_observations.h"
 
 #include "import/copy_remap.h"
+#include "import/import_keys.h"
 
 namespace import {
 
-void ImportObservations(OldBase& old, QStringList& report)
+void ImportObservations(OldBase& old, QStringList& report, const ImportKeys& keys)
 {
     // The four lookups give their names; a key that names no row gives none.
-    const TableCopy copy{
+    TableCopy copy{
         QStringLiteral("Observations"),
         true,
         {},
@@ -17,7 +18,7 @@ void ImportObservations(OldBase& old, QStringList& report)
                        "LEFT JOIN Phénologies ON Observations.[ID phénol] = Phénologies.[ID phénol]) "
                        "LEFT JOIN Milieux ON Observations.[ID Milieu] = Milieux.[ID Milieu]"),
         QStringLiteral("ID Observation"),
-        {{QStringLiteral("ID Observateur"), QStringLiteral("ID Collecteur")},
+        {{QStringLiteral("ID Observateur"), QStringLiteral("ID Collecteur"), [&keys](const QVariant& older) { return keys.Person(older); }},
          {QStringLiteral("ID Individus"), QStringLiteral("ID Synonyme")},
          {QStringLiteral("Date Observation"), QStringLiteral("Date observation"), OlderDateText},
          {QStringLiteral("Phénologie"), QStringLiteral("Phénologie")},
@@ -36,10 +37,11 @@ void ImportObservations(OldBase& old, QStringList& report)
         {{QStringLiteral("ID Observateur"), QStringLiteral("Collecteurs")}},
         {QStringLiteral("UPDATE (Observations INNER JOIN Collecteurs ON Observations.[ID Observateur] = Collecteurs.IDKRX) "
                         "SET Observations.[ID Observateur] = [Collecteurs].[ID Collecteurs]")}};
+    copy.oldTables = {QStringLiteral("Observations"), QStringLiteral("CauseMort"), QStringLiteral("TypesMort"), QStringLiteral("Phénologies"), QStringLiteral("Milieux")};
     CopyTable(copy, old, report);
 }
 
-void ImportCollections(OldBase& old, QStringList& report)
+void ImportCollections(OldBase& old, QStringList& report, const ImportKeys& keys)
 {
     // Each of the two people is remapped on its own: one without counterpart drops the row.
     QStringList remaps = {
@@ -51,7 +53,7 @@ void ImportCollections(OldBase& old, QStringList& report)
     if (BaseHasTable(QStringLiteral("Herbiers")))
         remaps << QStringLiteral("UPDATE Collections INNER JOIN Herbiers ON Collections.IDHerbier = Herbiers.IDKRX "
                                  "SET Collections.KeyParent = [Herbiers].[ID Herbiers] & '-Herbiers' WHERE Collections.IDHerbier Is Not Null");
-    const TableCopy copy{
+    TableCopy copy{
         QStringLiteral("Collections"),
         true,
         {QStringLiteral("IDHerbier")},
@@ -60,17 +62,18 @@ void ImportCollections(OldBase& old, QStringList& report)
                        "Observations.[ID Collection] FROM Observations LEFT JOIN Collections ON Observations.[ID Collection] = Collections.[ID Collec] "
                        "Where Observations.[ID Collection] Is Not Null"),
         QStringLiteral("ID Observation"),
-        {{QStringLiteral("ID Collecteur"), QStringLiteral("ID Collecteur")},
+        {{QStringLiteral("ID Collecteur"), QStringLiteral("ID Collecteur"), [&keys](const QVariant& older) { return keys.Person(older); }},
          {QStringLiteral("ID Individus"), QStringLiteral("ID Synonyme")},
          {QStringLiteral("Date Collecte"), QStringLiteral("Date observation"), OlderDateText},
          {QStringLiteral("Titre"), QStringLiteral("Notes")},
          {QStringLiteral("Notes Ecologie"), QStringLiteral("Notes Ecologie")},
-         {QStringLiteral("ID Botaniste"), QStringLiteral("ID Botaniste")},
+         {QStringLiteral("ID Botaniste"), QStringLiteral("ID Botaniste"), [&keys](const QVariant& older) { return keys.Person(older); }},
          {QStringLiteral("IDHerbier"), QStringLiteral("ID Observation")}},
         QStringLiteral("COLLECTIONS"),
         QStringLiteral("Collections"),
         {{QStringLiteral("ID Collecteur"), QStringLiteral("Collecteurs")}, {QStringLiteral("ID Botaniste"), QStringLiteral("Collecteurs")}},
         remaps};
+    copy.oldTables = {QStringLiteral("Observations"), QStringLiteral("Collections")};
     CopyTable(copy, old, report);
 }
 

@@ -10,7 +10,10 @@ class OldBase;
 
 namespace import {
 
-void ImportObservations(OldBase& old, QStringList& report);
-void ImportCollections(OldBase& old, QStringList& report);
+struct ImportKeys;
+
+// Observers, collectors and botanists are read as the person kept (import_keys.h).
+void ImportObservations(OldBase& old, QStringList& report, const ImportKeys& keys);
+void ImportCollections(OldBase& old, QStringList& report, const ImportKeys& keys);
 
 } // namespace import

@@ -5,6 +5,7 @@
 
 #include "common/list_helpers.h"
 #include "import/copy_remap.h"
+#include "import/import_keys.h"
 
 namespace import {
 
@@ -93,23 +94,23 @@ QString NormaliseDuplicates(const QString& older)
     return trimmedBlanks(ListToCollection(ListClean(text, separator), separator));
 }
 
-void ImportHerbiers(OldBase& old, QStringList& report)
+void ImportHerbiers(OldBase& old, QStringList& report, const ImportKeys& keys)
 {
     const auto fixed = [](const QString& value) { return [value](const OlderRow&) { return QVariant(value); }; };
-    const TableCopy copy{
+    TableCopy copy{
         QStringLiteral("Herbiers"),
         true,
         {},
         QStringLiteral("SELECT * From Observations WHERE Observations.[N° herbier] Is Not Null"),
         QStringLiteral("ID Observation"),
-        {{QStringLiteral("ID Récolteur"), QStringLiteral("ID Collecteur")},
+        {{QStringLiteral("ID Récolteur"), QStringLiteral("ID Collecteur"), [&keys](const QVariant& older) { return keys.Person(older); }},
          {QStringLiteral("ID Individus"), QStringLiteral("ID Synonyme")},
          {QStringLiteral("Référence"), QStringLiteral("N° herbier")},
          {QStringLiteral("Qualif"), QStringLiteral("Qualif")},
          {QStringLiteral("Date Récolte"), QStringLiteral("Date observation"), OlderDateText},
          {QStringLiteral("Etat"), {}, {}, fixed(QStringLiteral("Bon"))},
          {QStringLiteral("NbParts"), QStringLiteral("Nombre de parts"),
-          [](const QVariant& parts) { return OlderNumber(parts) > 0 ? parts : QVariant(100); }},
+          [](const QVariant& parts) { return OlderLeadingNumber(parts) > 0 ? parts : QVariant(100); }},
          {QStringLiteral("Duplicatas"), {}, {}, [](const OlderRow& row) {
               // A known specimen whose older text names its herbarium wrongly.
               if (row(QStringLiteral("ID Observation")).toInt() == 33871)
@@ -127,6 +128,7 @@ void ImportHerbiers(OldBase& old, QStringList& report)
         {{QStringLiteral("ID Récolteur"), QStringLiteral("Collecteurs")}},
         {QStringLiteral("UPDATE (Herbiers INNER JOIN Collecteurs ON Herbiers.[ID Récolteur] = Collecteurs.IDKRX) "
                         "SET Herbiers.[ID Récolteur] = [Collecteurs].[ID Collecteurs]")}};
+    copy.oldTables = {QStringLiteral("Observations")};
     CopyTable(copy, old, report);
 }
 

@@ -202,6 +202,19 @@ TEST_F(CopyRemap, AReferenceWithoutCounterpartInAnOptionalColumnBecomesNull)
     base->Close();
 }
 
+// An older base without the table: the target is emptied, nothing copied, the import goes on.
+TEST_F(CopyRemap, AMissingOlderTableIsReportedAndTheImportGoesOn)
+{
+    m_old = support::stagingBase({});
+    const import::ImportOutcome outcome = run({botanists(), individuals()});
+    ASSERT_TRUE(outcome.replaced) << outcome.reason.toStdString();
+    EXPECT_TRUE(outcome.report.contains(QStringLiteral("Collecteurs : table Botanistes absente de l'ancienne base, rien importé")))
+        << outcome.report.join(u'\n').toStdString();
+    EXPECT_TRUE(outcome.report.contains(QStringLiteral("Individus : table Plantes absente de l'ancienne base, rien importé")))
+        << outcome.report.join(u'\n').toStdString();
+    EXPECT_EQ(query(QStringLiteral("SELECT Count(*) FROM Collecteurs")), QStringList({QStringLiteral("0")}));
+}
+
 // A refused statement undoes the whole table's copy, the emptying included.
 TEST(CopyRemapTransaction, ARefusedStatementLeavesTheTableAsItWas)
 {

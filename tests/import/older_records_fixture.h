@@ -2,22 +2,15 @@
 
 // A small older base that reaches every rule of the import of individuals, identifications,
 // herbarium specimens, inventories, images, observations and collections, and the importers
-// in the driver's order. Botanists, taxa and localities are copied by plain copies of their
-// names, which is all that the later importers need of them: their IDKRX.
+// in the driver's order.
 
 #include <QDateTime>
 #include <QStringList>
 
 #include <vector>
 
-#include "import/copy_remap.h"
 #include "import/import_driver.h"
-#include "import/import_identifications.h"
-#include "import/import_images.h"
-#include "import/import_individuals.h"
-#include "import/import_inventories.h"
-#include "import/import_observations.h"
-#include "import/import_specimens.h"
+#include "import/importers.h"
 #include "support/staging_base.h"
 
 namespace olderrecords {
@@ -32,7 +25,8 @@ inline QString s(const char* text)
     return QString::fromUtf8(text);
 }
 
-// Botanists 7 and 8, taxa 20 and 21, places 30 and 31; older keys 9, 29 and 99 name none.
+// Botanists 7 and 8, and 10 the same person as 7; taxa 20 and 21, places 30 and 31; older
+// keys 9, 29 and 99 name none. Observation 305 and identification 206 are by person 10.
 // Individuals: 50 and its synonym 51; 52 without synonym; 53 of an unknown biological type;
 // 54 at an unknown place; 55 at no place; 56.
 // Observations: 300 a specimen, an image, an observation and a collection; 301 with four
@@ -50,10 +44,18 @@ inline std::vector<support::StagingTable> olderTables()
     const QVariant null;
     return {
         {s("TypesBiol"), {{s("ID TypBio")}, {s("Type biologique"), dbText}}, {{1, s("Phanérophyte")}, {2, s("Liane")}}},
-        {s("Botanistes"), {{s("ID Bot")}, {s("Nom"), dbText}, {s("Init"), dbText}},
-         {{7, s("Xandrel"), s("KX")}, {8, s("Velisse"), s("V")}}},
-        {s("Taxa"), {{s("ID Taxon")}, {s("Nom"), dbText}}, {{20, s("Inga alba")}, {21, s("Inga nigra")}}},
-        {s("Lieux"), {{s("ID Lieu")}, {s("Nom"), dbText}}, {{30, s("Saint-Élie")}, {31, s("Paracou")}}},
+        {s("Botanistes"),
+         {{s("ID Botaniste")}, {s("nom"), dbText}, {s("Prénoms"), dbText}, {s("Abrev"), dbText}, {s("Organisme"), dbText}, {s("Bot"), dbBoolean}},
+         {{7, s("Xandrel"), s("Kéo"), s("KX"), null, true}, {8, s("Velisse"), null, s("V"), null, true}, {10, s("XANDREL"), s("kéo"), null, null, true}}},
+        {s("Taxa"),
+         {{s("ID Taxon")}, {s("nom abrégé"), dbText}, {s("Nom Complet"), dbText}, {s("Notes"), dbMemo}, {s("ID TaxVal")}, {s("RangTax")}, {s("ID TaxSup")}},
+         {{20, s("Fabaceae"), s("Fabaceae Lindl."), null, 20, 9, null}, {21, s("Rubiaceae"), s("Rubiaceae Juss."), null, 21, 9, null}}},
+        {s("Georef"),
+         {{s("ID Georef")}, {s("nom"), dbText}, {s("Acronyme"), dbText}, {s("ID TypeGeoref")}, {s("ID GeorefSup")}, {s("Altitude"), dbDouble},
+          {s("Largeur"), dbDouble}, {s("Longueur"), dbDouble}, {s("XOrigine"), dbDouble}, {s("YOrigine"), dbDouble}, {s("Long"), dbDouble},
+          {s("MINLONG"), dbDouble}, {s("SECLONG"), dbDouble}, {s("lat"), dbDouble}, {s("minlat"), dbDouble}, {s("SECLAT"), dbDouble}},
+         {{30, s("Saint-Élie"), null, 0, null, 120.0, null, null, null, null, 53.0, 0.0, 0.0, 5.0, 0.0, 0.0},
+          {31, s("Paracou"), null, 0, null, 20.0, null, null, null, null, 52.0, 0.0, 0.0, 5.0, 0.0, 0.0}}},
         {s("Individus"),
          {{s("ID Individu")}, {s("ID Synonyme")}, {s("ID TypBio")}, {s("ID Georef")}, {s("Code Inv"), dbText}, {s("X"), dbDouble}, {s("Y"), dbDouble}},
          {{50, 50, 1, 30, s("A1"), 1.5, 2.5},
@@ -72,7 +74,7 @@ inline std::vector<support::StagingTable> olderTables()
           {203, 56, null, 20, 9, null, true, null, 2000, 1, 1},
           {204, 56, 56, 29, 7, null, true, null, 2000, 1, 1},
           {205, 56, 56, 21, 8, null, false, null, null, null, null},
-          {206, 54, 54, 20, 7, null, true, 399, 98, null, null}}},
+          {206, 54, 54, 20, 10, null, true, 399, 98, null, null}}},
         {s("Observations"),
          {{s("ID Observation")}, {s("ID Collecteur")}, {s("ID Synonyme")}, {s("Date observation"), dbDate}, {s("Notes Ecologie"), dbText},
           {s("Notes diverses"), dbText}, {s("ID Collection")}, {s("N° herbier")}, {s("Qualif"), dbText}, {s("Nombre de parts"), dbText},
@@ -86,7 +88,7 @@ inline std::vector<support::StagingTable> olderTables()
           {303, 9, 50, day(2001, 5, 7), null, null, 2, 1004, null, s("1"), null, null, false, true},
           {304, 7, 50, null, null, null, 1, 1005, null, s("1"), null, null, false, true},
           {33871, 8, 56, day(9999, 12, 31), null, null, null, 1006, null, s("-2"), s("CAY"), null, false, false},
-          {305, 7, 56, day(2003, 1, 2), null, null, 1, null, null, null, null, null, false, false},
+          {305, 10, 56, day(2003, 1, 2), null, null, 1, null, null, null, null, null, false, false},
           {306, 7, 54, day(2004, 2, 3), null, null, null, 1007, null, null, s("+"), null, false, false},
           {307, 8, 54, day(2004, 2, 4), null, null, 3, null, null, null, null, null, false, false},
           {308, 7, 56, day(2005, 6, 7), null, null, 4, null, null, null, null, null, false, false}}},
@@ -99,30 +101,10 @@ inline std::vector<support::StagingTable> olderTables()
     };
 }
 
-inline import::Importer copying(import::TableCopy copy)
-{
-    return [copy](OldBase& old, QStringList& report) { import::CopyTable(copy, old, report); };
-}
-
 // The importers in the driver's order.
 inline std::vector<import::Importer> importers()
 {
-    const auto zero = [](const import::OlderRow&) { return QVariant(0.0); };
-    return {
-        copying({s("Taxons"), false, {}, s("Taxa"), s("ID Taxon"), {{s("Taxon"), s("Nom")}, {s("Nom Complet"), s("Nom")}}, s("TAXONS"), s("Taxons"), {}, {}}),
-        copying({s("Collecteurs"), false, {}, s("Botanistes"), s("ID Bot"), {{s("Collecteur"), s("Nom")}, {s("Initiales"), s("Init")}}, s("BOTANISTES"),
-                 s("Botanistes"), {}, {}}),
-        copying({s("Localités"), false, {}, s("Lieux"), s("ID Lieu"),
-                 {{s("Localité"), s("Nom")}, {s("Nom Entier"), s("Nom")}, {s("LongDD"), {}, {}, zero}, {s("LatDD"), {}, {}, zero}},
-                 s("LOCALITES"), s("Localités"), {}, {}}),
-        import::ImportIndividus,
-        import::ImportHerbiers,
-        import::ImportDeterminations,
-        import::ImportInventaires,
-        import::ImportImages,
-        import::ImportObservations,
-        import::ImportCollections,
-    };
+    return import::OldBaseImporters();
 }
 
 } // namespace olderrecords
