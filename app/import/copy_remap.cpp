@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <optional>
 
 #include "common/dates.h"
 #include "common/pass_over.h"
@@ -52,6 +53,12 @@ bool readsStatement(const TableCopy& copy)
     return copy.oldRows.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive);
 }
 
+// How the report names the older rows: their table, or their key for a SELECT text.
+QString olderName(const TableCopy& copy)
+{
+    return readsStatement(copy) ? copy.oldKey : copy.oldRows;
+}
+
 void indexColumn(db::TableDef& table, const QString& column)
 {
     const QString name = kIndexPrefix + column;
@@ -90,15 +97,19 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
         target->AddNew();
         target->Fields(QStringLiteral("IDKRX")).setValue(key);
         for (const ColumnCopy& column : copy.columns) {
-            // A value the column refuses leaves it unset; the row's save decides.
-            passOver(lcImport, copy.table + u'.' + column.target, [&] {
-                if (column.fromRow) {
-                    target->Fields(column.target).setValue(column.fromRow(older));
-                    return;
-                }
-                const QVariant value = rows->Fields(column.source).Value();
-                target->Fields(column.target).setValue(column.convert ? column.convert(value) : value);
-            });
+            // A value the column refuses leaves it unset and is reported; the row's save
+            // decides. A Null refused by a required column is left to the row's refusal.
+            std::optional<QVariant> value;
+            passOver(
+                lcImport, copy.table + u'.' + column.target,
+                [&] {
+                    value = column.fromRow ? column.fromRow(older) : (column.convert ? column.convert(rows->Fields(column.source).Value()) : rows->Fields(column.source).Value());
+                    target->Fields(column.target).setValue(*value);
+                },
+                [&](const db::Error& e) {
+                    if (!value || !value->isNull())
+                        report << QStringLiteral("%1 : %2 n° %3, %4 non repris : %5").arg(copy.table, olderName(copy), key.toString(), column.target, e.description());
+                });
         }
         target->Fields(QStringLiteral("DateCreate")).setValue(stamp);
         target->Fields(QStringLiteral("DateModify")).setValue(stamp);
@@ -110,7 +121,7 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
         } catch (const db::Error& e) {
             target->CancelUpdate();
             ++counts.refused;
-            report << QStringLiteral("%1 : ligne refusée, %2 n° %3 : %4").arg(copy.table, readsStatement(copy) ? copy.oldKey : copy.oldRows, key.toString(), e.description());
+            report << QStringLiteral("%1 : ligne refusée, %2 n° %3 : %4").arg(copy.table, olderName(copy), key.toString(), e.description());
         }
     }
     rows->Close();
@@ -145,7 +156,8 @@ void clearUnmatched(const TableCopy& copy, db::Database& base, const OlderRefere
 
 void remap(const TableCopy& copy, db::Database& base, QStringList& report, CopyCounts& counts)
 {
-    showStatus(QStringLiteral("Transformation des données ") + copy.transformName);
+    if (!copy.transformName.isEmpty())
+        showStatus(QStringLiteral("Transformation des données ") + copy.transformName);
     const QString table = bracketed(copy.table);
     if (copy.moduleTable) {
         base.Execute(QStringLiteral("UPDATE (%1 INNER JOIN Individus ON %1.[ID Individus] = Individus.IDKRX) SET %1.[ID Individus] = [Individus].[ID Individus], %1.[Locked] = False").arg(table), db::dbFailOnError);

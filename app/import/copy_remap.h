@@ -64,7 +64,7 @@ struct TableCopy
     QString oldKey;           // the older rows' key column
     std::vector<ColumnCopy> columns;
     QString importName;       // "Importation des données " + this
-    QString transformName;    // "Transformation des données " + this
+    QString transformName;    // "Transformation des données " + this; none when empty
     std::vector<OlderReference> references;
     QStringList remaps;       // the importer's remapping statements, in order
     // Further columns, in the order they are appended; IDKRX comes first unless named here.

@@ -84,7 +84,7 @@ void ImportBotanistes(OldBase& old, QStringList& report, ImportKeys& keys)
         {QStringLiteral("Bot"), QStringLiteral("Bot")},
     };
     copy.importName = QStringLiteral("BOTANISTES");
-    copy.transformName = QStringLiteral("Botanistes");
+    // No remapping follows: the status keeps the copy's text until the next importer.
     copy.afterCopy = [&old, &keys](db::Database& base, QStringList& lines) { recordDuplicates(base, old, keys, lines); };
     CopyTable(copy, old, report);
 }

@@ -53,7 +53,8 @@ StagingTable botanistes()
             {{7, QStringLiteral("Prévost"), QStringLiteral("Marie"), none, QStringLiteral("IRD"), true},
              {8, QStringLiteral("Sabatier"), none, QStringLiteral("DS"), none, false},
              {9, QStringLiteral("PRÉVOST"), QStringLiteral("marie"), QStringLiteral("MP2"), none, true}, // the same person again
-             {10, none, none, none, none, true}}};
+             {10, none, none, none, none, true},
+             {11, QStringLiteral("Grenand"), QStringLiteral("Pierre"), none, QString(40, u'O'), true}}};
 }
 
 // Observations by these persons of three plants: the duplicate's observation keeps its author.
@@ -98,6 +99,8 @@ TEST_F(ImportBotanists, ADuplicatePersonIsReportedAndItsReferencesFollowThePerso
         << lines.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Collecteurs : ligne refusée, Botanistes n° 10"))) << lines.toStdString();
     EXPECT_FALSE(lines.contains(QStringLiteral("Botanistes n° 10 est un doublon"))) << lines.toStdString();
+    // A value too long for its column: the person refused, with the reason.
+    EXPECT_TRUE(lines.contains(QStringLiteral("Collecteurs : ligne refusée, Botanistes n° 11 : Le champ est trop petit"))) << lines.toStdString();
     // Each observation, the duplicate's included, is by its person.
     EXPECT_EQ(query(QStringLiteral("SELECT O.IDKRX, C.IDKRX FROM Observations AS O INNER JOIN Collecteurs AS C "
                                    "ON O.[ID Observateur] = C.[ID Collecteurs] ORDER BY O.IDKRX")),
