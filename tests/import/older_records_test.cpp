@@ -259,6 +259,8 @@ TEST_F(OlderRecords, ObservationsAndCollections)
 
 TEST_F(OlderRecords, EveryTargetKeepsIDKRXAndNoWorkColumn)
 {
+    // Every value given fits its column.
+    EXPECT_FALSE(m_report.contains(s("non repris"))) << m_report.toStdString();
     for (const char* table : {"Individus", "Déterminations", "Herbiers", "Inventaires", "Images", "Observations", "Collections"}) {
         SCOPED_TRACE(table);
         const db::TableDef& def = m_base->TableDefs(s(table));
