@@ -16,6 +16,7 @@
 #include "platform/db/schema.h"
 #include "session/base_context.h"
 #include "support/context_base.h"
+#include "importer_run.h"
 
 namespace {
 
@@ -121,29 +122,10 @@ protected:
         const import::ImportOutcome outcome = import::ImportIntoCopy(m_file.path(), *m_old, olderrecords::importers());
         ASSERT_TRUE(outcome.replaced) << outcome.reason.toStdString();
         m_report = outcome.report.join(u'\n');
-        m_base = db::OpenDatabase(m_file.path());
     }
-    void TearDown() override
-    {
-        if (m_base)
-            m_base->Close();
-        BaseContext::current().close();
-    }
+    void TearDown() override { BaseContext::current().close(); }
 
-    // The rows of a query, one line each, columns joined by "|".
-    QStringList rows(const QString& sql)
-    {
-        QStringList lines;
-        db::RecordsetPtr set = m_base->OpenRecordset(sql, db::dbOpenDynaset);
-        for (; !set->IsEOF(); set->MoveNext()) {
-            QStringList values;
-            for (int i = 0; i < set->FieldCount(); ++i)
-                values << set->Fields(i).Value().toString();
-            lines << values.join(u'|');
-        }
-        set->Close();
-        return lines;
-    }
+    QStringList rows(const QString& sql) const { return support::fileRows(m_file.path(), sql); }
     // The new key of the row of `table` copied from the older key.
     QString newKey(const QString& table, int older)
     {
@@ -154,7 +136,6 @@ protected:
 
     support::NewBaseFile m_file{QStringLiteral("base.obx"), support::Plugins::Program};
     std::unique_ptr<OldBase> m_old = support::stagingBase(olderrecords::olderTables());
-    db::DatabasePtr m_base;
     QString m_report;
 };
 
@@ -173,7 +154,7 @@ TEST_F(OlderRecords, IndividualsAndTheirInventories)
                      "I.[ID Inventaires] = V.[ID Inventaires] FROM (Inventaires AS V INNER JOIN Individus AS I ON V.[ID Individus] = "
                      "I.[ID Individus]) INNER JOIN Localités AS L ON V.[ID Parcelle] = L.[ID Localités] ORDER BY V.IDKRX")
                        .arg(today)),
-              QStringList({s("50|50|30|A1|1.5|2.5|0|-1|-1"), s("51|50|31|A2|||0|-1|0"), s("56|56|31|A7|||0|-1|-1")}));
+              QStringList({s("50|50|30|A1|1.5|2.5|0|-1|-1"), s("51|50|31|A2|<null>|<null>|0|-1|0"), s("56|56|31|A7|<null>|<null>|0|-1|-1")}));
     EXPECT_EQ(rows(s("SELECT IDKRX FROM Individus WHERE [ID Inventaires] Is Null ORDER BY IDKRX")), QStringList({s("54"), s("55")}));
     expectReported(s("Inventaires : ligne refusée, Individus n° 52"));
     expectReported(s("Inventaires : ligne n° 53 retirée, l'individu 53 n'a pas été importé"));
@@ -187,15 +168,15 @@ TEST_F(OlderRecords, IdentificationsFindTheirIndividualTaxonDeterminerAndSpecime
     EXPECT_EQ(rows(s("SELECT D.IDKRX, I.IDKRX, T.IDKRX, C.IDKRX, D.[Date Détermination], D.Notes FROM ((Déterminations AS D "
                      "INNER JOIN Individus AS I ON D.[ID Individus] = I.[ID Individus]) INNER JOIN Taxons AS T ON D.[ID Taxons] = T.[ID Taxons]) "
                      "INNER JOIN Collecteurs AS C ON D.[ID Déterminateur] = C.[ID Collecteurs] ORDER BY D.IDKRX")),
-              QStringList({s("200|50|20|7|1998/03|par le synonyme"), s("201|50|21|8|1998/12|"), s("205|56|21|8|3000/01/01|"),
-                           s("206|54|20|7|98|")}));
+              QStringList({s("200|50|20|7|1998/03|par le synonyme"), s("201|50|21|8|1998/12|<null>"), s("205|56|21|8|3000/01/01|<null>"),
+                           s("206|54|20|7|98|<null>")}));
     // Made on a specimen: the specimen's child; an older specimen that is no specimen here: none.
     EXPECT_EQ(rows(s("SELECT IDKRX, KeyParent FROM Déterminations ORDER BY IDKRX")),
-              QStringList({s("200|"), s("201|%1-Herbiers").arg(newKey(s("Herbiers"), 300)), s("205|"), s("206|")}));
+              QStringList({s("200|<null>"), s("201|%1-Herbiers").arg(newKey(s("Herbiers"), 300)), s("205|<null>"), s("206|<null>")}));
     // Of two valid identifications the lowest new key is current; none valid leaves none.
     EXPECT_EQ(rows(s("SELECT I.IDKRX, D.IDKRX FROM Individus AS I LEFT JOIN Déterminations AS D ON I.[ID Déterminations] = D.[ID Déterminations] "
                      "ORDER BY I.IDKRX")),
-              QStringList({s("50|200"), s("54|206"), s("55|"), s("56|")}));
+              QStringList({s("50|200"), s("54|206"), s("55|<null>"), s("56|<null>")}));
     expectReported(s("Déterminations : ligne n° 202 retirée, l'individu 52 n'a pas été importé"));
     expectReported(s("Déterminations : ligne n° 203 retirée, ID Déterminateur 9 sans correspondance dans Collecteurs"));
     expectReported(s("Déterminations : ligne n° 204 retirée, ID Taxons 29 sans correspondance dans Taxons"));
@@ -208,9 +189,9 @@ TEST_F(OlderRecords, SpecimensAndImages)
                      "H.Commentaire, H.[Notes Ecologie], H.Etiquette FROM (Herbiers AS H INNER JOIN Individus AS I ON H.[ID Individus] = "
                      "I.[ID Individus]) INNER JOIN Collecteurs AS C ON H.[ID Récolteur] = C.[ID Collecteurs] ORDER BY H.IDKRX")),
               QStringList({s("300|50|7|1001|a|2001/05/04|Bon|3|P;Z;spé. K|Feuilles;Rameaux|feuilles|sous-bois|true"),
-                           s("301|56|8|1002||1850/03/04|Bon|100|< Collection >|Feuilles;Rameaux|||false"),
-                           s("306|54|7|1007||2004/02/03|Bon|100|< Collection >|Feuilles;Rameaux|||false"),
-                           s("33871|56|8|1006||9999/12/31|Bon|100|NY|Feuilles;Rameaux|||false")}));
+                           s("301|56|8|1002|<null>|1850/03/04|Bon|100|< Collection >|Feuilles;Rameaux|<null>|<null>|false"),
+                           s("306|54|7|1007|<null>|2004/02/03|Bon|100|< Collection >|Feuilles;Rameaux|<null>|<null>|false"),
+                           s("33871|56|8|1006|<null>|9999/12/31|Bon|100|NY|Feuilles;Rameaux|<null>|<null>|false")}));
     expectReported(s("Herbiers : ligne n° 302 retirée, l'individu 52 n'a pas été importé"));
     expectReported(s("Herbiers : ligne n° 303 retirée, ID Récolteur 9 sans correspondance dans Collecteurs"));
     expectReported(s("Herbiers : ligne refusée, ID Observation n° 304"));
@@ -230,12 +211,12 @@ TEST_F(OlderRecords, SpecimensAndImages)
 TEST_F(OlderRecords, ObservationsAndCollections)
 {
     // The twelve columns after the date, none given: the lookups name no row.
-    const QString empty = s("|").repeated(12);
+    const QString empty = s("|<null>").repeated(12);
     EXPECT_EQ(rows(s("SELECT O.IDKRX, I.IDKRX, C.IDKRX, O.[Date Observation], O.Phénologie, O.[Type Mort], O.[Cause Mort], O.Milieu, O.DBH, "
                      "O.DBHMult, O.Circonférence, O.CircMult, O.Hauteur, O.[Notes Ecologie], O.[Notes diverses], O.KeyParent "
                      "FROM (Observations AS O INNER JOIN Individus AS I ON O.[ID Individus] = I.[ID Individus]) "
                      "INNER JOIN Collecteurs AS C ON O.[ID Observateur] = C.[ID Collecteurs] ORDER BY O.IDKRX")),
-              QStringList({s("300|50|7|2001/05/04|Floraison|Sur pied|Chablis|Forêt|12.5|12/14|40|40/44|18|sous-bois|fleurs blanches|"),
+              QStringList({s("300|50|7|2001/05/04|Floraison|Sur pied|Chablis|Forêt|12.5|12/14|40|40/44|18|sous-bois|fleurs blanches|<null>"),
                            s("301|56|8|1850/03/04") + empty, s("305|56|7|2003/01/02") + empty, s("306|54|7|2004/02/03") + empty,
                            s("307|54|8|2004/02/04") + empty, s("308|56|7|2005/06/07") + empty, s("33871|56|8|9999/12/31") + empty}));
     expectReported(s("Observations : ligne refusée, ID Observation n° 304"));
@@ -247,7 +228,7 @@ TEST_F(OlderRecords, ObservationsAndCollections)
                      "INNER JOIN Collecteurs AS C ON L.[ID Collecteur] = C.[ID Collecteurs]) "
                      "INNER JOIN Collecteurs AS B ON L.[ID Botaniste] = B.[ID Collecteurs] ORDER BY L.IDKRX")),
               QStringList({s("300|50|7|8|2001/05/04|Mission Saül|sous-bois|%1-Herbiers").arg(newKey(s("Herbiers"), 300)),
-                           s("305|56|7|8|2003/01/02|Mission Saül||")}));
+                           s("305|56|7|8|2003/01/02|Mission Saül|<null>|<null>")}));
     // An observation without a date is refused alike by both.
     expectReported(s("Collections : ligne refusée, ID Observation n° 304"));
     expectReported(s("Collections : ligne n° 302 retirée, l'individu 52 n'a pas été importé"));
@@ -261,13 +242,15 @@ TEST_F(OlderRecords, EveryTargetKeepsIDKRXAndNoWorkColumn)
 {
     // Every value given fits its column.
     EXPECT_FALSE(m_report.contains(s("non repris"))) << m_report.toStdString();
+    db::DatabasePtr base = db::OpenDatabase(m_file.path());
     for (const char* table : {"Individus", "Déterminations", "Herbiers", "Inventaires", "Images", "Observations", "Collections"}) {
         SCOPED_TRACE(table);
-        const db::TableDef& def = m_base->TableDefs(s(table));
+        const db::TableDef& def = base->TableDefs(s(table));
         EXPECT_NE(def.FindField(s("IDKRX")), nullptr);
         EXPECT_EQ(def.FindField(s("IDHerbier")), nullptr);
         EXPECT_EQ(def.FindField(s("Valid")), nullptr);
     }
+    base->Close();
     EXPECT_EQ(rows(s("SELECT Count(*) FROM Observations WHERE Locked=True")), QStringList({s("0")}));
 }
 
