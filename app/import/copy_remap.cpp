@@ -279,11 +279,11 @@ QStringList CurrentRecordStatements(const QString& table, const QString& column)
     const QString key = bracketed(QStringLiteral("ID ") + table);
     // The current records less those with a current sibling of a lower key.
     const QString beaten = QStringLiteral("SELECT L.%1 FROM %2 AS L INNER JOIN %2 AS E ON L.[ID Individus] = E.[ID Individus] "
-                                          "WHERE L.Valid = 1 AND E.Valid = 1 AND E.%1 < L.%1")
+                                          "WHERE L.Valid = True AND E.Valid = True AND E.%1 < L.%1")
                                .arg(key, bracketed(table));
     return {QStringLiteral("UPDATE Individus SET Individus.%1 = Null").arg(bracketed(column)),
             QStringLiteral("UPDATE Individus INNER JOIN %2 ON Individus.[ID Individus] = %2.[ID Individus] SET Individus.%1 = %2.%3 "
-                           "WHERE %2.Valid = 1 AND %2.%3 Not In (%4)")
+                           "WHERE %2.Valid = True AND %2.%3 Not In (%4)")
                 .arg(bracketed(column), bracketed(table), key, beaten)};
 }
 

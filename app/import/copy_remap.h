@@ -98,8 +98,9 @@ QVariant OlderDateText(const QVariant& older);
 double OlderLeadingNumber(const QVariant& older);
 
 // The statements that give each individual, in `column` of Individus, the record of the
-// module `table` marked current by its work column Valid (1); of several, the one with the
-// lowest new key. An individual without one is left empty.
+// module `table` marked current by its Boolean work column Valid; of several, the one with
+// the lowest new key. An individual without one is left empty. Valid carries no index: on so
+// few distinct values it would lead the engine to compare every pair of current records.
 QStringList CurrentRecordStatements(const QString& table, const QString& column);
 
 // True when the open base holds the table: a statement that joins a table of a plug-in

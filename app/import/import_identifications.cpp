@@ -57,10 +57,10 @@ void ImportDeterminations(OldBase& old, QStringList& report, const ImportKeys& k
                                  "SET Déterminations.KeyParent = [Herbiers].[ID Herbiers] & '-Herbiers' WHERE Déterminations.IDHerbier Is Not Null");
     remaps << CurrentRecordStatements(QStringLiteral("Déterminations"), QStringLiteral("ID Déterminations"));
 
-    const TableCopy copy{
+    TableCopy copy{
         QStringLiteral("Déterminations"),
         true,
-        {QStringLiteral("IDHerbier"), QStringLiteral("Valid")},
+        {},
         QStringLiteral("Determinations"),
         QStringLiteral("ID Détermination"),
         {{QStringLiteral("ID Taxons"), QStringLiteral("ID Taxon")},
@@ -68,7 +68,7 @@ void ImportDeterminations(OldBase& old, QStringList& report, const ImportKeys& k
          {QStringLiteral("Notes"), QStringLiteral("Notes")},
          {QStringLiteral("Valid"), {}, {}, [](const OlderRow& row) {
               const QVariant valid = row(QStringLiteral("Valide"));
-              return valid.isNull() ? QVariant() : QVariant(OlderLeadingNumber(valid) != 0 ? 1 : 0);
+              return valid.isNull() ? QVariant() : QVariant(OlderLeadingNumber(valid) != 0);
           }},
          {QStringLiteral("IDHerbier"), QStringLiteral("ID Herbier")},
          {QStringLiteral("ID Individus"), {}, {}, [](const OlderRow& row) {
@@ -83,6 +83,7 @@ void ImportDeterminations(OldBase& old, QStringList& report, const ImportKeys& k
         QStringLiteral("Déterminations"),
         {{QStringLiteral("ID Taxons"), QStringLiteral("Taxons")}, {QStringLiteral("ID Déterminateur"), QStringLiteral("Collecteurs")}},
         remaps};
+    copy.addedColumns = {{QStringLiteral("IDHerbier")}, {QStringLiteral("Valid"), db::dbBoolean}};
     CopyTable(copy, old, report);
 }
 

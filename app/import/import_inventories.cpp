@@ -12,10 +12,10 @@ void ImportInventaires(OldBase& old, QStringList& report)
     QStringList remaps = {QStringLiteral("UPDATE (Inventaires INNER JOIN Localités ON Inventaires.[ID Parcelle] = Localités.IDKRX) "
                                          "SET Inventaires.[ID Parcelle] = [Localités].[ID Localités]")};
     remaps << CurrentRecordStatements(QStringLiteral("Inventaires"), QStringLiteral("ID Inventaires"));
-    const TableCopy copy{
+    TableCopy copy{
         QStringLiteral("Inventaires"),
         true,
-        {QStringLiteral("Valid")},
+        {},
         QStringLiteral("Individus"),
         QStringLiteral("ID Individu"),
         {{QStringLiteral("ID Parcelle"), QStringLiteral("ID Georef")},
@@ -30,12 +30,13 @@ void ImportInventaires(OldBase& old, QStringList& report)
               const QVariant synonym = row(QStringLiteral("ID Synonyme"));
               if (individual.isNull() || synonym.isNull())
                   return QVariant();
-              return QVariant(individual.toLongLong() == synonym.toLongLong() ? 1 : 0);
+              return QVariant(individual.toLongLong() == synonym.toLongLong());
           }}},
         QStringLiteral("INVENTAIRES"),
         QStringLiteral("Inventaires"),
         {{QStringLiteral("ID Parcelle"), QStringLiteral("Localités")}},
         remaps};
+    copy.addedColumns = {{QStringLiteral("Valid"), db::dbBoolean}};
     CopyTable(copy, old, report);
 }
 
