@@ -16,7 +16,7 @@ void ImportIndividus(OldBase& old, QStringList& report)
         {{QStringLiteral("Type Biologique"), QStringLiteral("Type Biologique")},
          {QStringLiteral("Dominance"), {}, {}, [](const OlderRow&) { return QVariant(QString::fromUtf16(kUnknownDominance)); }}},
         QStringLiteral("INDIVIDUS"),
-        QStringLiteral("Individus"),
+        {}, // nothing to remap: no transformation text
         {},
         {}};
     copy.oldTables = {QStringLiteral("TypesBiol"), QStringLiteral("Individus")};
