@@ -95,6 +95,55 @@ def open_from_tree(label, title, what):
     return sub
 
 
+def individuals_tour(individuals):
+    """The individuals' window: its map tab, and the folders of the images from its file menu,
+    a record editor and its Viewer tab."""
+    g.click(g.find(g.find(individuals, role="page tab list", showing=True), role="page tab", name="Carte"))
+    time.sleep(2)
+    look_at(individuals, "individuals-map", win)
+    g.click(g.find(g.find(individuals, role="page tab list", showing=True), role="page tab", name="Données"))
+    time.sleep(1)
+    g.menu(individuals, "Fichier/Répertoire des Images")
+    folders = g.wait(lambda: next((w for w in prog.windows() if g.role(w) != "frame"
+                                   and "Répertoires Images" in (w.name or "")), None), 10,
+                     "the wizard 'Répertoires Images'")
+    look_at(folders, "image-folders")
+    g.key("Escape")
+    time.sleep(1)
+    c.check(not [w for w in prog.windows() if "Répertoires Images" in (w.name or "")],
+            "Escape closes the folders' wizard", str(prog.titles()))
+
+    # A record editor, from a double click on the first individual, and its Viewer tab.
+    cells = [cell for cell in showing(individuals, "table cell") if cell.name == "P1-1"]
+    c.check(bool(cells), "the individuals' window shows the first individual")
+    if cells:
+        g.double_click(cells[0])
+        time.sleep(2)
+    editors = [w for w in g.subwindows(win) if w.name.startswith("Propriétés < ")]
+    c.check(len(editors) == 1, "a double click on a record opens its editor", str([w.name for w in editors]))
+    if editors:
+        look_at(editors[0], "record-editor", win)
+        viewer = [t for t in g.find_all(editors[0], role="page tab") if t.name == "Afficher les Images"]
+        c.check(bool(viewer), "the record editor offers its images' tab")
+        if viewer:
+            g.click(viewer[0])
+            look_at(editors[0], "record-editor-viewer", win)
+
+
+def images_tour(images):
+    """The thumbnails of the "Images" module and the image window of its photograph."""
+    tabs = g.find(images, role="page tab list", showing=True)
+    g.click(g.find(tabs, role="page tab", name="Images"))
+    time.sleep(2)
+    look_at(images, "thumbnails", win)
+    photo = [cell for cell in showing(images, "table cell") if (cell.name or "").endswith(".jpg")]
+    c.check(bool(photo), "the thumbnail grid shows the sample's photograph")
+    if photo:
+        g.double_click(photo[0])
+        image = prog.wait_window(r".*\.jpg", timeout=10)
+        look_at(image, "image-window")
+
+
 base = g.sample_base()
 prog = g.start(base)
 code = None
@@ -111,33 +160,27 @@ try:
     for plug_in in ("Inventaires", "Herbiers", "Images"):
         c.check(plug_in in modules, f"the add-in module {plug_in!r} is in the main tree", str(modules))
 
+    # ---- the structure editor, first: it closes the child windows when it opens
+    g.menu(win, "Fichier/Modifier la Base de données")
+    structure = prog.wait_window(g.re.escape("Ombrelys - Demo - < Structure >"))
+    look_at(structure, "structure-editor")
+    c.check(not [w for w in prog.windows() if w.name == "Ombrelys - Demo"], "the main window hides behind the editor",
+            str(prog.titles()))
+    g.menu(structure, "Fichier/Fermer")
+    box = message(3)
+    c.check(box is None, "closing the unchanged structure asks nothing", str(box and box["text"]))
+    win = prog.wait_window("Ombrelys - Demo")
+    time.sleep(1)
+    c.check(True, "the main window comes back")
+    tree = g.find(win, role="tree")
+
     # ---- each module's records in its query window
     for module in dict.fromkeys(modules):
-        open_from_tree(rf"{g.re.escape(module)} < \d+ >", rf"Base < {g.re.escape(module)} >", f"records-{module}")
-
-    # ---- the thumbnails of the "Images" module and the image window of its photograph
-    images = subwindow(win, r"Base < Images >")
-    tabs = g.find(images, role="page tab list", showing=True)
-    g.click(g.find(tabs, role="page tab", name="Images"))
-    time.sleep(2)
-    look_at(images, "thumbnails", win)
-    photo = [cell for cell in showing(images, "table cell") if (cell.name or "").endswith(".jpg")]
-    c.check(bool(photo), "the thumbnail grid shows the sample's photograph")
-    if photo:
-        g.double_click(photo[0])
-        image = prog.wait_window(r".*\.jpg", timeout=10)
-        look_at(image, "image-window")
-
-    # ---- a record editor, from a double click on the first individual
-    individuals = subwindow(win, r"Base < Individus >")
-    g.click(individuals)
-    cells = [cell for cell in showing(individuals, "table cell") if cell.name == "P1-1"]
-    g.double_click(cells[0])
-    time.sleep(2)
-    editors = [w for w in g.subwindows(win) if w.name.startswith("Propriétés < ")]
-    c.check(len(editors) == 1, "a double click on a record opens its editor", str([w.name for w in editors]))
-    if editors:
-        look_at(editors[0], "record-editor", win)
+        sub = open_from_tree(rf"{g.re.escape(module)} < \d+ >", rf"Base < {g.re.escape(module)} >", f"records-{module}")
+        if module == "Individus":
+            individuals_tour(sub)
+        elif module == "Images":
+            images_tour(sub)
 
     # ---- the three browsers
     for family, title in (("Taxons", "Base < Taxons >"), ("Localités", "Base < Localités >"),
@@ -145,6 +188,22 @@ try:
         open_from_tree(rf"{family} < \d+ >", g.re.escape(title), f"browser-{family}")
 
     c.info(f"child windows: {[w.name for w in g.subwindows(win) if w.name]}")
+
+    # ---- the main window's menus: about box, optimisation question
+    before = [w.name for w in prog.windows()]
+    g.menu(win, "?/à propos")
+    about = g.wait(lambda: next((w for w in prog.windows() if w.name not in before), None), 10, "the about box")
+    look_at(about, "about-box")
+    g.key("Escape")
+    g.click(about)
+    time.sleep(1)
+    g.menu(win, "Fichier/Optimiser la base de données")
+    box = message(10)
+    c.check(box is not None and len(box["buttons"]) == 2, "the optimisation asks first", str(box and box["text"]))
+    if box:
+        look_at(box["node"], "optimisation-question")
+        g.press(box["node"], "No|Non")
+        prog.wait_closed(role="alert")
 except (g.GuiError, StopIteration) as error:
     c.check(False, "the probe ran to its end", repr(error))
     shot("failure")
