@@ -142,6 +142,10 @@ def images_tour(images):
         g.double_click(photo[0])
         image = prog.wait_window(r".*\.jpg", timeout=10)
         look_at(image, "image-window")
+        # Moved aside, as a user would, to uncover the windows under it.
+        subprocess.run(["xdotool", "search", "--name", g.re.escape(image.name), "windowmove", "%@", "640", "560"],
+                       capture_output=True)
+        time.sleep(0.5)
 
 
 base = g.sample_base()
@@ -195,8 +199,8 @@ try:
     about = g.wait(lambda: next((w for w in prog.windows() if w.name not in before), None), 10, "the about box")
     look_at(about, "about-box")
     g.key("Escape")
-    g.click(about)
     time.sleep(1)
+    c.check(not [w for w in prog.windows() if w.name not in before], "Escape closes the about box", str(prog.titles()))
     g.menu(win, "Fichier/Optimiser la base de données")
     box = message(10)
     c.check(box is not None and len(box["buttons"]) == 2, "the optimisation asks first", str(box and box["text"]))
@@ -204,7 +208,7 @@ try:
         look_at(box["node"], "optimisation-question")
         g.press(box["node"], "No|Non")
         prog.wait_closed(role="alert")
-except (g.GuiError, StopIteration) as error:
+except Exception as error:
     c.check(False, "the probe ran to its end", repr(error))
     shot("failure")
     for w in prog.windows():
