@@ -1,5 +1,7 @@
 // The program on the sample base as main() starts it: quit by its file menu with every kind
-// of window open, and run with its plug-ins' libraries missing.
+// of window open, and run with its plug-ins' libraries missing. Quitting asks only the record
+// editors with changes; the browsers go with the main window, without closing steps of
+// their own.
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -127,8 +129,6 @@ TEST_F(Running, QuittingWithEveryWindowOpenEndsTheProgramWithoutAQuestion)
     EXPECT_FALSE(window->isVisible());
     for (const QPointer<QWidget>& child : opened)
         EXPECT_TRUE(!child || !child->isVisible()) << (child ? child->metaObject()->className() : "");
-    for (QMdiSubWindow* child : window->MdiArea()->subWindowList())
-        EXPECT_FALSE(child->isVisible()) << child->windowTitle().toStdString();
     EXPECT_EQ(registry::OpenRecordEditors().Count(), 0);
     EXPECT_FALSE(MainDB());
     for (QWidget* top : QApplication::topLevelWidgets())
