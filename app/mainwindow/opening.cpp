@@ -24,16 +24,17 @@ constexpr WindowStep kDoneStep = {100, "Chargement et Validation OK de la base d
 
 bool MDIForm1::LoadDataBase()
 {
-    // A base of the Windows version is opened as the new base it is converted into; declined
-    // or failed, nothing is written and the open base stays.
-    if (!BaseFile.isEmpty() && IsJetFile(BaseFile)) {
-        const QString converted = OfferWindowsBaseConversion(BaseFile);
+    // A base of the Windows version is opened as the new base it is converted into; declined,
+    // nothing is written and the open base stays.
+    const bool windowsBase = !BaseFile.isEmpty() && IsJetFile(BaseFile);
+    QString converted;
+    if (windowsBase) {
+        converted = ChooseConvertedBase(BaseFile);
         if (converted.isEmpty())
             return false;
-        BaseFile = converted;
     }
     // A file that cannot be opened is named with the reason, and the open base stays.
-    if (!BaseFile.isEmpty()) {
+    if (!BaseFile.isEmpty() && !windowsBase) {
         const QString refusal = BaseFileRefusal(BaseFile);
         if (!refusal.isEmpty()) {
             ReportRefusedBase(BaseFile, refusal);
@@ -53,6 +54,13 @@ bool MDIForm1::LoadDataBase()
     registry::OpenRecordEditors().Clear();
     ColQueries.Clear();
     ColFileTypes.clear();
+    // The conversion opens the new base once to complete it: the open base is closed first,
+    // and a failed conversion leaves none open, as a failed opening does.
+    if (windowsBase) {
+        if (!ConvertAndReport(BaseFile, converted))
+            return false;
+        BaseFile = converted;
+    }
     const QMetaObject::Connection started =
         connect(&context, &BaseContext::openingStarted, this, [this] { ProgressBarInit(true); });
     const QMetaObject::Connection steps = connect(&context, &BaseContext::progress, this, &MDIForm1::ShowOpeningStep);
