@@ -46,6 +46,14 @@ bool MDIForm1::LoadDataBase()
     if (!CloseEditors())
         return false;
     BaseContext& context = BaseContext::current();
+    // The conversion closes the open base only to complete the new one by an opening: a
+    // conversion that fails before keeps it open, one that fails after leaves none open,
+    // as a failed opening does.
+    const bool convertedBase = windowsBase && ConvertAndReport(BaseFile, converted);
+    if (windowsBase && !convertedBase && context.isOpen())
+        return false;
+    if (convertedBase)
+        BaseFile = converted;
     context.close();
     m_treePane->hide();
     // Paints what changed, but keeps the user's clicks and keys until the base is open.
@@ -54,13 +62,8 @@ bool MDIForm1::LoadDataBase()
     registry::OpenRecordEditors().Clear();
     ColQueries.Clear();
     ColFileTypes.clear();
-    // The conversion opens the new base once to complete it: the open base is closed first,
-    // and a failed conversion leaves none open, as a failed opening does.
-    if (windowsBase) {
-        if (!ConvertAndReport(BaseFile, converted))
-            return false;
-        BaseFile = converted;
-    }
+    if (windowsBase && !convertedBase)
+        return false;
     const QMetaObject::Connection started =
         connect(&context, &BaseContext::openingStarted, this, [this] { ProgressBarInit(true); });
     const QMetaObject::Connection steps = connect(&context, &BaseContext::progress, this, &MDIForm1::ShowOpeningStep);
