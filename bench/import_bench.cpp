@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 
 #include "import/copy_remap.h"
+#include "import/import_botanists.h"
+#include "import/import_keys.h"
+#include "import/import_localities.h"
+#include "import/import_taxa.h"
 #include "import/old_base.h"
 #include "registry/host_services.h"
 #include "support/context_base.h"
@@ -137,6 +141,164 @@ void BM_CopyTable100kRows(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_CopyTable100kRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The first three importers on an older base of 20,000 taxa (families, genera, species and
+// subspecies), 500 persons and 3,000 places over five levels, each timed alone on a new
+// base; beside them, the same rows inserted by SQLite alone.
+constexpr int kTaxa = 20000;
+constexpr int kPersons = 500;
+constexpr int kPlaces = 3000;
+
+// A taxon's rank by its place in the list, and its parent's older key.
+struct TaxonRank
+{
+    int code;
+    int parent;
+};
+
+TaxonRank taxonRank(int key)
+{
+    if (key <= 200)
+        return {9, 0};
+    if (key <= 2200)
+        return {13, 1 + (key - 201) % 200};
+    if (key <= 17200)
+        return {20, 201 + (key - 2201) % 2000};
+    return {21, 2201 + (key - 17201) % 15000};
+}
+
+// A place's level by its place in the list, and its parent's older key.
+TaxonRank placeLevel(int key)
+{
+    if (key <= 10)
+        return {0, 0};
+    if (key <= 100)
+        return {1, 1 + (key - 11) % 10};
+    if (key <= 500)
+        return {2, 11 + (key - 101) % 90};
+    if (key <= 1500)
+        return {3, 101 + (key - 501) % 400};
+    return {4, 501 + (key - 1501) % 1000};
+}
+
+std::unique_ptr<OldBase> firstImportersBase()
+{
+    const QVariant none;
+    support::StagingTable taxa{QStringLiteral("Taxa"),
+                               {{QStringLiteral("ID Taxon")}, {QStringLiteral("nom abrégé"), db::dbText}, {QStringLiteral("Nom Complet"), db::dbText},
+                                {QStringLiteral("Notes"), db::dbMemo}, {QStringLiteral("ID TaxVal")}, {QStringLiteral("RangTax")}, {QStringLiteral("ID TaxSup")}}};
+    for (int key = 1; key <= kTaxa; ++key) {
+        const TaxonRank rank = taxonRank(key);
+        QString name = QStringLiteral("Taxon%1").arg(key);
+        if (rank.code == 20)
+            name = QStringLiteral("Genus%1 species%2").arg(rank.parent).arg(key);
+        else if (rank.code == 21)
+            name = QStringLiteral("Genus species%1 subsp. nana%2").arg(rank.parent).arg(key);
+        taxa.rows.push_back({key, name, name + QStringLiteral(" Auct."), none, key, rank.code, rank.parent ? QVariant(rank.parent) : none});
+    }
+    support::StagingTable persons{QStringLiteral("Botanistes"),
+                                  {{QStringLiteral("ID Botaniste")}, {QStringLiteral("nom"), db::dbText}, {QStringLiteral("Prénoms"), db::dbText},
+                                   {QStringLiteral("Abrev"), db::dbText}, {QStringLiteral("Organisme"), db::dbText}, {QStringLiteral("Bot"), db::dbBoolean}}};
+    for (int key = 1; key <= kPersons; ++key)
+        persons.rows.push_back({key, QStringLiteral("Nom%1").arg(key), key % 3 ? QVariant(QStringLiteral("Jean")) : none, none, QStringLiteral("IRD"), true});
+    support::StagingTable places{QStringLiteral("Georef"),
+                                 {{QStringLiteral("ID Georef")}, {QStringLiteral("nom"), db::dbText}, {QStringLiteral("Acronyme"), db::dbText},
+                                  {QStringLiteral("ID TypeGeoref")}, {QStringLiteral("ID GeorefSup")}, {QStringLiteral("Altitude"), db::dbDouble},
+                                  {QStringLiteral("Largeur"), db::dbDouble}, {QStringLiteral("Longueur"), db::dbDouble}, {QStringLiteral("XOrigine"), db::dbDouble},
+                                  {QStringLiteral("YOrigine"), db::dbDouble}, {QStringLiteral("Long"), db::dbDouble}, {QStringLiteral("MINLONG"), db::dbDouble},
+                                  {QStringLiteral("SECLONG"), db::dbDouble}, {QStringLiteral("lat"), db::dbDouble}, {QStringLiteral("minlat"), db::dbDouble},
+                                  {QStringLiteral("SECLAT"), db::dbDouble}}};
+    for (int key = 1; key <= kPlaces; ++key) {
+        const TaxonRank level = placeLevel(key);
+        // Every other place without coordinates, to inherit its parent's.
+        const QVariant degrees = key % 2 ? QVariant(50.0 + key % 10) : none;
+        places.rows.push_back({key, QStringLiteral("Lieu %1").arg(key), none, level.code, level.parent ? QVariant(level.parent) : none, 120.0, none, none,
+                               none, none, degrees, degrees.isNull() ? none : QVariant(30.0), degrees.isNull() ? none : QVariant(12.5),
+                               degrees.isNull() ? none : QVariant(4.0), none, none});
+    }
+    return support::stagingBase({taxa, persons, places});
+}
+
+const std::unique_ptr<OldBase>& firstImportersOld()
+{
+    static const std::unique_ptr<OldBase> old = firstImportersBase();
+    return old;
+}
+
+// One importer on a new base; `rows` read and the table's count checked after.
+template <typename Run>
+void timeImporter(benchmark::State& state, const QString& table, int rows, Run&& run)
+{
+    OldBase& old = *firstImportersOld();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto base = std::make_unique<support::ContextBase>();
+        QStringList report;
+        state.ResumeTiming();
+        run(old, report);
+        state.PauseTiming();
+        if (report.filter(QStringLiteral("%1 : %2 lignes lues, %2 ajoutées").arg(table).arg(rows)).size() != 1)
+        {
+            const std::string lines = report.join(u'\n').left(2000).toStdString();
+            state.SkipWithError(lines.c_str());
+        }
+        base.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_ImportTaxons20k(benchmark::State& state)
+{
+    timeImporter(state, QStringLiteral("Taxons"), kTaxa, [](OldBase& old, QStringList& report) { import::ImportTaxons(old, report); });
+}
+BENCHMARK(BM_ImportTaxons20k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ImportBotanistes500(benchmark::State& state)
+{
+    timeImporter(state, QStringLiteral("Collecteurs"), kPersons, [](OldBase& old, QStringList& report) {
+        import::ImportKeys keys;
+        import::ImportBotanistes(old, report, keys);
+    });
+}
+BENCHMARK(BM_ImportBotanistes500)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ImportLocalites3k(benchmark::State& state)
+{
+    timeImporter(state, QStringLiteral("Localités"), kPlaces, [](OldBase& old, QStringList& report) { import::ImportLocalites(old, report); });
+}
+BENCHMARK(BM_ImportLocalites3k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The same 23,500 rows into SQLite alone, one prepared INSERT per table, one transaction.
+void BM_SqliteAloneFirstImportersRows(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(folder.filePath(QStringLiteral("raw.db"))).constData(), &db);
+        sqlite3_exec(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, krx INTEGER, name TEXT, other TEXT, a REAL, b REAL, parent INTEGER)", nullptr, nullptr,
+                     nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO t (krx, name, other, a, b, parent) VALUES (?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+        for (int i = 0; i < kTaxa + kPersons + kPlaces; ++i) {
+            const QByteArray name = QStringLiteral("Genus species%1").arg(i).toUtf8();
+            sqlite3_bind_int(insert, 1, i + 1);
+            sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, "Auct.", -1, SQLITE_STATIC);
+            sqlite3_bind_double(insert, 4, -52.5);
+            sqlite3_bind_double(insert, 5, 4.5);
+            sqlite3_bind_int(insert, 6, i / 2 + 1);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * (kTaxa + kPersons + kPlaces));
+}
+BENCHMARK(BM_SqliteAloneFirstImportersRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

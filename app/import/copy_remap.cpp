@@ -1,5 +1,8 @@
 #include "import/copy_remap.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "common/dates.h"
 #include "common/pass_over.h"
 #include "common/transaction.h"
@@ -41,6 +44,18 @@ void unlessAlready(int expected, const QString& what, Step&& step)
     }
 }
 
+// True when the older rows are a SELECT text rather than an older table.
+bool readsStatement(const TableCopy& copy)
+{
+    return copy.oldRows.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive);
+}
+
+// How the report names the older rows: their table, or their key for a SELECT text.
+QString olderName(const TableCopy& copy)
+{
+    return readsStatement(copy) ? copy.oldKey : copy.oldRows;
+}
+
 void indexColumn(db::TableDef& table, const QString& column)
 {
     const QString name = kIndexPrefix + column;
@@ -73,16 +88,25 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
     counts.read = rows->RecordCount();
     const QString stamp = NowStamp();
     showStatus(QStringLiteral("Importation des données ") + copy.importName);
+    const OlderRow older = [&rows](const QString& column) { return rows->Fields(column).Value(); };
     for (; !rows->IsEOF(); rows->MoveNext()) {
         const QVariant key = rows->Fields(copy.oldKey).Value();
         target->AddNew();
         target->Fields(QStringLiteral("IDKRX")).setValue(key);
         for (const ColumnCopy& column : copy.columns) {
-            // A value the column refuses leaves it unset; the row's save decides.
-            passOver(lcImport, copy.table + u'.' + column.target, [&] {
-                const QVariant value = rows->Fields(column.source).Value();
-                target->Fields(column.target).setValue(column.convert ? column.convert(value) : value);
-            });
+            // A value the column refuses leaves it unset and is reported; the row's save
+            // decides. A Null refused by a required column is left to the row's refusal.
+            std::optional<QVariant> value;
+            passOver(
+                lcImport, copy.table + u'.' + column.target,
+                [&] {
+                    value = column.fromRow ? column.fromRow(older) : (column.convert ? column.convert(rows->Fields(column.source).Value()) : rows->Fields(column.source).Value());
+                    target->Fields(column.target).setValue(*value);
+                },
+                [&](const db::Error& e) {
+                    if (!value || !value->isNull())
+                        report << QStringLiteral("%1 : %2 n° %3, %4 non repris : %5").arg(copy.table, olderName(copy), key.toString(), column.target, e.description());
+                });
         }
         target->Fields(QStringLiteral("DateCreate")).setValue(stamp);
         target->Fields(QStringLiteral("DateModify")).setValue(stamp);
@@ -94,7 +118,7 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
         } catch (const db::Error& e) {
             target->CancelUpdate();
             ++counts.refused;
-            report << QStringLiteral("%1 : ligne refusée, %2 n° %3 : %4").arg(copy.table, copy.oldRows.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) ? copy.oldKey : copy.oldRows, key.toString(), e.description());
+            report << QStringLiteral("%1 : ligne refusée, %2 n° %3 : %4").arg(copy.table, olderName(copy), key.toString(), e.description());
         }
     }
     rows->Close();
@@ -129,7 +153,8 @@ void clearUnmatched(const TableCopy& copy, db::Database& base, const OlderRefere
 
 void remap(const TableCopy& copy, db::Database& base, QStringList& report, CopyCounts& counts)
 {
-    showStatus(QStringLiteral("Transformation des données ") + copy.transformName);
+    if (!copy.transformName.isEmpty())
+        showStatus(QStringLiteral("Transformation des données ") + copy.transformName);
     const QString table = bracketed(copy.table);
     if (copy.moduleTable) {
         base.Execute(QStringLiteral("UPDATE (%1 INNER JOIN Individus ON %1.[ID Individus] = Individus.IDKRX) SET %1.[ID Individus] = [Individus].[ID Individus], %1.[Locked] = False").arg(table), db::dbFailOnError);
@@ -148,6 +173,22 @@ void remap(const TableCopy& copy, db::Database& base, QStringList& report, CopyC
     }
     for (const QString& statement : copy.remaps)
         base.Execute(statement, db::dbFailOnError);
+    if (copy.afterRemaps)
+        copy.afterRemaps(base, report);
+}
+
+// The columns the copy appends, in order: IDKRX first unless the importer places it.
+std::vector<AddedColumn> appendedColumns(const TableCopy& copy)
+{
+    std::vector<AddedColumn> columns;
+    const bool keyPlaced = std::any_of(copy.addedColumns.begin(), copy.addedColumns.end(), [](const AddedColumn& c) { return c.name == QStringLiteral("IDKRX"); });
+    if (!keyPlaced)
+        columns.push_back({QStringLiteral("IDKRX"), db::dbLong, false});
+    for (const AddedColumn& column : copy.addedColumns)
+        columns.push_back(column.name == QStringLiteral("IDKRX") ? AddedColumn{column.name, db::dbLong, false} : column);
+    for (const QString& column : copy.tempColumns)
+        columns.push_back({column});
+    return columns;
 }
 
 } // namespace
@@ -166,15 +207,26 @@ CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report)
             report << QStringLiteral("%1 : table absente de la base, rien importé").arg(copy.table);
             return;
         }
-        for (const QString& column : QStringList{QStringLiteral("IDKRX")} + copy.tempColumns) {
-            unlessAlready(db::errFieldExists, copy.table + u'.' + column, [&] { def->AppendField(def->CreateField(column, db::dbLong)); });
-            indexColumn(*def, column);
+        const std::vector<AddedColumn> added = appendedColumns(copy);
+        for (const AddedColumn& column : added) {
+            unlessAlready(db::errFieldExists, copy.table + u'.' + column.name, [&] { def->AppendField(def->CreateField(column.name, column.type)); });
+            if (column.type == db::dbLong)
+                indexColumn(*def, column.name);
         }
-        copyRows(copy, old, base, report, counts);
+        // An older base without the table has nothing to give: the target stays empty.
+        if (!readsStatement(copy) && !old.database().FindTableDef(copy.oldRows))
+            report << QStringLiteral("%1 : table %2 absente de l'ancienne base, rien importé").arg(copy.table, copy.oldRows);
+        else
+            copyRows(copy, old, base, report, counts);
+        if (copy.afterCopy)
+            copy.afterCopy(base, report);
         remap(copy, base, report, counts);
-        for (const QString& column : copy.tempColumns) {
-            def->DeleteIndex(kIndexPrefix + column);
-            def->DeleteField(column);
+        for (const AddedColumn& column : added) {
+            if (!column.temporary)
+                continue;
+            if (column.type == db::dbLong)
+                def->DeleteIndex(kIndexPrefix + column.name);
+            def->DeleteField(column.name);
         }
     });
     report << QStringLiteral("%1 : %2 lignes lues, %3 ajoutées, %4 refusées, %5 retirées, %6 références laissées vides")

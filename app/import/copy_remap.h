@@ -11,18 +11,41 @@
 #include <functional>
 #include <vector>
 
+#include "platform/db/types.h"
+
 class OldBase;
+
+namespace db {
+class Database;
+}
 
 namespace import {
 
+// The value of a column of the older row being copied.
+using OlderRow = std::function<QVariant(const QString& column)>;
+
 // One column of the new row, taken from one column of the older row; `convert`, when
-// given, turns the older value into the stored one.
+// given, turns the older value into the stored one. `fromRow`, when given, makes the value
+// from several older columns instead, and `source` is not read.
 struct ColumnCopy
 {
     QString target;
     QString source;
     std::function<QVariant(const QVariant&)> convert = {};
+    std::function<QVariant(const OlderRow&)> fromRow = {};
 };
+
+// A column the import appends to the target. Long columns are indexed for the joins of
+// the remaps; temporary ones are removed at the end.
+struct AddedColumn
+{
+    QString name;
+    int type = db::dbLong;
+    bool temporary = true;
+};
+
+// A step of an importer of its own, run on the open base inside the copy's transaction.
+using CopyStep = std::function<void(db::Database& base, QStringList& report)>;
 
 // A column of the target that holds the older key of a row of `table`, which the
 // importer's statements turn into that row's new key through `table`.IDKRX.
@@ -41,9 +64,13 @@ struct TableCopy
     QString oldKey;           // the older rows' key column
     std::vector<ColumnCopy> columns;
     QString importName;       // "Importation des données " + this
-    QString transformName;    // "Transformation des données " + this
+    QString transformName;    // "Transformation des données " + this; none when empty
     std::vector<OlderReference> references;
     QStringList remaps;       // the importer's remapping statements, in order
+    // Further columns, in the order they are appended; IDKRX comes first unless named here.
+    std::vector<AddedColumn> addedColumns = {};
+    CopyStep afterCopy = {};   // once the rows are copied, before the references are checked
+    CopyStep afterRemaps = {}; // once the remapping statements have run
 };
 
 struct CopyCounts
