@@ -54,6 +54,14 @@ QString layoutFault(const db::Database& base)
     return QString();
 }
 
+qint64 rowCount(db::Database& base, const QString& table)
+{
+    const db::RecordsetPtr count = base.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + db::bracketJetName(table));
+    const qint64 rows = count->Fields(0).Value().toLongLong();
+    count->Close();
+    return rows;
+}
+
 // One line per table: its name and the rows it holds.
 QString rowCounts(db::Database& base)
 {
@@ -62,10 +70,7 @@ QString rowCounts(db::Database& base)
         const QString name = table->Name();
         if (name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
             continue;
-        const db::RecordsetPtr count =
-            base.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + db::bracketJetName(name));
-        lines << QStringLiteral("%1 : %2 lignes").arg(name).arg(count->Fields(0).Value().toLongLong());
-        count->Close();
+        lines << QStringLiteral("%1 : %2 lignes").arg(name).arg(rowCount(base, name));
     }
     lines.sort(Qt::CaseInsensitive);
     return lines.join(QLatin1Char('\n'));
@@ -164,12 +169,8 @@ QVariantList breakingRows(db::Database& base, const registry::BrokenRule& rule)
 qint64 rowTotal(db::Database& base)
 {
     qint64 total = 0;
-    for (const db::TableDefPtr& table : base.TableDefs()) {
-        const db::RecordsetPtr count =
-            base.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + db::bracketJetName(table->Name()));
-        total += count->Fields(0).Value().toLongLong();
-        count->Close();
-    }
+    for (const db::TableDefPtr& table : base.TableDefs())
+        total += rowCount(base, table->Name());
     return total;
 }
 
