@@ -60,6 +60,20 @@ TEST_F(ImageWindowTest, EachOpeningIsANewWindowOwnedByTheOpenerAndCaptionedWithT
     EXPECT_EQ(imageWindows().size(), 1);
 }
 
+// The image is fitted to the window it opens in, not to the viewer's size before the
+// window was shown.
+TEST_F(ImageWindowTest, AnOpenedImageFitsItsWindow)
+{
+    Form11* window = images::OpenImageWindow(MakeImage(folder, QStringLiteral("a.png"), 320, 240), &owner);
+    ASSERT_NE(window, nullptr);
+    images::Viewer& viewer = *window->Viewer1();
+    EXPECT_EQ(viewer.View().DisplayWidth(), window->width());
+    const float opened = viewer.View().ZoomFactor();
+    viewer.ZoomExtend();
+    EXPECT_FLOAT_EQ(opened, viewer.View().ZoomFactor());
+    EXPECT_GT(opened, 1.0f) << "a small picture fills the window";
+}
+
 TEST_F(ImageWindowTest, AFileNotFoundOpensNone)
 {
     EXPECT_EQ(images::OpenImageWindow(folder.file(QStringLiteral("missing.jpg")), &owner), nullptr);

@@ -56,9 +56,10 @@ Form11* OpenImageWindow(const QString& file, QWidget* owner)
         return nullptr;
     BusyCursor busy;
     auto* window = new Form11(owner);
-    window->Viewer1()->Load_Picture(path);
     window->setWindowTitle(path);
+    // Shown first, so that the picture is fitted to the window's viewer at its own size.
     window->show();
+    window->Viewer1()->Load_Picture(path);
     return window;
 }
 

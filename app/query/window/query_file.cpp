@@ -8,6 +8,7 @@
 #include "common/dates.h"
 #include "common/file_dialog.h"
 #include "editing/field_services.h"
+#include "images/controls/thumbnails.h"
 #include "mapview/control/cartographie.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
@@ -225,7 +226,7 @@ void QueryFile::ExportMap(Cartographie& map)
                         desktop::vbExclamation + desktop::vbOKOnly, QStringLiteral("Exporter..."));
 }
 
-void QueryFile::CreateShortcuts(ThumbnailView& thumbnails)
+void QueryFile::CreateShortcuts(const images::Thumbnails& thumbnails)
 {
     const QString folder = BrowseFolder(m_window, true).trimmed();
     if (folder.isEmpty())
