@@ -1,11 +1,14 @@
 #include "import/copy_remap.h"
 
+#include <QDate>
+
 #include <algorithm>
 #include <optional>
 
 #include "common/dates.h"
 #include "common/pass_over.h"
 #include "common/transaction.h"
+#include "editing/value_text.h"
 #include "import/import_log.h"
 #include "import/old_base.h"
 #include "platform/db/database.h"
@@ -198,24 +201,31 @@ CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report)
     CopyCounts counts;
     db::Database& base = *MainDB();
     inTransaction(lcImport, base, [&] {
-        const QString table = bracketed(copy.table);
-        base.Execute(QStringLiteral("DELETE * From ") + table, db::dbFailOnError);
-        if (copy.moduleTable)
-            unlessAlready(db::errItemNotFound, QStringLiteral("relation ") + copy.table, [&] { base.DeleteRelation(copy.table); });
+        // A plug-in module whose library is missing made no table: nothing to empty or fill.
         db::TableDefPtr def = base.FindTableDef(copy.table);
         if (!def) {
             report << QStringLiteral("%1 : table absente de la base, rien importé").arg(copy.table);
             return;
         }
+        const QString table = bracketed(copy.table);
+        base.Execute(QStringLiteral("DELETE * From ") + table, db::dbFailOnError);
+        if (copy.moduleTable)
+            unlessAlready(db::errItemNotFound, QStringLiteral("relation ") + copy.table, [&] { base.DeleteRelation(copy.table); });
         const std::vector<AddedColumn> added = appendedColumns(copy);
         for (const AddedColumn& column : added) {
             unlessAlready(db::errFieldExists, copy.table + u'.' + column.name, [&] { def->AppendField(def->CreateField(column.name, column.type)); });
             if (column.type == db::dbLong)
                 indexColumn(*def, column.name);
         }
+        // The statements that pick each individual's current record join a module table
+        // to itself on its individual.
+        if (copy.moduleTable)
+            indexColumn(*def, QStringLiteral("ID Individus"));
         // An older base without the table has nothing to give: the target stays empty.
-        if (!readsStatement(copy) && !old.database().FindTableDef(copy.oldRows))
-            report << QStringLiteral("%1 : table %2 absente de l'ancienne base, rien importé").arg(copy.table, copy.oldRows);
+        const QStringList oldTables = readsStatement(copy) ? copy.oldTables : QStringList{copy.oldRows};
+        const auto missing = std::find_if(oldTables.begin(), oldTables.end(), [&](const QString& name) { return !old.database().FindTableDef(name); });
+        if (missing != oldTables.end())
+            report << QStringLiteral("%1 : table %2 absente de l'ancienne base, rien importé").arg(copy.table, *missing);
         else
             copyRows(copy, old, base, report, counts);
         if (copy.afterCopy)
@@ -237,6 +247,49 @@ CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report)
                   .arg(counts.removed)
                   .arg(counts.nulled);
     return counts;
+}
+
+QVariant OlderDateText(const QVariant& older)
+{
+    QDate day;
+    if (older.typeId() == QMetaType::QDateTime)
+        day = older.toDateTime().date();
+    else if (older.typeId() == QMetaType::QDate)
+        day = older.toDate();
+    else if (older.isValid())
+        // A date column stores its value as "yyyy/mm/dd hh:mm:ss" and keeps a text it
+        // cannot read as such: only the stored form is taken.
+        day = QDate::fromString(older.toString().left(10), QStringLiteral("yyyy/MM/dd"));
+    if (!day.isValid() || day.year() < 1)
+        return {};
+    return day.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+double OlderLeadingNumber(const QVariant& older)
+{
+    if (older.typeId() == QMetaType::Bool)
+        return older.toBool() ? -1 : 0;
+    bool ok = false;
+    const double number = older.toDouble(&ok);
+    return ok ? number : editing::LeadingNumber(older.toString());
+}
+
+QStringList CurrentRecordStatements(const QString& table, const QString& column)
+{
+    const QString key = bracketed(QStringLiteral("ID ") + table);
+    // The current records less those with a current sibling of a lower key.
+    const QString beaten = QStringLiteral("SELECT L.%1 FROM %2 AS L INNER JOIN %2 AS E ON L.[ID Individus] = E.[ID Individus] "
+                                          "WHERE L.Valid = True AND E.Valid = True AND E.%1 < L.%1")
+                               .arg(key, bracketed(table));
+    return {QStringLiteral("UPDATE Individus SET Individus.%1 = Null").arg(bracketed(column)),
+            QStringLiteral("UPDATE Individus INNER JOIN %2 ON Individus.[ID Individus] = %2.[ID Individus] SET Individus.%1 = %2.%3 "
+                           "WHERE %2.Valid = True AND %2.%3 Not In (%4)")
+                .arg(bracketed(column), bracketed(table), key, beaten)};
+}
+
+bool BaseHasTable(const QString& table)
+{
+    return MainDB()->FindTableDef(table) != nullptr;
 }
 
 void DropImportIndexes()

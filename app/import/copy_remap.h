@@ -71,6 +71,7 @@ struct TableCopy
     std::vector<AddedColumn> addedColumns = {};
     CopyStep afterCopy = {};   // once the rows are copied, before the references are checked
     CopyStep afterRemaps = {}; // once the remapping statements have run
+    QStringList oldTables = {}; // the older tables that a SELECT in oldRows reads
 };
 
 struct CopyCounts
@@ -87,6 +88,24 @@ struct CopyCounts
 // other refused statement undoes the copy and goes on to the caller. Each refused row, each
 // removed row and each reference without counterpart adds its line to the report.
 CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report);
+
+// The stored date "yyyy/mm/dd" of an older date value, its time of day dropped, read from
+// the value itself and never from regional text; Null when the value names no day.
+QVariant OlderDateText(const QVariant& older);
+
+// The number an older value holds as text, read from its start as the older program read
+// it; 0 for Null, the empty text or a text that begins with no number.
+double OlderLeadingNumber(const QVariant& older);
+
+// The statements that give each individual, in `column` of Individus, the record of the
+// module `table` marked current by its Boolean work column Valid; of several, the one with
+// the lowest new key. An individual without one is left empty. Valid carries no index: on so
+// few distinct values it would lead the engine to compare every pair of current records.
+QStringList CurrentRecordStatements(const QString& table, const QString& column);
+
+// True when the open base holds the table: a statement that joins a table of a plug-in
+// module runs only where that module made its table.
+bool BaseHasTable(const QString& table);
 
 // Removes the indexes the copies made on IDKRX, once every importer has run.
 void DropImportIndexes();

@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 
 #include "images/controls/image_window.h"
+#include "support/no_images.h"
 #include "platform/services/service_registry.h"
 #include "viewer_fixture.h"
 #include "widgets/fieldcontrols/editor_controls.h"
@@ -30,6 +32,12 @@ protected:
             delete window;
     }
 
+    // Files are found under their own names.
+    struct OwnNames : support::NoImages
+    {
+        QString ResolveImageFile(const QString& file) override { return QFileInfo(file).isFile() ? file : QString(); }
+    } images;
+    services::Installed<editing::ImageProvider> installed{&images};
     support::TempFolder folder;
     QWidget owner;
 };
@@ -103,7 +111,7 @@ TEST_F(ImageWindowTest, AResizeKeepsTheFactorAndTheCentre)
 
 TEST_F(ImageWindowTest, TheProviderHandsOutViewersAndOpensImageWindows)
 {
-    images::WithViewer<editing::ImageProvider> provider;
+    images::WithViewer<support::NoImages> provider;
     const QString path = MakeImage(folder, QStringLiteral("a.png"), 200, 100);
     auto page = std::make_unique<QWidget>();
     std::unique_ptr<editing::ImageViewer> viewer = provider.NewViewer(page.get());

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/field_services.h"
+#include "support/no_images.h"
 #include "images/controls/thumbnails.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
@@ -19,7 +20,7 @@ namespace {
 using images::Thumbnails;
 
 // Thumbnails one pixel wide whose colour tells the file; files found only when listed.
-class NamedImages : public editing::ImageProvider
+class NamedImages : public support::NoImages
 {
 public:
     QImage GetThumbnail(const QString& file, const QString&, bool& refresh) override

@@ -43,6 +43,9 @@ public:
     Base* HostBase() override { return nullptr; }
     registry::RecordEditorWindow* NewRecordEditor(const QString&) override { return nullptr; }
     void DiscardRecordEditor(registry::RecordEditorWindow*) override {}
+    QString FileTypeField(const QString&) override { return QString(); }
+    bool CloseChildWindows() override { return true; }
+    void LoadAddinGDI() override {}
     void ShowStatus(const QString& text) override { statuses << text; }
     QStringList statuses;
 };

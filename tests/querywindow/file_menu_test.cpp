@@ -11,6 +11,7 @@
 
 #include "common/file_dialog.h"
 #include "editing/field_services.h"
+#include "support/no_images.h"
 #include "query/components/module_field_tree.h"
 #include "query/window/query_file.h"
 #include "query_window_fixture.h"
@@ -35,7 +36,7 @@ private:
 
 // Finds an image by its file name in one folder, as the declared image folders do, and
 // keeps the thumbnails asked for.
-class FolderImages : public editing::ImageProvider
+class FolderImages : public support::NoImages
 {
 public:
     QString ResolveImageFile(const QString& file) override

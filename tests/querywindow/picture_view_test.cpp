@@ -12,17 +12,18 @@
 #include "models/model_services.h"
 #include "query_window_fixture.h"
 #include "support/chosen_file.h"
+#include "support/core_images.h"
 #include "support/image_fixtures.h"
+#include "support/no_images.h"
 #include "support/temp_folder.h"
 
 namespace querywindowtest {
 namespace {
 
 // Files found only when listed, without thumbnails; the image windows asked for are kept.
-class ListedImages : public editing::ImageProvider
+class ListedImages : public support::NoImages
 {
 public:
-    QImage GetThumbnail(const QString&, const QString&, bool&) override { return QImage(); }
     QString ResolveImageFile(const QString& file) override
     {
         return found.contains(file) ? QStringLiteral("/photos/") + file : QString();
@@ -186,7 +187,7 @@ TEST_F(ImageFoldersTest, FinishingStoresBothListsAndOtherExitsStoreNothing)
 TEST_F(ImageFoldersTest, TheGridFindsAnImageOfAnAddedFolderOnRefresh)
 {
     addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("only.png"));
-    images::ImageFiles files;
+    support::CoreImages files;
     services::Installed<editing::ImageProvider> installed{&files};
     images::Thumbnails grid;
     grid.setSQL(QStringLiteral("SELECT [ID Individus] AS ChpID, [Photo] AS Chp1 FROM [Individus]"));
@@ -211,7 +212,7 @@ TEST_F(QueryWindowTest, TheImagesTabHoldsTheThumbnailGrid)
     support::WritePicture(photos.file(QStringLiteral("p1.jpg")), QSize(64, 48), Qt::red);
     for (const char* name : {"ImagePaths", "ImagePathsValue"})
         SetProperty(QStringLiteral("Images"), QString::fromLatin1(name), QStringLiteral("Paths"), photos.path());
-    images::ImageFiles files;
+    support::CoreImages files;
     services::Installed<editing::ImageProvider> installed{&files};
     addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("p1.jpg"));
     addIndividu(QStringLiteral("b"), QVariant(), QStringLiteral("p2.jpg"));

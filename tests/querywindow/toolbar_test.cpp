@@ -25,6 +25,7 @@
 #include "query/components/module_field_tree.h"
 #include "query/components/tree_grid.h"
 #include "query_window_fixture.h"
+#include "support/no_images.h"
 
 namespace querywindowtest {
 namespace {
@@ -573,7 +574,7 @@ TEST_F(ToolbarTest, DeleteInRunModeDeletesTheSelectedRecordsOfTheView)
 TEST_F(ToolbarTest, DeleteInThePictureViewAsksAboutTheThumbnailsModule)
 {
     // Counts the thumbnails the grid asks for: one a cell each time it shows its page.
-    struct CountedThumbnails : editing::ImageProvider
+    struct CountedThumbnails : support::NoImages
     {
         QImage GetThumbnail(const QString&, const QString&, bool&) override
         {

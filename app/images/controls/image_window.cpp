@@ -51,7 +51,8 @@ void Form11::resizeEvent(QResizeEvent*)
 
 Form11* OpenImageWindow(const QString& file, QWidget* owner)
 {
-    const QString path = editing::images().ResolveImageFile(file);
+    editing::ImageProvider* images = editing::imageProvider();
+    const QString path = images ? images->ResolveImageFile(file) : QString();
     if (path.isEmpty())
         return nullptr;
     BusyCursor busy;

@@ -390,7 +390,8 @@ void Thumbnails::ShowPage(int start)
 bool Thumbnails::PlaceRecord(qint32 id, const QString& file, bool refresh)
 {
     bool again = refresh;
-    const QImage thumbnail = editing::images().GetThumbnail(file, QString(), again);
+    editing::ImageProvider* images = editing::imageProvider();
+    const QImage thumbnail = images ? images->GetThumbnail(file, QString(), again) : QImage();
     int column = m_fillCol + 1;
     int row = m_fillRow;
     if (column >= Colonnes()) {
@@ -548,14 +549,15 @@ void Thumbnails::RefreshSelectedItems()
     const int rowSel = RowSel();
     const int colSel = ColSel();
     const std::vector<int> cells = SelectedCells();
+    editing::ImageProvider* images = editing::imageProvider();
     m_grid->setUpdatesEnabled(false);
     {
         const QSignalBlocker quiet(m_grid);
         for (int cell : cells) {
-            if (!HasRecord(cell))
+            if (!HasRecord(cell) || !images)
                 continue;
             bool refresh = true;
-            const QImage thumbnail = editing::images().GetThumbnail(m_cellFiles[size_t(cell)], QString(), refresh);
+            const QImage thumbnail = images->GetThumbnail(m_cellFiles[size_t(cell)], QString(), refresh);
             SetCellPicture(cell / Colonnes(), cell % Colonnes(), thumbnail);
         }
         if (row >= 0 && column >= 0) {
@@ -573,7 +575,8 @@ void Thumbnails::SelectionChanged()
     const int cell = CellNumber(Row(), col());
     if (Row() >= 0 && col() >= 0 && HasRecord(cell)) {
         const QString& file = m_cellFiles[size_t(cell)];
-        const QString found = editing::images().ResolveImageFile(file);
+        editing::ImageProvider* images = editing::imageProvider();
+        const QString found = images ? images->ResolveImageFile(file) : QString();
         Panel(QStringLiteral("msg"))
             ->setText(found.isEmpty() ? file + QStringLiteral(" est introuvable dans les répertoires déclarés") : found);
     }

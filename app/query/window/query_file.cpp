@@ -231,7 +231,7 @@ void QueryFile::CreateShortcuts(const images::Thumbnails& thumbnails)
     const QString folder = BrowseFolder(m_window, true).trimmed();
     if (folder.isEmpty())
         return;
-    editing::ImageProvider& images = editing::images();
+    editing::ImageProvider* images = editing::imageProvider();
     bool asked = false;
     int answer = desktop::vbNo;
     for (const QString& file : thumbnails.SelectedlsFiles().split(QLatin1Char(';'))) {
@@ -239,7 +239,7 @@ void QueryFile::CreateShortcuts(const images::Thumbnails& thumbnails)
         const QString bare = bareFileName(file);
         if (bare.isEmpty() || bare == QLatin1String("..") || bare == QLatin1String("."))
             continue;
-        const QString full = images.ResolveImageFile(file);
+        const QString full = images ? images->ResolveImageFile(file) : QString();
         if (!full.isEmpty()) {
             CreateShortcut(Variant(folder + QLatin1Char('/') + bare + QStringLiteral(".lnk")), Variant::missing(),
                            Variant(QStringLiteral("Raccourci généré par Ombrelys")), Variant::missing(),
@@ -255,9 +255,9 @@ void QueryFile::CreateShortcuts(const images::Thumbnails& thumbnails)
             if (answer == desktop::vbCancel)
                 return;
         }
-        if (answer == desktop::vbYes) {
+        if (answer == desktop::vbYes && images) {
             bool refresh = false;
-            images.GetThumbnail(file, folder + QLatin1Char('/') + bare, refresh);
+            images->GetThumbnail(file, folder + QLatin1Char('/') + bare, refresh);
         }
     }
 }

@@ -108,8 +108,9 @@ void Form1::Thumbnails1_DblClick()
     if (!thumbnails)
         return;
     const QString file = thumbnails->SelectedFile();
-    if (!editing::images().ResolveImageFile(file).isEmpty())
-        editing::images().ShowImageWindow(file, this);
+    editing::ImageProvider* images = editing::imageProvider();
+    if (images && !images->ResolveImageFile(file).isEmpty())
+        images->ShowImageWindow(file, this);
     else
         toolbarCommand(QStringLiteral("edit"));
 }
