@@ -103,6 +103,15 @@ def individuals_tour(individuals):
     look_at(individuals, "individuals-map", win)
     g.click(g.find(g.find(individuals, role="page tab list", showing=True), role="page tab", name="Données"))
     time.sleep(1)
+    # The program prints nothing: the query window's printing entries stay disabled.
+    bar = g.find(individuals, role="menu bar")
+    printing = [(n.name, "enabled" in g.states(n)) for n, _ in g.walk(bar)
+                if g.role(n) == "menu item" and g.re.fullmatch(r"&?Imprimer|Mise en Page", n.name or "")]
+    c.check(len(printing) == 2 and not any(on for _, on in printing),
+            "the query window's 'Imprimer' and 'Mise en Page' are disabled", str(printing))
+    # Nor does it undo: no entry of the window's menus offers it.
+    undo = [e for e in g.menu_entries(individuals) if g.re.search(r"Annuler|Défaire|Rétablir", e.split("/")[-1])]
+    c.check(not undo, "no menu entry of the query window undoes", str(undo))
     g.menu(individuals, "Fichier/Répertoire des Images")
     folders = g.wait(lambda: next((w for w in prog.windows() if g.role(w) != "frame"
                                    and "Répertoires Images" in (w.name or "")), None), 10,
