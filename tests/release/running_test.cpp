@@ -3,13 +3,17 @@
 // editors with changes; the browsers go with the main window, without closing steps of
 // their own.
 
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
+#include "browsers/locality_browser.h"
 #include "examples/sample_base.h"
+#include "mapview/control/cartographie.h"
 #include "query/components/result_grid.h"
 #include "query/window/query_window.h"
 #include "registry/module_loading.h"
@@ -19,6 +23,7 @@
 #include "registry/registry_accessors.h"
 #include "structure/window/structure_editor.h"
 #include "walk_fixture.h"
+#include "widgets/splitter_bar.h"
 
 namespace releasetest {
 namespace {
@@ -169,5 +174,32 @@ TEST_F(Running, ModulesOfAMissingLibraryAreLockedAndGreyInTheStructureEditor)
     settle();
 }
 
+// The locality browser opened from the main tree keeps its bar where it was placed: the
+// grid of sub-localities above it shows its rows, the map pane fills the rest; the window
+// made smaller and larger again leaves the bar where it was.
+TEST_F(Running, TheLocalityBrowserOpensWithItsGridAndItsMap)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(support::pickNode(*window->TreeView1(), QString::fromUtf8("Localités"), true));
+    auto* browser = qobject_cast<Form9*>(support::activeChild(*window->MdiArea()));
+    ASSERT_TRUE(browser);
+    QWidget* frame = browser->parentWidget();
+    const int placed = browser->HSlider()->y();
+    const int row = browser->MSFlexGrid1()->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(placed, 4 * row) << "the bar was pushed up to the grid's header";
+    EXPECT_EQ(browser->MSFlexGrid1()->height(), placed);
+    EXPECT_EQ(browser->Cartographie1()->y(), placed + browser->HSlider()->height());
+    EXPECT_GE(browser->Cartographie1()->height(), 200);
+
+    const QSize opened = frame->size();
+    frame->resize(opened.width(), 120);
+    settle();
+    frame->resize(opened);
+    settle();
+    EXPECT_EQ(browser->HSlider()->y(), placed);
+    EXPECT_EQ(browser->MSFlexGrid1()->height(), placed);
+}
+
 } // namespace
 } // namespace releasetest
+
