@@ -5,8 +5,11 @@ then the program quit with them all open; run by hand (not by CI) with the GUI k
         bash ../shared/tools/gui/run.sh tools/release-probe.py
 
 Each window is photographed in GUI_OUT (01-....png and on) and measured: it opens larger
-than a title bar, lies inside the screen or the work area, no two grids of one window are
-painted over each other, and every shown button has a text, a name or a picture.
+than a title bar, lies inside the work area, no two grids of one window are painted over
+each other, no grid is squeezed to its header, and every shown button has a text, a name
+or a picture. The program is quit through its main window's menu, as a user does, with all
+the windows open (the image window too): the kit's own closing sends SIGTERM at once when
+more than the main window shows.
 """
 import os
 import subprocess
@@ -72,6 +75,8 @@ def look_at(window, what, frame=None):
                     if overlap(extents(a), extents(b)) and not inside(extents(a), extents(b), 0)
                     and not inside(extents(b), extents(a), 0)]
     c.check(not painted_over, f"{what}: no grid painted over another", str(painted_over))
+    squeezed = [(t.name, extents(t).height) for t in grids if extents(t).height < 60]
+    c.check(not squeezed, f"{what}: no grid squeezed to its header", str(squeezed))
     blank = []
     for button in showing(window, "push button"):
         b = extents(button)
