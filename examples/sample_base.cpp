@@ -93,8 +93,9 @@ constexpr double kMapEdges[] = {-2.35, 48.08, -2.10, 47.95};
 constexpr int kMapWidth = 800;
 constexpr int kMapHeight = 600;
 
-// A drawn map of the forest of Paimpont: the forest, its ponds, a road and the site's
-// place, over the extent above.
+// A drawn map of the forest of Paimpont: the forest, its ponds and a road, over the extent
+// above. The site itself is left to the map's point, which a mark of the picture's own
+// would hide.
 QImage drawSampleMap()
 {
     QImage image(kMapWidth, kMapHeight, QImage::Format_RGB32);
@@ -118,10 +119,6 @@ QImage drawSampleMap()
     painter.drawEllipse(at(-2.28, 48.03), 14, 9);
     painter.setPen(QPen(QColor(170, 60, 40), 3));
     painter.drawLine(at(-2.35, 47.99), at(-2.10, 48.04));
-    painter.setPen(QPen(Qt::black, 2));
-    const QPointF site = at(-2.2456, 48.0186);
-    painter.drawLine(site - QPointF(6, 0), site + QPointF(6, 0));
-    painter.drawLine(site - QPointF(0, 6), site + QPointF(0, 6));
     return image;
 }
 

@@ -3,9 +3,10 @@
     OMBREL_BIN=build/release/bin GUI_OUT=/tmp/mapgui \\
         bash ../shared/tools/gui/run.sh tools/map-probe.py
 
-A query on the individuals, run, its "Carte" tab on the "Carte de Paimpont": the map
-exported as .kml and .gtm; a distance measured between two points; a region dragged on the
-map; then a region drawn in the dialog of the toolbar's "Ajouter" menu, "depuis une Carte",
+A query on the individuals, run, its "Carte" tab on the "Carte de Paimpont": the sample's
+point on it and in the point list; the map exported as .kml ("Exporter la Carte") and .gtm
+("Exporter..."); a distance measured between two points; a region dragged on the map while
+its "Région" button is pressed, confirmed into the query's conditions; then a region drawn in the dialog of the toolbar's "Ajouter" menu, "depuis une Carte",
 its wizard confirmed and the query run again with the region's conditions.
 Then the locality browser's "Exporter..." as .scr and .bmp. The files written are read by
 xmllint, gpsbabel and file. Each window is photographed in GUI_OUT (01-....png and on); the
@@ -25,6 +26,7 @@ shots = iter(range(1, 100))
 def shot(what):
     path = g.screenshot(f"{next(shots):02d}-{what}.png")
     c.info(f"screenshot {os.path.basename(path)}")
+    return path
 
 
 def showing(root, role=None, name=None):
@@ -163,16 +165,32 @@ try:
                    "the sample map in the list of maps")
     g.click(entry)
     time.sleep(2)
-    shot("map-paimpont")
-    c.info(f"the map list reads {g.text_of(maps)!r}; the point list: {point_rows(query)}")
+    path = shot("map-paimpont")
+    c.info(f"the map list reads {g.text_of(maps)!r}")
     c.info(f"the map's labels: {[n.name for n in showing(query, 'label') if n.name]}")
+    # The site's point in the map's colours (yellow fill, red outline) on the picture.
+    left, top, right, bottom = picture(query)
+    # The site's point: a small cross of the points' red outline, inside the region's red frame.
+    code, out = run("convert", path, "-crop", f"{right - left - 16}x{bottom - top - 16}+{left + 8}+{top + 8}",
+                    "+repage", "-fill", "black", "+opaque", "rgb(255,0,0)", "-fill", "white", "-opaque",
+                    "rgb(255,0,0)", "-format", "%[fx:mean*w*h]", "info:")
+    c.check(code == 0 and float(out or 0) > 0, "the sample's point is drawn on the 'Carte de Paimpont'",
+            f"{out} pixels of the points' red")
+    # The point list, in front of the picture while "mapdata" is pressed.
+    g.click(map_button(query, "Basculer en mode Carte/Effecti"))
+    time.sleep(1)
+    shot("map-point-list")
+    rows = point_rows(query)
+    c.check(any("Bretagne - Forêt de Paimpont" in cell for grid in rows for cell in grid),
+            "the point list holds the sample's locality", str(rows))
+    g.click(map_button(query, "Basculer en mode Carte/Effecti"))
+    time.sleep(1)
 
     # ---- the map exported as .kml and .gtm
     kml = os.path.join(g.OUT, "Paimpont.kml")
     gtm = os.path.join(g.OUT, "Paimpont.gtm")
-    # "Exporter la Carte" is kept hidden in the Fichier menu: on the Carte tab, "Exporter..."
-    # exports the map.
-    save_as(query, "Fichier/Exporter...", kml, "map-kml")
+    # On the Carte tab, "Exporter la Carte" and "Exporter..." both export the map.
+    save_as(query, "Fichier/Exporter la Carte", kml, "map-kml")
     save_as(query, "Fichier/Exporter...", gtm, "map-gtm")
     if os.path.exists(kml):
         code, out = run("xmllint", "--noout", kml)
@@ -221,11 +239,21 @@ try:
         shot("region-run")
         after = point_rows(query)
         c.info(f"point list before the region: {before}; after: {after}")
-        g.click(g.find(query, role="page tab", name="Critères"))
+        g.click(map_button(query, "Ajouter une région sur la carte"))
+        time.sleep(0.5)
+        g.click(g.find(query, role="page tab", name="Données"))
+        time.sleep(1)
+        c.info(f"the result after the region: {result_cells(query)[:30]}")
+        # The conditions are the builder's, in design mode.
+        g.click(g.find(win, role="check box", name="Mode", showing=True))
+        time.sleep(1)
+        g.click(g.find(query, role="page tab", name="Critères", showing=True))
         time.sleep(1)
         shot("region-conditions")
         conditions = [cell for cell in result_cells(query) if cell in ("Supérieur", "Inférieur")]
         c.check(len(conditions) >= 4, "the region adds its conditions on the map's field", str(conditions))
+        g.click(g.find(win, role="check box", name="Mode", showing=True))
+        time.sleep(1)
 
     except g.GuiError as error:
         c.check(False, "a region dragged on the query's map brings its wizard", str(error))

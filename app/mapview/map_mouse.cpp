@@ -63,7 +63,12 @@ int HitPoint(const PointLayer& layer, const MapGeometry& geometry, int typePoint
     const int px = nearest(x);
     const int py = nearest(y);
     const int cell = geometry.CellIndex(float(geometry.PictureToLongD(px)), float(geometry.PictureToLatD(py)));
-    if (cell < 0 || !layer.contains(px, py))
+    // The cross's empty crossing lies among the pixels of its bars.
+    const bool onSymbols = layer.contains(px, py)
+                           || (typePoint == Croix
+                               && (layer.contains(px - 1, py) || layer.contains(px + 1, py)
+                                   || layer.contains(px, py - 1) || layer.contains(px, py + 1)));
+    if (cell < 0 || !onSymbols)
         return -1;
     for (const int row : layer.Grille.at(std::size_t(cell)).Rows) {
         if (layer.PointCount(row) < layer.CountMin)
@@ -72,7 +77,7 @@ int HitPoint(const PointLayer& layer, const MapGeometry& geometry, int typePoint
         const int half = nearest(size / 2.0);
         const int cx = layer.PointX(row);
         const int cy = layer.PointY(row);
-        if (PointShapeRegion(typePoint, cx - half, cy - half, cx + half, cy + half).contains(QPoint(px, py)))
+        if (PointHitRegion(typePoint, cx - half, cy - half, cx + half, cy + half).contains(QPoint(px, py)))
             return row;
     }
     return -1;

@@ -18,15 +18,26 @@ QRegion box(int x1, int y1, int x2, int y2)
     return QRegion(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized());
 }
 
-} // namespace
-
-QRegion CrossRegion(int x1, int y1, int x2, int y2)
+// The cross's two bars; their crossing is empty on the drawn symbol.
+QRegion crossBars(int x1, int y1, int x2, int y2, bool crossingFilled)
 {
     const double cx = middle(x1, x2);
     const double cy = middle(y1, y2);
     const QRegion across = box(x1, nearest(cy - 1), x2, nearest(cy + 1));
     const QRegion down = box(nearest(cx - 1), y1, nearest(cx + 1), y2);
-    return across.xored(down);
+    return crossingFilled ? across.united(down) : across.xored(down);
+}
+
+} // namespace
+
+QRegion CrossRegion(int x1, int y1, int x2, int y2)
+{
+    return crossBars(x1, y1, x2, y2, false);
+}
+
+QRegion PointHitRegion(int type, int x1, int y1, int x2, int y2)
+{
+    return type == Croix ? crossBars(x1, y1, x2, y2, true) : PointShapeRegion(type, x1, y1, x2, y2);
 }
 
 QRegion TriangleRegion(int x1, int y1, int x2, int y2)

@@ -16,5 +16,8 @@ QRegion CrossRegion(int x1, int y1, int x2, int y2);
 QRegion TriangleRegion(int x1, int y1, int x2, int y2);
 QRegion DiamondRegion(int x1, int y1, int x2, int y2);
 QRegion PointShapeRegion(int type, int x1, int y1, int x2, int y2);
+// The pixels where a press picks the point: its symbol, the cross's empty crossing
+// included, since that is the point's very place.
+QRegion PointHitRegion(int type, int x1, int y1, int x2, int y2);
 
 } // namespace mapview

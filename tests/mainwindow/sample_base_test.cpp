@@ -117,6 +117,15 @@ TEST(SampleBase, IsMadeByTheOpeningSequenceAndOpensAgain)
         EXPECT_GT(e[2].toDouble(), -2.2456);
         EXPECT_GT(e[1].toDouble(), 48.0186);
         EXPECT_LT(e[3].toDouble(), 48.0186);
+        // The site's place is plain forest in the picture: nothing of the picture's own hides
+        // the map's point there.
+        const QImage picture(folder.file(QStringLiteral("Paimpont.png")));
+        const int x = qRound((-2.2456 - e[0].toDouble()) / (e[2].toDouble() - e[0].toDouble()) * picture.width());
+        const int y = qRound((e[1].toDouble() - 48.0186) / (e[1].toDouble() - e[3].toDouble()) * picture.height());
+        for (int dy = -6; dy <= 6; ++dy) {
+            for (int dx = -6; dx <= 6; ++dx)
+                EXPECT_EQ(picture.pixelColor(x + dx, y + dy), picture.pixelColor(x + 10, y + 10)) << dx << "," << dy;
+        }
     }
     TabAddins.clear();
     ColAddin.Clear();

@@ -131,6 +131,29 @@ TEST_F(CartographieMouseTest, APressByModeButtonAndKeys)
     }
 }
 
+// A press on the point's very place picks it whatever its symbol, the cross's empty
+// crossing included; the corner of the cross's box is no part of it.
+TEST_F(CartographieMouseTest, APressOnThePointsPlacePicksItWhateverItsSymbol)
+{
+    const struct
+    {
+        int symbol;
+        QPoint at;
+        bool picked;
+    } cases[] = {
+        {0, {200, 100}, true}, {0, {199, 99}, true},  {0, {198, 98}, false}, {1, {200, 100}, true},
+        {2, {200, 100}, true}, {3, {200, 100}, true}, {4, {200, 100}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.symbol << " at " << c.at.x() << "," << c.at.y());
+        map.mnutypepoint_Click(c.symbol);
+        map.setIDlocalite(0);
+        QTest::mousePress(picture(), Qt::LeftButton, Qt::NoModifier, c.at);
+        QTest::mouseRelease(picture(), Qt::LeftButton, Qt::NoModifier, c.at);
+        EXPECT_EQ(map.IDlocalite() == bois, c.picked);
+    }
+}
+
 TEST_F(CartographieMouseTest, APressOutsideTheImageRaisesItsOwnPlaceAndClampsTheAnchor)
 {
     // The map 2:1 in a square picture leaves bands above and below the image.

@@ -105,6 +105,7 @@ TEST_F(CartographieTest, ANewControlStandsInItsInitialState)
     EXPECT_FALSE(map.panel(QStringLiteral("timeinfo"))->isVisible());
     EXPECT_EQ(map.Slider1()->minimum(), 4);
     EXPECT_EQ(map.Slider1()->maximum(), 54);
+    EXPECT_EQ(map.Slider1()->value(), map.state().points.MinSize);
     EXPECT_EQ(map.PointBackColor(), kYellow);
     EXPECT_EQ(map.PointForeColor(), kRed);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -131,11 +133,26 @@ TEST_F(Form3Test, AClickIsARegionOfNoWidth)
 TEST_F(Form3Test, TheCloseButtonEndsAModalShowingEmpty)
 {
     Form3& dialog = Form3::instance();
-    dialog.hide();
-    QTimer::singleShot(0, [&dialog] { QTest::mouseClick(dialog.Command1(0), Qt::LeftButton); });
-    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-    EXPECT_FALSE(dialog.TabRegion);
-    EXPECT_EQ(wizard.shown, 0);
+    // A click on the label, or its Alt+F.
+    const std::function<void()> closings[] = {
+        [&dialog] { QTest::mouseClick(dialog.Command1(0), Qt::LeftButton); },
+        [&dialog] {
+            dialog.activateWindow();
+            QTest::keyClick(&dialog, Qt::Key_F, Qt::AltModifier);
+        },
+    };
+    for (const std::function<void()>& close : closings) {
+        dialog.hide();
+        QTimer::singleShot(0, close);
+        // Should the closing be lost, the dialog still ends, and the test fails.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &dialog, [&dialog] { dialog.done(QDialog::Accepted); });
+        guard.start(5000);
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+        EXPECT_FALSE(dialog.TabRegion);
+        EXPECT_EQ(wizard.shown, 0);
+    }
 }
 
 } // namespace form3test

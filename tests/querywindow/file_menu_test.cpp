@@ -132,6 +132,14 @@ TEST_F(FileMenuTest, MapExportChoosesTheWriterByTheEndingInAnyCase)
     addIndividu(QStringLiteral("a"), 5);
     Form1& query = openOn(QStringLiteral("map"));
     ASSERT_NE(mapOf(query), nullptr);
+    // "Exporter la Carte" comes with the map view alone, and exports as "Exporter..." does there.
+    QAction* mapExport = query.Entry(kFic, 10);
+    EXPECT_EQ(mapExport->text(), QStringLiteral("Exporter la Carte"));
+    EXPECT_TRUE(mapExport->isVisible());
+    clickView(query, QStringLiteral("data"));
+    EXPECT_FALSE(mapExport->isVisible());
+    clickView(query, QStringLiteral("map"));
+    EXPECT_TRUE(mapExport->isVisible());
     const struct
     {
         const char* name;
@@ -151,22 +159,28 @@ TEST_F(FileMenuTest, MapExportChoosesTheWriterByTheEndingInAnyCase)
         {"carte.txt", false, "Le nom du fichier"},
         {"carte", false, "Le nom du fichier"},
     };
-    for (const auto& c : cases) {
-        const int asked = int(messages.messages().size());
-        dialog.answer = folder.file(QString::fromUtf8(c.name));
-        if (!c.written)
-            messages.answer(desktop::vbOK);
-        query.Entry(kFic, 6)->trigger();
-        EXPECT_EQ(dialog.requests.last().filter, FileDialogFilter(10)) << c.name;
-        EXPECT_EQ(QFile::exists(dialog.answer), c.written) << c.name;
-        if (c.written) {
-            EXPECT_EQ(messages.messages().size(), asked) << c.name;
-            if (dialog.answer.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) {
-                EXPECT_EQ(QImage(dialog.answer, "BMP").size(), QSize(1440, 720)) << c.name;
+    for (const int entry : {6, 10}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(entry);
+            const int asked = int(messages.messages().size());
+            dialog.answer = folder.file(QString::fromUtf8(c.name));
+            if (!c.written)
+                messages.answer(desktop::vbOK);
+            query.Entry(kFic, entry)->trigger();
+            EXPECT_EQ(dialog.requests.last().filter, FileDialogFilter(10)) << c.name;
+            EXPECT_EQ(QFile::exists(dialog.answer), c.written) << c.name;
+            if (c.written) {
+                EXPECT_EQ(messages.messages().size(), asked) << c.name;
+                if (dialog.answer.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) {
+                    EXPECT_EQ(QImage(dialog.answer, "BMP").size(), QSize(1440, 720)) << c.name;
+                } else {
+                    EXPECT_GT(QFileInfo(dialog.answer).size(), 0) << c.name;
+                }
+                QFile::remove(dialog.answer);
+            } else {
+                ASSERT_EQ(messages.messages().size(), asked + 1) << c.name;
+                EXPECT_TRUE(messages.messages().last().prompt.startsWith(QString::fromUtf8(c.told))) << c.name;
             }
-        } else {
-            ASSERT_EQ(messages.messages().size(), asked + 1) << c.name;
-            EXPECT_TRUE(messages.messages().last().prompt.startsWith(QString::fromUtf8(c.told))) << c.name;
         }
     }
     // A cancelled dialog writes nothing and tells nothing.
@@ -175,10 +189,12 @@ TEST_F(FileMenuTest, MapExportChoosesTheWriterByTheEndingInAnyCase)
     query.Entry(kFic, 6)->trigger();
     EXPECT_EQ(messages.messages().size(), told);
 
-    // The picture view exports nothing.
+    // The picture view exports nothing, and shows no "Exporter la Carte".
     clickView(query, QStringLiteral("picture"));
+    EXPECT_FALSE(mapExport->isVisible());
     const int asked = int(dialog.requests.size());
     query.Entry(kFic, 6)->trigger();
+    query.Entry(kFic, 10)->trigger();
     EXPECT_EQ(dialog.requests.size(), asked);
 }
 

@@ -2,10 +2,13 @@
 // the map's own toolbar and point list, and a region drawn on the map turned into
 // conditions that the query then runs.
 
+#include <functional>
 #include <limits>
 #include <optional>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +24,7 @@
 #include "mapview/control/cartographie.h"
 #include "models/model_services.h"
 #include "query_window_fixture.h"
+#include "support/temp_folder.h"
 
 namespace querywindowtest {
 namespace {
@@ -31,11 +35,19 @@ public:
     int CreateWizard(Cl_Editions& tab, int, QWidget*) override
     {
         pages << tab.Caption;
+        values.clear();
+        for (const Cl_Editions::Field& field : tab.items())
+            values << field->value().toDouble();
+        if (edit)
+            edit(tab);
         return answer;
     }
 
     int answer = models::kWizardFinished;
     QStringList pages;
+    // The values of the last page as it came, and what the user then types in.
+    QList<double> values;
+    std::function<void(Cl_Editions&)> edit;
 };
 
 class Colour : public ColourDialogPresenter
@@ -66,6 +78,71 @@ protected:
         return tbMap ? tbMap->findChild<Control*>(QString::fromUtf8(name)) : nullptr;
     }
 
+    // A calibrated map of pale grey over 10 to 13 east and 46 to 43 north, 600 pixels a side.
+    qint32 addMap()
+    {
+        const QString image = pictures.file(QStringLiteral("plaine.png"));
+        QImage picture(600, 600, QImage::Format_RGB32);
+        picture.fill(kPaper);
+        picture.save(image, "PNG");
+        db::RecordsetPtr rows = MainDB()->OpenRecordset(QString::fromUtf8("Localités"), db::dbOpenTable);
+        rows->AddNew();
+        const qint32 id = rows->Fields(0).Value().toInt();
+        rows->Fields(QString::fromUtf8("Localité")).setValue(QStringLiteral("Plaine"));
+        rows->Fields(QStringLiteral("Nom Entier")).setValue(QStringLiteral("Plaine"));
+        const struct
+        {
+            const char* column;
+            double value;
+        } edges[] = {{"LongDD", 10}, {"LatDD", 46}, {"SizeLongDD", 13}, {"SizeLatDD", 43}};
+        for (const auto& edge : edges)
+            rows->Fields(QString::fromLatin1(edge.column)).setValue(edge.value);
+        rows->Fields(QStringLiteral("ID Type")).setValue(-1);
+        rows->Fields(QStringLiteral("ImageRegion")).setValue(image);
+        rows->Update();
+        return id;
+    }
+
+    // A locality at a place, by its identifier.
+    static void addPlace(qint32 id, const char* name, double longitude, double latitude)
+    {
+        MainDB()->Execute(QString::fromUtf8("INSERT INTO [Localités] ([ID Localités], [Localité], [Nom Entier], [LongDD], "
+                                            "[LatDD]) VALUES (%1, '%2', 'R/%2', %3, %4)")
+                              .arg(id)
+                              .arg(QString::fromUtf8(name))
+                              .arg(longitude)
+                              .arg(latitude),
+                          db::dbFailOnError);
+    }
+
+    // The map chosen as the user does: the list dropped down, the entry clicked.
+    void chooseMap(const QString& name)
+    {
+        QComboBox* maps = map->ImageCombo1();
+        QTest::mouseClick(maps, Qt::LeftButton);
+        QAbstractItemView* entries = maps->view();
+        ASSERT_TRUE(entries->isVisible());
+        const int row = maps->findText(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        entries->setCurrentIndex(maps->model()->index(row, 0));
+        QTest::keyClick(entries, Qt::Key_Return);
+        ASSERT_EQ(maps->currentText(), name);
+    }
+
+    // The picture pixel of a place on the map shown.
+    QPoint pixel(double longitude, double latitude) const
+    {
+        const mapview::MapGeometry& g = map->state().geometry;
+        return QPoint(g.LongDtoPicture(longitude), g.LatDtoPicture(latitude));
+    }
+
+    void clickButton(const char* key)
+    {
+        QTest::mouseClick(map->Toolbar1()->widgetForAction(map->button(QString::fromUtf8(key))), Qt::LeftButton);
+    }
+
+    static inline const QColor kPaper{230, 230, 230};
+    support::TempFolder pictures;
     Cartographie* map = nullptr;
     Wizard wizard;
     services::Installed<models::EntryWizard> wizardInstalled{&wizard};
@@ -273,6 +350,114 @@ TEST_F(MapPaneTest, DrawnRegionKeepsTheRecordsInsideUnderFrenchSettings)
 
     QLocale::setDefault(previousDefault);
     SetRegionalSettings(previous);
+}
+
+
+// A calibrated map chosen in the map list shows the points of the rows whose localities
+// lie on it, with their counts in the point list.
+TEST_F(MapPaneTest, AChosenMapShowsThePointsOfTheRowsOnIt)
+{
+    addPlace(31, "Gué", 11, 45);
+    addPlace(32, "Lande", 12, 44);
+    for (const qint32 place : {31, 31, 32})
+        addIndividu(QStringLiteral("sur la carte"), place);
+    addMap();
+    Form1& query = openOn(QStringLiteral("map"));
+    map = mapOf(query);
+    ASSERT_NE(map, nullptr);
+    chooseMap(QStringLiteral("Plaine"));
+    EXPECT_EQ(map->state().TypeCarte, QStringLiteral("Carte"));
+    ASSERT_EQ(map->points().Rows(), 2);
+
+    // Each point drawn at its place in the map's colours, the map alone elsewhere.
+    const QImage shown = map->Picture1()->grab().toImage();
+    const auto coloured = [&](QPoint at) {
+        int n = 0;
+        for (int dy = -4; dy <= 4; ++dy) {
+            for (int dx = -4; dx <= 4; ++dx) {
+                const QColor c = shown.pixelColor(at + QPoint(dx, dy));
+                n += c == map->PointBackColor() || c == map->PointForeColor();
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(coloured(pixel(11, 45)), 0);
+    EXPECT_GT(coloured(pixel(12, 44)), 0);
+    EXPECT_EQ(coloured(pixel(10.5, 43.5)), 0);
+    EXPECT_EQ(shown.pixelColor(pixel(10.5, 43.5)), kPaper);
+
+    // The point list, brought to the front: one row per locality with its count.
+    clickButton("mapdata");
+    QTableView* grid = map->MSFlexGrid1();
+    ASSERT_TRUE(grid->isVisible());
+    QMap<QString, QString> counts;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        counts.insert(grid->model()->index(row, 0).data().toString(),
+                      grid->model()->index(row, mapview::PointTable::ColCount).data().toString());
+    EXPECT_EQ(counts, (QMap<QString, QString>{{QStringLiteral("R/Gué"), QStringLiteral("2")},
+                                              {QStringLiteral("R/Lande"), QStringLiteral("1")}}));
+}
+
+// The map's "Région" button: while pressed, a drag on the map is a region, which the
+// wizard confirms into the query's conditions; released, or another mode chosen, a drag
+// is no region.
+TEST_F(MapPaneTest, TheRegionButtonTurnsADragIntoTheRegionsConditions)
+{
+    addPlace(21, "Dedans", 11, 44.5);
+    addPlace(22, "Nord", 11, 45.5);
+    const qint32 inside = addIndividu(QStringLiteral("dedans"), 21);
+    addIndividu(QStringLiteral("au nord"), 22);
+    addMap();
+    Form1& query = openOn(QStringLiteral("map"));
+    map = mapOf(query);
+    ASSERT_NE(map, nullptr);
+    chooseMap(QStringLiteral("Plaine"));
+    const QString before = query.TextSQLWhere();
+    QAction* region = map->button(QString::fromUtf8("Région"));
+
+    // Released, then pressed and left for the zoom: a drag draws no region.
+    for (const char* then : {"", "ZoomPlus"}) {
+        SCOPED_TRACE(then);
+        if (*then) {
+            clickButton("Région");
+            clickButton(then);
+            EXPECT_FALSE(region->isChecked());
+        }
+        EXPECT_FALSE(map->ModeAddRegion);
+        dragOnMap(*map, pixel(10.5, 45), pixel(12, 44));
+        EXPECT_TRUE(wizard.pages.isEmpty());
+        EXPECT_EQ(query.TextSQLWhere(), before);
+    }
+    if (map->ModeZoomPlus())
+        clickButton("ZoomPlus");
+    map->ZoomExtend();
+    map->Refresh(false);
+
+    clickButton("Région");
+    EXPECT_TRUE(region->isChecked());
+    EXPECT_TRUE(map->ModeAddRegion);
+    EXPECT_EQ(map->panel(QStringLiteral("texthlp"))->text(),
+              QString::fromUtf8("Sélectionnez la nouvelle région sur l'image..."));
+    // The drawn edges within a pixel of the drag's; the user types the round values.
+    wizard.edit = [](Cl_Editions& tab) {
+        const double typed[] = {10.5, 45, 12, 44};
+        for (int i = 0; i < 4; ++i)
+            tab.Item(i)->setValue(Variant(typed[i]));
+    };
+    dragOnMap(*map, pixel(10.5, 45), pixel(12, 44));
+    ASSERT_EQ(wizard.pages, QStringList{QString::fromUtf8("Nouvelle Région")});
+    const double drawn[] = {10.5, 45, 12, 44};
+    const double perPixel = 3.0 / (map->state().geometry.DestRect.Right - map->state().geometry.DestRect.Left);
+    ASSERT_EQ(wizard.values.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(wizard.values.at(i), drawn[i], 1.5 * perPixel) << i;
+    EXPECT_EQ(query.TextSQLWhere(), QStringLiteral("ET\tIndividus.Lieu.LongDD\t>\t10.5\r\n"
+                                                   "\tET\tIndividus.Lieu.LatDD\t<\t45\r\n"
+                                                   "\t\tET\tIndividus.Lieu.LongDD\t<\t12\r\n"
+                                                   "\t\t\tET\tIndividus.Lieu.LatDD\t>\t44"));
+    EXPECT_TRUE(query.ModeRun());
+    clickView(query, QStringLiteral("data"));
+    EXPECT_EQ(column(query, 0), QStringList{QString::number(inside)});
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -101,6 +102,18 @@ public:
 inline Cartographie* mapOf(const QWidget& query)
 {
     return query.findChild<Cartographie*>(QStringLiteral("Cartographie1"));
+}
+
+// A drag with the left button on a map's picture, from one pixel to another by the middle.
+inline void dragOnMap(Cartographie& map, QPoint from, QPoint to)
+{
+    QWidget* picture = map.Picture1();
+    QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, from);
+    for (const QPointF at : {QPointF(from + to) / 2, QPointF(to)}) {
+        QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(picture, &move);
+    }
+    QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, to);
 }
 
 class QueryWindowTest : public ::testing::Test

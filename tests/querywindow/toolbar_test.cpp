@@ -42,23 +42,36 @@ public:
     int shown = 0;
 };
 
-// Answers the map's region dialog once it shows: a rectangle drawn from (x1, y1) to
-// (x2, y2) in degrees, or, with no rectangle, its close button.
-void answerRegionDialog(std::optional<std::array<float, 4>> rectangle, QStringList& captions)
+// Answers the map's region dialog once it shows: a rectangle dragged with the mouse on its
+// map from (x1, y1) to (x2, y2) in degrees, or, with no rectangle, its close button. The
+// wizard then sees the drawn edges within a pixel, and the user types them exactly.
+void answerRegionDialog(std::optional<std::array<float, 4>> rectangle, QStringList& captions, ScriptedWizard& wizard)
 {
-    QTimer::singleShot(0, [rectangle, &captions] {
+    QTimer::singleShot(0, [rectangle, &captions, &wizard] {
         Form3& dialog = Form3::instance();
         captions << dialog.windowTitle();
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_TRUE(dialog.Cartographie1()->ModeAddRegion);
-        EXPECT_FALSE(dialog.Cartographie1()->PointVisible());
-        EXPECT_EQ(dialog.Cartographie1()->IDCarte(), 0);
+        Cartographie* map = dialog.Cartographie1();
+        EXPECT_TRUE(map->ModeAddRegion);
+        EXPECT_FALSE(map->PointVisible());
+        EXPECT_EQ(map->IDCarte(), 0);
         if (!rectangle) {
             QTest::mouseClick(dialog.Command1(0), Qt::LeftButton);
             return;
         }
-        std::array<float, 4> r = *rectangle;
-        dialog.Cartographie1_ClipRegion(r[0], r[2], r[1], r[3]);
+        const std::array<float, 4> r = *rectangle;
+        const mapview::MapGeometry& g = map->state().geometry;
+        const double perPixel = 360.0 / (g.DestRect.Right - g.DestRect.Left);
+        wizard.script = [r, perPixel](Cl_Editions& tab) {
+            EXPECT_EQ(tab.Caption, QString::fromUtf8("Nouvelle Région"));
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_NEAR(tab.Item(i)->value().toDouble(), r[std::size_t(i)], 1.5 * perPixel) << i;
+                tab.Item(i)->setValue(Variant(double(r[std::size_t(i)])));
+            }
+            return models::kWizardFinished;
+        };
+        dragOnMap(*map, QPoint(g.LongDtoPicture(r[0]), g.LatDtoPicture(r[1])),
+                  QPoint(g.LongDtoPicture(r[2]), g.LatDtoPicture(r[3])));
     });
 }
 
@@ -453,10 +466,6 @@ TEST_F(ToolbarTest, InsertSelectAndInsertBaseReplaceTheColumns)
 TEST_F(ToolbarTest, InsertMapAddsTheRegionAsFourNestedConditions)
 {
     QStringList captions;
-    wizard.script = [](Cl_Editions& tab) {
-        EXPECT_EQ(tab.Caption, QString::fromUtf8("Nouvelle Région"));
-        return models::kWizardFinished;
-    };
     const qint32 inside = addIndividu(QStringLiteral("dedans"), 21);
     addIndividu(QStringLiteral("au nord"), 22);
     addIndividu(QStringLiteral("à l'ouest"), 23);
@@ -478,14 +487,14 @@ TEST_F(ToolbarTest, InsertMapAddsTheRegionAsFourNestedConditions)
         query.setTextSQLWhere(remarkIs(QStringLiteral("dedans")));
 
         // No region confirmed: nothing changes.
-        answerRegionDialog(std::nullopt, captions);
+        answerRegionDialog(std::nullopt, captions, wizard);
         const QString before = query.TextSQLWhere();
         entry("add", "insertmap")->trigger();
         EXPECT_EQ(query.TextSQLWhere(), before);
         ASSERT_FALSE(captions.isEmpty());
         EXPECT_EQ(captions.last(), QString::fromUtf8("Créer une requête région"));
 
-        answerRegionDialog(std::array<float, 4>{10.5f, 45.0f, 12.0f, 44.0f}, captions);
+        answerRegionDialog(std::array<float, 4>{10.5f, 45.0f, 12.0f, 44.0f}, captions, wizard);
         entry("add", "insertmap")->trigger();
         EXPECT_FALSE(Form3::instance().isVisible());
         EXPECT_EQ(query.TextSQLWhere(), before + QStringLiteral("\r\nET\tIndividus.Lieu.LongDD\t>\t10.5\r\n"

@@ -266,6 +266,11 @@ Cartographie::Cartographie(QWidget* parent) : QWidget(parent)
     layout->insertSpacing(1, 2);
     m_picture->setFocusPolicy(Qt::StrongFocus);
 
+    // The slider shows the points' smallest size from the start.
+    {
+        const QSignalBlocker quiet(m_slider);
+        m_slider->setValue(m_state.points.MinSize);
+    }
     connect(m_toolbar, &QToolBar::actionTriggered, this, &Cartographie::onToolbar);
     for (int i = 0; i < m_symbolItems.size(); ++i)
         connect(m_symbolItems.at(i), &QAction::triggered, this, [this, i] { mnutypepoint_Click(i); });
@@ -855,13 +860,21 @@ void Cartographie::onToolbar(QAction* clicked)
 
     setHelpText(QString());
     const bool pressed = clicked->isChecked();
-    if (ModeAddRegion)
-        setHelpText(QString::fromUtf8("Sélectionnez la nouvelle région sur l'image..."));
-    // The zoom, distance and new-locality modes exclude each other: the clicked one alone
-    // keeps what the click gave it.
+    // The zoom, distance and new-locality modes exclude each other, and the region drawing
+    // of the "Région" button too while that button is shown (a host that sets the region
+    // mode itself hides it): the clicked one alone keeps what the click gave it.
+    QAction* region = button(QString::fromUtf8("Région"));
     for (const char* key : {"ZoomPlus", "Dist", "Localité"})
         button(QString::fromUtf8(key))->setChecked(false);
+    if (region->isVisible())
+        region->setChecked(false);
     clicked->setChecked(pressed);
+    if (region->isVisible()) {
+        ModeAddRegion = region->isChecked();
+        Dragging = false;
+    }
+    if (ModeAddRegion)
+        setHelpText(QString::fromUtf8("Sélectionnez la nouvelle région sur l'image..."));
     setPictureMode(false);
     m_picture->unsetCursor();
 

@@ -103,8 +103,9 @@ public:
     qint32 IDParentLocalite = 0;
     // Whether the user may place a new locality on the map, set by the host.
     bool AllowAddLocalite = false;
-    // The region-drawing mode; toolbar clicks keep it and its prompt. The host sets it
-    // through setModeAddRegion, which also shows the toolbar that mode wants.
+    // The region-drawing mode. The host sets it through setModeAddRegion, which also shows
+    // the toolbar that mode wants, and toolbar clicks keep it and its prompt; where the host
+    // leaves it, the "Région" button's pressed state is the mode.
     bool ModeAddRegion = false;
     void setModeAddRegion(bool ModeRegion);
 

@@ -60,6 +60,9 @@ Form3::Form3(QWidget* parent) : QDialog(parent)
     m_close = new QLabel(QStringLiteral("< &Fermer >"), m_frame);
     m_close->setObjectName(QStringLiteral("Command1"));
     m_close->setTextFormat(Qt::PlainText);
+    // Its own buddy: the "&" marks Alt+F, which closes the dialog like a click, and is not
+    // shown.
+    m_close->setBuddy(m_close);
     QPalette orange = m_close->palette();
     orange.setColor(QPalette::WindowText, QColor(255, 128, 0));
     m_close->setPalette(orange);
@@ -115,8 +118,9 @@ bool Form3::eventFilter(QObject* watched, QEvent* event)
                 font.setUnderline(true);
                 m_close->setFont(font);
             }
-        } else if (event->type() == QEvent::MouseButtonRelease
-                   && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        } else if ((event->type() == QEvent::MouseButtonRelease
+                    && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                   || event->type() == QEvent::Shortcut) {
             reject();
             return true;
         }

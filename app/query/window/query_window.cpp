@@ -643,6 +643,9 @@ void Form1::TabStrip2_Click()
     m_menus->TickOnly(QStringLiteral("mnunav"), -1);
     for (const char* name : {"MenuRun", "MenuPicture", "MenuMap"})
         m_menus->ShowMenu(QString::fromUtf8(name), false);
+    // "Exporter la Carte" and its separator come with the map.
+    for (int i : {10, 11})
+        Entry(QStringLiteral("mnufic"), i)->setVisible(false);
     Form_Resize();
     m_views->StampResult();
 
@@ -672,6 +675,8 @@ void Form1::TabStrip2_Click()
         m_menus->ShowEntries(QStringLiteral("mnulsChampsCarte"), true);
         m_views->Show(kMap, [this] { LoadMapView(); });
         m_menus->ShowMenu(QStringLiteral("MenuMap"), true);
+        for (int i : {10, 11})
+            Entry(QStringLiteral("mnufic"), i)->setVisible(true);
     }
     Form_Resize();
     if (QAction* entry = Entry(QStringLiteral("mnunav"), m_views->TabStrip2()->currentIndex()))

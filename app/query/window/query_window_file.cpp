@@ -47,13 +47,16 @@ void Form1::mnufic_Click(int Index)
         const QString key = resultView();
         if (key == QLatin1String("data"))
             ExportResultCSV(QString());
-        else if (key == QLatin1String("map") && m_views->Cartographie1()) {
-            m_file->ExportMap(*m_views->Cartographie1());
-        }
+        else if (key == QLatin1String("map"))
+            mnufic_Click(10);
         return;
     }
     case 8:
         EditImageFolders();
+        return;
+    case 10:
+        if (resultView() == QLatin1String("map") && m_views->Cartographie1())
+            m_file->ExportMap(*m_views->Cartographie1());
         return;
     default:
         return;
