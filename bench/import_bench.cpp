@@ -2,18 +2,27 @@
 // of the tests, and a table of 100,000 rows written by the test Jet writer, from the start
 // of the helper to the staging base closed and gone. Beside them, the same 100,000 rows
 // written to SQLite alone in one transaction, for the ratio; and those rows copied from a
-// staging base into the base's Individus by the import's copy-and-remap.
+// staging base into the base's Individus by the import's copy-and-remap. Then the whole
+// import of an older base of field-work size, each importer timed on its own.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "import/copy_remap.h"
+#include "import/import_botanists.h"
+#include "import/import_driver.h"
+#include "import/import_keys.h"
+#include "import/import_localities.h"
+#include "import/import_taxa.h"
+#include "import/importers.h"
 #include "import/old_base.h"
+#include "import/older_records_fixture.h"
 #include "registry/host_services.h"
 #include "support/context_base.h"
 #include "support/staging_base.h"
@@ -138,11 +147,273 @@ void BM_CopyTable100kRows(benchmark::State& state)
 }
 BENCHMARK(BM_CopyTable100kRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// The first three importers on an older base of 20,000 taxa (families, genera, species and
+// subspecies), 500 persons and 3,000 places over five levels, each timed alone on a new
+// base; beside them, the same rows inserted by SQLite alone.
+constexpr int kTaxa = 20000;
+constexpr int kPersons = 500;
+constexpr int kPlaces = 3000;
+
+// A taxon's rank by its place in the list, and its parent's older key.
+struct TaxonRank
+{
+    int code;
+    int parent;
+};
+
+TaxonRank taxonRank(int key)
+{
+    if (key <= 200)
+        return {9, 0};
+    if (key <= 2200)
+        return {13, 1 + (key - 201) % 200};
+    if (key <= 17200)
+        return {20, 201 + (key - 2201) % 2000};
+    return {21, 2201 + (key - 17201) % 15000};
+}
+
+// A place's level by its place in the list, and its parent's older key.
+TaxonRank placeLevel(int key)
+{
+    if (key <= 10)
+        return {0, 0};
+    if (key <= 100)
+        return {1, 1 + (key - 11) % 10};
+    if (key <= 500)
+        return {2, 11 + (key - 101) % 90};
+    if (key <= 1500)
+        return {3, 101 + (key - 501) % 400};
+    return {4, 501 + (key - 1501) % 1000};
+}
+
+std::vector<support::StagingTable> firstImportersTables()
+{
+    const QVariant none;
+    support::StagingTable taxa{QStringLiteral("Taxa"),
+                               {{QStringLiteral("ID Taxon")}, {QStringLiteral("nom abrégé"), db::dbText}, {QStringLiteral("Nom Complet"), db::dbText},
+                                {QStringLiteral("Notes"), db::dbMemo}, {QStringLiteral("ID TaxVal")}, {QStringLiteral("RangTax")}, {QStringLiteral("ID TaxSup")}}};
+    for (int key = 1; key <= kTaxa; ++key) {
+        const TaxonRank rank = taxonRank(key);
+        QString name = QStringLiteral("Taxon%1").arg(key);
+        if (rank.code == 20)
+            name = QStringLiteral("Genus%1 species%2").arg(rank.parent).arg(key);
+        else if (rank.code == 21)
+            name = QStringLiteral("Genus species%1 subsp. nana%2").arg(rank.parent).arg(key);
+        taxa.rows.push_back({key, name, name + QStringLiteral(" Auct."), none, key, rank.code, rank.parent ? QVariant(rank.parent) : none});
+    }
+    support::StagingTable persons{QStringLiteral("Botanistes"),
+                                  {{QStringLiteral("ID Botaniste")}, {QStringLiteral("nom"), db::dbText}, {QStringLiteral("Prénoms"), db::dbText},
+                                   {QStringLiteral("Abrev"), db::dbText}, {QStringLiteral("Organisme"), db::dbText}, {QStringLiteral("Bot"), db::dbBoolean}}};
+    for (int key = 1; key <= kPersons; ++key)
+        persons.rows.push_back({key, QStringLiteral("Nom%1").arg(key), key % 3 ? QVariant(QStringLiteral("Jean")) : none, none, QStringLiteral("IRD"), true});
+    support::StagingTable places{QStringLiteral("Georef"),
+                                 {{QStringLiteral("ID Georef")}, {QStringLiteral("nom"), db::dbText}, {QStringLiteral("Acronyme"), db::dbText},
+                                  {QStringLiteral("ID TypeGeoref")}, {QStringLiteral("ID GeorefSup")}, {QStringLiteral("Altitude"), db::dbDouble},
+                                  {QStringLiteral("Largeur"), db::dbDouble}, {QStringLiteral("Longueur"), db::dbDouble}, {QStringLiteral("XOrigine"), db::dbDouble},
+                                  {QStringLiteral("YOrigine"), db::dbDouble}, {QStringLiteral("Long"), db::dbDouble}, {QStringLiteral("MINLONG"), db::dbDouble},
+                                  {QStringLiteral("SECLONG"), db::dbDouble}, {QStringLiteral("lat"), db::dbDouble}, {QStringLiteral("minlat"), db::dbDouble},
+                                  {QStringLiteral("SECLAT"), db::dbDouble}}};
+    for (int key = 1; key <= kPlaces; ++key) {
+        const TaxonRank level = placeLevel(key);
+        // Every other place without coordinates, to inherit its parent's.
+        const QVariant degrees = key % 2 ? QVariant(50.0 + key % 10) : none;
+        places.rows.push_back({key, QStringLiteral("Lieu %1").arg(key), none, level.code, level.parent ? QVariant(level.parent) : none, 120.0, none, none,
+                               none, none, degrees, degrees.isNull() ? none : QVariant(30.0), degrees.isNull() ? none : QVariant(12.5),
+                               degrees.isNull() ? none : QVariant(4.0), none, none});
+    }
+    return {taxa, persons, places};
+}
+
+std::unique_ptr<OldBase> firstImportersBase()
+{
+    return support::stagingBase(firstImportersTables());
+}
+
+const std::unique_ptr<OldBase>& firstImportersOld()
+{
+    static const std::unique_ptr<OldBase> old = firstImportersBase();
+    return old;
+}
+
+// One importer on a new base; `rows` read and the table's count checked after.
+template <typename Run>
+void timeImporter(benchmark::State& state, const QString& table, int rows, Run&& run)
+{
+    OldBase& old = *firstImportersOld();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto base = std::make_unique<support::ContextBase>();
+        QStringList report;
+        state.ResumeTiming();
+        run(old, report);
+        state.PauseTiming();
+        if (report.filter(QStringLiteral("%1 : %2 lignes lues, %2 ajoutées").arg(table).arg(rows)).size() != 1)
+        {
+            const std::string lines = report.join(u'\n').left(2000).toStdString();
+            state.SkipWithError(lines.c_str());
+        }
+        base.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_ImportTaxons20k(benchmark::State& state)
+{
+    timeImporter(state, QStringLiteral("Taxons"), kTaxa, [](OldBase& old, QStringList& report) { import::ImportTaxons(old, report); });
+}
+BENCHMARK(BM_ImportTaxons20k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ImportBotanistes500(benchmark::State& state)
+{
+    timeImporter(state, QStringLiteral("Collecteurs"), kPersons, [](OldBase& old, QStringList& report) {
+        import::ImportKeys keys;
+        import::ImportBotanistes(old, report, keys);
+    });
+}
+BENCHMARK(BM_ImportBotanistes500)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ImportLocalites3k(benchmark::State& state)
+{
+    timeImporter(state, QStringLiteral("Localités"), kPlaces, [](OldBase& old, QStringList& report) { import::ImportLocalites(old, report); });
+}
+BENCHMARK(BM_ImportLocalites3k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The same 23,500 rows into SQLite alone, one prepared INSERT per table, one transaction.
+void BM_SqliteAloneFirstImportersRows(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(folder.filePath(QStringLiteral("raw.db"))).constData(), &db);
+        sqlite3_exec(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, krx INTEGER, name TEXT, other TEXT, a REAL, b REAL, parent INTEGER)", nullptr, nullptr,
+                     nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO t (krx, name, other, a, b, parent) VALUES (?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+        for (int i = 0; i < kTaxa + kPersons + kPlaces; ++i) {
+            const QByteArray name = QStringLiteral("Genus species%1").arg(i).toUtf8();
+            sqlite3_bind_int(insert, 1, i + 1);
+            sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, "Auct.", -1, SQLITE_STATIC);
+            sqlite3_bind_double(insert, 4, -52.5);
+            sqlite3_bind_double(insert, 5, 4.5);
+            sqlite3_bind_int(insert, 6, i / 2 + 1);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * (kTaxa + kPersons + kPlaces));
+}
+BENCHMARK(BM_SqliteAloneFirstImportersRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// An older base of field-work size: 100,000 individuals and 10,000 synonyms of them, 20,000
+// taxa, 500 persons, 3,000 places, 150,000 identifications, 60,000 observations of which
+// 20,000 carry a herbarium number, 10,000 are photographed and 5,000 belong to 500
+// collections.
+std::vector<support::StagingTable> fieldWorkBase()
+{
+    using olderrecords::s;
+    // OMBREL_BENCH_PERCENT scales every count down, for a quick look.
+    const int percent = qEnvironmentVariableIsSet("OMBREL_BENCH_PERCENT") ? qEnvironmentVariableIntValue("OMBREL_BENCH_PERCENT") : 100;
+    const auto scaled = [percent](int count) { return std::max(1, count * percent / 100); };
+    const int kIndividuals = scaled(100000);
+    const int kSynonyms = scaled(10000);
+    const int kIdentifications = scaled(150000);
+    const int kObservations = scaled(60000);
+    const int kCollections = scaled(500);
+    const int kSpecimens = scaled(20000);
+    const QVariant null;
+    // The persons, taxa and places of the first importers' base, the other tables of the
+    // small older base without their rows.
+    std::vector<support::StagingTable> tables = firstImportersTables();
+    for (support::StagingTable& table : olderrecords::olderTables()) {
+        if (table.name == s("Botanistes") || table.name == s("Taxa") || table.name == s("Georef"))
+            continue;
+        table.rows.clear();
+        tables.push_back(table);
+    }
+    const auto rowsOf = [&](const char* name) -> std::vector<std::vector<QVariant>>& {
+        for (support::StagingTable& table : tables)
+            if (table.name == s(name))
+                return table.rows;
+        std::abort();
+    };
+    for (int k = 1; k <= 5; ++k) {
+        rowsOf("TypesBiol").push_back({k, s("Type %1").arg(k)});
+        rowsOf("CauseMort").push_back({k, s("Cause %1").arg(k)});
+        rowsOf("TypesMort").push_back({k, s("Mort %1").arg(k)});
+        rowsOf("Phénologies").push_back({k, s("Phase %1").arg(k)});
+        rowsOf("Milieux").push_back({k, s("Milieu %1").arg(k)});
+    }
+    const auto synonymOf = [&](int individual) { return individual <= kIndividuals ? individual : (individual - kIndividuals) * 10; };
+    for (int k = 1; k <= kIndividuals + kSynonyms; ++k)
+        rowsOf("Individus").push_back({k, synonymOf(k), k % 5 + 1, k % kPlaces + 1, s("P%1").arg(k), double(k % 100), double(k % 37)});
+    for (int k = 1; k <= kIdentifications; ++k) {
+        const int individual = (k - 1) % (kIndividuals + kSynonyms) + 1;
+        rowsOf("Determinations").push_back({k, individual, synonymOf(individual), k % kTaxa + 1, k % kPersons + 1, null, k <= kIndividuals,
+                                            k % 7 == 0 ? QVariant(k % kSpecimens + 1) : null, 1990 + k % 30, k % 13, k % 29});
+    }
+    for (int k = 1; k <= kObservations; ++k) {
+        const bool specimen = k <= kSpecimens;
+        const bool photographed = k % 6 == 0;
+        const bool collected = k > kObservations / 2 && k <= kObservations / 2 + kObservations / 12;
+        rowsOf("Observations").push_back({k, k % kPersons + 1, (k - 1) % kIndividuals + 1, olderrecords::day(1990 + k % 30, k % 12 + 1, k % 28 + 1),
+                                          s("sous-bois"), null, collected ? QVariant(k % kCollections + 1) : null,
+                                          specimen ? QVariant(k) : null, null, s("%1").arg(k % 4), specimen ? s("CAY, P (2), NY spe") : QVariant(),
+                                          null, false, photographed, 12.5, null, 40.0, null, 18.0, k % 5 + 1, k % 5 + 1, k % 5 + 1, k % 5 + 1});
+    }
+    for (int k = 1; k <= kCollections; ++k)
+        rowsOf("Collections").push_back({k, k % kPersons + 1, s("Collection %1").arg(k)});
+    return tables;
+}
+
+// The whole import, from the staging base to the base file replaced, against 60 s; each
+// importer's seconds as a counter, in the driver's order.
+void BM_ImportOldBase(benchmark::State& state)
+{
+    QElapsedTimer staging;
+    staging.start();
+    const std::unique_ptr<OldBase> old = support::stagingBase(fieldWorkBase());
+    state.counters["staging_s"] = double(staging.nsecsElapsed()) / 1e9;
+    const std::vector<import::Importer> importers = import::OldBaseImporters();
+    const char* const names[] = {"Taxons", "Collecteurs", "Localites", "Individus", "Herbiers",
+                                 "Determinations", "Inventaires", "Images", "Observations", "Collections"};
+    std::vector<double> seconds(importers.size(), 0.0);
+    std::vector<import::Importer> timed;
+    for (size_t i = 0; i < importers.size(); ++i)
+        timed.push_back([&, i](OldBase& base, QStringList& report) {
+            QElapsedTimer clock;
+            clock.start();
+            importers[i](base, report);
+            seconds[i] += double(clock.nsecsElapsed()) / 1e9;
+        });
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto file = std::make_unique<support::NewBaseFile>(QStringLiteral("base.obx"), support::Plugins::Program);
+        state.ResumeTiming();
+        const import::ImportOutcome outcome = import::ImportIntoCopy(file->path(), *old, timed);
+        if (!outcome.replaced)
+            state.SkipWithError(outcome.reason.toStdString().c_str());
+        state.PauseTiming();
+        file.reset();
+        state.ResumeTiming();
+    }
+    for (size_t i = 0; i < importers.size() && i < std::size(names); ++i)
+        state.counters[std::string(names[i]) + "_s"] = seconds[i] / double(state.iterations());
+}
+BENCHMARK(BM_ImportOldBase)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    // The plug-in modules draw their icons when a base opens.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     QTemporaryDir config;
     qputenv("OMBREL_CONFIG_DIR", config.path().toUtf8());
     benchmark::Initialize(&argc, argv);

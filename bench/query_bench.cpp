@@ -45,6 +45,7 @@
 #include "query/window/core/query_statistics.h"
 #include "query/window/core/result_export.h"
 #include "query/window/query_window.h"
+#include "images/controls/image_window.h"
 #include "images/controls/thumbnails.h"
 #include "images/image_provider.h"
 #include "registry/host_services.h"
@@ -430,7 +431,7 @@ BENCHMARK(BM_StatisticsOfEightColumns)->Unit(benchmark::kMillisecond)->UseRealTi
 struct ThumbnailBench
 {
     QString folder = bench().folder.file(QStringLiteral("photos"));
-    images::ImageFiles files;
+    images::WithViewer<images::ImageFiles> files;
     services::Installed<editing::ImageProvider> installed{&files};
     QWidget window;
     images::Thumbnails* grid = new images::Thumbnails(&window);

@@ -3,13 +3,17 @@
 #include <cstdio>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "images/exif.h"
 #include "registry/record_save.h"
 #include "platform/db/database.h"
+#include "platform/imaging/exif_block.h"
+#include "registry/properties.h"
 #include "registry/registry_accessors.h"
 #include "session/shared_models.h"
 #include "session/base_context.h"
@@ -93,6 +97,12 @@ constexpr double kMapEdges[] = {-2.35, 48.08, -2.10, 47.95};
 constexpr int kMapWidth = 800;
 constexpr int kMapHeight = 600;
 
+// The sample photograph, its size and when it was taken (EXIF's text, with its NUL).
+constexpr char kPhotoFile[] = "Quercus-robur-P1-1.jpg";
+constexpr int kPhotoWidth = 320;
+constexpr int kPhotoHeight = 240;
+constexpr char kPhotoTaken[] = "2024:05:17 10:42:00";
+
 // A drawn map of the forest of Paimpont: the forest, its ponds and a road, over the extent
 // above. The site itself is left to the map's point, which a mark of the picture's own
 // would hide.
@@ -122,7 +132,72 @@ QImage drawSampleMap()
     return image;
 }
 
+// A photograph of the first oak: its leaf over a bark-brown ground.
+QImage drawSamplePhoto()
+{
+    QImage image(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
+    image.fill(QColor(110, 85, 60));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // The leaf's lobes, alternate along the midrib.
+    painter.setPen(QPen(QColor(40, 90, 35), 2));
+    painter.setBrush(QColor(85, 150, 60));
+    QPainterPath leaf(QPointF(160, 40));
+    for (int i = 0; i < 4; ++i) {
+        const double y = 55 + i * 40;
+        leaf.quadTo(QPointF(230 - i * 6, y), QPointF(190 - i * 4, y + 20));
+    }
+    leaf.quadTo(QPointF(175, 215), QPointF(160, 205));
+    for (int i = 3; i >= 0; --i) {
+        const double y = 55 + i * 40;
+        leaf.quadTo(QPointF(90 + i * 6, y + 20), QPointF(130 + i * 4, y));
+    }
+    leaf.closeSubpath();
+    painter.drawPath(leaf);
+    painter.setPen(QPen(QColor(200, 220, 150), 2));
+    painter.drawLine(QPointF(160, 40), QPointF(160, 225));
+    return image;
+}
+
 } // namespace
+
+bool AddSamplePhoto(SharedModels& models, const QString& folder)
+{
+    const QString name = QString::fromUtf8(kPhotoFile);
+    const QString file = QDir(folder).filePath(name);
+    imaging::ExifBlock exif;
+    exif.setItem({quint32(images::kDateTimeOriginal), 2, QByteArray(kPhotoTaken, sizeof(kPhotoTaken))});
+    const QByteArray jpeg = exif.jpeg(drawSamplePhoto(), 90);
+    QFile out(file);
+    if (jpeg.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(jpeg) != jpeg.size()) {
+        std::fprintf(stderr, "the sample photograph %s could not be written\n", qPrintable(file));
+        return false;
+    }
+    out.close();
+    const auto photos = ModuleRecordset(QStringLiteral("Images"));
+    const auto individuals = ModuleRecordset(QStringLiteral("Individus"));
+    db::Recordset& people = *models.RefrsColl();
+    if (!photos || !individuals || individuals->IsEOF() || people.IsEOF()) {
+        std::fprintf(stderr, "the photographs' module, its individual or its photographer is missing\n");
+        return false;
+    }
+    individuals->MoveFirst();
+    const qint32 individual = individuals->Fields(QStringLiteral("ID Individus")).Value().toInt();
+    people.MoveFirst();
+    const qint32 photographer = people.Fields(QStringLiteral("ID Collecteurs")).Value().toInt();
+    // The file is stored by its name and found in the folder the base declares.
+    const QString absolute = QDir(folder).absolutePath();
+    return addRow(*photos, "ID Images",
+                  {{"ID Individus", individual},
+                   {"KeyParent", QString::number(individual) + QStringLiteral("-Individus")},
+                   {"Nom de Fichier", name},
+                   {"Date Photo", QStringLiteral("2024/05/17")},
+                   {"ID Photographe", photographer},
+                   {"Commentaire", QStringLiteral("Feuille du chêne pédonculé")}})
+               != 0
+           && SetProperty(QStringLiteral("Images"), QStringLiteral("ImagePaths"), QStringLiteral("Paths"), absolute)
+           && SetProperty(QStringLiteral("Images"), QStringLiteral("ImagePathsValue"), QStringLiteral("Paths"), absolute);
+}
 
 bool AddSampleMap(SharedModels& models, const QString& folder)
 {
@@ -255,7 +330,8 @@ bool MakeSampleBase(const QString& path)
         db::CreateDatabase(path)->Close();
         BaseContext& context = BaseContext::current();
         const bool made = context.open(path) && context.sharedModels() && FillSampleRecords(*context.sharedModels())
-                          && AddSampleMap(*context.sharedModels(), QFileInfo(path).absolutePath());
+                          && AddSampleMap(*context.sharedModels(), QFileInfo(path).absolutePath())
+                          && AddSamplePhoto(*context.sharedModels(), QFileInfo(path).absolutePath());
         context.close();
         return made;
     } catch (const db::Error& e) {

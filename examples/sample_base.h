@@ -3,9 +3,9 @@
 // The sample base for newcomers: a family with two genera and three species, a country
 // with a region and a site with coordinates, two collectors, three individuals each with
 // its identification and its inventory in the site's plot, two of them with a herbarium
-// specimen, and a calibrated map of the site's forest whose picture is drawn beside the
-// base, all written through the database layer and the program's record
-// saving.
+// specimen, a calibrated map of the site's forest whose picture is drawn beside the
+// base, and a photograph of the first oak written beside it with its shooting date, all
+// written through the database layer and the program's record saving.
 
 #include <QString>
 
@@ -19,6 +19,12 @@ bool FillSampleRecords(SharedModels& models);
 // Adds the calibrated map "Carte de Paimpont" to the open base, its picture Paimpont.png
 // drawn into folder. False when the picture or the row could not be written.
 bool AddSampleMap(SharedModels& models, const QString& folder);
+
+// Writes the photograph of the first individual into folder (a JPEG with its EXIF shooting
+// date), adds its record to the "Images" module, taken by the first collector, and
+// declares folder as the base's image folder. False when the file, the record or the
+// folder could not be written.
+bool AddSamplePhoto(SharedModels& models, const QString& folder);
 
 // Creates a new base at `path`, opens it through the base context's opening sequence (the
 // settings file must be one the caller may write), fills it, adds the map beside it and

@@ -206,9 +206,7 @@ void Form10::buildMenus()
 
     new WindowListMenu(m_menuBar->addMenu(QStringLiteral("Fe&nêtre")), this);
     QMenu* help = m_menuBar->addMenu(QStringLiteral("&?"));
-    help->addAction(QStringLiteral("Sommaire"))->setShortcut(QKeySequence(Qt::Key_F1));
-    help->addSeparator();
-    help->addAction(QStringLiteral("à propos"));
+    ConnectHelpMenu(AddMenuArray(help, {QStringLiteral("Sommaire"), QStringLiteral("-"), QStringLiteral("à propos")}));
 }
 
 QAction* Form10::mnufic(int index) const

@@ -51,6 +51,21 @@ const char* const kFilters[] = {
 
 const QString kFolderTitle = QStringLiteral("Selectionnez le répertoire Images");
 
+// A save dialog of a kind that adds the extension of the kind's first pattern ("*.obx"
+// gives "obx") to a name without one.
+FileDialogRequest suffixedSaveRequest(int kind, const QString& fileName)
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Save;
+    request.fileName = fileName;
+    request.filter = FileDialogFilter(kind);
+    request.nameFilters = NameFiltersOf(request.filter);
+    const QString pattern = request.filter.section(QLatin1Char('|'), 1, 1).section(QLatin1Char(';'), 0, 0);
+    if (pattern.startsWith(QLatin1String("*.")))
+        request.defaultSuffix = pattern.mid(2);
+    return request;
+}
+
 } // namespace
 
 FileDialogPresenter::~FileDialogPresenter() = default;
@@ -89,17 +104,14 @@ QString ShowFileDialog(bool save, int kind, const QString& fileName, int /*unuse
 
 QString ShowNewFileDialog(int kind, const QString& fileName)
 {
-    FileDialogRequest request;
-    request.mode = FileDialogRequest::Mode::Save;
-    request.fileName = fileName;
-    request.filter = FileDialogFilter(kind);
-    request.nameFilters = NameFiltersOf(request.filter);
+    FileDialogRequest request = suffixedSaveRequest(kind, fileName);
     request.confirmOverwrite = false;
-    // The first pattern of the kind: "*.obx" gives "obx".
-    const QString pattern = request.filter.section(QLatin1Char('|'), 1, 1).section(QLatin1Char(';'), 0, 0);
-    if (pattern.startsWith(QLatin1String("*.")))
-        request.defaultSuffix = pattern.mid(2);
     return choose(request).trimmed();
+}
+
+QString ShowSaveFileDialog(int kind, const QString& fileName)
+{
+    return choose(suffixedSaveRequest(kind, fileName)).trimmed();
 }
 
 QString BrowseFolder(QWidget* owner, bool newStyle)

@@ -68,6 +68,10 @@ QString ShowFileDialog(bool save, int kind, const QString& fileName = QString(),
 // replace it, for the caller refuses it. The chosen path trimmed, or an empty text.
 QString ShowNewFileDialog(int kind, const QString& fileName = QString());
 
+// Asks for a file to save, as ShowFileDialog does, the dialog adding the kind's extension
+// to a name that has none before it asks about replacing an existing file.
+QString ShowSaveFileDialog(int kind, const QString& fileName = QString());
+
 // Asks for a folder, titled "Selectionnez le répertoire Images"; the new style lets the
 // user create folders. Returns the folder's path, or an empty text when cancelled.
 QString BrowseFolder(QWidget* owner, bool newStyle);

@@ -37,9 +37,8 @@ public:
     // shown, the identifier under Qt::UserRole.
     virtual void Search(QAbstractItemModel& list, const QString& text) = 0;
     // Clears the tab and fills it with the model's fields and, unless the tab's ModeEdit
-    // is 1 or more, the values of the record its IDItem names. A model without an entry
-    // of its own leaves the tab empty.
-    virtual void FillTabEdit(Cl_Editions& tab);
+    // is 1 or more, the values of the record its IDItem names.
+    virtual void FillTabEdit(Cl_Editions& tab) = 0;
 };
 
 // The localities' model.
@@ -52,7 +51,7 @@ public:
     // The localities the typed text finds, as CollectorNames::Search.
     virtual void Search(QAbstractItemModel& list, const QString& text) = 0;
     // As CollectorNames::FillTabEdit.
-    virtual void FillTabEdit(Cl_Editions& tab);
+    virtual void FillTabEdit(Cl_Editions& tab) = 0;
 };
 
 // The taxa's model.
@@ -71,7 +70,7 @@ public:
     // The taxa of every level the typed text finds, as CollectorNames::Search.
     virtual void Search(QAbstractItemModel& list, const QString& text) = 0;
     // As CollectorNames::FillTabEdit.
-    virtual void FillTabEdit(Cl_Editions& tab);
+    virtual void FillTabEdit(Cl_Editions& tab) = 0;
 };
 
 // Coordinate texts: decimal degrees to and from the hemisphere-letter form
@@ -146,26 +145,25 @@ public:
 
 // What the rest of the program uses of the images subsystem: the shooting date of an
 // image file, its thumbnail, the search of a file in the declared image folders, the
-// image viewer and the image window. Each member's own body is the idle behaviour that
-// serves until the images subsystem installs its provider: no date, no thumbnail, a
-// file found only under its own name, no viewer and no window.
+// image viewer and the image window. The program's start-up installs the images
+// subsystem's provider; without one, a caller has no date, thumbnail, file or viewer.
 class ImageProvider
 {
 public:
     virtual ~ImageProvider();
     // The shooting date of an image file, normalised by ParseDateTime; empty when the
     // file has none. The provider keeps the raw text it read as its last image date.
-    virtual QString ImageDate(const QString& path);
+    virtual QString ImageDate(const QString& path) = 0;
     // The file's thumbnail from the thumbnail store, made and stored first when missing;
     // a null image for an empty name and when none can be made.
-    virtual QImage GetThumbnail(const QString& file, const QString& copyPath, bool& refresh);
+    virtual QImage GetThumbnail(const QString& file, const QString& copyPath, bool& refresh) = 0;
     // The file's full path: the name itself when such a file exists, else the first
     // declared image folder holding its file-name part; empty when none does.
-    virtual QString ResolveImageFile(const QString& file);
+    virtual QString ResolveImageFile(const QString& file) = 0;
     // A new image viewer under parent; null when there is none.
-    virtual std::unique_ptr<ImageViewer> NewViewer(QWidget* parent);
+    virtual std::unique_ptr<ImageViewer> NewViewer(QWidget* parent) = 0;
     // Opens a new image window on the file, titled with its full name, owned by owner.
-    virtual void ShowImageWindow(const QString& file, QWidget* owner);
+    virtual void ShowImageWindow(const QString& file, QWidget* owner) = 0;
 
     // The shooting date of the image read last, that the date menus of the text editor
     // controls offer; empty until one is read.
@@ -182,9 +180,8 @@ LocalityNames* localityNames();
 TaxonNames* taxonNames();
 CoordinateConversions* coordinateConversions();
 RecordServices* recordServices();
-// The installed images provider, null when none is; images() answers the idle one then.
+// The installed images provider, null when none is.
 ImageProvider* imageProvider();
-ImageProvider& images();
 
 // The program's row unit in twips (16 screen pixels), set once by the main window.
 // Until then 16 pixels at 15 twips per pixel.

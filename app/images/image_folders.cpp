@@ -134,7 +134,8 @@ QString ImageDate(const QString& file)
     const Variant taken = exif.GetExifData(kDateTimeOriginal);
     if (!taken.hasValue() || taken.value().typeId() != QMetaType::QDateTime)
         return QString();
-    editing::images().setLastImageDate(exif.ItemText(kDateTimeOriginal));
+    if (editing::ImageProvider* images = editing::imageProvider())
+        images->setLastImageDate(exif.ItemText(kDateTimeOriginal));
     return ParseDateTime(taken.value().toDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
 }
 

@@ -3,8 +3,8 @@
 // The images subsystem as the rest of the program reaches it: shooting dates, the search
 // of files in the image folders and the thumbnail store. The program's start-up installs
 // one, and its store as the registry's thumbnail store, which the closing of a base
-// closes. The viewer and the image window, which need widgets, keep the idle answers of
-// editing::ImageProvider here; images::WithViewer (images/controls) gives them.
+// closes. The viewer and the image window, which need widgets, are left to
+// images::WithViewer (images/controls), which completes it.
 
 #include "editing/field_services.h"
 #include "images/thumbnail_store.h"

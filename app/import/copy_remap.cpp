@@ -1,8 +1,14 @@
 #include "import/copy_remap.h"
 
+#include <QDate>
+
+#include <algorithm>
+#include <optional>
+
 #include "common/dates.h"
 #include "common/pass_over.h"
 #include "common/transaction.h"
+#include "editing/value_text.h"
 #include "import/import_log.h"
 #include "import/old_base.h"
 #include "platform/db/database.h"
@@ -41,6 +47,18 @@ void unlessAlready(int expected, const QString& what, Step&& step)
     }
 }
 
+// True when the older rows are a SELECT text rather than an older table.
+bool readsStatement(const TableCopy& copy)
+{
+    return copy.oldRows.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive);
+}
+
+// How the report names the older rows: their table, or their key for a SELECT text.
+QString olderName(const TableCopy& copy)
+{
+    return readsStatement(copy) ? copy.oldKey : copy.oldRows;
+}
+
 void indexColumn(db::TableDef& table, const QString& column)
 {
     const QString name = kIndexPrefix + column;
@@ -73,16 +91,25 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
     counts.read = rows->RecordCount();
     const QString stamp = NowStamp();
     showStatus(QStringLiteral("Importation des données ") + copy.importName);
+    const OlderRow older = [&rows](const QString& column) { return rows->Fields(column).Value(); };
     for (; !rows->IsEOF(); rows->MoveNext()) {
         const QVariant key = rows->Fields(copy.oldKey).Value();
         target->AddNew();
         target->Fields(QStringLiteral("IDKRX")).setValue(key);
         for (const ColumnCopy& column : copy.columns) {
-            // A value the column refuses leaves it unset; the row's save decides.
-            passOver(lcImport, copy.table + u'.' + column.target, [&] {
-                const QVariant value = rows->Fields(column.source).Value();
-                target->Fields(column.target).setValue(column.convert ? column.convert(value) : value);
-            });
+            // A value the column refuses leaves it unset and is reported; the row's save
+            // decides. A Null refused by a required column is left to the row's refusal.
+            std::optional<QVariant> value;
+            passOver(
+                lcImport, copy.table + u'.' + column.target,
+                [&] {
+                    value = column.fromRow ? column.fromRow(older) : (column.convert ? column.convert(rows->Fields(column.source).Value()) : rows->Fields(column.source).Value());
+                    target->Fields(column.target).setValue(*value);
+                },
+                [&](const db::Error& e) {
+                    if (!value || !value->isNull())
+                        report << QStringLiteral("%1 : %2 n° %3, %4 non repris : %5").arg(copy.table, olderName(copy), key.toString(), column.target, e.description());
+                });
         }
         target->Fields(QStringLiteral("DateCreate")).setValue(stamp);
         target->Fields(QStringLiteral("DateModify")).setValue(stamp);
@@ -94,7 +121,7 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
         } catch (const db::Error& e) {
             target->CancelUpdate();
             ++counts.refused;
-            report << QStringLiteral("%1 : ligne refusée, %2 n° %3 : %4").arg(copy.table, copy.oldRows.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) ? copy.oldKey : copy.oldRows, key.toString(), e.description());
+            report << QStringLiteral("%1 : ligne refusée, %2 n° %3 : %4").arg(copy.table, olderName(copy), key.toString(), e.description());
         }
     }
     rows->Close();
@@ -129,7 +156,8 @@ void clearUnmatched(const TableCopy& copy, db::Database& base, const OlderRefere
 
 void remap(const TableCopy& copy, db::Database& base, QStringList& report, CopyCounts& counts)
 {
-    showStatus(QStringLiteral("Transformation des données ") + copy.transformName);
+    if (!copy.transformName.isEmpty())
+        showStatus(QStringLiteral("Transformation des données ") + copy.transformName);
     const QString table = bracketed(copy.table);
     if (copy.moduleTable) {
         base.Execute(QStringLiteral("UPDATE (%1 INNER JOIN Individus ON %1.[ID Individus] = Individus.IDKRX) SET %1.[ID Individus] = [Individus].[ID Individus], %1.[Locked] = False").arg(table), db::dbFailOnError);
@@ -148,6 +176,22 @@ void remap(const TableCopy& copy, db::Database& base, QStringList& report, CopyC
     }
     for (const QString& statement : copy.remaps)
         base.Execute(statement, db::dbFailOnError);
+    if (copy.afterRemaps)
+        copy.afterRemaps(base, report);
+}
+
+// The columns the copy appends, in order: IDKRX first unless the importer places it.
+std::vector<AddedColumn> appendedColumns(const TableCopy& copy)
+{
+    std::vector<AddedColumn> columns;
+    const bool keyPlaced = std::any_of(copy.addedColumns.begin(), copy.addedColumns.end(), [](const AddedColumn& c) { return c.name == QStringLiteral("IDKRX"); });
+    if (!keyPlaced)
+        columns.push_back({QStringLiteral("IDKRX"), db::dbLong, false});
+    for (const AddedColumn& column : copy.addedColumns)
+        columns.push_back(column.name == QStringLiteral("IDKRX") ? AddedColumn{column.name, db::dbLong, false} : column);
+    for (const QString& column : copy.tempColumns)
+        columns.push_back({column});
+    return columns;
 }
 
 } // namespace
@@ -157,24 +201,42 @@ CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report)
     CopyCounts counts;
     db::Database& base = *MainDB();
     inTransaction(lcImport, base, [&] {
-        const QString table = bracketed(copy.table);
-        base.Execute(QStringLiteral("DELETE * From ") + table, db::dbFailOnError);
-        if (copy.moduleTable)
-            unlessAlready(db::errItemNotFound, QStringLiteral("relation ") + copy.table, [&] { base.DeleteRelation(copy.table); });
+        // A plug-in module whose library is missing made no table: nothing to empty or fill.
         db::TableDefPtr def = base.FindTableDef(copy.table);
         if (!def) {
             report << QStringLiteral("%1 : table absente de la base, rien importé").arg(copy.table);
             return;
         }
-        for (const QString& column : QStringList{QStringLiteral("IDKRX")} + copy.tempColumns) {
-            unlessAlready(db::errFieldExists, copy.table + u'.' + column, [&] { def->AppendField(def->CreateField(column, db::dbLong)); });
-            indexColumn(*def, column);
+        const QString table = bracketed(copy.table);
+        base.Execute(QStringLiteral("DELETE * From ") + table, db::dbFailOnError);
+        if (copy.moduleTable)
+            unlessAlready(db::errItemNotFound, QStringLiteral("relation ") + copy.table, [&] { base.DeleteRelation(copy.table); });
+        const std::vector<AddedColumn> added = appendedColumns(copy);
+        for (const AddedColumn& column : added) {
+            unlessAlready(db::errFieldExists, copy.table + u'.' + column.name, [&] { def->AppendField(def->CreateField(column.name, column.type)); });
+            if (column.type == db::dbLong)
+                indexColumn(*def, column.name);
         }
-        copyRows(copy, old, base, report, counts);
+        // The statements that pick each individual's current record join a module table
+        // to itself on its individual.
+        if (copy.moduleTable)
+            indexColumn(*def, QStringLiteral("ID Individus"));
+        // An older base without the table has nothing to give: the target stays empty.
+        const QStringList oldTables = readsStatement(copy) ? copy.oldTables : QStringList{copy.oldRows};
+        const auto missing = std::find_if(oldTables.begin(), oldTables.end(), [&](const QString& name) { return !old.database().FindTableDef(name); });
+        if (missing != oldTables.end())
+            report << QStringLiteral("%1 : table %2 absente de l'ancienne base, rien importé").arg(copy.table, *missing);
+        else
+            copyRows(copy, old, base, report, counts);
+        if (copy.afterCopy)
+            copy.afterCopy(base, report);
         remap(copy, base, report, counts);
-        for (const QString& column : copy.tempColumns) {
-            def->DeleteIndex(kIndexPrefix + column);
-            def->DeleteField(column);
+        for (const AddedColumn& column : added) {
+            if (!column.temporary)
+                continue;
+            if (column.type == db::dbLong)
+                def->DeleteIndex(kIndexPrefix + column.name);
+            def->DeleteField(column.name);
         }
     });
     report << QStringLiteral("%1 : %2 lignes lues, %3 ajoutées, %4 refusées, %5 retirées, %6 références laissées vides")
@@ -185,6 +247,49 @@ CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report)
                   .arg(counts.removed)
                   .arg(counts.nulled);
     return counts;
+}
+
+QVariant OlderDateText(const QVariant& older)
+{
+    QDate day;
+    if (older.typeId() == QMetaType::QDateTime)
+        day = older.toDateTime().date();
+    else if (older.typeId() == QMetaType::QDate)
+        day = older.toDate();
+    else if (older.isValid())
+        // A date column stores its value as "yyyy/mm/dd hh:mm:ss" and keeps a text it
+        // cannot read as such: only the stored form is taken.
+        day = QDate::fromString(older.toString().left(10), QStringLiteral("yyyy/MM/dd"));
+    if (!day.isValid() || day.year() < 1)
+        return {};
+    return day.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+double OlderLeadingNumber(const QVariant& older)
+{
+    if (older.typeId() == QMetaType::Bool)
+        return older.toBool() ? -1 : 0;
+    bool ok = false;
+    const double number = older.toDouble(&ok);
+    return ok ? number : editing::LeadingNumber(older.toString());
+}
+
+QStringList CurrentRecordStatements(const QString& table, const QString& column)
+{
+    const QString key = bracketed(QStringLiteral("ID ") + table);
+    // The current records less those with a current sibling of a lower key.
+    const QString beaten = QStringLiteral("SELECT L.%1 FROM %2 AS L INNER JOIN %2 AS E ON L.[ID Individus] = E.[ID Individus] "
+                                          "WHERE L.Valid = True AND E.Valid = True AND E.%1 < L.%1")
+                               .arg(key, bracketed(table));
+    return {QStringLiteral("UPDATE Individus SET Individus.%1 = Null").arg(bracketed(column)),
+            QStringLiteral("UPDATE Individus INNER JOIN %2 ON Individus.[ID Individus] = %2.[ID Individus] SET Individus.%1 = %2.%3 "
+                           "WHERE %2.Valid = True AND %2.%3 Not In (%4)")
+                .arg(bracketed(column), bracketed(table), key, beaten)};
+}
+
+bool BaseHasTable(const QString& table)
+{
+    return MainDB()->FindTableDef(table) != nullptr;
 }
 
 void DropImportIndexes()

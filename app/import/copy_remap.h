@@ -11,18 +11,41 @@
 #include <functional>
 #include <vector>
 
+#include "platform/db/types.h"
+
 class OldBase;
+
+namespace db {
+class Database;
+}
 
 namespace import {
 
+// The value of a column of the older row being copied.
+using OlderRow = std::function<QVariant(const QString& column)>;
+
 // One column of the new row, taken from one column of the older row; `convert`, when
-// given, turns the older value into the stored one.
+// given, turns the older value into the stored one. `fromRow`, when given, makes the value
+// from several older columns instead, and `source` is not read.
 struct ColumnCopy
 {
     QString target;
     QString source;
     std::function<QVariant(const QVariant&)> convert = {};
+    std::function<QVariant(const OlderRow&)> fromRow = {};
 };
+
+// A column the import appends to the target. Long columns are indexed for the joins of
+// the remaps; temporary ones are removed at the end.
+struct AddedColumn
+{
+    QString name;
+    int type = db::dbLong;
+    bool temporary = true;
+};
+
+// A step of an importer of its own, run on the open base inside the copy's transaction.
+using CopyStep = std::function<void(db::Database& base, QStringList& report)>;
 
 // A column of the target that holds the older key of a row of `table`, which the
 // importer's statements turn into that row's new key through `table`.IDKRX.
@@ -41,9 +64,14 @@ struct TableCopy
     QString oldKey;           // the older rows' key column
     std::vector<ColumnCopy> columns;
     QString importName;       // "Importation des données " + this
-    QString transformName;    // "Transformation des données " + this
+    QString transformName;    // "Transformation des données " + this; none when empty
     std::vector<OlderReference> references;
     QStringList remaps;       // the importer's remapping statements, in order
+    // Further columns, in the order they are appended; IDKRX comes first unless named here.
+    std::vector<AddedColumn> addedColumns = {};
+    CopyStep afterCopy = {};   // once the rows are copied, before the references are checked
+    CopyStep afterRemaps = {}; // once the remapping statements have run
+    QStringList oldTables = {}; // the older tables that a SELECT in oldRows reads
 };
 
 struct CopyCounts
@@ -60,6 +88,24 @@ struct CopyCounts
 // other refused statement undoes the copy and goes on to the caller. Each refused row, each
 // removed row and each reference without counterpart adds its line to the report.
 CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report);
+
+// The stored date "yyyy/mm/dd" of an older date value, its time of day dropped, read from
+// the value itself and never from regional text; Null when the value names no day.
+QVariant OlderDateText(const QVariant& older);
+
+// The number an older value holds as text, read from its start as the older program read
+// it; 0 for Null, the empty text or a text that begins with no number.
+double OlderLeadingNumber(const QVariant& older);
+
+// The statements that give each individual, in `column` of Individus, the record of the
+// module `table` marked current by its Boolean work column Valid; of several, the one with
+// the lowest new key. An individual without one is left empty. Valid carries no index: on so
+// few distinct values it would lead the engine to compare every pair of current records.
+QStringList CurrentRecordStatements(const QString& table, const QString& column);
+
+// True when the open base holds the table: a statement that joins a table of a plug-in
+// module runs only where that module made its table.
+bool BaseHasTable(const QString& table);
 
 // Removes the indexes the copies made on IDKRX, once every importer has run.
 void DropImportIndexes();

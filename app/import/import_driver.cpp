@@ -33,6 +33,17 @@ void openWork(BaseContext& context, const QString& work)
     }
 }
 
+// The work file with the engine's log files beside it: a killed import leaves them, and a
+// stale log beside a new copy would be read as part of it.
+bool removeWork(const QString& work)
+{
+    bool removed = true;
+    for (const QString& file : {work + QStringLiteral("-wal"), work + QStringLiteral("-shm"), work + QStringLiteral("-journal"), work})
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            removed = false;
+    return removed;
+}
+
 } // namespace
 
 ImportOutcome ImportIntoCopy(const QString& basePath, OldBase& old, const std::vector<Importer>& importers)
@@ -40,13 +51,13 @@ ImportOutcome ImportIntoCopy(const QString& basePath, OldBase& old, const std::v
     ImportOutcome outcome;
     const QString work = ImportWorkFile(basePath);
     // The leftover of an interrupted import.
-    if (QFileInfo::exists(work) && !QFile::remove(work)) {
+    if (!removeWork(work)) {
         outcome.reason = QStringLiteral("Le fichier de travail %1 ne peut être supprimé.").arg(work);
         return outcome;
     }
     QFile source(basePath);
     if (!source.copy(work)) {
-        QFile::remove(work);
+        removeWork(work);
         outcome.reason = QStringLiteral("Le fichier de travail %1 ne peut être écrit : %2").arg(work, source.errorString());
         return outcome;
     }
@@ -73,14 +84,14 @@ ImportOutcome ImportIntoCopy(const QString& basePath, OldBase& old, const std::v
             throw db::Error(db::errObjectNotSet, QStringLiteral("La copie importée est endommagée : ") + integrity);
     } catch (const db::Error& error) {
         context.close();
-        QFile::remove(work);
+        removeWork(work);
         outcome.reason = error.description();
         qCWarning(lcImport) << "import refused:" << outcome.reason;
         return outcome;
     }
     // rename() replaces the base file at once: it is either the old one or the whole copy.
     if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(basePath).constData()) != 0) {
-        QFile::remove(work);
+        removeWork(work);
         outcome.reason = QStringLiteral("La base %1 ne peut être remplacée.").arg(basePath);
         return outcome;
     }

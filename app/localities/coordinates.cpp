@@ -276,6 +276,17 @@ std::optional<double> LatDMSToDD(const QString& text)
     return textToDegrees(text, false);
 }
 
+double FoldDegrees(double value, bool isLongitude)
+{
+    const std::optional<Angle> a = angleOfDegrees(value, isLongitude);
+    if (!a)
+        return value;
+    if (a->units == 0)
+        return 0.0;
+    const double size = double(a->units) / double(kUnitsPerDegree);
+    return a->negative ? -size : size;
+}
+
 std::optional<double> DMSToDD(const QString& text, int bound)
 {
     QString plain = text;

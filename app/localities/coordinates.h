@@ -70,3 +70,7 @@ std::optional<double> LatDMSToDD(const QString& text);
 // "'" as seconds (a missing mark reads 0). std::nullopt when the text does not start with a
 // digit or its value exceeds bound (180 or 90): such a text was not normalised.
 std::optional<double> DMSToDD(const QString& text, int bound);
+
+// Decimal degrees brought back onto the globe as the readers fold them (seconds rounded to
+// 6 decimals); a value already on its axis stays, a non-finite one is returned as it is.
+double FoldDegrees(double value, bool isLongitude);

@@ -169,6 +169,8 @@ MDIForm1::~MDIForm1()
 {
     if (!m_unloaded)
         CloseBase();
+    // The child windows go while the services they call as they close are still here.
+    qDeleteAll(m_mdiArea->subWindowList());
     services::uninstall<registry::MainTree>(m_tree.get());
     services::uninstall<registry::ModuleImages>(m_images.get());
     services::uninstall<registry::MainWindowHost>(this);
@@ -211,6 +213,8 @@ void MDIForm1::buildMenus()
         m_mnuhelp.append(action);
         connect(action, &QAction::triggered, this, [this, index] { mnuhelp_Click(index); });
     }
+    // The program has no help to show.
+    m_mnuhelp.first()->setEnabled(false);
 }
 
 void MDIForm1::buildToolbars()

@@ -105,8 +105,9 @@ public:
     QWidget* ActiveQueryWindow() const;
     void MDIForm_Activate();
     // The "&?" menu: 2 shows the About box, centred over the main window (one at a time:
-    // asked again, the box already shown comes to the front); other entries do nothing.
-    void mnuhelp_Click(int Index);
+    // asked again, the box already shown comes to the front); other entries do nothing,
+    // and the menu's entry 0 (the contents) stays disabled, as there is no help to show.
+    void mnuhelp_Click(int Index) override;
 
     // Asks each record editor with unsaved changes, in order, and unloads each; true
     // (cancel) when one answer keeps the program open, the editors from it on staying.

@@ -5,7 +5,7 @@
 // controls of fields, the entry wizard, the desktop's opener of addresses and files, the
 // bulk-replace dialog, the record editors, the query windows, the taxon, locality and botanist
 // browsers, the shooting dates, image folders and thumbnail store of image files with the
-// image viewer and window and the thumbnail grid of query windows, the structure editor, Qt's own French texts for its standard
+// image viewer and window, the structure editor, Qt's own French texts for its standard
 // buttons and dialogs, the base context with its record services). The main window
 // installs its own services as it is made. main() and the wiring test both start the
 // program through it; what it installs goes back to what was there when it ends.
@@ -18,7 +18,6 @@
 #include "images/controls/image_window.h"
 #include "images/image_provider.h"
 #include "import/window/old_base_import.h"
-#include "mainwindow/query_thumbnails.h"
 #include "platform/desktop/message_dialogs.h"
 #include "platform/shell/url_opener.h"
 #include "query/components/bulk_replace.h"
@@ -62,7 +61,6 @@ private:
     BotanistBrowserService m_botanists;
     shell::DesktopUrlOpener m_urls;
     QueryWindowFactory m_queryWindows;
-    QueryThumbnailsFactory m_thumbnailViews;
     widgets::SharedPopup m_popup;
     images::WithViewer<images::ImageFiles> m_images;
     StructureEditorService m_structureEditor;
@@ -80,7 +78,6 @@ private:
     services::Installed<shell::UrlOpener> m_urlsInstalled{&m_urls};
     services::Installed<widgets::SharedPopup> m_popupInstalled{&m_popup};
     services::Installed<windows::QueryWindowFactory> m_queryWindowsInstalled{&m_queryWindows};
-    services::Installed<querywindow::ThumbnailViewFactory> m_thumbnailViewsInstalled{&m_thumbnailViews};
     services::Installed<editing::ImageProvider> m_imagesInstalled{&m_images};
     services::Installed<registry::ThumbnailStore> m_thumbnailsInstalled{&m_images.thumbnails()};
     services::Installed<windows::StructureEditor> m_structureEditorInstalled{&m_structureEditor};

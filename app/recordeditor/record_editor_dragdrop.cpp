@@ -154,8 +154,10 @@ void Form7::TreeView1_MouseMove()
             PaintItemRow();
         }
     };
-    auto setDates = [](Cl_Editions& set, const QString& file) {
-        const QString date = editing::images().ImageDate(file);
+    editing::ImageProvider* images = editing::imageProvider();
+    const auto shootingDate = [images](const QString& file) { return images ? images->ImageDate(file) : QString(); };
+    auto setDates = [&shootingDate](Cl_Editions& set, const QString& file) {
+        const QString date = shootingDate(file);
         for (const auto& field : set.items())
             if (field->ctype() == ct_date)
                 field->setValue(date.isEmpty() ? Variant::null() : Variant(date));
@@ -204,7 +206,7 @@ void Form7::TreeView1_MouseMove()
                 continue;
             if (same) {
                 // The first record's values, with this file's own date and path.
-                const QString date = editing::images().ImageDate(file);
+                const QString date = shootingDate(file);
                 for (int j = 0; j < set->Count(); ++j) {
                     const std::shared_ptr<Cl_Edition> field = set->Item(j);
                     const std::shared_ptr<Cl_Edition> from = first->Item(j);

@@ -181,14 +181,15 @@ void Form7::Query_Change(bool& cancel)
         m_grid->setPicture(r, 2, QString());
         const QString file = Query->value().toString();
         bool refresh = false;
-        const QImage thumbnail = editing::images().GetThumbnail(file, QString(), refresh);
+        editing::ImageProvider* images = editing::imageProvider();
+        const QImage thumbnail = images ? images->GetThumbnail(file, QString(), refresh) : QImage();
         if (!thumbnail.isNull()) {
             m_grid->rows().change(r, [&thumbnail](FieldRow& field) {
                 field.valueWidth = 0;
                 field.cells[2].picture = QStringLiteral("thumbnail");
                 field.cells[2].icon = QIcon(QPixmap::fromImage(thumbnail));
             });
-            shootingDate = editing::images().ImageDate(file);
+            shootingDate = images->ImageDate(file);
             UserText* text = m_editors->text();
             text->resize(qMax(0, text->width() - thumbnail.width()), text->height());
         }
@@ -309,10 +310,11 @@ void Form7::MSFlexGrid1_DblClick(int row, int col)
             PaintItemRow();
         }
     } else if (col == 2 && Query && Query->ctype() == ct_image) {
-        const QString file = editing::images().ResolveImageFile(Query->value().toString());
+        editing::ImageProvider* images = editing::imageProvider();
+        const QString file = images ? images->ResolveImageFile(Query->value().toString()) : QString();
         if (!file.isEmpty()) {
             BusyCursor busy;
-            editing::images().ShowImageWindow(file, this);
+            images->ShowImageWindow(file, this);
         }
     }
 }

@@ -62,7 +62,8 @@ RecordImages::RecordImages(QWidget* page) : QObject(page), m_thumbnails(new QTab
     resetStrip(*m_thumbnails);
     m_thumbnails->setFixedWidth(m_thumbnails->columnWidth(0) + 25);
     connect(m_thumbnails, &QTableWidget::cellClicked, this, [this](int row, int) { emit ThumbnailClicked(row); });
-    m_viewer = editing::images().NewViewer(page);
+    if (editing::ImageProvider* images = editing::imageProvider())
+        m_viewer = images->NewViewer(page);
     QWidget* viewer = m_viewer ? m_viewer->widget() : new QWidget(page);
     viewer->setObjectName(QStringLiteral("Viewer1"));
     auto* layout = new QHBoxLayout(page);
@@ -119,7 +120,9 @@ void RecordImages::FillThumbnails(const QTreeWidget& tree, const NodeFieldSets& 
             if (field->ctype() != ct_image)
                 continue;
             bool refresh = false;
-            const QImage thumbnail = editing::images().GetThumbnail(field->value().toString(), QString(), refresh);
+            editing::ImageProvider* images = editing::imageProvider();
+            const QImage thumbnail =
+                images ? images->GetThumbnail(field->value().toString(), QString(), refresh) : QImage();
             if (thumbnail.isNull())
                 continue;
             const int row = m_thumbnails->rowCount();
@@ -170,7 +173,8 @@ void RecordImages::RefreshViewer(const QString& keyAsked, const Cl_Editions* set
         if (const std::shared_ptr<Cl_Edition> field = set->Item(key))
             name = field->value().toString();
     if (m_viewer) {
-        const QString path = name.isEmpty() ? QString() : editing::images().ResolveImageFile(name);
+        editing::ImageProvider* images = editing::imageProvider();
+        const QString path = name.isEmpty() || !images ? QString() : images->ResolveImageFile(name);
         if (m_viewer->NomFichier() != path)
             m_viewer->Load_Picture(path);
     }

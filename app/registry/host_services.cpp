@@ -20,20 +20,6 @@ RecordEditorWindow::~RecordEditorWindow() = default;
 RecordEditorFactory::~RecordEditorFactory() = default;
 MainWindowHost::~MainWindowHost() = default;
 
-QString MainWindowHost::FileTypeField(const QString&)
-{
-    return QString();
-}
-
-bool MainWindowHost::CloseChildWindows()
-{
-    return true;
-}
-
-void MainWindowHost::LoadAddinGDI() {}
-
-void MainWindowHost::ShowStatus(const QString&) {}
-
 SharedTables::~SharedTables() = default;
 ThumbnailStore::~ThumbnailStore() = default;
 

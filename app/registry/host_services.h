@@ -131,20 +131,16 @@ public:
     // destroys its window without asking anything.
     virtual void DiscardRecordEditor(RecordEditorWindow* editor) = 0;
     // The "Module.Field" that a module registered for a file type (an extension without
-    // its dot, in any letter case); empty when none did. A window without file types
-    // knows none.
-    virtual QString FileTypeField(const QString& fileType);
+    // its dot, in any letter case); empty when none did.
+    virtual QString FileTypeField(const QString& fileType) = 0;
     // Closes the main window's child windows as opening another base does: each record
     // editor with unsaved changes is asked first, then the query windows and the browsers
-    // close. False when the user cancels, the windows from that one on staying. A window
-    // without child windows answers true.
-    virtual bool CloseChildWindows();
-    // Rebuilds the main window's tree and caption from the registry; nothing in a window
-    // without a tree.
-    virtual void LoadAddinGDI();
-    // Shows a step's text in the status label as it stands (no "...", no percentage);
-    // nothing in a window without one.
-    virtual void ShowStatus(const QString& text);
+    // close. False when the user cancels, the windows from that one on staying.
+    virtual bool CloseChildWindows() = 0;
+    // Rebuilds the main window's tree and caption from the registry.
+    virtual void LoadAddinGDI() = 0;
+    // Shows a step's text in the status label as it stands (no "...", no percentage).
+    virtual void ShowStatus(const QString& text) = 0;
 };
 
 // The open tables of the shared models of collectors, localities and taxa, and the

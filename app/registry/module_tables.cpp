@@ -216,8 +216,14 @@ void ensureFieldColumns(db::TableDef& table, const Tabedition& fields, EngineSte
         const std::optional<ModuleColumn> column = FieldColumn(*item);
         if (!column)
             continue;
-        if (db::Field* stored = ensureColumn(table, *column, steps))
-            applyFieldRules(*stored, *item, steps);
+        db::Field* stored = ensureColumn(table, *column, steps);
+        if (!stored)
+            continue;
+        applyFieldRules(*stored, *item, steps);
+        // A column that came without its zero-length rule (a base converted from a Jet file).
+        const bool zeroLength = column->zeroLength == ZeroLength::Allowed;
+        if (column->zeroLength != ZeroLength::Default && stored->AllowZeroLength() != zeroLength)
+            steps.attempt("zero-length rule", [&] { stored->setAllowZeroLength(zeroLength); });
     }
 }
 
@@ -227,11 +233,19 @@ void ensureReservedColumns(db::TableDef& table, bool individuals, EngineSteps& s
         if (individuals && reserved.linksIndividual)
             continue;
         const ModuleColumn column{QString::fromUtf8(reserved.name), reserved.type, reserved.size};
-        ensureColumn(table, column, steps, [&](db::Field& field) {
+        db::Field* stored = ensureColumn(table, column, steps, [&](db::Field& field) {
             field.setRequired(reserved.required);
             if (reserved.defaultValue)
                 field.setDefaultValue(QString::fromUtf8(reserved.defaultValue));
         });
+        // A column that came without them (a base converted from a Jet file) takes its rules;
+        // each is written only when missing, and none is ever taken away.
+        if (!stored)
+            continue;
+        if (reserved.required && !stored->Required())
+            steps.attempt("required", [&] { stored->setRequired(true); });
+        if (reserved.defaultValue && stored->DefaultValue() != QString::fromUtf8(reserved.defaultValue))
+            steps.attempt("default", [&] { stored->setDefaultValue(QString::fromUtf8(reserved.defaultValue)); });
     }
 }
 

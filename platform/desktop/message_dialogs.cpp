@@ -63,6 +63,10 @@ int DialogPresenter::showMessage(const MessageRequest& request)
 {
     QMessageBox box(iconOf(request.icon()), request.title, displayText(request.prompt), QMessageBox::NoButton,
                     QApplication::activeWindow());
+    // Shown while no window is active (just after a file dialog closed), the box has no
+    // owner: its closing must not count as the program's last window closing while the
+    // structure editor, owned by the hidden main window, is still open.
+    box.setAttribute(Qt::WA_QuitOnClose, false);
     const QList<int> answers = answersOf(request.buttons());
     for (int answer : answers)
         box.addButton(standardButton(answer));

@@ -16,6 +16,7 @@
 #include <mdbtools.h>
 
 #include "platform/db/database.h"
+#include "platform/db/jet_quote.h"
 #include "platform/jetfile/jet_dates.h"
 #include "platform/jetfile/jet_header.h"
 
@@ -97,6 +98,7 @@ struct Column
 {
     MdbColumn* source = nullptr;
     int type = db::dbText;
+    bool emptyText = false; // a row holds the zero-length text
 };
 
 struct RawValue
@@ -115,6 +117,8 @@ public:
 
     void define(db::Database& staging);
     qint64 copyRows(db::Database& staging);
+    void keepZeroLength(db::Database& staging);
+    void makeCounter(db::Database& staging);
 
 private:
     void copyRow(db::Recordset& target, int start, int length);
@@ -127,6 +131,8 @@ private:
     MdbTableDef* m_table;
     qint64 m_pageCount;
     QString m_name;
+    QString m_stagedName; // the table the rows go to first
+    int m_counter = -1; // the column numbered by Jet, if any
     std::vector<Column> m_columns;
 };
 
@@ -136,7 +142,16 @@ void TableCopy::define(db::Database& staging)
     if (!m_table->columns || m_table->columns->len != m_table->num_cols || m_table->num_cols == 0
         || m_table->num_cols > MDB_MAX_COLS)
         damaged(m_name);
-    db::TableDefPtr def = staging.CreateTableDef(m_name);
+    // A table has one counter at most.
+    for (unsigned i = 0; i < m_table->num_cols && m_counter < 0; ++i) {
+        auto* col = static_cast<MdbColumn*>(g_ptr_array_index(m_table->columns, i));
+        if (col->is_long_auto && col->col_type == MDB_LONGINT)
+            m_counter = int(i);
+    }
+    // A counter takes no value from a row: its rows are staged in a table of plain numbers
+    // first, which makeCounter turns into the table itself.
+    m_stagedName = m_counter < 0 ? m_name : u'~' + m_name;
+    db::TableDefPtr def = staging.CreateTableDef(m_stagedName);
     for (unsigned i = 0; i < m_table->num_cols; ++i) {
         auto* col = static_cast<MdbColumn*>(g_ptr_array_index(m_table->columns, i));
         const QString name = QString::fromUtf8(col->name);
@@ -151,7 +166,8 @@ void TableCopy::define(db::Database& staging)
             size = qBound(1, jet3 ? col->col_size : col->col_size / 2, 255);
         }
         db::FieldPtr field = def->CreateField(name, *type, size);
-        field->setAllowZeroLength(true);
+        if (*type == db::dbText || *type == db::dbMemo)
+            field->setAllowZeroLength(true); // until the rows are copied: see keepZeroLength
         def->AppendField(field);
         m_columns.push_back({col, *type});
     }
@@ -279,6 +295,8 @@ void TableCopy::copyRow(db::Recordset& target, int start, int length)
     target.AddNew();
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const QVariant v = value(m_columns[i], raw[i]);
+        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+            m_columns[i].emptyText = true;
         if (v.isValid())
             target.Fields(int(i)).setValue(v);
     }
@@ -289,7 +307,7 @@ qint64 TableCopy::copyRows(db::Database& staging)
 {
     const int pageSize = int(m_mdb->fmt->pg_size);
     const int countOffset = m_mdb->fmt->row_count_offset;
-    db::RecordsetPtr target = staging.OpenRecordset(m_name, db::dbOpenTable);
+    db::RecordsetPtr target = staging.OpenRecordset(m_stagedName, db::dbOpenTable);
     QByteArray page(pageSize, Qt::Uninitialized);
     qint64 rows = 0;
     qint64 pages = 0;
@@ -339,6 +357,42 @@ qint64 TableCopy::copyRows(db::Database& staging)
     return rows;
 }
 
+// Only the text columns whose rows hold the zero-length text keep accepting it; the others
+// refuse it, as the layer's columns do unless told otherwise.
+void TableCopy::keepZeroLength(db::Database& staging)
+{
+    const db::TableDef& staged = staging.TableDefs(m_stagedName);
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if ((m_columns[i].type == db::dbText || m_columns[i].type == db::dbMemo) && !m_columns[i].emptyText)
+            staged.Fields(int(i)).setAllowZeroLength(false);
+}
+
+// The table under its own name, its counter numbering new rows after the largest it holds
+// (a statement that names the counter keeps the values it gives). Two rows with one number
+// refuse the file.
+void TableCopy::makeCounter(db::Database& staging)
+{
+    if (m_counter < 0)
+        return;
+    const db::TableDef& staged = staging.TableDefs(m_stagedName);
+    db::TableDefPtr def = staging.CreateTableDef(m_name);
+    for (int i = 0; i < staged.FieldCount(); ++i) {
+        const db::Field& from = staged.Fields(i);
+        db::FieldPtr field = def->CreateField(from.Name(), from.Type(), from.Type() == db::dbText ? from.Size() : 0);
+        field->setAllowZeroLength(from.AllowZeroLength());
+        if (i == m_counter)
+            field->setAttributes(db::dbAutoIncrField);
+        def->AppendField(field);
+    }
+    staging.AppendTableDef(def);
+    try {
+        staging.Execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(db::bracketJetName(m_name), db::bracketJetName(m_stagedName)), db::dbFailOnError);
+    } catch (const db::Error&) {
+        refuse(QStringLiteral("deux lignes de la table %1 portent le même numéro de compteur").arg(m_name));
+    }
+    staging.DeleteTableDef(m_stagedName);
+}
+
 std::optional<JetHeader> headerOf(const QString& path, qint64* fileSize)
 {
     QFile file(path);
@@ -366,6 +420,8 @@ void copyTables(MdbHandle* mdb, db::Database& staging, qint64 pageCount, CopyRes
         copy.define(staging);
         staging.BeginTrans();
         result.rows += copy.copyRows(staging);
+        copy.keepZeroLength(staging);
+        copy.makeCounter(staging);
         staging.CommitTrans();
     }
 }

@@ -21,9 +21,10 @@ struct CopyResult
 // cannot keep. The staging base is made at `stagingPath` (a file there is refused) and left
 // behind only when the copy is whole.
 // Tables and columns keep their names; Text, Memo, Byte, Integer, Long, Single, Double,
-// Currency, Date/Time, Yes/No and OLE Object columns become the layer's types, a counter a
-// Long, a replication identifier the text of its GUID; Null stays apart from the empty text; texts become UTF-8 (Jet 3 read as
-// Windows-1252); dates are read from their stored Double.
+// Currency, Date/Time, Yes/No and OLE Object columns become the layer's types, a counter the
+// layer's counter keeping its values, a replication identifier the text of its GUID; Null
+// stays apart from the empty text, which only the text columns holding it accept; texts
+// become UTF-8 (Jet 3 read as Windows-1252); dates are read from their stored Double.
 CopyResult copyJetFile(const QString& jetPath, const QString& stagingPath, const QString& password);
 
 } // namespace jetfile

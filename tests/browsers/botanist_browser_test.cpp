@@ -48,6 +48,10 @@ public:
     QMdiArea* ChildArea() override { return &area; }
     QToolBar* RecordToolbar() override { return &toolbar; }
     void Refreshtbform1() override { ++resets; }
+    void ProgressBarInit(bool) override {}
+    void ProgressBar(int, const QString&) override {}
+    void mnuhelp_Click(int Index) override { helpAsked << Index; }
+    QList<int> helpAsked;
 
     QToolBar toolbar;
     QMdiArea area;
@@ -103,6 +107,25 @@ protected:
     services::Installed<widgets::BrowserHost> hostInstalled{&host};
     BotanistBrowserService browsers;
 };
+
+// The Help menu has no contents to show; "à propos" asks the main window for its About box.
+TEST_F(BotanistBrowserTest, HelpShowsTheAboutBoxAndHasNoContents)
+{
+    Form10* browser = open();
+    ASSERT_NE(browser, nullptr);
+    QAction* contents = nullptr;
+    QAction* about = nullptr;
+    for (QAction* entry : browser->findChildren<QAction*>()) {
+        if (entry->text() == QStringLiteral("Sommaire"))
+            contents = entry;
+        if (entry->text() == QStringLiteral("à propos"))
+            about = entry;
+    }
+    ASSERT_TRUE(contents && about);
+    EXPECT_FALSE(contents->isEnabled());
+    about->trigger();
+    EXPECT_EQ(host.helpAsked, QList<int>{2});
+}
 
 TEST_F(BotanistBrowserTest, AnEmptyTableHasTheLettersAndNoOrganisations)
 {

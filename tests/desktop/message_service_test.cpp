@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -92,4 +93,35 @@ TEST(MessageService, DialogPresenterInputCancelGivesEmptyText)
     services::install<MessagePresenter>(previous);
     EXPECT_TRUE(text.isEmpty());
     EXPECT_EQ(accepted, QStringLiteral("abc"));
+}
+
+// A message box shown while no window of the program is active has no owner; closing it
+// must not end the program while a window owned by a hidden one (the structure editor
+// over the hidden main window) is still open.
+TEST(MessageService, ClosingAMessageBoxWithoutOwnerLeavesTheProgramRunning)
+{
+    DialogPresenter dialogs;
+    MessagePresenter* previous = services::install<MessagePresenter>(&dialogs);
+    QWidget hidden;
+    auto* owned = new QWidget(&hidden, Qt::Window);
+    owned->setAttribute(Qt::WA_ShowWithoutActivating);
+    owned->show();
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    bool ownerless = false;
+    // Inside the program's event loop, which a quit would end before the last step.
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            ownerless = box->parentWidget() == nullptr;
+            box->button(QMessageBox::Ok)->click();
+        });
+        MsgBox(QStringLiteral("Échec"), vbOKOnly + vbCritical, QStringLiteral("Ombrelys"));
+        QTimer::singleShot(0, [] { QApplication::exit(7); });
+    });
+    const int code = QApplication::exec();
+    services::install<MessagePresenter>(previous);
+    EXPECT_TRUE(ownerless);
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(lastClosed.count(), 0);
 }

@@ -427,19 +427,3 @@ TEST(FieldLinks, TheLinkListNamesItsModuleOnlyAsAName)
     }
 }
 
-// Until the images subsystem installs its provider, an image has no thumbnail and no
-// date, and a file is found only under its own name.
-TEST(IdleImages, NoThumbnailNoDateAndAFileIsItself)
-{
-    support::TempFolder folder;
-    const QString file = folder.file(QStringLiteral("photo.jpg"));
-    QFile(file).open(QIODevice::WriteOnly);
-    editing::ImageProvider& images = editing::images();
-    bool refresh = false;
-    EXPECT_TRUE(images.GetThumbnail(file, QString(), refresh).isNull());
-    EXPECT_TRUE(images.ImageDate(file).isEmpty());
-    EXPECT_EQ(images.ResolveImageFile(file), file);
-    EXPECT_TRUE(images.ResolveImageFile(folder.file(QStringLiteral("missing.jpg"))).isEmpty());
-    EXPECT_TRUE(images.ResolveImageFile(folder.path()).isEmpty());
-    EXPECT_FALSE(images.NewViewer(nullptr));
-}

@@ -11,6 +11,7 @@
 #include "registry/properties.h"
 #include "support/chosen_file.h"
 #include "support/context_base.h"
+#include "support/core_images.h"
 #include "support/image_fixtures.h"
 
 namespace {
@@ -140,7 +141,7 @@ TEST(ImageFolders, EditsTheFolderListsFromTheEditorsField)
 TEST(ImageFolders, ImageDateReadsTheShootingDateAndKeepsItsText)
 {
     support::ContextBase base;
-    images::ImageFiles provider;
+    support::CoreImages provider;
     services::Installed<editing::ImageProvider> installed(&provider);
     const QString folder = base.folder().path();
     const QString photo = support::WriteFieldPhoto(folder);
@@ -151,14 +152,14 @@ TEST(ImageFolders, ImageDateReadsTheShootingDateAndKeepsItsText)
     ASSERT_TRUE(support::ExivModify(zero, "set Exif.Photo.DateTimeOriginal Ascii 0000:00:00 00:00:00\n"));
 
     EXPECT_EQ(provider.lastImageDate(), QString());
-    EXPECT_EQ(editing::images().ImageDate(photo), QStringLiteral("2008/05/17 14:32:10"));
+    EXPECT_EQ(provider.ImageDate(photo), QStringLiteral("2008/05/17 14:32:10"));
     EXPECT_EQ(provider.lastImageDate(), QStringLiteral("2008:05:17 14:32:10"));
     for (const QString& none : {plain, zero, folder + QStringLiteral("/missing.jpg"), QString()}) {
-        EXPECT_EQ(editing::images().ImageDate(none), QString()) << none.toStdString();
+        EXPECT_EQ(provider.ImageDate(none), QString()) << none.toStdString();
         EXPECT_EQ(provider.lastImageDate(), QStringLiteral("2008:05:17 14:32:10")) << "kept after " << none.toStdString();
     }
 
     chooseFolders(folder + QStringLiteral(" ; /nowhere"));
-    EXPECT_EQ(editing::images().ResolveImageFile(QStringLiteral("E:\\Terrain\\photo.jpg")), photo);
+    EXPECT_EQ(provider.ResolveImageFile(QStringLiteral("E:\\Terrain\\photo.jpg")), photo);
     EXPECT_EQ(images::GetImageFolders(), folder + QStringLiteral(";/nowhere"));
 }

@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 
 #include "images/controls/image_window.h"
+#include "support/no_images.h"
 #include "platform/services/service_registry.h"
 #include "viewer_fixture.h"
 #include "widgets/fieldcontrols/editor_controls.h"
@@ -30,6 +32,12 @@ protected:
             delete window;
     }
 
+    // Files are found under their own names.
+    struct OwnNames : support::NoImages
+    {
+        QString ResolveImageFile(const QString& file) override { return QFileInfo(file).isFile() ? file : QString(); }
+    } images;
+    services::Installed<editing::ImageProvider> installed{&images};
     support::TempFolder folder;
     QWidget owner;
 };
@@ -58,6 +66,20 @@ TEST_F(ImageWindowTest, EachOpeningIsANewWindowOwnedByTheOpenerAndCaptionedWithT
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed.isNull());
     EXPECT_EQ(imageWindows().size(), 1);
+}
+
+// The image is fitted to the window it opens in, not to the viewer's size before the
+// window was shown.
+TEST_F(ImageWindowTest, AnOpenedImageFitsItsWindow)
+{
+    Form11* window = images::OpenImageWindow(MakeImage(folder, QStringLiteral("a.png"), 320, 240), &owner);
+    ASSERT_NE(window, nullptr);
+    images::Viewer& viewer = *window->Viewer1();
+    EXPECT_EQ(viewer.View().DisplayWidth(), window->width());
+    const float opened = viewer.View().ZoomFactor();
+    viewer.ZoomExtend();
+    EXPECT_FLOAT_EQ(opened, viewer.View().ZoomFactor());
+    EXPECT_GT(opened, 1.0f) << "a small picture fills the window";
 }
 
 TEST_F(ImageWindowTest, AFileNotFoundOpensNone)
@@ -89,7 +111,7 @@ TEST_F(ImageWindowTest, AResizeKeepsTheFactorAndTheCentre)
 
 TEST_F(ImageWindowTest, TheProviderHandsOutViewersAndOpensImageWindows)
 {
-    images::WithViewer<editing::ImageProvider> provider;
+    images::WithViewer<support::NoImages> provider;
     const QString path = MakeImage(folder, QStringLiteral("a.png"), 200, 100);
     auto page = std::make_unique<QWidget>();
     std::unique_ptr<editing::ImageViewer> viewer = provider.NewViewer(page.get());

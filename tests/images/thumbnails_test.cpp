@@ -1,12 +1,15 @@
 // The thumbnail grid on a real base: paging, captions, selection and the cells' own
 // records, with an images provider that answers by file name.
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "editing/field_services.h"
+#include "support/no_images.h"
 #include "images/controls/thumbnails.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
@@ -17,7 +20,7 @@ namespace {
 using images::Thumbnails;
 
 // Thumbnails one pixel wide whose colour tells the file; files found only when listed.
-class NamedImages : public editing::ImageProvider
+class NamedImages : public support::NoImages
 {
 public:
     QImage GetThumbnail(const QString& file, const QString&, bool& refresh) override
@@ -117,6 +120,22 @@ TEST_F(ThumbnailsTest, PanelsShowNullUntilWritten)
         EXPECT_EQ(panel(key), QStringLiteral("NULL")) << key;
     EXPECT_EQ(grid.Panel(QStringLiteral("nbthumb"))->toolTip(), QStringLiteral("Nombre de Vignettes"));
     EXPECT_EQ(Thumbnails::PlaceholderPicture().size(), QSize(100, 100));
+}
+
+// The paging toolbar lies over the status bar, which is tall enough for its buttons'
+// 16-pixel pictures, and under the grid.
+TEST_F(ThumbnailsTest, ThePagingButtonsHaveRoomForTheirPictures)
+{
+    grid.resize(500, 400);
+    QCoreApplication::processEvents();
+    for (const char* key : {"first", "prev", "next", "last"}) {
+        const QWidget* button = grid.Toolbar2()->widgetForAction(grid.PagingButton(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_GE(button->height(), 16) << key;
+        EXPECT_GE(button->width(), 16) << key;
+    }
+    EXPECT_GE(grid.Toolbar2()->y(), grid.MSFlexPicture()->geometry().bottom());
+    EXPECT_LE(grid.Toolbar2()->geometry().bottom(), grid.height());
 }
 
 TEST_F(ThumbnailsTest, PagesThroughFortyFiveRecords)
@@ -244,6 +263,52 @@ TEST_F(ThumbnailsTest, ANameThatIsNoImageShowsThePlaceholder)
     EXPECT_NE(picture(0, 1), Thumbnails::PlaceholderPicture());
     grid.MSFlexPicture()->setCurrentCell(0, 1);
     EXPECT_EQ(grid.SelPicture(), picture(0, 1));
+}
+
+// A cell as drawn: its picture once, centred; the identifier at the top and the file name
+// at the bottom, even in a font too tall for the caption's line breaks.
+TEST_F(ThumbnailsTest, ACellShowsItsPictureOnceAndItsCaptionAtBothEnds)
+{
+    addRecords({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    run();
+    QFont tall = grid.MSFlexPicture()->font();
+    tall.setPixelSize(20);
+    grid.MSFlexPicture()->setFont(tall);
+    // The second cell is current: the first one is drawn unselected.
+    const QRect cell = grid.MSFlexPicture()->visualRect(grid.MSFlexPicture()->model()->index(0, 0));
+    const QRgb thumbnail = picture(0, 0).pixel(0, 0);
+    const QColor background = grid.MSFlexPicture()->palette().color(QPalette::Base);
+    // The pixels of the cell that are not its background: in its top and bottom fifths and
+    // in all; those of the picture's colour.
+    const auto drawn = [&](int& top, int& bottom, int& pictured) {
+        const QImage shown = grid.MSFlexPicture()->viewport()->grab().toImage();
+        top = bottom = pictured = 0;
+        for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+            for (int x = cell.left() + 1; x < cell.right(); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                pictured += pixel == thumbnail;
+                if (QColor(pixel) != background && pixel != thumbnail) {
+                    top += y < cell.top() + cell.height() / 5;
+                    bottom += y > cell.bottom() - cell.height() / 5;
+                }
+            }
+    };
+    int top = 0, bottom = 0, pictured = 0;
+    drawn(top, bottom, pictured);
+    EXPECT_EQ(pictured, 16) << "the 4 x 4 thumbnail, drawn once";
+    EXPECT_EQ(top + bottom, 0) << "no caption";
+
+    grid.setShowIDPicture(true);
+    grid.setShowNamePicture(true);
+    drawn(top, bottom, pictured);
+    EXPECT_EQ(pictured, 16);
+    EXPECT_GT(top, 0) << "the identifier at the top";
+    EXPECT_GT(bottom, 0) << "the file name at the bottom";
+
+    grid.setShowIDPicture(false);
+    drawn(top, bottom, pictured);
+    EXPECT_EQ(top, 0);
+    EXPECT_GT(bottom, 0);
 }
 
 TEST_F(ThumbnailsTest, AStatementThatGivesNothingLeavesAnEmptyGrid)

@@ -43,6 +43,9 @@ public:
     Base* HostBase() override { return nullptr; }
     registry::RecordEditorWindow* NewRecordEditor(const QString&) override { return nullptr; }
     void DiscardRecordEditor(registry::RecordEditorWindow*) override {}
+    QString FileTypeField(const QString&) override { return QString(); }
+    bool CloseChildWindows() override { return true; }
+    void LoadAddinGDI() override {}
     void ShowStatus(const QString& text) override { statuses << text; }
     QStringList statuses;
 };
@@ -200,6 +203,33 @@ TEST_F(CopyRemap, AReferenceWithoutCounterpartInAnOptionalColumnBecomesNull)
     EXPECT_EQ(base->TableDefs(QStringLiteral("Taxons")).FindField(QStringLiteral("ID TaxSup")), nullptr);
     EXPECT_NE(base->TableDefs(QStringLiteral("Taxons")).FindField(QStringLiteral("IDKRX")), nullptr);
     base->Close();
+}
+
+// An older base without the table: the target is emptied, nothing copied, the import goes on.
+TEST_F(CopyRemap, AMissingOlderTableIsReportedAndTheImportGoesOn)
+{
+    m_old = support::stagingBase({});
+    const import::ImportOutcome outcome = run({botanists(), individuals()});
+    ASSERT_TRUE(outcome.replaced) << outcome.reason.toStdString();
+    EXPECT_TRUE(outcome.report.contains(QStringLiteral("Collecteurs : table Botanistes absente de l'ancienne base, rien importé")))
+        << outcome.report.join(u'\n').toStdString();
+    EXPECT_TRUE(outcome.report.contains(QStringLiteral("Individus : table Plantes absente de l'ancienne base, rien importé")))
+        << outcome.report.join(u'\n').toStdString();
+    EXPECT_EQ(query(QStringLiteral("SELECT Count(*) FROM Collecteurs")), QStringList({QStringLiteral("0")}));
+}
+
+// A value that cannot be read or taken leaves its column unset and is reported; the row stays.
+TEST_F(CopyRemap, AColumnValueNotTakenIsReportedAndTheRowKept)
+{
+    import::TableCopy copy = botanists();
+    copy.columns.push_back({QStringLiteral("Organisme"), QStringLiteral("Organisation")});
+    const import::ImportOutcome outcome = run({copy});
+    ASSERT_TRUE(outcome.replaced) << outcome.reason.toStdString();
+    EXPECT_EQ(query(QStringLiteral("SELECT IDKRX FROM Collecteurs WHERE Organisme Is Null ORDER BY IDKRX")),
+              QStringList({QStringLiteral("7"), QStringLiteral("8")}));
+    EXPECT_EQ(outcome.report.filter(QStringLiteral("Organisme non repris")).size(), 4) << outcome.report.join(u'\n').toStdString();
+    EXPECT_EQ(outcome.report.filter(QStringLiteral("Collecteurs : Botanistes n° 7, Organisme non repris : ")).size(), 1)
+        << outcome.report.join(u'\n').toStdString();
 }
 
 // A refused statement undoes the whole table's copy, the emptying included.

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,40 +14,15 @@
 #include "platform/db/schema.h"
 #include "session/base_context.h"
 #include "support/context_base.h"
+#include "importer_run.h"
 
 namespace {
-
-QByteArray checksum(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 std::unique_ptr<OldBase> emptyStaging()
 {
     auto folder = std::make_unique<QTemporaryDir>();
     db::DatabasePtr base = db::CreateDatabase(folder->filePath(QStringLiteral("old.obx")));
     return std::make_unique<OldBase>(std::move(folder), base);
-}
-
-// The rows of a query on the base file, one line each, columns joined by "|".
-QStringList rows(const QString& path, const QString& sql)
-{
-    db::DatabasePtr base = db::OpenDatabase(path);
-    QStringList lines;
-    {
-        db::RecordsetPtr set = base->OpenRecordset(sql, db::dbOpenDynaset);
-        for (; !set->IsEOF(); set->MoveNext()) {
-            QStringList values;
-            for (int i = 0; i < set->FieldCount(); ++i)
-                values << set->Fields(i).Value().toString();
-            lines << values.join(u'|');
-        }
-    }
-    base->Close();
-    return lines;
 }
 
 class ImportDriver : public ::testing::Test
@@ -58,7 +32,7 @@ protected:
     {
         ASSERT_TRUE(BaseContext::current().open(m_file.path()));
         BaseContext::current().close();
-        m_before = checksum(m_file.path());
+        m_before = support::fileDigest(m_file.path());
     }
     void TearDown() override { BaseContext::current().close(); }
 
@@ -78,18 +52,18 @@ TEST_F(ImportDriver, ReplacesTheBaseWithModulesAndQueriesOnly)
     ASSERT_TRUE(outcome.replaced) << outcome.reason.toStdString();
     EXPECT_FALSE(QFile::exists(import::ImportWorkFile(m_file.path())));
     EXPECT_EQ(db::CheckIntegrity(m_file.path()), QStringLiteral("ok"));
-    EXPECT_EQ(rows(m_file.path(), QStringLiteral("SELECT NomModule, Count(*) FROM RVTableDefs WHERE NomModule IN "
+    EXPECT_EQ(support::fileRows(m_file.path(), QStringLiteral("SELECT NomModule, Count(*) FROM RVTableDefs WHERE NomModule IN "
                                                  "(\"Collections\", \"Observations\") GROUP BY NomModule ORDER BY NomModule")),
               QStringList({QStringLiteral("Collections|6"), QStringLiteral("Observations|14")}));
-    const QStringList kinds = rows(m_file.path(), QStringLiteral("SELECT DISTINCT Objet FROM Propriétés"));
+    const QStringList kinds = support::fileRows(m_file.path(), QStringLiteral("SELECT DISTINCT Objet FROM Propriétés"));
     for (const QString& kind : kinds)
         EXPECT_TRUE(kind == QStringLiteral("Requête") || kind == QStringLiteral("Descripteur")) << kind.toStdString();
-    EXPECT_EQ(rows(m_file.path(), QStringLiteral("SELECT Nom FROM Propriétés WHERE Objet=\"Requête\"")).size(), 7);
+    EXPECT_EQ(support::fileRows(m_file.path(), QStringLiteral("SELECT Nom FROM Propriétés WHERE Objet=\"Requête\"")).size(), 7);
 
     // A second import gives the same rows.
-    const QStringList first = rows(m_file.path(), QStringLiteral("SELECT Objet, Module, Nom, Value FROM Propriétés ORDER BY Nom"));
+    const QStringList first = support::fileRows(m_file.path(), QStringLiteral("SELECT Objet, Module, Nom, Value FROM Propriétés ORDER BY Nom"));
     ASSERT_TRUE(run().replaced);
-    EXPECT_EQ(rows(m_file.path(), QStringLiteral("SELECT Objet, Module, Nom, Value FROM Propriétés ORDER BY Nom")), first);
+    EXPECT_EQ(support::fileRows(m_file.path(), QStringLiteral("SELECT Objet, Module, Nom, Value FROM Propriétés ORDER BY Nom")), first);
 }
 
 TEST_F(ImportDriver, AFailingImporterLeavesTheBaseByteForByte)
@@ -102,7 +76,7 @@ TEST_F(ImportDriver, AFailingImporterLeavesTheBaseByteForByte)
     EXPECT_TRUE(ran);
     EXPECT_FALSE(outcome.replaced);
     EXPECT_EQ(outcome.reason, QStringLiteral("Le champ est requis."));
-    EXPECT_EQ(checksum(m_file.path()), m_before);
+    EXPECT_EQ(support::fileDigest(m_file.path()), m_before);
     EXPECT_FALSE(QFile::exists(import::ImportWorkFile(m_file.path())));
 }
 

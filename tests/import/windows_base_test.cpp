@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include "import/windows_base.h"
 #include "platform/db/database.h"
@@ -15,6 +16,7 @@
 #include "registry/ini_file.h"
 #include "session/base_context.h"
 #include "support/chosen_file.h"
+#include "support/file_size_limit.h"
 #include "support/jet_writer.h"
 #include "support/scoped_environment.h"
 #include "support/scripted_messages.h"
@@ -32,7 +34,7 @@ std::vector<JetTable> currentLayout()
 {
     return {
         {QStringLiteral("RVTableDefs"),
-         {{QStringLiteral("ID Def"), Kind::Long},
+         {{QStringLiteral("ID Def"), Kind::Counter},
           {QStringLiteral("Type"), Kind::Text},
           {QStringLiteral("Index"), Kind::Long},
           {QStringLiteral("Table"), Kind::Text},
@@ -46,7 +48,7 @@ std::vector<JetTable> currentLayout()
           {QStringLiteral("ModuleConnexion"), Kind::Text}},
          {}},
         {QStringLiteral("Individus"),
-         {{QStringLiteral("KeyIndividu"), Kind::Long},
+         {{QStringLiteral("KeyIndividu"), Kind::Counter},
           {QStringLiteral("Nom"), Kind::Text},
           {QStringLiteral("Date"), Kind::Date}},
          {{41, QStringLiteral("Quercus ilex"), 36526.5}, {57, QStringLiteral(""), QVariant()}, {58, QVariant(), 0.0}}},
@@ -145,6 +147,109 @@ TEST_F(WindowsBaseTest, ConvertsEveryRowIntoANewBaseAndLeavesTheOriginalAsItWas)
     EXPECT_TRUE(got[2][1].isNull());
 }
 
+// The next number each table gives a new row once converted.
+int nextNumber(db::Database& base, const QString& table, const QString& counter)
+{
+    const db::RecordsetPtr rows = base.OpenRecordset(table, db::dbOpenTable);
+    rows->AddNew();
+    const int number = rows->Fields(counter).Value().toInt();
+    rows->Update();
+    rows->Close();
+    return number;
+}
+
+TEST_F(WindowsBaseTest, CountersKeepTheirValuesAndNumberNewRowsAfterTheLargest)
+{
+    std::vector<JetTable> tables = currentLayout();
+    // Structure rows out of order, with a gap: the largest counts, not the last.
+    for (const int id : {7, 2, 30, 5})
+        tables[0].rows.push_back({id, QStringLiteral("Table"), 0, QStringLiteral("Individus")});
+    tables[1].movedRows = true;
+    tables.push_back({QStringLiteral("Localites"), {{QStringLiteral("Nom"), Kind::Text}, {QStringLiteral("KeyLocalite"), Kind::Counter}}, {}});
+    const QString source = jetBase(tables);
+    const QString target = folder.file(QStringLiteral("new.obx"));
+    const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
+    ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
+
+    const db::DatabasePtr base = db::OpenDatabase(target);
+    const struct
+    {
+        QString table;
+        QString counter;
+        int next;
+    } cases[] = {
+        {QStringLiteral("RVTableDefs"), QStringLiteral("ID Def"), 31},
+        {QStringLiteral("Individus"), QStringLiteral("KeyIndividu"), 59},
+        {QStringLiteral("Localites"), QStringLiteral("KeyLocalite"), 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(base->TableDefs(c.table).Fields(c.counter).Attributes() & db::dbAutoIncrField) << c.table.toStdString();
+        EXPECT_EQ(nextNumber(*base, c.table, c.counter), c.next) << c.table.toStdString();
+        EXPECT_EQ(nextNumber(*base, c.table, c.counter), c.next + 1) << c.table.toStdString();
+    }
+    const db::RecordsetPtr kept = base->OpenRecordset(QStringLiteral("SELECT [ID Def], [Table] FROM RVTableDefs WHERE [ID Def] < 31 ORDER BY [ID Def]"));
+    QStringList got;
+    for (; !kept->IsEOF(); kept->MoveNext())
+        got << kept->Fields(0).Value().toString() + u'=' + kept->Fields(1).Value().toString();
+    kept->Close();
+    base->Close();
+    EXPECT_EQ(got, (QStringList{QStringLiteral("2=Individus"), QStringLiteral("5=Individus"), QStringLiteral("7=Individus"),
+                                QStringLiteral("30=Individus")}));
+}
+
+// Each kind of column keeps its values and its Null; small long values fill pages of their
+// own past the rows one page can name.
+TEST_F(WindowsBaseTest, EveryKindOfColumnKeepsItsValues)
+{
+    const struct
+    {
+        Kind kind;
+        QVariant value;
+        QString read; // as the converted base gives it back
+    } cases[] = {
+        {Kind::Boolean, true, QStringLiteral("true")},
+        {Kind::Byte, 200, QStringLiteral("200")},
+        {Kind::Integer, -1234, QStringLiteral("-1234")},
+        {Kind::Long, 123456789, QStringLiteral("123456789")},
+        {Kind::Single, 2.5, QStringLiteral("2.5")},
+        {Kind::Double, -48.0186, QStringLiteral("-48.0186")},
+        {Kind::Currency, 12.3456, QStringLiteral("12.3456")},
+        {Kind::Text, QStringLiteral("Forêt de Paimpont"), QStringLiteral("Forêt de Paimpont")},
+        {Kind::Memo, QStringLiteral("acide"), QStringLiteral("acide")},
+    };
+    std::vector<JetTable> tables = currentLayout();
+    JetTable kinds{QStringLiteral("Kinds"), {{QStringLiteral("N"), Kind::Long}}, {}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        kinds.columns.push_back({QStringLiteral("c%1").arg(i), cases[i].kind});
+    for (int r = 0; r < 300; ++r) {
+        std::vector<QVariant> row{r};
+        for (const auto& c : cases)
+            row.push_back(r == 1 ? QVariant() : c.value);
+        kinds.rows.push_back(row);
+    }
+    tables.push_back(kinds);
+    const QString target = folder.file(QStringLiteral("new.obx"));
+    const WindowsBaseConversion conversion = ConvertWindowsBase(jetBase(tables), target);
+    ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
+
+    const db::DatabasePtr base = db::OpenDatabase(target);
+    const db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("SELECT * FROM Kinds ORDER BY N"));
+    const QList<QVariantList> got = rows->GetRows(1000);
+    rows->Close();
+    base->Close();
+    ASSERT_EQ(got.size(), 300);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int column = int(i) + 1;
+        EXPECT_EQ(got[0][column].toString(), cases[i].read) << i;
+        EXPECT_EQ(got[299][column].toString(), cases[i].read) << i;
+        // A Yes/No is never Null: it is No.
+        if (cases[i].kind == Kind::Boolean)
+            EXPECT_EQ(got[1][column].toString(), QStringLiteral("false"));
+        else
+            EXPECT_TRUE(got[1][column].isNull()) << i;
+    }
+}
+
 TEST_F(WindowsBaseTest, RefusesWithoutWritingAnything)
 {
     const std::vector<JetTable> olderLayout = {
@@ -155,6 +260,8 @@ TEST_F(WindowsBaseTest, RefusesWithoutWritingAnything)
     const std::vector<JetTable> otherProgram = {{QStringLiteral("Clients"), {{QStringLiteral("ID"), Kind::Long}}, {{1}}}};
     QByteArray damaged = support::jet4File(currentLayout());
     damaged.truncate(damaged.size() / 2);
+    std::vector<JetTable> twice = currentLayout();
+    twice[1].rows.push_back({41, QStringLiteral("Quercus suber"), QVariant()});
     const struct
     {
         const char* name;
@@ -165,6 +272,7 @@ TEST_F(WindowsBaseTest, RefusesWithoutWritingAnything)
         {"another program's base", support::jet4File(otherProgram), QStringLiteral("d'un autre programme")},
         {"a truncated file", damaged, QStringLiteral(" : lecture : ")},
         {"another password", support::jet4File(currentLayout(), QStringLiteral("autre")), QStringLiteral(" : lecture : ")},
+        {"one counter twice", support::jet4File(twice), QStringLiteral("table Individus portent le même numéro")},
     };
     for (const auto& c : cases) {
         const QString source = write(QStringLiteral("terrain.obx"), c.bytes);
@@ -177,6 +285,69 @@ TEST_F(WindowsBaseTest, RefusesWithoutWritingAnything)
         EXPECT_EQ(fileDigest(source), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
         EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("terrain.obx")}) << c.name;
         EXPECT_EQ(entries(temp.path()), QStringList()) << c.name;
+    }
+}
+
+// Damaged copies of a sound file, each with a few bytes changed at places drawn from its
+// seed: each is converted whole or refused with its reason, and neither the original nor a
+// temporary file stays changed or behind.
+TEST_F(WindowsBaseTest, DamagedFilesAreConvertedOrRefusedNeverHalfWritten)
+{
+    std::vector<JetTable> tables = currentLayout();
+    tables[1].movedRows = true;
+    for (int i = 0; i < 40; ++i)
+        tables[1].rows.push_back({100 + i, QStringLiteral("individu %1").arg(i), 40000.0 + i});
+    tables.push_back({QStringLiteral("Notes"),
+                      {{QStringLiteral("KeyNote"), Kind::Counter}, {QStringLiteral("Texte"), Kind::Memo}, {QStringLiteral("Photo"), Kind::LongBinary}},
+                      {{1, QString(3000, u'n'), QByteArray(9000, 'p')}, {2, QStringLiteral("court"), QByteArray("x")}}});
+    const QByteArray sound = support::jet4File(tables, ReadSetting(QStringLiteral("Jet.MotDePasse")));
+    const QString target = folder.file(QStringLiteral("new.obx"));
+    int refused = 0;
+    for (quint32 seed = 1; seed <= 48; ++seed) {
+        QRandomGenerator random(seed);
+        QByteArray bytes = sound;
+        // Past the header, which only says whether the file is a Jet file at all.
+        for (int flips = 0; flips < 1 + int(seed % 4); ++flips) {
+            const qsizetype at = 4096 + random.bounded(bytes.size() - 4096);
+            bytes[at] = char(bytes.at(at) ^ char(1 + random.bounded(255)));
+        }
+        const QString source = write(QStringLiteral("terrain.obx"), bytes);
+        const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
+        if (conversion.done) {
+            EXPECT_NO_THROW(db::OpenDatabase(target)->Close()) << seed;
+            ASSERT_TRUE(QFile::remove(target)) << seed;
+        } else {
+            ++refused;
+            EXPECT_TRUE(conversion.reason.startsWith(QDir::toNativeSeparators(source) + QStringLiteral(" : ")))
+                << seed << ": " << conversion.reason.toStdString();
+        }
+        EXPECT_EQ(fileDigest(source), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)) << seed;
+        EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("terrain.obx")}) << seed;
+        EXPECT_EQ(entries(temp.path()), QStringList()) << seed;
+    }
+    EXPECT_GT(refused, 0); // the damage was seen at least once
+}
+
+// A disk that fills during the conversion: the staging copy or the new base cannot grow.
+TEST_F(WindowsBaseTest, AFullDiskStopsTheConversionAndLeavesNothing)
+{
+    std::vector<JetTable> tables = currentLayout();
+    for (int i = 0; i < 30; ++i)
+        tables[1].rows.push_back({100 + i, QString(200, QChar(u'a' + i % 26)), 40000.0 + i});
+    tables.push_back({QStringLiteral("Photos"), {{QStringLiteral("Image"), Kind::LongBinary}}, {{QByteArray(300000, 'i')}}});
+    const QString source = jetBase(tables);
+    const QByteArray before = fileDigest(source);
+    for (const rlim_t room : {rlim_t(16) << 10, rlim_t(200) << 10}) {
+        WindowsBaseConversion conversion;
+        {
+            support::FileSizeLimit full(room);
+            conversion = ConvertWindowsBase(source, folder.file(QStringLiteral("new.obx")));
+        }
+        EXPECT_FALSE(conversion.done) << room;
+        EXPECT_FALSE(conversion.reason.isEmpty()) << room;
+        EXPECT_EQ(fileDigest(source), before) << room;
+        EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("terrain.obx")}) << room;
+        EXPECT_EQ(entries(temp.path()), QStringList()) << room;
     }
 }
 

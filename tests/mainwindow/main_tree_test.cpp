@@ -287,7 +287,8 @@ TEST(MainTreeSample, SampleBaseShowsItsRecordCounts)
             auto rows = MainDB()->OpenRecordset(QStringLiteral("SELECT Count(*) FROM [%1]").arg(q(table)));
             return rows->Fields(0).Value().toString();
         };
-        for (const char* table : {"Taxons", "Localités", "Collecteurs", "Individus", "Déterminations", "Inventaires", "Herbiers"})
+        for (const char* table : {"Taxons", "Localités", "Collecteurs", "Individus", "Déterminations", "Inventaires", "Herbiers",
+                                  "Images"})
             EXPECT_NE(count(table), QStringLiteral("0")) << table;
         const QStringList expected = {
             q("Bases|Demo|Database"),
@@ -299,7 +300,7 @@ TEST(MainTreeSample, SampleBaseShowsItsRecordCounts)
             // The plug-ins' modules, in the order of their libraries' names.
             q("  Inventaires|Inventaires < %1 >|Inventaires").arg(count("Inventaires")),
             q("  Herbiers|Herbiers < %1 >|Herbiers").arg(count("Herbiers")),
-            q("  Images|Images < 0 >|Images"),
+            q("  Images|Images < %1 >|Images").arg(count("Images")),
             q("Requête|Requêtes|Requête"),
             q("Sélections|Sélections flottantes|Sélection"),
             q("  Individus-self|Individus < 0 >|Individus"),

@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QImage>
 
+#include "images/exif.h"
 #include "mainwindow_fixture.h"
+#include "platform/imaging/exif_block.h"
+#include "registry/properties.h"
 #include "sample_base.h"
 
 namespace mainwindowtest {
@@ -126,6 +129,22 @@ TEST(SampleBase, IsMadeByTheOpeningSequenceAndOpensAgain)
             for (int dx = -6; dx <= 6; ++dx)
                 EXPECT_EQ(picture.pixelColor(x + dx, y + dy), picture.pixelColor(x + 10, y + 10)) << dx << "," << dy;
         }
+
+        // The first oak's photograph beside the base, found in the folder the base declares,
+        // with its shooting date.
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT [ID Individus], KeyParent, [Nom de Fichier] FROM Images")),
+                  QStringList{QStringLiteral("1|1-Individus|Quercus-robur-P1-1.jpg")});
+        for (const char* name : {"ImagePaths", "ImagePathsValue"})
+            EXPECT_EQ(GetProperty(QStringLiteral("Images"), QString::fromLatin1(name), QStringLiteral("Paths")),
+                      folder.path())
+                << name;
+        const QString photo = folder.file(QStringLiteral("Quercus-robur-P1-1.jpg"));
+        EXPECT_EQ(QImage(photo).size(), QSize(320, 240));
+        imaging::ExifBlock exif;
+        ASSERT_TRUE(exif.read(photo));
+        const std::optional<imaging::ExifItem> taken = exif.item(quint32(images::kDateTimeOriginal));
+        ASSERT_TRUE(taken.has_value());
+        EXPECT_EQ(taken->bytes, QByteArray("2024:05:17 10:42:00", 20));
     }
     TabAddins.clear();
     ColAddin.Clear();

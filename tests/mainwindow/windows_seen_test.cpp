@@ -28,13 +28,13 @@
 #include "mainwindow/about_box.h"
 #include "mainwindow/program_wiring.h"
 #include "mainwindow_fixture.h"
+#include "support/main_window_clicks.h"
 #include "query/components/bulk_replace.h"
 #include "query/components/result_grid.h"
 #include "query/window/query_window.h"
 #include "recordeditor/record_editor.h"
 #include "widgets/dialogs/frm_popup.h"
 #include "widgets/fieldcontrols/search_combo.h"
-#include "widgets/tree_helpers.h"
 
 namespace mainwindowtest {
 namespace {
@@ -166,35 +166,12 @@ protected:
     QTreeWidget& tree() { return *window->TreeView1(); }
 
     // Clicks the node of the main tree, then double clicks it when asked.
-    void pickNode(const QString& key, bool open)
-    {
-        QTreeWidgetItem* item = FindNode(tree(), key);
-        ASSERT_NE(item, nullptr) << key.toStdString();
-        for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
-            parent->setExpanded(true);
-        tree().scrollToItem(item);
-        const QPoint at = tree().visualItemRect(item).center();
-        QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, at);
-        if (open)
-            QTest::mouseDClick(tree().viewport(), Qt::LeftButton, {}, at);
-        settle();
-    }
+    void pickNode(const QString& key, bool open) { ASSERT_TRUE(support::pickNode(tree(), key, open)) << key.toStdString(); }
 
-    void clickButton(QToolBar* bar, QAction* action)
-    {
-        ASSERT_TRUE(bar && action);
-        QWidget* button = bar->widgetForAction(action);
-        ASSERT_TRUE(button && button->isVisible()) << action->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
-        settle();
-    }
+    static void clickButton(QToolBar* bar, QAction* action) { support::clickButton(bar, action); }
 
     // The widget of the active MDI window.
-    QWidget* active()
-    {
-        QMdiSubWindow* frame = window->MdiArea()->activeSubWindow();
-        return frame ? frame->widget() : nullptr;
-    }
+    QWidget* active() { return support::activeChild(*window->MdiArea()); }
 
     template <typename T>
     T* activeAs()

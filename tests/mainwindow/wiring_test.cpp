@@ -1,9 +1,8 @@
-// The program's own start-up wiring, on a base: every service and window slot that has
-// an implementation in the program is filled.
+// The program's own start-up wiring, on a base: every declared service and window slot is
+// filled.
 #include <QAbstractButton>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -22,12 +21,7 @@
 namespace mainwindowtest {
 namespace {
 
-// Slots whose implementation lives in a library the program does not have yet. When one
-// comes, its slot must leave this list: a filled slot listed here fails as well.
-const QSet<QString> kAwaited = {
-};
-
-TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)
+TEST(Wiring, StartUpFillsEveryDeclaredSlot)
 {
     support::TempFolder folder;
     support::ScopedEnvironment config("OMBREL_CONFIG_DIR", folder.path());
@@ -44,18 +38,12 @@ TEST(Wiring, StartUpFillsEverySlotThatHasAnImplementation)
     QStringList names;
     for (const services::SlotState& slot : declared) {
         names << slot.name;
-        if (kAwaited.contains(slot.name))
-            EXPECT_FALSE(slot.filled) << slot.name.toStdString() << " has an implementation now: take it off the list";
-        else
-            EXPECT_TRUE(slot.filled) << slot.name.toStdString() << " is left empty by the start-up";
+        EXPECT_TRUE(slot.filled) << slot.name.toStdString() << " is left empty by the start-up";
     }
-    // The list names slots that exist, and the services every part of the program calls
-    // are among them.
-    for (const QString& awaited : kAwaited)
-        EXPECT_TRUE(names.contains(awaited)) << awaited.toStdString();
+    // The services every part of the program calls are among the declared ones.
     for (const char* needed : {"desktop.MessagePresenter", "common.FileDialogPresenter", "common.ColourDialogPresenter", "editing.CollectorNames",
                                "editing.LocalityNames", "editing.TaxonNames", "editing.CoordinateConversions",
-                               "editing.RecordServices", "registry.MainTree", "registry.ModuleImages",
+                               "editing.RecordServices", "editing.ImageProvider", "registry.MainTree", "registry.ModuleImages",
                                "registry.MainWindowHost", "registry.RecordEditorFactory", "registry.SharedTables", "registry.BaseProperties",
                                "windows.RecordEditorOpener",
                                "windows.QueryWindowFactory", "querywindow.QueryWindowHost",

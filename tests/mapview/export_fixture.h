@@ -9,16 +9,14 @@
 #include <QFile>
 #include <QLocale>
 
-#include <csignal>
 #include <memory>
-
-#include <sys/resource.h>
 
 #include "common/dates.h"
 #include "common/qstring_print.h"
 #include "localities/locality_model.h"
 #include "mapview/map_exports.h"
 #include "models/model_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace exporttest {
 
@@ -41,31 +39,7 @@ inline QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Files of this process may not grow past the size given, while it lives: a write past it
-// fails as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_signal)(int) = nullptr;
-};
+using support::FileSizeLimit;
 
 struct ExportFixture : ::testing::Test
 {

@@ -103,13 +103,13 @@ TEST_F(EditMenuTest, CopiesTheCellTheSelectionAndAll)
 
 TEST_F(EditMenuTest, CopiesThePictureViewsFileNames)
 {
-    FakeViews views;
-    services::Installed<querywindow::ThumbnailViewFactory> thumbnails{&views};
-    addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
+    addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("C:/a.jpg"));
+    addIndividu(QStringLiteral("b"), QVariant(), QStringLiteral("C:/b.jpg"));
     Form1& query = runQuery();
     clickView(query, QStringLiteral("picture"));
-    ASSERT_NE(views.thumbnails, nullptr);
-    views.thumbnails->selectedFiles = QStringLiteral("C:/a.jpg;C:/b.jpg");
+    ASSERT_NE(thumbnailsOf(query), nullptr);
+    // Every thumbnail selected through the menu, then their file names copied.
+    edition(query, 5);
     edition(query, 1);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("C:/a.jpg\r\nC:/b.jpg"));
 }

@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QMenu>
 #include <QTabBar>
+#include <QTableWidget>
 
 #include "common/file_dialog.h"
 #include "editing/field_services.h"
+#include "support/no_images.h"
 #include "query/components/module_field_tree.h"
 #include "query/window/query_file.h"
 #include "query_window_fixture.h"
@@ -34,7 +36,7 @@ private:
 
 // Finds an image by its file name in one folder, as the declared image folders do, and
 // keeps the thumbnails asked for.
-class FolderImages : public editing::ImageProvider
+class FolderImages : public support::NoImages
 {
 public:
     QString ResolveImageFile(const QString& file) override
@@ -231,50 +233,63 @@ TEST_F(FileMenuTest, SaveRunsTheToolbarsSave)
 
 TEST_F(FileMenuTest, ImageMenuSetsTheThumbnailGrid)
 {
-    addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
+    const qint32 id = addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
+    // Each page the grid fills asks for its thumbnail.
+    FolderImages images;
     Form1& query = openOn(QStringLiteral("picture"));
-    FakeThumbnails& grid = *views.thumbnails;
+    images::Thumbnails& grid = *thumbnailsOf(query);
+    // The caption of the one thumbnail: the identifier, then the name on the last line.
+    const auto caption = [&grid] { return grid.MSFlexPicture()->item(0, 0)->text(); };
+    const QString idAbove = QString::number(id) + QString(9, QLatin1Char('\r'));
+    EXPECT_EQ(caption(), idAbove + QStringLiteral("a.jpg"));
 
     query.Entry(kPictures, 0)->trigger();
-    EXPECT_FALSE(grid.showID);
+    EXPECT_EQ(caption(), QStringLiteral("a.jpg"));
     EXPECT_FALSE(query.Entry(kPictures, 0)->isChecked());
     query.Entry(kPictures, 0)->trigger();
-    EXPECT_TRUE(grid.showID);
+    EXPECT_EQ(caption(), idAbove + QStringLiteral("a.jpg"));
     EXPECT_TRUE(query.Entry(kPictures, 0)->isChecked());
     query.Entry(kPictures, 1)->trigger();
-    EXPECT_FALSE(grid.showName);
-    EXPECT_TRUE(grid.showID);
+    EXPECT_EQ(caption(), idAbove);
 
     // Counts below 1, texts and a cancel change nothing.
+    images.thumbnails.clear();
     for (const char* refused : {"0", "-2", "abc", ""}) {
         messages.answerInput(QString::fromUtf8(refused));
         query.Entry(kPictures, 3)->trigger();
-        EXPECT_EQ(grid.columns, 4) << refused;
+        EXPECT_EQ(grid.Colonnes(), 4) << refused;
     }
-    EXPECT_EQ(grid.refreshes, 0);
+    EXPECT_TRUE(images.thumbnails.isEmpty());
     messages.answerInput(QStringLiteral("6"));
     query.Entry(kPictures, 3)->trigger();
     EXPECT_EQ(messages.inputs().last().prompt, QStringLiteral("Nombre de colonnes pour la grille"));
     EXPECT_EQ(messages.inputs().last().defaultText, QStringLiteral("4"));
-    EXPECT_EQ(grid.columns, 6);
+    EXPECT_EQ(grid.Colonnes(), 6);
     messages.answerInput(QStringLiteral("2"));
     query.Entry(kPictures, 4)->trigger();
     EXPECT_EQ(messages.inputs().last().prompt, QStringLiteral("Nombre de lignes pour la grille"));
-    EXPECT_EQ(grid.rows, 2);
-    EXPECT_EQ(grid.refreshes, 2);
+    EXPECT_EQ(grid.Lignes(), 2);
+    // The page was shown again after each count.
+    EXPECT_EQ(images.thumbnails.size(), 2);
 
     ChosenColour colours;
+    const QColor before = grid.MSFlexPicture()->palette().color(QPalette::Base);
     query.Entry(kPictures, 6)->trigger();
-    EXPECT_EQ(grid.background, 0u);
+    EXPECT_EQ(grid.MSFlexPicture()->palette().color(QPalette::Base), before);
     colours.colour = QColor(0x10, 0x20, 0x30);
     query.Entry(kPictures, 6)->trigger();
-    EXPECT_EQ(grid.background, 0x302010u);
+    EXPECT_EQ(grid.MSFlexPicture()->palette().color(QPalette::Base), QColor(0x10, 0x20, 0x30));
 }
 
 TEST_F(FileMenuTest, ShortcutsAskOnceForMissingImagesAndStayInTheFolder)
 {
-    addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
+    // The fourth stored name climbs out of the chosen folder when joined to it.
+    for (const char* name : {"a.jpg", "absente.jpg", "photos\\c.jpg", "..\\evil.jpg", "perdue.jpg"})
+        addIndividu(QStringLiteral("a"), QVariant(), QString::fromUtf8(name));
     Form1& query = openOn(QStringLiteral("picture"));
+    query.Entry(QStringLiteral("mnuedition"), 5)->trigger();
+    ASSERT_EQ(thumbnailsOf(query)->SelectedlsFiles(),
+              QStringLiteral("a.jpg;absente.jpg;photos\\c.jpg;..\\evil.jpg;perdue.jpg"));
     support::TempFolder store;
     FolderImages images;
     images.folder = store.path();
@@ -284,8 +299,6 @@ TEST_F(FileMenuTest, ShortcutsAskOnceForMissingImagesAndStayInTheFolder)
     }
     const QString links = folder.file(QStringLiteral("liens"));
     ASSERT_TRUE(QDir().mkpath(links));
-    // The fourth stored name climbs out of the chosen folder when joined to it.
-    views.thumbnails->selectedFiles = QStringLiteral("a.jpg;absente.jpg;photos\\c.jpg;..\\evil.jpg;perdue.jpg");
 
     dialog.answer = links;
     messages.answer(desktop::vbYes);

@@ -9,17 +9,19 @@
 #include "images/controls/thumbnails.h"
 #include "images/image_folders.h"
 #include "images/image_provider.h"
-#include "mainwindow/query_thumbnails.h"
 #include "models/model_services.h"
 #include "query_window_fixture.h"
 #include "support/chosen_file.h"
+#include "support/core_images.h"
+#include "support/image_fixtures.h"
+#include "support/no_images.h"
 #include "support/temp_folder.h"
 
 namespace querywindowtest {
 namespace {
 
-// Files found only when listed; the image windows asked for are kept.
-class ListedImages : public editing::ImageProvider
+// Files found only when listed, without thumbnails; the image windows asked for are kept.
+class ListedImages : public support::NoImages
 {
 public:
     QString ResolveImageFile(const QString& file) override
@@ -76,18 +78,21 @@ TEST_F(PictureViewTest, DoubleClickShowsAFoundImageOrOpensTheRecord)
     ListedImages images;
     services::Installed<editing::ImageProvider> installed{&images};
     Form1& query = openOn(QStringLiteral("picture"));
-    ASSERT_NE(views.thumbnails, nullptr);
-    ASSERT_TRUE(views.thumbnails->dblClick);
-    views.thumbnails->selectedItems = QString::number(id);
-    views.thumbnails->selectedFile = QStringLiteral("p.jpg");
+    images::Thumbnails* grid = thumbnailsOf(query);
+    ASSERT_NE(grid, nullptr);
+    QTableWidget* cells = grid->MSFlexPicture();
+    const QPoint thumbnail = cells->visualRect(cells->model()->index(0, 0)).center();
+    clickThumbnail(*grid, 0, 0);
+    ASSERT_EQ(grid->SelectedItems(), QString::number(id));
+    ASSERT_EQ(grid->SelectedFile(), QStringLiteral("p.jpg"));
     query.SetToolbarStates();
 
-    views.thumbnails->dblClick();
+    QTest::mouseDClick(cells->viewport(), Qt::LeftButton, {}, thumbnail);
     EXPECT_TRUE(images.windows.isEmpty());
     EXPECT_EQ(editors.opened, QStringList{QStringLiteral("Individus|%1").arg(id)});
 
     images.found << QStringLiteral("p.jpg");
-    views.thumbnails->dblClick();
+    QTest::mouseDClick(cells->viewport(), Qt::LeftButton, {}, thumbnail);
     EXPECT_EQ(images.windows, QStringList{QStringLiteral("p.jpg")});
     EXPECT_EQ(editors.opened.size(), 1);
 }
@@ -182,7 +187,7 @@ TEST_F(ImageFoldersTest, FinishingStoresBothListsAndOtherExitsStoreNothing)
 TEST_F(ImageFoldersTest, TheGridFindsAnImageOfAnAddedFolderOnRefresh)
 {
     addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("only.png"));
-    images::ImageFiles files;
+    support::CoreImages files;
     services::Installed<editing::ImageProvider> installed{&files};
     images::Thumbnails grid;
     grid.setSQL(QStringLiteral("SELECT [ID Individus] AS ChpID, [Photo] AS Chp1 FROM [Individus]"));
@@ -199,29 +204,42 @@ TEST_F(ImageFoldersTest, TheGridFindsAnImageOfAnAddedFolderOnRefresh)
     EXPECT_NE(grid.SelPicture(), images::Thumbnails::PlaceholderPicture());
 }
 
-// The program's grid in a query window on a module with a picture field.
-TEST_F(QueryWindowTest, TheImagesTabHoldsTheProgramsThumbnailGrid)
+// The grid in a query window on a module with a picture field: a photograph of the
+// declared folder shows as its thumbnail, a missing one as the placeholder.
+TEST_F(QueryWindowTest, TheImagesTabHoldsTheThumbnailGrid)
 {
+    support::TempFolder photos;
+    support::WritePicture(photos.file(QStringLiteral("p1.jpg")), QSize(64, 48), Qt::red);
+    for (const char* name : {"ImagePaths", "ImagePathsValue"})
+        SetProperty(QStringLiteral("Images"), QString::fromLatin1(name), QStringLiteral("Paths"), photos.path());
+    support::CoreImages files;
+    services::Installed<editing::ImageProvider> installed{&files};
     addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("p1.jpg"));
     addIndividu(QStringLiteral("b"), QVariant(), QStringLiteral("p2.jpg"));
-    struct Kept : QueryThumbnailsFactory
-    {
-        querywindow::ThumbnailView* NewThumbnailView(QWidget* parent) override
-        {
-            made = QueryThumbnailsFactory::NewThumbnailView(parent);
-            return made;
-        }
-        querywindow::ThumbnailView* made = nullptr;
-    } thumbnails;
-    services::Installed<querywindow::ThumbnailViewFactory> installed{&thumbnails};
     command(QStringLiteral("Individus"), QStringLiteral("open"));
     Form1& query = *newest();
     clickView(query, QStringLiteral("picture"));
-    auto* grid = dynamic_cast<images::Thumbnails*>(thumbnails.made);
+    images::Thumbnails* grid = thumbnailsOf(query);
     ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    // The grid lies under the tab strip, in the data view's place.
+    EXPECT_GT(grid->geometry().top(), control<QTabBar>(query, "TabStrip2")->geometry().top());
+    EXPECT_FALSE(query.Requete1()->isVisible());
     EXPECT_EQ(grid->ItemCount(), 2);
     grid->SelectAll();
     EXPECT_EQ(grid->SelectedlsFiles(), QStringLiteral("p1.jpg;p2.jpg"));
+
+    const auto pictureOf = [grid](int column) {
+        return grid->MSFlexPicture()->item(0, column)->data(Qt::DecorationRole).value<QImage>();
+    };
+    const QImage found = pictureOf(0);
+    ASSERT_FALSE(found.isNull());
+    EXPECT_NE(found, images::Thumbnails::PlaceholderPicture());
+    // The red photograph, as JPEG keeps it.
+    const QColor centre = found.pixel(found.width() / 2, found.height() / 2);
+    EXPECT_GT(centre.red(), 200);
+    EXPECT_LT(centre.green(), 60);
+    EXPECT_EQ(pictureOf(1), images::Thumbnails::PlaceholderPicture());
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(QueryMenusTest, TheTableMakesTheBarThePopupsAndTheArrays)
         {"mnurun", 11, "Fusionner le champ", "vec", "", nullptr},
         {"mnupts", 0, "Croix", "vect", "", nullptr},
         {"mnupicture", 1, "Afficher les &Noms", "vect", "", nullptr},
-        {"mnuhelp", 0, "&Sommaire", "ve", "F1", nullptr},
+        {"mnuhelp", 0, "&Sommaire", "v", "F1", nullptr},
         {"mnuOp", 0, "", "ve", "", nullptr},
     };
     for (const auto& c : cases) {

@@ -2,9 +2,7 @@
 
 // A main window on a new base whose individuals have three fields of the user's (a
 // text "Remarque", a picture "Photo" and a locality "Lieu"), with the program's query
-// window factory installed and message boxes answered by the test. Views of pictures and
-// maps are fakes that record what the window gives them; a test installs their factories
-// when it wants those views.
+// window factory installed and message boxes answered by the test.
 
 #include <memory>
 #include <vector>
@@ -16,10 +14,12 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "images/controls/thumbnails.h"
 #include "mainwindow/main_window.h"
 #include "mapview/control/cartographie.h"
 #include "platform/db/database.h"
@@ -47,56 +47,21 @@ inline QString remarkIs(const QString& value)
     return QStringLiteral("ET\tIndividus.Remarque\t=\t") + value;
 }
 
-class FakeThumbnails : public QWidget, public querywindow::ThumbnailView
+// The thumbnail grid of a query window; null until its view was shown.
+inline images::Thumbnails* thumbnailsOf(const QWidget& query)
 {
-public:
-    using QWidget::QWidget;
-    QWidget* widget() override { return this; }
-    void setSQL(const QString& sql) override { statements.append(sql); }
-    QString NomModule() const override { return module; }
-    void setNomModule(const QString& name) override { module = name; }
-    void setShowIDPicture(bool show) override { showID = show; }
-    void setShowNamePicture(bool show) override { showName = show; }
-    int Colonnes() const override { return columns; }
-    void setColonnes(int count) override { columns = count; }
-    int Lignes() const override { return rows; }
-    void setLignes(int count) override { rows = count; }
-    void setBackGroundColor(quint32 colour) override { background = colour; }
-    void Refresh() override { ++refreshes; }
-    QString SelectedItems() const override { return selectedItems; }
-    QString SelectedlsFiles() const override { return selectedFiles; }
-    QString SelectedFile() const override { return selectedFile; }
-    void SelectAll() override {}
-    void RefreshSelectedItems() override {}
-    void setOnDblClick(std::function<void()> handler) override { dblClick = handler; }
-    void setOnMouseDown(std::function<void(int, int, float, float)> handler) override { mouseDown = handler; }
+    return query.findChild<images::Thumbnails*>(QStringLiteral("Thumbnails1"));
+}
 
-    QStringList statements;
-    std::function<void(int, int, float, float)> mouseDown;
-    std::function<void()> dblClick;
-    QString module;
-    bool showID = true;
-    bool showName = true;
-    int columns = 4;
-    int rows = 3;
-    quint32 background = 0;
-    int refreshes = 0;
-    QString selectedFiles; // ";"-separated
-    QString selectedItems; // ";"-separated
-    QString selectedFile;
-};
-
-// The thumbnail grid, the last one made kept for the test.
-class FakeViews : public querywindow::ThumbnailViewFactory
+// Clicks a thumbnail's cell, as the user does; with Shift the selection stretches to it.
+inline void clickThumbnail(images::Thumbnails& grid, int row, int column, Qt::KeyboardModifiers keys = {},
+                           Qt::MouseButton button = Qt::LeftButton)
 {
-public:
-    querywindow::ThumbnailView* NewThumbnailView(QWidget* parent) override
-    {
-        thumbnails = new FakeThumbnails(parent);
-        return thumbnails;
-    }
-    FakeThumbnails* thumbnails = nullptr;
-};
+    QTableWidget* cells = grid.MSFlexPicture();
+    const QModelIndex cell = cells->model()->index(row, column);
+    cells->scrollTo(cell);
+    QTest::mouseClick(cells->viewport(), button, keys, cells->visualRect(cell).center());
+}
 
 // The map control of a query window; null until its view was shown.
 inline Cartographie* mapOf(const QWidget& query)
@@ -267,7 +232,7 @@ protected:
 
 };
 
-// With the fake thumbnail grid installed.
+// A window opened on a result view.
 class ViewsTest : public QueryWindowTest
 {
 protected:
@@ -279,9 +244,6 @@ protected:
         clickView(query, tab);
         return query;
     }
-
-    FakeViews views;
-    services::Installed<querywindow::ThumbnailViewFactory> thumbnailsInstalled{&views};
 };
 
 } // namespace querywindowtest

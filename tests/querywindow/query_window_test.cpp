@@ -32,8 +32,8 @@ TEST_F(QueryWindowTest, MainTreeCommandsOpenRealWindows)
     EXPECT_FALSE(created->ToSave());
     EXPECT_EQ(created->MSFlexGrid1()->rowCount(), int(created->Definition().Columns().size()) + 1);
     EXPECT_GT(created->Definition().Columns().size(), 0u);
-    // No picture subsystem is installed: the data view and the map.
-    EXPECT_EQ(control<QTabBar>(*created, "TabStrip2")->count(), 2);
+    // The data view, the thumbnails of the picture field and the map.
+    EXPECT_EQ(control<QTabBar>(*created, "TabStrip2")->count(), 3);
 
     const qint32 id = storeQuery(QStringLiteral("Les a"), kRemarkColumn + kSeparator + remarkIs(QStringLiteral("a")));
     ASSERT_GT(id, 0);

@@ -476,18 +476,19 @@ TEST_F(ResultMenuTest, FloatingSelectionReplacesAddsAndSubtracts)
 
 TEST_F(ResultMenuTest, ThumbnailSelectionOpensAsWholeNumbers)
 {
-    FakeViews views;
-    services::Installed<querywindow::ThumbnailViewFactory> installed{&views};
     const qint32 a = plant(QStringLiteral("a"), 1, false);
-    plant(QStringLiteral("b"), 1, false);
+    const qint32 b = plant(QStringLiteral("b"), 1, false);
     const qint32 c = plant(QStringLiteral("c"), 1, false);
-    MainDB()->Execute(QStringLiteral("UPDATE [Individus] SET [Photo]='p.jpg'"), db::dbFailOnError);
+    // The record without a picture has no thumbnail.
+    MainDB()->Execute(QStringLiteral("UPDATE [Individus] SET [Photo]='p.jpg' WHERE [ID Individus]<>%1").arg(b),
+                      db::dbFailOnError);
     command(QStringLiteral("Individus"), QStringLiteral("open"));
     Form1& query = *newest();
     clickView(query, QStringLiteral("picture"));
-    ASSERT_NE(views.thumbnails, nullptr);
-    // The thumbnails join their identifiers with ";".
-    views.thumbnails->selectedItems = QStringLiteral(" %1 ;%2").arg(a).arg(c);
+    images::Thumbnails* grid = thumbnailsOf(query);
+    ASSERT_NE(grid, nullptr);
+    grid->SelectAll();
+    ASSERT_EQ(grid->SelectedItems(), QStringLiteral("%1,%2").arg(a).arg(c));
     query.Entry(QStringLiteral("mnusel1"), 1)->trigger();
     Form1& opened = *newest();
     ASSERT_NE(&opened, &query);

@@ -1,10 +1,11 @@
-// The result views on their own (tabs, stamps and tags, views made by their factories),
-// and in a window through fake views: what the window gives them, and when.
+// The result views on their own (tabs, stamps and tags, views made once), and in a
+// window: what the window gives its thumbnail grid, and when.
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
+#include <QTableWidget>
 
 #include "query_window_fixture.h"
 
@@ -72,26 +73,25 @@ TEST_F(ResultViewsPartTest, TabsComeAndGoWithoutTheStripsSignal)
     EXPECT_EQ(views.CurrentView(), views.Requete1());
 }
 
-TEST_F(ResultViewsPartTest, ViewsAreMadeOnceByTheirFactories)
+TEST_F(ResultViewsPartTest, ViewsAreMadeOnce)
 {
-    EXPECT_FALSE(querywindow::ResultViews::CanMake(QStringLiteral("picture")));
-    EXPECT_TRUE(querywindow::ResultViews::CanMake(QStringLiteral("map")));
-    FakeViews factories;
-    services::Installed<querywindow::ThumbnailViewFactory> thumbnails{&factories};
-    ASSERT_TRUE(querywindow::ResultViews::CanMake(QStringLiteral("picture")));
-    ASSERT_TRUE(querywindow::ResultViews::CanMake(QStringLiteral("map")));
-
     int menus = 0;
     EXPECT_TRUE(views.Make(QStringLiteral("picture"), [&menus] { ++menus; }));
-    FakeThumbnails* made = factories.thumbnails;
+    images::Thumbnails* made = thumbnailsOf(window);
+    ASSERT_NE(made, nullptr);
     EXPECT_FALSE(views.Make(QStringLiteral("picture"), [&menus] { ++menus; }));
-    EXPECT_EQ(factories.thumbnails, made);
+    EXPECT_EQ(window.findChildren<images::Thumbnails*>().size(), 1);
     ASSERT_EQ(views.Thumbnails1(), made);
     EXPECT_TRUE(made->isHidden());
-    // A right press offers the menu, another press does not.
-    made->mouseDown(1, 0, 5, 5);
+    // A right press on the grid offers the menu, another press does not.
+    window.show();
+    made->show();
+    QWidget* cells = made->MSFlexPicture()->viewport();
+    QTest::mousePress(cells, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(cells, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(menus, 0);
-    made->mouseDown(2, 0, 5, 5);
+    QTest::mousePress(cells, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(cells, Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_EQ(menus, 1);
 
     EXPECT_TRUE(views.Make(QStringLiteral("map"), {}));
@@ -136,48 +136,59 @@ TEST_F(ResultViewsTest, FieldsGiveTheirTabsAndMenus)
 TEST_F(ResultViewsTest, PictureStatementTestsTheImageAndSorts)
 {
     addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
+    addIndividu(QStringLiteral("b"));
     Form1& query = openOn(QStringLiteral("picture"));
-    ASSERT_NE(views.thumbnails, nullptr);
-    ASSERT_EQ(views.thumbnails->statements.size(), 1);
-    const QStringList lines = views.thumbnails->statements.last().split(QStringLiteral("\r\n"));
+    images::Thumbnails* grid = thumbnailsOf(query);
+    ASSERT_NE(grid, nullptr);
+    // Only the record with a picture takes a cell.
+    EXPECT_EQ(grid->ItemCount(), 1);
+    const QStringList lines = grid->SQL().split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("SELECT [Individus].[ID Individus] AS ChpID, [Individus].[Photo] AS Chp1"));
     EXPECT_EQ(lines[2], QStringLiteral("WHERE [Individus].[Photo] IS NOT NULL"));
     EXPECT_EQ(lines[3], QStringLiteral("ORDER BY [Individus].[ID Individus]"));
-    EXPECT_EQ(views.thumbnails->NomModule(), QStringLiteral("Individus"));
+    EXPECT_EQ(grid->NomModule(), QStringLiteral("Individus"));
     QComboBox& sortField = *control<QComboBox>(query, "Combo2");
     EXPECT_EQ(sortField.itemText(0), QStringLiteral("ID Individus"));
     EXPECT_NE(sortField.findText(QStringLiteral("Remarque")), -1);
     EXPECT_EQ(sortField.findText(QStringLiteral("Lieu")), -1);
 
-    // Every offered sort, chosen as the user does, runs in the order chosen.
+    // Every offered sort, chosen as the user does, runs in the order chosen: each gives
+    // the grid a statement of its own, which opens on the base.
     control<QComboBox>(query, "Combo3")->setCurrentIndex(1);
+    QStringList statements{grid->SQL()};
     for (int i = 0; i < sortField.count(); ++i) {
         sortField.setCurrentIndex(i);
         emit sortField.activated(i);
-        ASSERT_EQ(views.thumbnails->statements.size(), i + 2);
-        const QString sql = views.thumbnails->statements.last();
+        const QString sql = grid->SQL();
+        ASSERT_FALSE(statements.contains(sql)) << sql.toStdString();
+        statements << sql;
         EXPECT_TRUE(sql.endsWith(QStringLiteral(" DESC"))) << sql.toStdString();
         EXPECT_NO_THROW(MainDB()->OpenRecordset(sql, db::dbOpenDynaset)) << sql.toStdString();
+        EXPECT_EQ(grid->ItemCount(), 1) << sql.toStdString();
     }
     // A condition joins the test.
-    const qsizetype before = views.thumbnails->statements.size();
     query.setTextSQLWhere(QStringLiteral("ET\tIndividus.Remarque\t=\ta"));
     query.setModeRun(true);
-    ASSERT_EQ(views.thumbnails->statements.size(), before + 1);
-    EXPECT_TRUE(views.thumbnails->statements.last().contains(
+    EXPECT_FALSE(statements.contains(grid->SQL()));
+    EXPECT_TRUE(grid->SQL().contains(
         QStringLiteral("WHERE ([Individus].[Remarque] = \"a\") AND ([Individus].[Photo] IS NOT NULL)")))
-        << views.thumbnails->statements.last().toStdString();
+        << grid->SQL().toStdString();
+    EXPECT_EQ(grid->ItemCount(), 1);
 }
 
 TEST_F(ResultViewsTest, RightPressOnAThumbnailOffersTheSelectionCommands)
 {
+    addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
     Form1& query = openOn(QStringLiteral("picture"));
     QMenu* selection = query.Menu(QStringLiteral("MenuSel1"));
-    ASSERT_TRUE(views.thumbnails->mouseDown);
-    views.thumbnails->mouseDown(1, 0, 10, 10);
+    images::Thumbnails* grid = thumbnailsOf(query);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->isVisible());
+    QWidget* cells = grid->MSFlexPicture()->viewport();
+    QTest::mouseClick(cells, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(selection->isVisible());
-    views.thumbnails->mouseDown(2, 0, 10, 10);
+    QTest::mouseClick(cells, Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_TRUE(selection->isVisible());
     selection->close();
 }
@@ -186,17 +197,22 @@ TEST_F(ResultViewsTest, ViewsAreBuiltAgainOnlyForANewResult)
 {
     addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
     Form1& query = openOn(QStringLiteral("picture"));
-    ASSERT_EQ(views.thumbnails->statements.size(), 1);
+    images::Thumbnails* grid = thumbnailsOf(query);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->NomModule(), QStringLiteral("Individus"));
+    // A building gives the grid its module again: a name the window never gives shows
+    // whether the view was built since.
+    grid->setNomModule(QStringLiteral("pas reconstruit"));
     clickView(query, QStringLiteral("data"));
     clickView(query, QStringLiteral("picture"));
-    EXPECT_EQ(views.thumbnails->statements.size(), 1);
+    EXPECT_EQ(grid->NomModule(), QStringLiteral("pas reconstruit"));
 
     // The result grid's selection changed: the next switch builds the view again.
     clickView(query, QStringLiteral("data"));
     query.Requete1()->setRow(1);
     query.Requete1()->RefreshSelectedItems();
     clickView(query, QStringLiteral("picture"));
-    EXPECT_EQ(views.thumbnails->statements.size(), 2);
+    EXPECT_EQ(grid->NomModule(), QStringLiteral("Individus"));
 }
 
 TEST_F(ResultViewsTest, MapGroupsRowsIntoPointsByLocality)

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "common/dates.h"
+#include "editing/field_services.h"
 #include "editing/fields.h"
 #include "editing/list_items.h"
 #include "mapview/control/cartographie.h"
@@ -24,6 +25,7 @@
 #include "query/components/module_field_tree.h"
 #include "query/components/tree_grid.h"
 #include "query_window_fixture.h"
+#include "support/no_images.h"
 
 namespace querywindowtest {
 namespace {
@@ -571,28 +573,44 @@ TEST_F(ToolbarTest, DeleteInRunModeDeletesTheSelectedRecordsOfTheView)
 
 TEST_F(ToolbarTest, DeleteInThePictureViewAsksAboutTheThumbnailsModule)
 {
-    FakeViews views;
-    services::Installed<querywindow::ThumbnailViewFactory> thumbnails{&views};
+    // Counts the thumbnails the grid asks for: one a cell each time it shows its page.
+    struct CountedThumbnails : support::NoImages
+    {
+        QImage GetThumbnail(const QString&, const QString&, bool&) override
+        {
+            ++asked;
+            return QImage();
+        }
+        int asked = 0;
+    } images;
+    services::Installed<editing::ImageProvider> imagesInstalled{&images};
     const qint32 a = addIndividu(QStringLiteral("a"), QVariant(), QStringLiteral("a.jpg"));
     const qint32 b = addIndividu(QStringLiteral("b"), QVariant(), QStringLiteral("b.jpg"));
+    const qint32 c = addIndividu(QStringLiteral("c"), QVariant(), QStringLiteral("c.jpg"));
     command(QStringLiteral("Individus"), QStringLiteral("open"));
     Form1& query = *newest();
     activate(query);
     clickView(query, QStringLiteral("picture"));
-    ASSERT_NE(views.thumbnails, nullptr);
-    views.thumbnails->module = QStringLiteral("Vignettes");
-    views.thumbnails->selectedItems = QStringLiteral("%1;%2").arg(a).arg(b);
+    images::Thumbnails* grid = thumbnailsOf(query);
+    ASSERT_NE(grid, nullptr);
+    grid->setNomModule(QStringLiteral("Vignettes"));
+    clickThumbnail(*grid, 0, 0);
+    clickThumbnail(*grid, 0, 1, Qt::ShiftModifier);
+    ASSERT_EQ(grid->SelectedItems(), QStringLiteral("%1,%2").arg(a).arg(b));
+    images.asked = 0;
     messages.answer(desktop::vbNo);
     button("delete")->trigger();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.messages().last().prompt.contains(QStringLiteral("< Vignettes >")))
         << messages.messages().last().prompt.toStdString();
-    EXPECT_EQ(views.thumbnails->refreshes, 0);
+    EXPECT_EQ(images.asked, 0);
 
-    views.thumbnails->module = QStringLiteral("Individus");
+    grid->setNomModule(QStringLiteral("Individus"));
     messages.answer(desktop::vbYes).answer(desktop::vbOK);
     button("delete")->trigger();
-    EXPECT_EQ(views.thumbnails->refreshes, 1);
+    // The page is shown again: the record left takes the first cell.
+    EXPECT_EQ(images.asked, 1);
+    EXPECT_EQ(grid->CellIDs().front(), c);
     EXPECT_TRUE(query.ResultStamp().isEmpty());
 }
 

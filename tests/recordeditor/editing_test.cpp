@@ -13,6 +13,7 @@
 #include "contract/field_tab.h"
 #include "contract/module_interface.h"
 #include "editing/field_services.h"
+#include "support/no_images.h"
 #include "editor_fixture.h"
 #include "widgets/dialogs/frm_popup.h"
 #include "widgets/fieldcontrols/search_combo.h"
@@ -40,7 +41,7 @@ public:
 };
 
 // A shooting date and a thumbnail for every file.
-class DatedImages : public editing::ImageProvider
+class DatedImages : public support::NoImages
 {
 public:
     QString ImageDate(const QString&) override { return QStringLiteral("2024/05/06"); }

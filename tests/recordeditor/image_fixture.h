@@ -16,6 +16,7 @@
 
 #include "editor_fixture.h"
 #include "models/model_services.h"
+#include "support/no_images.h"
 
 namespace recordeditortest {
 
@@ -42,7 +43,7 @@ private:
     QString m_file;
 };
 
-class FakeImages : public editing::ImageProvider
+class FakeImages : public support::NoImages
 {
 public:
     QString ImageDate(const QString& path) override { return dates.value(path); }

@@ -4,6 +4,7 @@
 #include <QTabWidget>
 
 #include "images/image_provider.h"
+#include "support/core_images.h"
 
 #include "image_fixture.h"
 
@@ -166,7 +167,7 @@ TEST_F(ImageEditorTest, ASavedNewRecordsRowsTakeItsRealKey)
 // the first time and kept in the base's thumbnail table, which gives it the second time.
 TEST_F(ImageEditorTest, TheProgramsProviderMakesAThumbnailOnceAndReadsItFromTheTableAfter)
 {
-    images::ImageFiles program;
+    support::CoreImages program;
     services::Installed<editing::ImageProvider> programInstalled{&program};
     services::Installed<registry::ThumbnailStore> storeInstalled{&program.thumbnails()};
     support::TempFolder photos;

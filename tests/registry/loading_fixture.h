@@ -49,6 +49,10 @@ public:
     Base* HostBase() override { return hostBase; }
     registry::RecordEditorWindow* NewRecordEditor(const QString&) override { return nullptr; }
     void DiscardRecordEditor(registry::RecordEditorWindow*) override {}
+    QString FileTypeField(const QString&) override { return QString(); }
+    bool CloseChildWindows() override { return true; }
+    void LoadAddinGDI() override {}
+    void ShowStatus(const QString&) override {}
 };
 
 class FakeResolver : public registry::FieldPathResolver

@@ -96,6 +96,7 @@ public:
     QString Ordre(int) override { return QString(); }
     QString TableName() override { return QStringLiteral("Taxons"); }
     void Search(QAbstractItemModel&, const QString&) override {}
+    void FillTabEdit(Cl_Editions&) override {}
     QList<qint32> asked;
 };
 

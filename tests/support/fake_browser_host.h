@@ -35,6 +35,10 @@ public:
     QMdiArea* ChildArea() override { return &area; }
     QToolBar* RecordToolbar() override { return &toolbar; }
     void Refreshtbform1() override { ++resets; }
+    void ProgressBarInit(bool) override {}
+    void ProgressBar(int, const QString&) override {}
+    void mnuhelp_Click(int Index) override { helpAsked << Index; }
+    QList<int> helpAsked;
 
     QAction* button(const char* key) const { return ToolbarButton(&toolbar, QString::fromUtf8(key)); }
     bool enabled(const char* key) const { return button(key) && button(key)->isEnabled(); }

@@ -1,11 +1,13 @@
 #include "support/jet_writer.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QtEndian>
 
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/db/database.h"
 #include "platform/jetfile/jet_header.h"
 
 namespace support {
@@ -20,12 +22,30 @@ constexpr int kCatalogData = 3;
 constexpr double kCreationDate = 45123.625; // masks a Jet 4 password
 
 // Column type codes of the format.
-enum : int { kInteger = 3, kLong = 4, kDate = 8, kText = 10, kLongBinary = 11 };
+enum : int {
+    kBoolean = 1,
+    kByte = 2,
+    kInteger = 3,
+    kLong = 4,
+    kCurrency = 5,
+    kSingle = 6,
+    kDouble = 7,
+    kDate = 8,
+    kText = 10,
+    kLongBinary = 11,
+    kMemo = 12,
+};
+// Column flags: fixed size, may be Null, a counter.
+constexpr char kFixedFlag = 0x01;
+constexpr char kNullableFlag = 0x02;
+constexpr char kCounterFlag = 0x04;
 
 struct Column
 {
     QString name;
     int type = kText;
+    bool counter = false;
+    int size = 255; // characters of a Text
 };
 
 void put16(QByteArray& b, int at, int v)
@@ -58,11 +78,31 @@ QByteArray ucs2(const QString& text)
 
 bool isFixed(int type)
 {
-    return type == kInteger || type == kLong || type == kDate;
+    return type != kText && type != kLongBinary && type != kMemo;
 }
+// A Boolean is kept in the row's null mask alone.
 int fixedSize(int type)
 {
-    return type == kInteger ? 2 : type == kLong ? 4 : 8;
+    switch (type) {
+    case kBoolean: return 0;
+    case kByte: return 1;
+    case kInteger: return 2;
+    case kLong: case kSingle: return 4;
+    default: return 8;
+    }
+}
+
+void putFixed(QByteArray& row, int at, int type, const QVariant& v)
+{
+    switch (type) {
+    case kBoolean: break;
+    case kByte: row[at] = char(v.toInt()); break;
+    case kInteger: put16(row, at, v.toInt()); break;
+    case kLong: put32(row, at, v.toLongLong()); break;
+    case kSingle: qToLittleEndian(v.toFloat(), row.data() + at); break;
+    case kCurrency: qToLittleEndian(qint64(qRound64(v.toDouble() * 10000.0)), row.data() + at); break;
+    default: qToLittleEndian(v.toDouble(), row.data() + at); break;
+    }
 }
 
 // A page of rows, filled from its end.
@@ -79,7 +119,8 @@ public:
             put32(m_bytes, 4, owner);
         update();
     }
-    bool fits(int size) const { return m_end - (kDataHeader + 2 * (m_rows + 1)) >= size; }
+    // A row is named by its page and a number of one byte.
+    bool fits(int size) const { return m_rows < 255 && m_end - (kDataHeader + 2 * (m_rows + 1)) >= size; }
     // flags: 0x4000 for the place of a moved row.
     int add(const QByteArray& row, int flags = 0)
     {
@@ -176,23 +217,18 @@ QByteArray rowOf(const std::vector<Column>& columns, const std::vector<QVariant>
     for (int i = 0; i < count; ++i) {
         const Column& c = columns[size_t(i)];
         const QVariant& v = size_t(i) < values.size() ? values[size_t(i)] : QVariant();
-        if (v.isValid())
+        if (c.type == kBoolean ? v.toBool() : v.isValid())
             nullMask[i / 8] = char(nullMask.at(i / 8) | (1 << (i % 8)));
         if (isFixed(c.type)) {
-            if (v.isValid()) {
-                if (c.type == kInteger)
-                    put16(row, fixedAt, v.toInt());
-                else if (c.type == kLong)
-                    put32(row, fixedAt, v.toLongLong());
-                else
-                    qToLittleEndian(v.toDouble(), row.data() + fixedAt);
-            }
+            if (v.isValid())
+                putFixed(row, fixedAt, c.type, v);
             fixedAt += fixedSize(c.type);
             continue;
         }
         varOffsets.push_back(int(row.size()));
         if (v.isValid())
-            row += c.type == kText ? ucs2(v.toString()) : file.longValue(v.toByteArray());
+            row += c.type == kText ? ucs2(v.toString())
+                : file.longValue(c.type == kMemo ? ucs2(v.toString()) : v.toByteArray());
     }
     if (!varOffsets.empty()) {
         QByteArray table = le16(int(row.size())); // end of the variable data
@@ -227,17 +263,17 @@ QByteArray definitionOf(const std::vector<Column>& columns, qint64 rows, bool sy
         entry[0] = char(c.type);
         put16(entry, 5, i);
         put16(entry, 9, i);
-        if (c.type == kText)
+        if (c.type == kText || c.type == kMemo)
             put16(entry, 11, 0x409);
         if (isFixed(c.type)) {
-            entry[15] = 0x03;
+            entry[15] = char(kFixedFlag | kNullableFlag | (c.counter ? kCounterFlag : 0));
             put16(entry, 21, fixedAt);
             put16(entry, 23, fixedSize(c.type));
             fixedAt += fixedSize(c.type);
         } else {
-            entry[15] = 0x02;
+            entry[15] = kNullableFlag;
             put16(entry, 7, varIndex++);
-            put16(entry, 23, c.type == kText ? 510 : 0);
+            put16(entry, 23, c.type == kText ? 2 * c.size : 0);
         }
         page += entry;
     }
@@ -266,11 +302,19 @@ QByteArray headerPage(const QString& password)
 
 int columnType(JetColumn::Kind kind)
 {
+    using Kind = JetColumn::Kind;
     switch (kind) {
-    case JetColumn::Kind::Long: return kLong;
-    case JetColumn::Kind::Date: return kDate;
-    case JetColumn::Kind::LongBinary: return kLongBinary;
-    case JetColumn::Kind::Text: break;
+    case Kind::Long: case Kind::Counter: return kLong;
+    case Kind::Date: return kDate;
+    case Kind::LongBinary: return kLongBinary;
+    case Kind::Boolean: return kBoolean;
+    case Kind::Byte: return kByte;
+    case Kind::Integer: return kInteger;
+    case Kind::Single: return kSingle;
+    case Kind::Double: return kDouble;
+    case Kind::Currency: return kCurrency;
+    case Kind::Memo: return kMemo;
+    case Kind::Text: break;
     }
     return kText;
 }
@@ -290,7 +334,7 @@ QByteArray jet4File(const std::vector<JetTable>& tables, const QString& password
         const JetTable& table = tables[t];
         std::vector<Column> columns;
         for (const JetColumn& c : table.columns)
-            columns.push_back({c.name, columnType(c.kind)});
+            columns.push_back({c.name, columnType(c.kind), c.kind == JetColumn::Kind::Counter, c.size});
         const int definition = file.reserve();
         definitions.push_back(definition);
         file.set(definition, definitionOf(columns, qint64(table.rows.size()), false, int(t) + 1));
@@ -335,12 +379,34 @@ QByteArray jet4File(const std::vector<JetTable>& tables, const QString& password
     dataPages[0].push_back(kCatalogData);
     file.set(kCatalogDefinition, definitionOf(catalog, qint64(tables.size()) + 1, true, 0));
 
-    // The usage maps, one row for each table: a bitmap of its data pages from page 0.
+    // The usage maps, one row for each table: a bitmap of its data pages from page 0, in the
+    // row itself while the rows of every table fit on the page; else the row names the pages
+    // that hold the bitmap, each mapping the next (page size - 4) * 8 pages.
+    const int pageCount = file.count();
+    const qsizetype inlineMap = 5 + (pageCount + 7) / 8;
+    const bool inlineMaps = qsizetype(dataPages.size()) * (inlineMap + 2) <= kPageSize - kDataHeader;
+    constexpr int kBitsPerMapPage = (kPageSize - 4) * 8;
     DataPage usage(kUsagePage, false);
     for (const std::vector<int>& pages : dataPages) {
-        QByteArray map(5 + (file.count() + 7) / 8, 0);
-        for (const int page : pages)
-            map[5 + page / 8] = char(map.at(5 + page / 8) | (1 << (page % 8)));
+        if (inlineMaps) {
+            QByteArray map(inlineMap, 0);
+            for (const int page : pages)
+                map[5 + page / 8] = char(map.at(5 + page / 8) | (1 << (page % 8)));
+            usage.add(map);
+            continue;
+        }
+        QByteArray map(1, 0x01);
+        for (int first = 0; first < pageCount; first += kBitsPerMapPage) {
+            QByteArray bitmap(kPageSize, 0);
+            bitmap[0] = 0x05;
+            bitmap[1] = 0x01;
+            for (const int page : pages)
+                if (page >= first && page < first + kBitsPerMapPage)
+                    bitmap[4 + (page - first) / 8] = char(bitmap.at(4 + (page - first) / 8) | (1 << ((page - first) % 8)));
+            const int mapPage = file.reserve();
+            file.set(mapPage, bitmap);
+            map += le32(mapPage);
+        }
         usage.add(map);
     }
     file.set(kUsagePage, usage.bytes());
@@ -351,6 +417,52 @@ bool writeJet4File(const QString& path, const std::vector<JetTable>& tables, con
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(jet4File(tables, password)) >= 0;
+}
+
+std::vector<JetTable> jetTablesOf(db::Database& base)
+{
+    using Kind = JetColumn::Kind;
+    // Days from 30 December 1899 and the part of the day, whatever the time zone.
+    const auto stored = [](const QDateTime& at) {
+        return double(QDate(1899, 12, 30).daysTo(at.date())) + at.time().msecsSinceStartOfDay() / 86400000.0;
+    };
+    std::vector<JetTable> tables;
+    for (const db::TableDefPtr& def : base.TableDefs()) {
+        JetTable table{def->Name(), {}, {}};
+        std::vector<bool> dates;
+        for (int i = 0; i < def->FieldCount(); ++i) {
+            const db::Field& f = def->Fields(i);
+            Kind kind = Kind::Text;
+            switch (f.Type()) {
+            case db::dbBoolean: kind = Kind::Boolean; break;
+            case db::dbByte: kind = Kind::Byte; break;
+            case db::dbInteger: kind = Kind::Integer; break;
+            case db::dbLong: kind = (f.Attributes() & db::dbAutoIncrField) ? Kind::Counter : Kind::Long; break;
+            case db::dbCurrency: kind = Kind::Currency; break;
+            case db::dbSingle: kind = Kind::Single; break;
+            case db::dbDouble: kind = Kind::Double; break;
+            case db::dbDate: kind = Kind::Date; break;
+            case db::dbLongBinary: kind = Kind::LongBinary; break;
+            case db::dbMemo: kind = Kind::Memo; break;
+            case db::dbText: break;
+            default: throw std::logic_error("a column the writer cannot keep");
+            }
+            table.columns.push_back({f.Name(), kind, f.Type() == db::dbText ? f.Size() : 255});
+            dates.push_back(kind == Kind::Date);
+        }
+        const db::RecordsetPtr rows = base.OpenRecordset(table.name, db::dbOpenTable);
+        for (; !rows->IsEOF(); rows->MoveNext()) {
+            std::vector<QVariant> row;
+            for (int i = 0; i < rows->FieldCount(); ++i) {
+                const QVariant v = rows->Fields(i).Value();
+                row.push_back(dates[size_t(i)] && v.isValid() ? QVariant(stored(v.toDateTime())) : v);
+            }
+            table.rows.push_back(std::move(row));
+        }
+        rows->Close();
+        tables.push_back(std::move(table));
+    }
+    return tables;
 }
 
 QByteArray withJetPassword(const QByteArray& file, const QString& password)

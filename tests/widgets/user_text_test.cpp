@@ -17,6 +17,7 @@
 #include "common/file_dialog.h"
 #include "editing/field.h"
 #include "editing/field_services.h"
+#include "support/no_images.h"
 #include "editing/value_text.h"
 #include "localities/coordinate_service.h"
 #include "support/chosen_file.h"
@@ -52,7 +53,7 @@ private:
     }
 };
 
-class ImageDates : public editing::ImageProvider
+class ImageDates : public support::NoImages
 {
 public:
     QString ImageDate(const QString& path) override { return path.endsWith(QLatin1String(".jpg")) ? QStringLiteral("2024/05/06 07:08:09") : QString(); }

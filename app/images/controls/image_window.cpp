@@ -51,14 +51,16 @@ void Form11::resizeEvent(QResizeEvent*)
 
 Form11* OpenImageWindow(const QString& file, QWidget* owner)
 {
-    const QString path = editing::images().ResolveImageFile(file);
+    editing::ImageProvider* images = editing::imageProvider();
+    const QString path = images ? images->ResolveImageFile(file) : QString();
     if (path.isEmpty())
         return nullptr;
     BusyCursor busy;
     auto* window = new Form11(owner);
-    window->Viewer1()->Load_Picture(path);
     window->setWindowTitle(path);
+    // Shown first, so that the picture is fitted to the window's viewer at its own size.
     window->show();
+    window->Viewer1()->Load_Picture(path);
     return window;
 }
 

@@ -28,8 +28,9 @@ constexpr qint32 kPageCellTwips = 2000;
 constexpr int kCaptionBreaks = 9;
 const char* const kPanels[] = {"pos", "msg", "nbsel", "nbthumb", "temps"};
 
-// The picture centred in its cell, the caption at the bottom centre, as the grid shows
-// them; the carriage returns of a caption break its lines.
+// The picture centred in its cell and the caption, as the grid shows them: the part of a
+// caption before its carriage returns (the identifier) at the top centre, the rest (the
+// file name) at the bottom centre, whatever the font's height.
 class CellDelegate : public QStyledItemDelegate
 {
 public:
@@ -37,13 +38,16 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        // The cell's background, selection and focus from the style; the base delegate would
+        // draw the picture and the text a second time, beside these.
         QStyleOptionViewItem plain = option;
         initStyleOption(&plain, index);
         plain.text.clear();
         plain.icon = QIcon();
         plain.features &= ~QStyleOptionViewItem::HasDecoration;
         plain.features &= ~QStyleOptionViewItem::HasDisplay;
-        QStyledItemDelegate::paint(painter, plain, index);
+        const QWidget* view = option.widget;
+        (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &plain, painter, view);
         const QImage picture = index.data(Qt::DecorationRole).value<QImage>();
         if (!picture.isNull()) {
             const QSize size = picture.size().scaled(option.rect.size(), Qt::KeepAspectRatio).boundedTo(picture.size());
@@ -51,10 +55,16 @@ public:
             target.moveCenter(option.rect.center());
             painter->drawImage(target, picture);
         }
-        QString text = index.data(Qt::DisplayRole).toString();
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        if (!text.isEmpty())
-            painter->drawText(option.rect, Qt::AlignHCenter | Qt::AlignBottom, text);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const qsizetype breaks = text.indexOf(QLatin1Char('\r'));
+        if (breaks > 0)
+            painter->drawText(option.rect, Qt::AlignHCenter | Qt::AlignTop, text.left(breaks));
+        QString bottom = breaks < 0 ? text : text.mid(breaks);
+        while (bottom.startsWith(QLatin1Char('\r')))
+            bottom.remove(0, 1);
+        bottom.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (!bottom.isEmpty())
+            painter->drawText(option.rect, Qt::AlignHCenter | Qt::AlignBottom, bottom);
     }
 };
 
@@ -353,7 +363,14 @@ void Thumbnails::ShowPage(int start)
             db::Field& idColumn = m_records->Fields(QStringLiteral("ChpID"));
             db::Field& fileColumn = m_records->Fields(QStringLiteral("Chp1"));
             while (read < n && !m_records->IsEOF()) {
-                const QString file = fileColumn.Value().toString();
+                QString file;
+                try {
+                    file = fileColumn.Value().toString();
+                } catch (const db::Error& e) {
+                    // A record deleted since the statement opened takes no cell, as a blank one.
+                    if (e.number() != db::errRecordDeleted)
+                        throw;
+                }
                 ++read;
                 if (!file.trimmed().isEmpty() && !PlaceRecord(idColumn.Value().toInt(), file, false))
                     break;
@@ -373,7 +390,8 @@ void Thumbnails::ShowPage(int start)
 bool Thumbnails::PlaceRecord(qint32 id, const QString& file, bool refresh)
 {
     bool again = refresh;
-    const QImage thumbnail = editing::images().GetThumbnail(file, QString(), again);
+    editing::ImageProvider* images = editing::imageProvider();
+    const QImage thumbnail = images ? images->GetThumbnail(file, QString(), again) : QImage();
     int column = m_fillCol + 1;
     int row = m_fillRow;
     if (column >= Colonnes()) {
@@ -531,14 +549,15 @@ void Thumbnails::RefreshSelectedItems()
     const int rowSel = RowSel();
     const int colSel = ColSel();
     const std::vector<int> cells = SelectedCells();
+    editing::ImageProvider* images = editing::imageProvider();
     m_grid->setUpdatesEnabled(false);
     {
         const QSignalBlocker quiet(m_grid);
         for (int cell : cells) {
-            if (!HasRecord(cell))
+            if (!HasRecord(cell) || !images)
                 continue;
             bool refresh = true;
-            const QImage thumbnail = editing::images().GetThumbnail(m_cellFiles[size_t(cell)], QString(), refresh);
+            const QImage thumbnail = images->GetThumbnail(m_cellFiles[size_t(cell)], QString(), refresh);
             SetCellPicture(cell / Colonnes(), cell % Colonnes(), thumbnail);
         }
         if (row >= 0 && column >= 0) {
@@ -556,7 +575,8 @@ void Thumbnails::SelectionChanged()
     const int cell = CellNumber(Row(), col());
     if (Row() >= 0 && col() >= 0 && HasRecord(cell)) {
         const QString& file = m_cellFiles[size_t(cell)];
-        const QString found = editing::images().ResolveImageFile(file);
+        editing::ImageProvider* images = editing::imageProvider();
+        const QString found = images ? images->ResolveImageFile(file) : QString();
         Panel(QStringLiteral("msg"))
             ->setText(found.isEmpty() ? file + QStringLiteral(" est introuvable dans les répertoires déclarés") : found);
     }
@@ -622,7 +642,8 @@ void Thumbnails::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QRect inner = contentsRect();
-    const int statusHeight = m_status->sizeHint().height();
+    // The status bar is tall enough for the paging toolbar that lies over it.
+    const int statusHeight = std::max(m_status->sizeHint().height(), m_toolbar->sizeHint().height() + 2);
     m_status->setGeometry(inner.left(), inner.bottom() + 1 - statusHeight, inner.width(), statusHeight);
     m_grid->setGeometry(inner.left() + 2, inner.top(), std::max(0, inner.width() - 4),
                         std::max(0, inner.height() - statusHeight));

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "import/import_driver.h"
+#include "import/importers.h"
 #include "import/old_base.h"
 #include "platform/desktop/message_service.h"
 #include "registry/host_services.h"
@@ -38,7 +39,7 @@ QString OldBaseImportService::ImportOldBase()
             return {};
     }
     context.close();
-    const import::ImportOutcome outcome = import::ImportIntoCopy(basePath, *opening.base, {});
+    const import::ImportOutcome outcome = import::ImportIntoCopy(basePath, *opening.base, import::OldBaseImporters());
     m_report = outcome.report;
     if (outcome.replaced) {
         QStringList shown = m_report;

@@ -8,6 +8,7 @@
 #include "common/dates.h"
 #include "common/file_dialog.h"
 #include "editing/field_services.h"
+#include "images/controls/thumbnails.h"
 #include "mapview/control/cartographie.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
@@ -225,12 +226,12 @@ void QueryFile::ExportMap(Cartographie& map)
                         desktop::vbExclamation + desktop::vbOKOnly, QStringLiteral("Exporter..."));
 }
 
-void QueryFile::CreateShortcuts(ThumbnailView& thumbnails)
+void QueryFile::CreateShortcuts(const images::Thumbnails& thumbnails)
 {
     const QString folder = BrowseFolder(m_window, true).trimmed();
     if (folder.isEmpty())
         return;
-    editing::ImageProvider& images = editing::images();
+    editing::ImageProvider* images = editing::imageProvider();
     bool asked = false;
     int answer = desktop::vbNo;
     for (const QString& file : thumbnails.SelectedlsFiles().split(QLatin1Char(';'))) {
@@ -238,7 +239,7 @@ void QueryFile::CreateShortcuts(ThumbnailView& thumbnails)
         const QString bare = bareFileName(file);
         if (bare.isEmpty() || bare == QLatin1String("..") || bare == QLatin1String("."))
             continue;
-        const QString full = images.ResolveImageFile(file);
+        const QString full = images ? images->ResolveImageFile(file) : QString();
         if (!full.isEmpty()) {
             CreateShortcut(Variant(folder + QLatin1Char('/') + bare + QStringLiteral(".lnk")), Variant::missing(),
                            Variant(QStringLiteral("Raccourci généré par Ombrelys")), Variant::missing(),
@@ -254,9 +255,9 @@ void QueryFile::CreateShortcuts(ThumbnailView& thumbnails)
             if (answer == desktop::vbCancel)
                 return;
         }
-        if (answer == desktop::vbYes) {
+        if (answer == desktop::vbYes && images) {
             bool refresh = false;
-            images.GetThumbnail(file, folder + QLatin1Char('/') + bare, refresh);
+            images->GetThumbnail(file, folder + QLatin1Char('/') + bare, refresh);
         }
     }
 }

@@ -11,8 +11,8 @@
 namespace query {
 class QueryDefinition;
 }
-namespace querywindow {
-class ThumbnailView;
+namespace images {
+class Thumbnails;
 }
 class Cartographie;
 class QWidget;
@@ -58,7 +58,7 @@ public:
     void ExportMap(Cartographie& map);
     // Puts a link to each selected image into a folder the user picks; an image missing
     // from the declared folders gives its thumbnail there when the user accepts.
-    void CreateShortcuts(ThumbnailView& thumbnails);
+    void CreateShortcuts(const images::Thumbnails& thumbnails);
 
 private:
     query::QueryDefinition& m_definition;

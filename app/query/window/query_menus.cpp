@@ -162,7 +162,7 @@ constexpr MenuRow kMenuRows[] = {
     {"mnuwin", nullptr, "Fe&nêtre"},
 
     {"MenuHelp", nullptr, "&?"},
-    {"MenuHelp", "mnuhelp", "&Sommaire", "", "F1"},
+    {"MenuHelp", "mnuhelp", "&Sommaire", "o", "F1"}, // the program has no help to show
     {"MenuHelp", "mnuhelp", "-"},
     {"MenuHelp", "mnuhelp", "à Propos"},
 };

@@ -21,6 +21,7 @@
 #include "common/messages.h"
 #include "common/list_helpers.h"
 #include "editing/field.h"
+#include "images/controls/thumbnails.h"
 #include "mapview/control/cartographie.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
@@ -507,21 +508,22 @@ void Form1::LoadRequete(qint32& IDQueryBase, QString& NomModule)
     Form_Resize();
 }
 
-// Adds the view of a field type when the tree offers such fields and its subsystem makes
-// views; its tab, its "Exploration" entry and one entry per field, the first ticked.
+// Adds the view of a field type when the tree offers such fields; its tab, its
+// "Exploration" entry and one entry per field, the first ticked.
 void Form1::loadFieldViews(int ctype, const QString& key, const QString& caption, const QString& array)
 {
     const QString fields = m_cbModule->LsChampsType(ctype).trimmed();
-    if (fields.isEmpty() || !querywindow::ResultViews::CanMake(key)) {
+    if (fields.isEmpty()) {
         m_views->RemoveTab(key);
         return;
     }
     // A right press on the thumbnails offers the selection commands.
-    if (m_views->Make(key, [this] { m_menus->Menu(QStringLiteral("MenuSel1"))->popup(QCursor::pos()); })
-        && key == kMap)
-        connectMap();
-    if (key == kPicture && m_views->Thumbnails1())
-        m_views->Thumbnails1()->setOnDblClick([this] { Thumbnails1_DblClick(); });
+    if (m_views->Make(key, [this] { m_menus->Menu(QStringLiteral("MenuSel1"))->popup(QCursor::pos()); })) {
+        if (key == kMap)
+            connectMap();
+        else
+            connect(m_views->Thumbnails1(), &images::Thumbnails::DblClick, this, &Form1::Thumbnails1_DblClick);
+    }
     if (const int index = m_views->AddTab(key, caption); index >= 0) {
         while (m_menus->EntryCount(QStringLiteral("mnunav")) <= index)
             m_menus->Append(QStringLiteral("mnunav"), QStringLiteral("MenuNav"), caption, "c");
@@ -686,7 +688,7 @@ void Form1::TabStrip2_Click()
 
 void Form1::LoadPictureView()
 {
-    querywindow::ThumbnailView* thumbnails = m_views->Thumbnails1();
+    images::Thumbnails* thumbnails = m_views->Thumbnails1();
     const int ticked = m_menus->Ticked(QStringLiteral("mnulsChampsPicture"));
     const QString P = ticked < 0 ? QString() : Entry(QStringLiteral("mnulsChampsPicture"), ticked)->text();
     if (P.trimmed().isEmpty() || !thumbnails)

@@ -7,6 +7,7 @@
 #include <QTabBar>
 
 #include "common/list_helpers.h"
+#include "images/controls/thumbnails.h"
 #include "mapview/control/cartographie.h"
 #include "platform/desktop/message_service.h"
 #include "query/components/bulk_replace.h"

@@ -11,6 +11,7 @@
 #include "editing/fields.h"
 #include "images/image_folders.h"
 #include "models/model_services.h"
+#include "images/controls/thumbnails.h"
 #include "mapview/control/cartographie.h"
 #include "platform/desktop/message_service.h"
 #include "query/window/query_file.h"
@@ -130,7 +131,7 @@ void Form1::ExportResultCSV(const QString& FileName)
 
 void Form1::mnupicture_Click(int Index)
 {
-    querywindow::ThumbnailView* thumbnails = m_views->Thumbnails1();
+    images::Thumbnails* thumbnails = m_views->Thumbnails1();
     if (!thumbnails)
         return;
     switch (Index) {

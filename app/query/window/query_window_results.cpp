@@ -15,6 +15,7 @@
 
 #include "common/colours_units.h"
 #include "editing/field_services.h"
+#include "images/controls/thumbnails.h"
 #include "mapview/control/cartographie.h"
 #include "platform/desktop/message_service.h"
 #include "query/components/core/result_header.h"
@@ -103,12 +104,13 @@ void Form1::Requete1_DblClick()
 
 void Form1::Thumbnails1_DblClick()
 {
-    querywindow::ThumbnailView* thumbnails = m_views->Thumbnails1();
+    images::Thumbnails* thumbnails = m_views->Thumbnails1();
     if (!thumbnails)
         return;
     const QString file = thumbnails->SelectedFile();
-    if (!editing::images().ResolveImageFile(file).isEmpty())
-        editing::images().ShowImageWindow(file, this);
+    editing::ImageProvider* images = editing::imageProvider();
+    if (images && !images->ResolveImageFile(file).isEmpty())
+        images->ShowImageWindow(file, this);
     else
         toolbarCommand(QStringLiteral("edit"));
 }

@@ -16,6 +16,7 @@
 #include "editing/fields.h"
 #include "editing/list_items.h"
 #include "editing/value_text.h"
+#include "images/controls/thumbnails.h"
 #include "mapview/control/cartographie.h"
 #include "mapview/control/form3.h"
 #include "models/model_services.h"

@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QTabBar>
 
+#include "images/controls/thumbnails.h"
 #include "mapview/control/cartographie.h"
 #include "query/components/result_grid.h"
 
@@ -119,7 +120,7 @@ QWidget* ResultViews::viewOf(const QString& key) const
     if (key == kMap)
         return m_map.get();
     if (key == kPicture)
-        return m_thumbnails ? m_thumbnails->widget() : nullptr;
+        return m_thumbnails.get();
     return m_requete;
 }
 
@@ -137,25 +138,20 @@ QWidget* ResultViews::CurrentView() const
     return viewOf(CurrentKey());
 }
 
-bool ResultViews::CanMake(const QString& key)
-{
-    return key != kPicture || services::isInstalled<ThumbnailViewFactory>();
-}
-
 bool ResultViews::Make(const QString& key, const std::function<void()>& onMenu)
 {
     if (key == kPicture) {
         if (m_thumbnails)
             return false;
-        m_thumbnails.reset(services::get<ThumbnailViewFactory>()->NewThumbnailView(m_window));
-        if (!m_thumbnails)
-            return false;
-        m_thumbnails->widget()->hide();
+        m_thumbnails = std::make_unique<images::Thumbnails>(m_window);
+        m_thumbnails->setObjectName(QStringLiteral("Thumbnails1"));
+        m_thumbnails->hide();
         // A right press offers the selection commands.
-        m_thumbnails->setOnMouseDown([onMenu](int button, int, float, float) {
-            if (button == 2 && onMenu)
-                onMenu();
-        });
+        QObject::connect(m_thumbnails.get(), &images::Thumbnails::MouseDown, m_window,
+                         [onMenu](int button, int, float, float) {
+                             if (button == 2 && onMenu)
+                                 onMenu();
+                         });
         return true;
     }
     if (m_map)

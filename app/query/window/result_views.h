@@ -3,9 +3,8 @@
 // The result views of a query window in run mode: the tab strip TabStrip2 over the views
 // "data" (the result grid Requete1), "picture" (the thumbnail grid Thumbnails1) and
 // "map" (Cartographie1), each with its strip of options above it (tbData, tbPicture,
-// tbMap). The thumbnail grid is made by the factory its subsystem installs, the map
-// control here, each the first time the window offers its view; without a factory the
-// picture view has no tab.
+// tbMap). The thumbnail grid and the map control are made the first time the window
+// offers their view.
 //
 // The result stamp names the result the window shows; each view keeps as its tag the
 // stamp it was built for and is built again when it is next shown under another stamp.
@@ -19,8 +18,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "query/window/query_window_services.h"
-
 class Cartographie;
 class QCheckBox;
 class QComboBox;
@@ -30,6 +27,10 @@ class QSlider;
 class QTabBar;
 class QWidget;
 class Requete;
+
+namespace images {
+class Thumbnails;
+}
 
 namespace querywindow {
 
@@ -45,7 +46,7 @@ public:
     QTabBar* TabStrip2() const { return m_viewTabs; }
     Requete* Requete1() const { return m_requete; }
     // Null until the window has offered the view.
-    ThumbnailView* Thumbnails1() const { return m_thumbnails.get(); }
+    images::Thumbnails* Thumbnails1() const { return m_thumbnails.get(); }
     Cartographie* Cartographie1() const { return m_map.get(); }
     QWidget* tbData() const { return m_tbData; }
     QWidget* tbPicture() const { return m_tbPicture; }
@@ -75,11 +76,8 @@ public:
     // The view of the selected tab; null for a view not made.
     QWidget* CurrentView() const;
 
-    // Whether a view can be made: the picture view once its subsystem installed its
-    // factory, the map always.
-    static bool CanMake(const QString& key);
-    // Makes the view of the key with its factory, once; true when it was made now.
-    // A right press on the thumbnails runs onMenu.
+    // Makes the view of the key, once; true when it was made now. A right press on the
+    // thumbnails runs onMenu.
     bool Make(const QString& key, const std::function<void()>& onMenu);
     // Adds the view's tab when it has none, without the strip's signal; its index, or -1
     // when the tab was there already.
@@ -127,7 +125,7 @@ private:
     QLineEdit* m_countMin = nullptr;
     QLabel* m_countLabel = nullptr;
     QLabel* m_sizeLabel = nullptr;
-    std::unique_ptr<ThumbnailView> m_thumbnails;
+    std::unique_ptr<images::Thumbnails> m_thumbnails;
     std::unique_ptr<Cartographie> m_map;
     QString m_resultStamp;
     quint64 m_stampCount = 0;

@@ -159,6 +159,7 @@ void Form12::buildControls()
     m_picture3->setObjectName(QStringLiteral("Picture3"));
     m_picture3->setText(QStringLiteral("..."));
     m_picture3->setFocusPolicy(Qt::NoFocus);
+    connect(m_picture3, &QToolButton::clicked, this, &Form12::Picture3_Click);
     // The editors keep their own height, which the property rows take, so that an editor
     // covers the value cell it is laid over.
     m_picture3->setFixedSize(m_picture3->sizeHint());
@@ -187,6 +188,7 @@ void Form12::buildMenus()
     connect(save, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(Toolbar1Button(QStringLiteral("save"))); });
     QAction* exportStructure = m_menuFichier->addAction(QStringLiteral("Exporter la structure"));
     exportStructure->setObjectName(QStringLiteral("mnuexport"));
+    connect(exportStructure, &QAction::triggered, this, [this] { mnuexport_Click(0); });
     m_menuFichier->addSeparator();
     const char* const ends[] = {"Fermer", "Quitter"};
     for (int index = 0; index < 2; ++index) {
@@ -210,7 +212,9 @@ void Form12::buildMenus()
 
     m_menuListe = new QMenu(QStringLiteral("ListeRefresh"), this);
     m_menuListe->setObjectName(QStringLiteral("MenuListe"));
-    m_menuListe->addAction(QStringLiteral("Synchroniser depuis la base"))->setObjectName(QStringLiteral("mnulssynchro"));
+    QAction* synchronise = m_menuListe->addAction(QStringLiteral("Synchroniser depuis la base"));
+    synchronise->setObjectName(QStringLiteral("mnulssynchro"));
+    connect(synchronise, &QAction::triggered, this, &Form12::mnulssynchro_Click);
 }
 
 void Form12::connectSplitters()

@@ -54,6 +54,11 @@ inline constexpr int kFieldListMarker = 200;
 // offers and reads back.
 QString BooleanText(bool value);
 
+// The expression evaluated on the record the module's recordset stands on, else on its
+// first record (moving the recordset there); the expression itself for a module without
+// records.
+QString ExpressionExample(const QString& module, const QString& expression);
+
 class Form12 : public QMainWindow
 {
     Q_OBJECT
@@ -96,6 +101,14 @@ public:
     void RefreshToolbar();
     // Closes the editor; index 1 then closes the main window.
     void mnuend_Click(int Index);
+    // The "..." button of the property grid: the display-expression editor on the row of
+    // code 12, the descriptor dialog of the current field on any other.
+    void Picture3_Click();
+    // Rebuilds the current list field's descriptors from the module's records, after the
+    // user's confirmation; nothing for a field that is not a list.
+    void mnulssynchro_Click();
+    // Writes the saved structure table to a new base the user names.
+    void mnuexport_Click(int Index);
 
     // True while the change record holds a module.
     bool HasChanges() const;
@@ -214,6 +227,12 @@ private:
     void addMenuTriggered(QAction* item);
     // Gives the current module the icon of a picture file the user chooses.
     void chooseIcon();
+    // Form14 over the current module's display expression, stored on confirmation.
+    void editDisplayExpression();
+    // The current field alone in the entry wizard, with its list editor and the list menu.
+    void editDescriptors();
+    // The open text box of a row edited in a dialog shows the row's value again.
+    void showEditedValue();
     // Redraws the page shown with its list row, after a property was written.
     void refreshPage();
     void enableSave(bool enabled);

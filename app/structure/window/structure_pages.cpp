@@ -295,7 +295,11 @@ void Form12::ShowPropertyHelp()
 
 QString Form12::ExampleLabel(const QString& module)
 {
-    const QString expression = SQLFieldPath(module, QString(), false);
+    return ExpressionExample(module, SQLFieldPath(module, QString(), false));
+}
+
+QString ExpressionExample(const QString& module, const QString& expression)
+{
     const std::shared_ptr<db::Recordset> records =
         passOverAnyValue(lcStructure, "module recordset", [&module] { return ModuleRecordset(module); })
             .value_or(nullptr);

@@ -335,6 +335,16 @@ QList<QAction*> AddMenuArray(QMenu* menu, const QStringList& captions)
     return items;
 }
 
+void ConnectHelpMenu(const QList<QAction*>& entries)
+{
+    entries.at(0)->setShortcut(QKeySequence(Qt::Key_F1));
+    entries.at(0)->setEnabled(false);
+    QObject::connect(entries.at(2), &QAction::triggered, entries.at(2), [] {
+        if (widgets::BrowserHost* host = services::get<widgets::BrowserHost>())
+            host->mnuhelp_Click(2);
+    });
+}
+
 QString SelectionCountText(int selected)
 {
     return selected > 0 ? QStringLiteral("Sel. ") + QString::number(selected) : QString();

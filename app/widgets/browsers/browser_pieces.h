@@ -42,9 +42,10 @@ public:
     // Puts the toolbar back in its base state, as a browser closes.
     virtual void Refreshtbform1() = 0;
     // Shows (true) or hides the progress area; draws its bar at percent with the text.
-    // A host without one shows nothing.
-    virtual void ProgressBarInit(bool) {}
-    virtual void ProgressBar(int, const QString&) {}
+    virtual void ProgressBarInit(bool Initialise) = 0;
+    virtual void ProgressBar(int value, const QString& Msg) = 0;
+    // The main window's Help menu entry of that index (2: the About box).
+    virtual void mnuhelp_Click(int Index) = 0;
 };
 
 } // namespace widgets
@@ -196,6 +197,11 @@ private:
 // Adds a menu array: one action per caption ("-" a separator, which keeps its index),
 // and gives them back by index.
 QList<QAction*> AddMenuArray(QMenu* menu, const QStringList& captions);
+
+// The entries "Sommaire", "-" and "à propos" of a browser's Help menu: "Sommaire" (F1)
+// stays disabled, as the program has no help to show; "à propos" shows the main
+// window's About box.
+void ConnectHelpMenu(const QList<QAction*>& entries);
 
 // The look of a browser's grid: no row header, the given columns, no rows yet, read-only,
 // the browsers' colours.

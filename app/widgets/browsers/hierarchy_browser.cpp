@@ -187,8 +187,7 @@ void HierarchyBrowser::buildMenus(const Setup& setup)
 
     QMenu* help = m_menuBar->addMenu(QStringLiteral("&?"));
     help->setObjectName(QStringLiteral("Menuhelp"));
-    const QList<QAction*> helpItems = addArray(help, QStringLiteral("mnuhelp"), texts({"Sommaire", "-", "à propos"}));
-    helpItems.at(0)->setShortcut(QKeySequence(Qt::Key_F1));
+    ConnectHelpMenu(addArray(help, QStringLiteral("mnuhelp"), texts({"Sommaire", "-", "à propos"})));
 }
 
 QAction* HierarchyBrowser::MenuItem(const QString& array, int index) const

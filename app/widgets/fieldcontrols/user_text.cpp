@@ -283,7 +283,8 @@ void UserText::menuPressed(Qt::MouseButton button)
     QMenu* subMenu = qobject_cast<QMenu*>(m_field->SubMenu());
     const TypeChamp ctype = type();
     if (ctype == ct_date && (!subMenu || button == Qt::RightButton)) {
-        const QString last = editing::images().lastImageDate();
+        const editing::ImageProvider* images = editing::imageProvider();
+        const QString last = images ? images->lastImageDate() : QString();
         m_mnudate[0]->setText(last);
         m_mnudate[0]->setVisible(!last.isEmpty());
         m_mnudate[1]->setVisible(!last.isEmpty());

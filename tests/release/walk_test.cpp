@@ -1,0 +1,683 @@
+// The program walked as a user walks it, from its start-up on the sample base: each path
+// through the main window's menus, tree and toolbars gives the window or the effect the
+// table names; every entry of the menus and toolbars the walk passes is clicked, none
+// kept off on purpose is enabled and none closes its window unasked; no service is found
+// missing on the way. The time each window takes to show is written out, the slowest
+// first, and so are the entries that showed nothing without a record picked.
+
+#include <algorithm>
+#include <iostream>
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWidgetAction>
+
+#include "browsers/locality_browser.h"
+#include "examples/sample_base.h"
+#include "images/controls/thumbnails.h"
+#include "common/table_schema.h"
+#include "mapview/control/cartographie.h"
+#include "platform/db/database.h"
+#include "query/components/result_grid.h"
+#include "query/window/query_window.h"
+#include "registry/module_loading.h"
+#include "session/base_context.h"
+#include "structure/window/structure_editor.h"
+#include "support/jet_writer.h"
+#include "support/main_window_clicks.h"
+#include "walk_fixture.h"
+
+namespace releasetest {
+namespace {
+
+QString q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString classOf(const QWidget* window)
+{
+    return window ? QString::fromUtf8(window->metaObject()->className()) : QStringLiteral("nothing");
+}
+
+// Entries the program keeps off on purpose, by their text, with the reason.
+struct KeptOff
+{
+    const char* entry;
+    const char* reason;
+};
+const KeptOff kKeptOff[] = {
+    {"Imprimer", "the program prints nothing: the query window's label printing stays disabled"},
+    {"N étiquettes", "the program prints nothing: the query window's label printing stays disabled"},
+    {"Mise en Page", "the program prints nothing: the query window's page set-up stays disabled"},
+    {"Sommaire", "the program has no help to show: the Help menus' contents stay disabled"},
+};
+
+// Entries that end or hide the window they are on, or the program, are left out of the
+// pass over the entries: the file menu's "Modifier la Base de données" has a row of its
+// own, quitting and closing have the windows' own tests.
+const char* const kEnding[] = {"&Quitter", "Fermer", "Fermer la Fenêtre", "Fermer la Requête",
+                                "&Modifier la Base de données", "Modifier la Base"};
+
+QString plain(QString text)
+{
+    return text.remove(QLatin1Char('&')).trimmed();
+}
+
+bool listed(const QString& text)
+{
+    for (const KeptOff& off : kKeptOff)
+        if (plain(text) == plain(q(off.entry)))
+            return true;
+    return false;
+}
+
+bool ending(const QString& text)
+{
+    for (const char* entry : kEnding)
+        if (plain(text) == plain(q(entry)))
+            return true;
+    return false;
+}
+
+// The entries of a menu, those of the submenus the user can open included.
+void collect(QMenu* menu, QList<QPointer<QAction>>& entries)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        if (action->menu()) {
+            if (action->isEnabled() && action->isVisible())
+                collect(action->menu(), entries);
+        }
+        else
+            entries << action;
+    }
+}
+
+// Every entry of a window's menu bars and toolbars: a toolbar button with a drop-down
+// counts as an entry, and so does each entry of its drop-down.
+QList<QPointer<QAction>> entriesOf(QWidget* window)
+{
+    QList<QPointer<QAction>> entries;
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (QAction* top : bar->actions())
+            if (top->menu() && top->isEnabled() && top->isVisible())
+                collect(top->menu(), entries);
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator() || qobject_cast<QWidgetAction*>(action))
+                continue;
+            entries << action;
+            if (action->menu() && action->isEnabled() && action->isVisible())
+                collect(action->menu(), entries);
+        }
+    }
+    return entries;
+}
+
+// What the user sees of a window: the state of its parts, for telling whether a click
+// changed anything.
+QStringList stateOf(QWidget* window)
+{
+    QStringList state;
+    if (!window)
+        return state;
+    state << window->windowTitle() << QString::number(window->isVisible());
+    for (QWidget* part : window->findChildren<QWidget*>()) {
+        QString line = QString::fromUtf8(part->metaObject()->className()) + part->objectName()
+                       + QString::number(part->isVisibleTo(window)) + QString::number(part->isEnabled());
+        if (auto* tabs = qobject_cast<QTabBar*>(part))
+            line += QStringLiteral(" tab ") + QString::number(tabs->currentIndex()) + QString::number(tabs->count());
+        if (auto* pages = qobject_cast<QStackedWidget*>(part))
+            line += QStringLiteral(" page ") + QString::number(pages->currentIndex());
+        if (auto* button = qobject_cast<QAbstractButton*>(part))
+            line += QStringLiteral(" checked ") + QString::number(button->isChecked()) + button->text();
+        if (auto* view = qobject_cast<QAbstractItemView*>(part); view && view->model()) {
+            const QModelIndex current = view->currentIndex();
+            line += QStringLiteral(" rows %1 columns %2 at %3,%4")
+                        .arg(view->model()->rowCount())
+                        .arg(view->model()->columnCount())
+                        .arg(current.row())
+                        .arg(current.column());
+            if (view->selectionModel())
+                line += QStringLiteral(" selected ") + QString::number(view->selectionModel()->selectedIndexes().size());
+            if (auto* table = qobject_cast<QTableView*>(view))
+                for (int c = 0; c < table->model()->columnCount(); ++c)
+                    line += QLatin1Char(' ') + QString::number(table->isColumnHidden(c)) + QString::number(table->columnWidth(c));
+            if (auto* tree = qobject_cast<QTreeWidget*>(view))
+                line += QStringLiteral(" items ") + QString::number(tree->topLevelItemCount())
+                        + QString::number(tree->currentItem() ? tree->currentItem()->isExpanded() : false);
+        }
+        state << line;
+    }
+    for (QAction* action : window->findChildren<QAction*>())
+        state << action->text() + QString::number(action->isChecked()) + QString::number(action->isEnabled())
+                     + QString::number(action->isVisible());
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    state << clipboard->text() << QString::number(clipboard->image().cacheKey());
+    return state;
+}
+
+struct Timing
+{
+    QString what;
+    qint64 ms;
+};
+
+class Walk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        base = folder.file(QStringLiteral("Demo.obx"));
+        ASSERT_TRUE(MakeSampleBase(base));
+    }
+
+    void TearDown() override { finish(); }
+
+    // Ends the program as closing its main window does, and tells any service found
+    // missing from its start-up on.
+    void finish()
+    {
+        if (!window)
+            return;
+        if (FrmPopup* popup = FrmPopup::SharedIfLoaded())
+            popup->Tag = QStringLiteral("UNLOAD");
+        window.reset();
+        user.reset();
+        wiring.reset();
+        TabAddins.clear();
+        ColAddin.Clear();
+        SetAddinsFolder(QString());
+        EXPECT_EQ(reports->reports().join(QLatin1Char('\n')).toStdString(), "") << "a service was found missing";
+        reports.reset();
+    }
+
+    // The program's start-up on a base, as main() runs it; or, given an add-ins folder,
+    // the main window shown with that folder for the plug-ins, opening the base.
+    void start(const QString& path, const QString& addins = QString())
+    {
+        reports = std::make_unique<ServiceReports>();
+        QElapsedTimer clock;
+        clock.start();
+        wiring = std::make_unique<ProgramWiring>();
+        user = std::make_unique<User>();
+        window = std::make_unique<MDIForm1>();
+        wiring->setDialogOwner(window.get());
+        if (addins.isEmpty()) {
+            window->MDIForm_Load({path});
+        } else {
+            window->show();
+            SetAddinsFolder(addins);
+            window->BaseFile = path;
+            window->LoadDataBase();
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        settle();
+        timings.append({QStringLiteral("start-up to the main window"), clock.elapsed()});
+        // A slot reports its first miss only: one left empty is named here as well.
+        for (const services::SlotState& slot : services::declaredSlots())
+            EXPECT_TRUE(slot.filled) << slot.name.toStdString() << " is left empty by the start-up";
+    }
+
+    QTreeWidget& tree() { return *window->TreeView1(); }
+
+    bool pickNode(const QString& key, bool open) { return support::pickNode(tree(), key, open); }
+    static void click(QToolBar* bar, QAction* action) { support::clickButton(bar, action); }
+    QWidget* active() { return support::activeChild(*window->MdiArea()); }
+
+    // The window's class and, for a query window, the records it shows.
+    QString seen(QWidget* opened)
+    {
+        if (auto* query = qobject_cast<Form1*>(opened)) {
+            QTableView* grid = query->Requete1() ? query->Requete1()->MSGridRun() : nullptr;
+            if (grid && grid->isVisible())
+                return QStringLiteral("Form1, %1 rows").arg(grid->model()->rowCount());
+        }
+        return classOf(opened);
+    }
+
+    // Triggers each enabled, visible entry of the window's menus and toolbars and of the
+    // main window's record toolbar as the window has it. Faults: an entry kept off on
+    // purpose that is enabled, an entry that closes its window unasked. Each entry that
+    // showed nothing (no window, question, dialog, copy or change of what the user sees)
+    // goes to `quiet`: many need a pick the walk does not make.
+    QStringList walkEntries(QWidget* walked, const QString& where, QStringList& quiet)
+    {
+        const QPointer<QWidget> under = walked;
+        QStringList faults;
+        QList<QPointer<QAction>> entries = entriesOf(under);
+        if (under != window.get())
+            entries << entriesOf(window->tbform1());
+        for (QWidget* holder : {static_cast<QWidget*>(under), static_cast<QWidget*>(window->tbform1())})
+            for (QAction* action : holder->findChildren<QAction*>())
+                if (listed(action->text()))
+                    keptOffSeen.insert(plain(action->text()));
+        // An entry may rebuild its menu: those it took away are passed over.
+        for (const QPointer<QAction>& entry : entries) {
+            if (!entry || !entry->isEnabled() || !entry->isVisible() || (entry->text().isEmpty() && entry->toolTip().isEmpty()))
+                continue;
+            const QString text = entry->text().isEmpty() ? entry->toolTip() : entry->text();
+            if (ending(text))
+                continue;
+            if (listed(text)) {
+                faults << where + QStringLiteral(": '") + text + QStringLiteral("' is listed as kept off but is enabled");
+                continue;
+            }
+            // A record picked in each list of the window, as a user picks one before a
+            // command; the clipboard emptied, so that a copy shows.
+            for (QAbstractItemView* view : under->findChildren<QAbstractItemView*>())
+                if (view->isVisible() && view->model() && view->model()->rowCount() > 0 && !view->currentIndex().isValid())
+                    view->setCurrentIndex(view->model()->index(0, 0));
+            QGuiApplication::clipboard()->clear();
+            // The entry's own window brought forward, as the user's click would.
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(under->parentWidget()))
+                window->MdiArea()->setActiveSubWindow(frame);
+            settle();
+            const QList<QWidget*> before = shownWindows(*window);
+            const QStringList stateBefore = stateOf(under) + stateOf(window.get());
+            const int effectsBefore = user->effects();
+            entry->trigger();
+            settle();
+            if (!under || !under->isVisible())
+                return faults << where + QStringLiteral(": '") + text + QStringLiteral("' closed the window");
+            const QList<QWidget*> after = shownWindows(*window);
+            bool opened = false;
+            for (QWidget* shownAfter : after) {
+                if (before.contains(shownAfter))
+                    continue;
+                opened = true;
+                if (shownAfter == window.get() || shownAfter == under)
+                    continue;
+                if (auto* frame = qobject_cast<QMdiSubWindow*>(shownAfter->parentWidget()))
+                    frame->close();
+                else
+                    shownAfter->close();
+            }
+            settle();
+            const bool acted = opened || user->effects() != effectsBefore
+                               || stateOf(under) + stateOf(window.get()) != stateBefore;
+            if (!acted)
+                quiet << where + QStringLiteral(": '") + text + QStringLiteral("'");
+        }
+        return faults;
+    }
+
+    // Runs a row and keeps its time.
+    template <typename F>
+    QString timed(const QString& what, F&& run)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const QString result = run();
+        timings.append({what, clock.elapsed()});
+        return result;
+    }
+
+    void writeTimings()
+    {
+        std::sort(timings.begin(), timings.end(), [](const Timing& a, const Timing& b) { return a.ms > b.ms; });
+        std::cout << "Slowest windows:\n";
+        for (int i = 0; i < std::min<qsizetype>(5, timings.size()); ++i)
+            std::cout << "  " << timings[i].ms << " ms  " << timings[i].what.toStdString() << "\n";
+    }
+
+    support::TempFolder folder;
+    support::ScopedEnvironment config{"OMBREL_CONFIG_DIR", folder.path()};
+    QString base;
+    std::unique_ptr<ProgramWiring> wiring;
+    std::unique_ptr<User> user;
+    std::unique_ptr<MDIForm1> window;
+    std::unique_ptr<ServiceReports> reports;
+    QList<Timing> timings;
+    QSet<QString> keptOffSeen;
+};
+
+// The older base the import reads: the two type tables of its layout.
+bool writeOlderBase(const QString& path)
+{
+    using support::JetColumn;
+    using Kind = JetColumn::Kind;
+    return support::writeJet4File(
+        path, {{QStringLiteral("TypesMort"),
+                {{QStringLiteral("ID TypeMort"), Kind::Long}, {QStringLiteral("Type mortalité"), Kind::Text}},
+                {{1, QStringLiteral("Chablis")}}},
+               {QStringLiteral("TypesBiol"),
+                {{QStringLiteral("ID TypBio"), Kind::Long}, {QStringLiteral("Type biologique"), Kind::Text}},
+                {{1, q("Phanérophyte")}}}});
+}
+
+QByteArray digestOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The tab strip of a query window's result views.
+QTabBar* viewTabs(const Form1& query)
+{
+    for (QTabBar* tabs : query.findChildren<QTabBar*>())
+        if (Form1::TabIndex(tabs, QStringLiteral("data")) >= 0)
+            return tabs;
+    return nullptr;
+}
+
+QStringList moduleNames()
+{
+    QStringList names;
+    for (const AddinInfo& slot : TabAddins)
+        names << slot.NomModule;
+    return names;
+}
+
+TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
+{
+    start(base);
+    ASSERT_TRUE(MainDB());
+    EXPECT_EQ(QFileInfo(MainDB()->Name()).fileName(), QStringLiteral("Demo.obx"));
+    EXPECT_TRUE(user->messages.isEmpty()) << user->messages.join(QLatin1Char('\n')).toStdString();
+
+    Form1* query = nullptr;
+    structure::Form12* structureEditor = nullptr;
+    QStringList faults;
+    QStringList quiet;
+    struct Row
+    {
+        const char* path;
+        QString expected;
+        std::function<QString()> run;
+        bool entries = true; // the entries of the window it opens are walked
+    };
+    const auto node = [&](const char* key) {
+        return [this, key]() -> QString {
+            if (!pickNode(q(key), true))
+                return QStringLiteral("no node ") + q(key);
+            return seen(active());
+        };
+    };
+    const QList<Row> rows = {
+        {"main window: menus, toolbars and tree", QStringLiteral("MDIForm1"), [&] { return classOf(window.get()); }},
+        {"main tree: Botanistes", QStringLiteral("Form10"), node("Botanistes")},
+        {"main tree: Taxons", QStringLiteral("Form2"), node("Taxons")},
+        {"main tree: Localités", QStringLiteral("Form9"), node("Localités")},
+        {"main tree: Individus", QStringLiteral("Form1, 3 rows"), node("Individus")},
+        {"main tree: Herbiers", QStringLiteral("Form1, 2 rows"), node("Herbiers")},
+        {"main tree: Inventaires", QStringLiteral("Form1, 3 rows"), node("Inventaires")},
+        {"main tree: Requête, Toolbar2 add", QStringLiteral("Form1"),
+         [&]() -> QString {
+             pickNode(q("Requête"), false);
+             click(window->Toolbar2(), window->Toolbar2Button(QStringLiteral("add")));
+             query = qobject_cast<Form1*>(active());
+             return seen(query);
+         },
+         false},
+        {"query window: Affichage, run", QStringLiteral("Form1, 3 rows"),
+         [&]() -> QString {
+             if (!query)
+                 return QStringLiteral("no query window");
+             query->Entry(QStringLiteral("mnuvue"), 0)->trigger();
+             settle();
+             return seen(query);
+         },
+         false},
+        {"query window: the result views' tabs", QStringLiteral("data|picture|map"),
+         [&]() -> QString {
+             QTabBar* tabs = query ? viewTabs(*query) : nullptr;
+             QStringList keys;
+             for (int i = 0; tabs && i < tabs->count(); ++i)
+                 keys << tabs->tabData(i).toString();
+             return keys.join(QLatin1Char('|'));
+         },
+         false},
+        {"query window: tab of the pictures", QStringLiteral("images::Thumbnails shown"),
+         [&]() -> QString {
+             QTabBar* tabs = query ? viewTabs(*query) : nullptr;
+             const int index = tabs ? Form1::TabIndex(tabs, QStringLiteral("picture")) : -1;
+             if (index < 0)
+                 return QStringLiteral("no picture tab");
+             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+             settle();
+             for (images::Thumbnails* grid : query->findChildren<images::Thumbnails*>())
+                 if (grid->isVisible())
+                     return QStringLiteral("images::Thumbnails shown");
+             return QStringLiteral("no thumbnails shown");
+         },
+         false},
+        {"query window: tab of the map", QStringLiteral("Cartographie shown"),
+         [&]() -> QString {
+             QTabBar* tabs = query ? viewTabs(*query) : nullptr;
+             if (!tabs || Form1::TabIndex(tabs, QStringLiteral("map")) < 0)
+                 return QStringLiteral("no map tab");
+             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Form1::TabIndex(tabs, QStringLiteral("map"))).center());
+             settle();
+             for (Cartographie* map : query->findChildren<Cartographie*>())
+                 if (map->isVisible())
+                     return QStringLiteral("Cartographie shown");
+             return QStringLiteral("no map shown");
+         }},
+        {"locality browser: its map pane", QStringLiteral("Cartographie shown"),
+         [&]() -> QString {
+             pickNode(q("Localités"), true);
+             auto* browser = qobject_cast<Form9*>(active());
+             if (!browser)
+                 return QStringLiteral("no locality browser");
+             return browser->Cartographie1() && browser->Cartographie1()->isVisible() ? QStringLiteral("Cartographie shown")
+                                                                                      : QStringLiteral("no map shown");
+         },
+         false},
+        {"main tree: Individus, Toolbar2 add", QStringLiteral("recordeditor::Form7"),
+         [&]() -> QString {
+             pickNode(q("Individus"), false);
+             click(window->Toolbar2(), window->Toolbar2Button(QStringLiteral("add")));
+             return seen(active());
+         }},
+        {"base window Individus: double click on the first record", QStringLiteral("recordeditor::Form7"),
+         [&]() -> QString {
+             pickNode(q("Individus"), true);
+             auto* records = qobject_cast<Form1*>(active());
+             if (!records)
+                 return QStringLiteral("no base window");
+             QTableView* grid = records->Requete1()->MSGridRun();
+             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+             settle();
+             return seen(active());
+         }},
+        {"?: à propos", QStringLiteral("frmSplash"),
+         [&]() -> QString {
+             window->mnuhelp(2)->trigger();
+             settle();
+             for (QWidget* shownWindow : shownWindows(*window))
+                 if (classOf(shownWindow) == QLatin1String("frmSplash")) {
+                     shownWindow->close();
+                     return classOf(shownWindow);
+                 }
+             return QStringLiteral("nothing");
+         },
+         false},
+        {"Fichier: Modifier la Base de données", QStringLiteral("structure::Form12 shown, MDIForm1 hidden"),
+         [&]() -> QString {
+             window->mnubase(4)->trigger();
+             settle();
+             structureEditor = shown<structure::Form12>(*window);
+             return classOf(structureEditor) + QStringLiteral(" shown, MDIForm1 ")
+                    + (window->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
+         },
+         false},
+        {"structure editor: closed", QStringLiteral("MDIForm1 shown"),
+         [&]() -> QString {
+             if (!structureEditor)
+                 return QStringLiteral("no structure editor");
+             structureEditor->close();
+             settle();
+             return QStringLiteral("MDIForm1 ") + (window->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
+         },
+         false},
+        {"Fichier: Optimiser la base de données, yes", QStringLiteral("Demo.obx open, Demo.obx.bak beside it"),
+         [&]() -> QString {
+             user->answers = {desktop::vbYes};
+             window->mnubase(6)->trigger();
+             settle();
+             return (MainDB() ? QFileInfo(MainDB()->Name()).fileName() + QStringLiteral(" open") : QStringLiteral("no base"))
+                    + (QFileInfo::exists(base + QStringLiteral(".bak")) ? QStringLiteral(", Demo.obx.bak beside it")
+                                                                         : QString());
+         },
+         false},
+        {"Fichier: Nouvelle Base de données", QStringLiteral("Neuve.obx open"),
+         [&]() -> QString {
+             user->files = {folder.file(QStringLiteral("Neuve.obx"))};
+             window->mnubase(0)->trigger();
+             settle();
+             return MainDB() ? QFileInfo(MainDB()->Name()).fileName() + QStringLiteral(" open") : QStringLiteral("no base");
+         },
+         false},
+        {"Fichier: Importer une base KRX, yes", QStringLiteral("Neuve.obx open with Collections,Observations"),
+         [&]() -> QString {
+             const QString older = folder.file(QStringLiteral("ancienne.mdb"));
+             if (!writeOlderBase(older))
+                 return QStringLiteral("no older base");
+             user->files = {older};
+             user->answers = {desktop::vbYes, desktop::vbOK};
+             window->mnubase(2)->trigger();
+             settle();
+             return (MainDB() ? QFileInfo(MainDB()->Name()).fileName() + QStringLiteral(" open") : QStringLiteral("no base"))
+                    + QStringLiteral(" with ")
+                    + moduleNames().filter(QRegularExpression(QStringLiteral("^(Collections|Observations)$"))).join(QLatin1Char(','));
+         },
+         false},
+        {"Fichier: Ouvrir une base de données", QStringLiteral("Demo.obx open"),
+         [&]() -> QString {
+             user->files = {base};
+             window->mnubase(1)->trigger();
+             settle();
+             return MainDB() ? QFileInfo(MainDB()->Name()).fileName() + QStringLiteral(" open") : QStringLiteral("no base");
+         },
+         false},
+    };
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        const QString result = timed(q(row.path), row.run);
+        EXPECT_EQ(result.toStdString(), row.expected.toStdString());
+        EXPECT_TRUE(user->files.isEmpty()) << "a file dialog was not shown";
+        EXPECT_TRUE(user->answers.isEmpty()) << "a question or report was not shown";
+        user->files.clear();
+        user->answers.clear();
+        if (!row.entries)
+            continue;
+        QWidget* under = row.expected.startsWith(QLatin1String("MDIForm1")) ? window.get() : active();
+        if (!under)
+            continue;
+        faults << walkEntries(under, q(row.path), quiet);
+        // The next path starts from the main window alone, as the entries left it.
+        EXPECT_TRUE(window->CloseChildWindows());
+        for (QWidget* other : shownWindows(*window))
+            if (other != window.get())
+                other->close();
+        settle();
+    }
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+    // The entries kept off are there to be seen, not taken away.
+    for (const KeptOff& off : kKeptOff)
+        EXPECT_TRUE(keptOffSeen.contains(plain(q(off.entry)))) << off.entry;
+    std::cout << "Entries that showed nothing without a pick:\n  " << quiet.join(QStringLiteral("\n  ")).toStdString() << "\n";
+    writeTimings();
+}
+
+// The windows a user reaches from the main tree, by node and window class.
+struct Reached
+{
+    const char* node;
+    const char* window;
+};
+const Reached kReached[] = {
+    {"Botanistes", "Form10"}, {"Taxons", "Form2"}, {"Localités", "Form9"}, {"Individus", "Form1"},
+};
+
+// Bad input: each run starts the program on the sample as a user may find it, and every
+// window of the main tree still opens, without a question.
+TEST_F(Walk, BadInputLeavesEveryWindowReachable)
+{
+    struct Run
+    {
+        const char* what;
+        std::function<void()> prepare;
+        QString addins;          // the plug-ins' folder; empty: the program's
+        QStringList messages;    // what the user is told at the opening
+        std::function<void()> check; // after the program ended
+    };
+    support::TempFolder emptyAddins;
+    const QString missing = QStringLiteral(" est introuvable dans le répertoire ") + emptyAddins.path() + QStringLiteral("\r\n");
+    QByteArray newerBefore;
+    const QList<Run> runs = {
+        {"an empty add-ins folder", [] {}, emptyAddins.path(),
+         {QStringLiteral("La DLL Parcelor") + missing, QStringLiteral("La DLL Sorbanel") + missing,
+          QStringLiteral("La DLL Vistrel") + missing},
+         [] {
+             // The plug-ins' modules stay, locked.
+             QStringList locked;
+             for (const AddinInfo& slot : TabAddins)
+                 if (slot.Lockable)
+                     locked << slot.NomModule;
+             locked.sort();
+             EXPECT_EQ(locked.join(QLatin1Char(',')).toStdString(), "Herbiers,Images,Inventaires");
+         }},
+        {"every image and map file of the sample removed",
+         [&] {
+             for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files))
+                 ASSERT_TRUE(QFile::remove(folder.file(name))) << name.toStdString();
+         },
+         QString(), {}, [] {}},
+        {"a base of a newer layout",
+         [&] {
+             {
+                 const db::DatabasePtr file = db::OpenDatabase(base);
+                 file->setProperty(QString::fromLatin1(schema::kLayoutVersionProperty), QStringLiteral("99"));
+                 file->Close();
+             }
+             newerBefore = digestOf(base);
+         },
+         QString(), {}, [] {}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        run.prepare();
+        start(base, run.addins);
+        ASSERT_TRUE(MainDB());
+        QStringList told = user->messages;
+        told.sort();
+        EXPECT_EQ(told.join(QLatin1Char('\n')).toStdString(), run.messages.join(QLatin1Char('\n')).toStdString());
+        user->messages.clear();
+        run.check();
+        for (const Reached& reached : kReached) {
+            SCOPED_TRACE(reached.node);
+            ASSERT_TRUE(pickNode(q(reached.node), true));
+            EXPECT_EQ(classOf(active()), q(reached.window));
+            if (auto* browser = qobject_cast<Form9*>(active())) {
+                EXPECT_TRUE(browser->Cartographie1() && browser->Cartographie1()->isVisible());
+            }
+        }
+        EXPECT_EQ(user->messages.join(QLatin1Char('\n')).toStdString(), "");
+        finish();
+    }
+    EXPECT_EQ(digestOf(base), newerBefore) << "the base of a newer layout was written";
+}
+
+} // namespace
+} // namespace releasetest
