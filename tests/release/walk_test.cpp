@@ -977,6 +977,16 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
                     + (digestOf(base) == before ? QStringLiteral(" and unchanged") : QStringLiteral(" and changed"));
          },
          false},
+        {"structure editor: Interface on a module", QStringLiteral("Saisie Individus"),
+         [&]() -> QString {
+             if (!structureEditor)
+                 return QStringLiteral("no structure editor");
+             ScriptedWizard wizard;
+             click(structureEditor->Toolbar1(), structureEditor->Toolbar1Button(QStringLiteral("wizard")));
+             settle();
+             return wizard.captions.join(QLatin1Char(','));
+         },
+         false},
         {"structure editor: each toolbar button and menu entry", QStringLiteral("structure::Form12 shown"),
          [&]() -> QString {
              if (!structureEditor)
