@@ -652,6 +652,7 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              QTimer::singleShot(0, window.get(), [&caption] {
                  Form3& dialog = Form3::instance();
                  caption = dialog.windowTitle();
+                 EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
                  dragOnMap(*dialog.Cartographie1(), QPointF(-10, 55), QPointF(10, 40));
                  if (dialog.isVisible())
                      dialog.reject();
