@@ -339,6 +339,17 @@ protected:
         return faults;
     }
 
+    // The image window a click opened, closed again: its class, or that none showed.
+    QString imageWindowClosed()
+    {
+        images::Form11* image = shown<images::Form11>(*window);
+        if (!image)
+            return QStringLiteral("no image window");
+        image->close();
+        settle();
+        return QStringLiteral("images::Form11 shown");
+    }
+
     // Runs a row and keeps its time.
     template <typename F>
     QString timed(const QString& what, F&& run)
@@ -450,6 +461,18 @@ void dragOnMap(Cartographie& map, QPointF from, QPointF to)
         QCoreApplication::sendEvent(picture, &move);
     }
     QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, end);
+}
+
+// A click on the tab whose data is the key; false when the strip has none.
+bool clickTab(QTabBar* tabs, const QString& key)
+{
+    for (int i = 0; tabs && i < tabs->count(); ++i)
+        if (tabs->tabData(i).toString() == key) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            settle();
+            return true;
+        }
+    return false;
 }
 
 // A click on a node of a tree, shown first.
@@ -595,12 +618,7 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              QTableWidget* cells = grid->MSFlexPicture();
              QTest::mouseDClick(cells->viewport(), Qt::LeftButton, {}, cells->visualRect(cells->model()->index(0, 0)).center());
              settle();
-             images::Form11* image = shown<images::Form11>(*window);
-             if (!image)
-                 return QStringLiteral("no image window");
-             image->close();
-             settle();
-             return QStringLiteral("images::Form11 shown");
+             return imageWindowClosed();
          },
          false},
         {"query window: Répertoire des Images", QStringLiteral("Répertoires Images, the base's folder"),
@@ -619,9 +637,7 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
          false},
         {"query window: Exporter... on the data view", QStringLiteral("csv: 4 line(s)"),
          [&]() -> QString {
-             QTabBar* tabs = viewTabs(*query);
-             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Form1::TabIndex(tabs, QStringLiteral("data"))).center());
-             settle();
+             clickTab(viewTabs(*query), QStringLiteral("data"));
              const QString file = folder.file(QStringLiteral("resultat.csv"));
              user->files = {file};
              query->Entry(QStringLiteral("mnufic"), 6)->trigger();
@@ -634,9 +650,7 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              // Back to the design of the query, on its conditions' page.
              window->tbform1Button(QStringLiteral("mode"))->trigger();
              settle();
-             QTabBar* pages = query->TabStrip1();
-             QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(Form1::TabIndex(pages, QStringLiteral("query"))).center());
-             settle();
+             clickTab(query->TabStrip1(), QStringLiteral("query"));
              QAction* insert = nullptr;
              if (QAction* add = window->tbform1Button(QStringLiteral("add")); add && add->menu())
                  for (QAction* entry : add->menu()->actions())
@@ -663,9 +677,7 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              const int conditions = int(query->TextSQLWhere().count(QRegularExpression(QStringLiteral("\\.(LongDD|LatDD)\t"))));
              query->setModeRun(true);
              settle();
-             QTabBar* tabs = viewTabs(*query);
-             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Form1::TabIndex(tabs, QStringLiteral("data"))).center());
-             settle();
+             clickTab(viewTabs(*query), QStringLiteral("data"));
              return caption + QStringLiteral(", ") + wizard.captions.join(QLatin1Char(',')) + QStringLiteral(", %1 conditions, ").arg(conditions)
                     + seen(query).section(QStringLiteral(", "), 1);
          },
@@ -792,11 +804,7 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              if (!photo)
                  return QStringLiteral("no photograph's record");
              clickNode(*editor->TreeView1(), photo);
-             QTabBar* tabs = editor->TabStrip1()->tabBar();
-             for (int i = 0; i < tabs->count(); ++i)
-                 if (tabs->tabData(i).toString() == QLatin1String("Viewer"))
-                     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-             settle();
+             clickTab(editor->TabStrip1()->tabBar(), QStringLiteral("Viewer"));
              if (editor->SelectedTab() != QLatin1String("Viewer") || !editor->Viewer1())
                  return QStringLiteral("no Viewer tab");
              return QStringLiteral("Viewer showing ") + QFileInfo(editor->Viewer1()->NomFichier()).fileName();
@@ -806,11 +814,7 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
          [&]() -> QString {
              if (!editor || photoKey.isEmpty())
                  return QStringLiteral("no record editor");
-             QTabBar* tabs = editor->TabStrip1()->tabBar();
-             for (int i = 0; i < tabs->count(); ++i)
-                 if (tabs->tabData(i).toString() == QLatin1String("Item"))
-                     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-             settle();
+             clickTab(editor->TabStrip1()->tabBar(), QStringLiteral("Item"));
              recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
              int row = -1;
              const int header = editor->NodeRow(photoKey);
@@ -823,12 +827,7 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
              QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
              settle();
-             images::Form11* image = shown<images::Form11>(*window);
-             if (!image)
-                 return QStringLiteral("no image window");
-             image->close();
-             settle();
-             return QStringLiteral("images::Form11 shown");
+             return imageWindowClosed();
          },
          false},
         {"record editor: a photograph dropped on the individual", QStringLiteral("Images record of Chene-2.jpg taken 2024/05/17 10:42:00"),
