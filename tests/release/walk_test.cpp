@@ -339,6 +339,20 @@ protected:
         return faults;
     }
 
+    // The base window of the individuals, and a double click on its first record: the
+    // window that shows then.
+    QString openFirstIndividual()
+    {
+        pickNode(q("Individus"), true);
+        auto* records = qobject_cast<Form1*>(active());
+        if (!records)
+            return QStringLiteral("no base window");
+        QTableView* grid = records->Requete1()->MSGridRun();
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+        settle();
+        return seen(active());
+    }
+
     // The image window a click opened, closed again: its class, or that none showed.
     QString imageWindowClosed()
     {
@@ -775,24 +789,11 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
          }},
         {"base window Individus: double click on the first record", QStringLiteral("recordeditor::Form7"),
          [&]() -> QString {
-             pickNode(q("Individus"), true);
-             auto* records = qobject_cast<Form1*>(active());
-             if (!records)
-                 return QStringLiteral("no base window");
-             QTableView* grid = records->Requete1()->MSGridRun();
-             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
-             settle();
-             return seen(active());
+             return openFirstIndividual();
          }},
         {"record editor: the Viewer tab on the photograph's record", QStringLiteral("Viewer showing Quercus-robur-P1-1.jpg"),
          [&]() -> QString {
-             pickNode(q("Individus"), true);
-             auto* records = qobject_cast<Form1*>(active());
-             if (!records)
-                 return QStringLiteral("no base window");
-             QTableView* grid = records->Requete1()->MSGridRun();
-             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
-             settle();
+             openFirstIndividual();
              editor = qobject_cast<recordeditor::Form7*>(active());
              if (!editor)
                  return QStringLiteral("no record editor");
