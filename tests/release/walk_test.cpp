@@ -193,6 +193,35 @@ QStringList stateOf(QWidget* window)
     return state;
 }
 
+// What an export shows when read back, by its kind: enough to tell a file of that kind
+// holding the sample's points from an empty or foreign one.
+QString readBack(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return QStringLiteral("nothing written");
+    const QByteArray bytes = file.readAll();
+    const QString kind = QFileInfo(path).suffix();
+    if (kind == QLatin1String("bmp")) {
+        const QImage picture(path);
+        return picture.isNull() ? QStringLiteral("no picture") : QStringLiteral("a picture");
+    }
+    if (kind == QLatin1String("kml"))
+        return bytes.contains("<kml") ? QStringLiteral("%1 placemark(s)").arg(bytes.count("<Placemark>"))
+                                      : QStringLiteral("no KML document");
+    if (kind == QLatin1String("gtm"))
+        return bytes.contains("TrackMaker") ? QStringLiteral("a TrackMaker file") : QStringLiteral("no TrackMaker file");
+    if (kind == QLatin1String("scr"))
+        return QStringLiteral("%1 point(s)").arg(bytes.count("_.point "));
+    int lines = 0;
+    for (const QByteArray& line : bytes.split('\n'))
+        lines += line.trimmed().isEmpty() ? 0 : 1;
+    return QStringLiteral("%1 line(s)").arg(lines);
+}
+
+// The kinds an export of points is written in, told by the file's ending.
+const char* const kPointKinds[] = {"kml", "gtm", "scr", "bmp", "csv"};
+
 struct Timing
 {
     QString what;
@@ -339,6 +368,21 @@ protected:
         return faults;
     }
 
+    // The entry triggered once for each kind of points' file, the user naming the file
+    // stem.kind; what each file read back shows.
+    QString exportEachKind(QAction* entry, const QString& stem)
+    {
+        QStringList read;
+        for (const char* kind : kPointKinds) {
+            const QString file = folder.file(stem + QLatin1Char('.') + q(kind));
+            user->files = {file};
+            entry->trigger();
+            settle();
+            read << q(kind) + QStringLiteral(": ") + readBack(file);
+        }
+        return read.join(QLatin1Char('|'));
+    }
+
     // The base window of the individuals, and a double click on its first record: the
     // window that shows then.
     QString openFirstIndividual()
@@ -432,35 +476,6 @@ QStringList moduleNames()
         names << slot.NomModule;
     return names;
 }
-
-// What an export shows when read back, by its kind: enough to tell a file of that kind
-// holding the sample's points from an empty or foreign one.
-QString readBack(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-        return QStringLiteral("nothing written");
-    const QByteArray bytes = file.readAll();
-    const QString kind = QFileInfo(path).suffix();
-    if (kind == QLatin1String("bmp")) {
-        const QImage picture(path);
-        return picture.isNull() ? QStringLiteral("no picture") : QStringLiteral("a picture");
-    }
-    if (kind == QLatin1String("kml"))
-        return bytes.contains("<kml") ? QStringLiteral("%1 placemark(s)").arg(bytes.count("<Placemark>"))
-                                      : QStringLiteral("no KML document");
-    if (kind == QLatin1String("gtm"))
-        return bytes.contains("TrackMaker") ? QStringLiteral("a TrackMaker file") : QStringLiteral("no TrackMaker file");
-    if (kind == QLatin1String("scr"))
-        return QStringLiteral("%1 point(s)").arg(bytes.count("_.point "));
-    int lines = 0;
-    for (const QByteArray& line : bytes.split('\n'))
-        lines += line.trimmed().isEmpty() ? 0 : 1;
-    return QStringLiteral("%1 line(s)").arg(lines);
-}
-
-// The kinds an export of points is written in, told by the file's ending.
-const char* const kPointKinds[] = {"kml", "gtm", "scr", "bmp", "csv"};
 
 // A drag with the left button on a map's picture, from one place to another in degrees.
 void dragOnMap(Cartographie& map, QPointF from, QPointF to)
@@ -711,15 +726,7 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
          false},
         {"query window: Exporter... on the map view, each kind", QStringLiteral("kml: 1 placemark(s)|gtm: a TrackMaker file|scr: 1 point(s)|bmp: a picture|csv: 2 line(s)"),
          [&]() -> QString {
-             QStringList read;
-             for (const char* kind : kPointKinds) {
-                 const QString file = folder.file(QStringLiteral("points.") + q(kind));
-                 user->files = {file};
-                 query->Entry(QStringLiteral("mnufic"), 6)->trigger();
-                 settle();
-                 read << q(kind) + QStringLiteral(": ") + readBack(file);
-             }
-             return read.join(QLatin1Char('|'));
+             return exportEachKind(query->Entry(QStringLiteral("mnufic"), 6), QStringLiteral("points"));
          },
          false},
         {"query window: Exporter la Carte, and a name of no kind", QStringLiteral("kml: 1 placemark(s), points.txt refused"),
@@ -765,21 +772,14 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              auto* browser = qobject_cast<Form9*>(active());
              if (!browser)
                  return QStringLiteral("no locality browser");
-             QStringList read;
-             for (const char* kind : kPointKinds) {
-                 const QString file = folder.file(QStringLiteral("localites.") + q(kind));
-                 user->files = {file};
-                 browser->MenuItem(QStringLiteral("mnufic"), 3)->trigger();
-                 settle();
-                 read << q(kind) + QStringLiteral(": ") + readBack(file);
-             }
+             QAction* exporting = browser->MenuItem(QStringLiteral("mnufic"), 3);
+             const QString read = exportEachKind(exporting, QStringLiteral("localites"));
              const qsizetype told = user->messages.size();
              user->files = {folder.file(QStringLiteral("localites.txt"))};
-             browser->MenuItem(QStringLiteral("mnufic"), 3)->trigger();
+             exporting->trigger();
              settle();
-             read << QStringLiteral("txt: ") + readBack(folder.file(QStringLiteral("localites.txt")))
-                         + (user->messages.size() == told + 1 ? QStringLiteral(", told") : QStringLiteral(", not told"));
-             return read.join(QLatin1Char('|'));
+             return read + QStringLiteral("|txt: ") + readBack(folder.file(QStringLiteral("localites.txt")))
+                    + (user->messages.size() == told + 1 ? QStringLiteral(", told") : QStringLiteral(", not told"));
          }},
         {"main tree: Individus, Toolbar2 add", QStringLiteral("recordeditor::Form7"),
          [&]() -> QString {
