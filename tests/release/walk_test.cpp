@@ -1,9 +1,10 @@
 // The program walked as a user walks it, from its start-up on the sample base: each path
 // through the main window's menus, tree and toolbars gives the window or the effect the
-// table names; every entry of the menus and toolbars the walk passes is clicked, none
-// kept off on purpose is enabled and none closes its window unasked; no service is found
-// missing on the way. The time each window takes to show is written out, the slowest
-// first, and so are the entries that showed nothing without a record picked.
+// table names (a file it writes is read back); every entry of the menus and toolbars the
+// walk passes is clicked, none kept off on purpose is enabled and none closes its window
+// unasked; no service is found missing on the way. The time each window takes to show is
+// written out, the slowest first, and so are the entries that showed nothing without a
+// record picked.
 
 #include <algorithm>
 #include <iostream>
@@ -12,22 +13,21 @@
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QUrl>
-#include <QTabWidget>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QUrl>
 #include <QWidgetAction>
 
 #include "browsers/locality_browser.h"
@@ -51,14 +52,14 @@
 #include "recordeditor/record_editor.h"
 #include "recordeditor/record_field_grid.h"
 #include "registry/module_loading.h"
-#include "session/base_context.h"
 #include "registry/registry_accessors.h"
 #include "registry/structure_table.h"
+#include "session/base_context.h"
 #include "structure/window/form14.h"
 #include "structure/window/structure_editor.h"
-#include "widgets/tree_helpers.h"
 #include "support/jet_writer.h"
 #include "support/main_window_clicks.h"
+#include "widgets/tree_helpers.h"
 #include "walk_fixture.h"
 
 namespace releasetest {
@@ -219,8 +220,11 @@ QString readBack(const QString& path)
     return QStringLiteral("%1 line(s)").arg(lines);
 }
 
-// The kinds an export of points is written in, told by the file's ending.
+// The kinds an export of points is written in, told by the file's ending, and what the
+// files of the sample's one located site read back.
 const char* const kPointKinds[] = {"kml", "gtm", "scr", "bmp", "csv"};
+const QString kEachKindRead =
+    QStringLiteral("kml: 1 placemark(s)|gtm: a TrackMaker file|scr: 1 point(s)|bmp: a picture|csv: 2 line(s)");
 
 struct Timing
 {
@@ -707,7 +711,8 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              query->setModeRun(true);
              settle();
              clickTab(viewTabs(*query), QStringLiteral("data"));
-             return caption + QStringLiteral(", ") + wizard.captions.join(QLatin1Char(',')) + QStringLiteral(", %1 conditions, ").arg(conditions)
+             return caption + QStringLiteral(", ") + wizard.captions.join(QLatin1Char(','))
+                    + QStringLiteral(", %1 conditions, ").arg(conditions)
                     + seen(query).section(QStringLiteral(", "), 1);
          },
          false},
@@ -724,7 +729,7 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              return QStringLiteral("no map shown");
          },
          false},
-        {"query window: Exporter... on the map view, each kind", QStringLiteral("kml: 1 placemark(s)|gtm: a TrackMaker file|scr: 1 point(s)|bmp: a picture|csv: 2 line(s)"),
+        {"query window: Exporter... on the map view, each kind", kEachKindRead,
          [&]() -> QString {
              return exportEachKind(query->Entry(QStringLiteral("mnufic"), 6), QStringLiteral("points"));
          },
@@ -748,7 +753,8 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
                                   && user->messages.last().contains(QStringLiteral(".kml, .gtm, .scr, .bmp ou .csv"));
              return written + (refused ? QStringLiteral(", points.txt refused") : QStringLiteral(", points.txt taken"));
          }},
-        {"locality browser: its map pane", QStringLiteral("Cartographie shown, points shown, selection shown, #0000ff and #00ffff, adding allowed, 1 point(s)"),
+        {"locality browser: its map pane",
+         QStringLiteral("Cartographie shown, points shown, selection shown, #0000ff and #00ffff, adding allowed, 1 point(s)"),
          [&]() -> QString {
              pickNode(q("Localités"), true);
              auto* browser = qobject_cast<Form9*>(active());
@@ -767,7 +773,7 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
                  .arg(map->points().Rows());
          },
          false},
-        {"locality browser: Exporter..., each kind", QStringLiteral("kml: 1 placemark(s)|gtm: a TrackMaker file|scr: 1 point(s)|bmp: a picture|csv: 2 line(s)|txt: nothing written, told"),
+        {"locality browser: Exporter..., each kind", kEachKindRead + QStringLiteral("|txt: nothing written, told"),
          [&]() -> QString {
              auto* browser = qobject_cast<Form9*>(active());
              if (!browser)
@@ -951,9 +957,11 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
                     + (shownExample == example ? QStringLiteral("the page's ") : QStringLiteral("not the page's ")) + example;
          },
          false},
-        {"structure editor: Exporter la structure, then onto the open base", QStringLiteral("Structure.obx with the structure table, Demo.obx refused and unchanged"),
+        {"structure editor: Exporter la structure, then onto the open base",
+         QStringLiteral("Structure.obx with the structure table, Demo.obx refused and unchanged"),
          [&]() -> QString {
-             QAction* exporting = structureEditor ? structureEditor->MenuFichier()->findChild<QAction*>(QStringLiteral("mnuexport")) : nullptr;
+             QAction* exporting =
+                 structureEditor ? structureEditor->MenuFichier()->findChild<QAction*>(QStringLiteral("mnuexport")) : nullptr;
              if (!exporting)
                  return QStringLiteral("no export entry");
              const QString copy = folder.file(QStringLiteral("Structure.obx"));
@@ -964,7 +972,8 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              if (QFileInfo::exists(copy)) {
                  const db::DatabasePtr written = db::OpenDatabase(copy);
                  const db::RecordsetPtr rows = written->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
-                 result = QStringLiteral("Structure.obx with ") + (rows && !rows->IsEOF() ? QStringLiteral("the structure table") : QStringLiteral("no structure"));
+                 result = QStringLiteral("Structure.obx with ")
+                          + (rows && !rows->IsEOF() ? QStringLiteral("the structure table") : QStringLiteral("no structure"));
                  written->Close();
              }
              const QByteArray before = digestOf(base);
