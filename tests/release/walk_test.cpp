@@ -1106,7 +1106,7 @@ TEST_F(Walk, BadInputLeavesEveryWindowReachable)
         std::function<void()> prepare;
         QString addins;          // the plug-ins' folder; empty: the program's
         QStringList messages;    // what the user is told at the opening
-        std::function<void()> check; // after the program ended
+        std::function<void()> check; // once the program shows the base
     };
     support::TempFolder emptyAddins;
     const QString missing = QStringLiteral(" est introuvable dans le répertoire ") + emptyAddins.path() + QStringLiteral("\r\n");
@@ -1129,7 +1129,29 @@ TEST_F(Walk, BadInputLeavesEveryWindowReachable)
              for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files))
                  ASSERT_TRUE(QFile::remove(folder.file(name))) << name.toStdString();
          },
-         QString(), {}, [] {}},
+         QString(), {},
+         [this] {
+             // The photograph gone, the query's thumbnail is the placeholder and a double
+             // click on it opens no image window.
+             pickNode(q("Requête"), false);
+             click(window->Toolbar2(), window->Toolbar2Button(QStringLiteral("add")));
+             auto* query = qobject_cast<Form1*>(active());
+             ASSERT_TRUE(query);
+             query->Entry(QStringLiteral("mnuvue"), 0)->trigger();
+             settle();
+             ASSERT_TRUE(clickTab(viewTabs(*query), QStringLiteral("picture")));
+             images::Thumbnails* grid = query->findChild<images::Thumbnails*>();
+             ASSERT_TRUE(grid && grid->ItemCount() >= 1);
+             QTableWidget* cells = grid->MSFlexPicture();
+             const QPoint first = cells->visualRect(cells->model()->index(0, 0)).center();
+             QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, first);
+             EXPECT_EQ(grid->SelPicture(), images::Thumbnails::PlaceholderPicture());
+             QTest::mouseDClick(cells->viewport(), Qt::LeftButton, {}, first);
+             settle();
+             EXPECT_EQ(imageWindowClosed().toStdString(), "no image window");
+             EXPECT_TRUE(window->CloseChildWindows());
+             settle();
+         }},
         {"a base of a newer layout",
          [&] {
              {
