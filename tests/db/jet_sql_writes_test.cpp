@@ -262,6 +262,32 @@ TEST_F(JetWrites, WithFailOnErrorAFailingStatementChangesNothing)
     EXPECT_EQ(query(QStringLiteral("SELECT * FROM Collecteurs ORDER BY 1")), before);
 }
 
+// Failing on error, a join that gives each target row once is written by one statement, and one
+// that gives a row several times row by row in the order read: both count and write as before.
+TEST_F(JetWrites, JoinedUpdateGivingATargetRowOnceOrSeveralTimes)
+{
+    struct Case
+    {
+        const char* join;
+        int affected;
+        Rows organismes;
+    };
+    const Case cases[] = {
+        {"Collecteurs.[ID Collecteurs] = Localités.[ID Localités]", 3, {{"1", "Vaucluse"}, {"2", "Bédoin"}, {"3", "bastide des Jourdans"}}},
+        // Localités 2, 3 and 5 are of type 1, 4 and 6 of type 2: the last one read stays.
+        {"Collecteurs.[ID Collecteurs] = Localités.[ID Type]", 5, {{"1", "Ubaye"}, {"2", "vésubie"}, {"3", "CBN"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.join);
+        ASSERT_EQ(sqlite3_exec(handle, "SAVEPOINT each_case", nullptr, nullptr, nullptr), SQLITE_OK);
+        run(QStringLiteral("UPDATE Collecteurs INNER JOIN Localités ON %1 SET Collecteurs.Organisme = Localités.Localité")
+                .arg(QString::fromUtf8(c.join)),
+            c.affected);
+        EXPECT_EQ(query(QStringLiteral("SELECT `ID Collecteurs`, Organisme FROM Collecteurs ORDER BY 1")), c.organismes);
+        ASSERT_EQ(sqlite3_exec(handle, "ROLLBACK TO each_case; RELEASE each_case", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+}
+
 TEST_F(JetWrites, PlanThatCannotBePreparedRaisesInBothModes)
 {
     const db::detail::JetTranslation bad = db::detail::translateJetSql(
