@@ -20,12 +20,14 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 if [[ " $builds " == *" release "* ]]; then
   echo "== optimised build"
   # Tests are asked for explicitly: run.sh may have left them off in the same folder.
-  bash tools/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBREL_BUILD_TESTS=ON -DOMBREL_BUILD_BENCH=ON
+  bash tools/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBREL_BUILD_TESTS=ON -DOMBREL_BUILD_BENCH=ON \
+    -DOMBREL_LINE_TABLES=ON
   (cd build/release && ctest --output-on-failure --no-tests=error -j "$jobs")
 fi
 
 if [[ " $builds " == *" asan "* ]]; then
   echo "== debug build with sanitizers"
-  bash tools/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DOMBREL_SANITIZE=ON -DOMBREL_BUILD_TESTS=ON -DOMBREL_BUILD_BENCH=OFF
+  bash tools/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DOMBREL_SANITIZE=ON -DOMBREL_BUILD_TESTS=ON -DOMBREL_BUILD_BENCH=OFF \
+    -DOMBREL_LINE_TABLES=ON
   (cd build/asan && ctest --output-on-failure --no-tests=error -j "$jobs")
 fi

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-translations-l10n libsqlite3-dev libexiv2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-utils python3

@@ -6,7 +6,8 @@ GUI kit, given the Jet file of such a base (its thumbnails' side file may lie be
 
 The file is copied into GUI_OUT first. The program is started on it: the question is
 answered Yes, the save dialog's proposed name is taken, the report is read and closed, and
-the main window must show the new base with its modules. The original must be unchanged.
+the main window must show the new base with its modules. The rows the new base's rules
+refused are listed as the report names them. The original must be unchanged.
 Each window is photographed in GUI_OUT (01-....png and on).
 """
 import hashlib
@@ -61,6 +62,10 @@ try:
     shot("report")
     c.check("La base est convertie" in report["text"] and "Individus :" in report["text"],
             "the report gives the rows of each table", report["text"][:200])
+    # The rows the new base's rules refused, each with its table and key.
+    for line in report["text"].splitlines():
+        if " : ligne " in line:
+            c.info(f"report: {line}")
     g.press(report["node"], "OK")
 
     win = prog.wait_window(f"Ombrelys - {name} \\(converti\\)", timeout=60)

@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 
 #include "common/file_dialog.h"
+#include "common/pass_over.h"
 #include "images/thumbnail_store.h"
 #include "import/import_log.h"
 #include "import/old_base.h"
@@ -14,12 +15,16 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/desktop/message_service.h"
+#include "registry/ini_file.h"
+#include "registry/module_tables.h"
+#include "session/base_context.h"
 
 namespace {
 
 constexpr int kBaseFiles = 8;
 const QString kStructureTable = QStringLiteral("RVTableDefs");
 const QString kThumbnailTable = QStringLiteral("RVThumbnails");
+const QString kDefaultBaseKey = QStringLiteral("Général.DefaultBase");
 // Buffer of the copy into the new base's temporary file.
 constexpr qint64 kCopyChunk = 1 << 20;
 
@@ -49,6 +54,14 @@ QString layoutFault(const db::Database& base)
     return QString();
 }
 
+qint64 rowCount(db::Database& base, const QString& table)
+{
+    const db::RecordsetPtr count = base.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + db::bracketJetName(table));
+    const qint64 rows = count->Fields(0).Value().toLongLong();
+    count->Close();
+    return rows;
+}
+
 // One line per table: its name and the rows it holds.
 QString rowCounts(db::Database& base)
 {
@@ -57,10 +70,7 @@ QString rowCounts(db::Database& base)
         const QString name = table->Name();
         if (name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
             continue;
-        const db::RecordsetPtr count =
-            base.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + db::bracketJetName(name));
-        lines << QStringLiteral("%1 : %2 lignes").arg(name).arg(count->Fields(0).Value().toLongLong());
-        count->Close();
+        lines << QStringLiteral("%1 : %2 lignes").arg(name).arg(rowCount(base, name));
     }
     lines.sort(Qt::CaseInsensitive);
     return lines.join(QLatin1Char('\n'));
@@ -128,6 +138,118 @@ QString addThumbnails(const QString& sideFile, const QString& basePath, QStringL
     return QString();
 }
 
+// The keys of the rows that break the rule: a Null in the required column, or the values of
+// a row of a smaller key again under the unique index.
+QVariantList breakingRows(db::Database& base, const registry::BrokenRule& rule)
+{
+    if (rule.columns.isEmpty())
+        return {};
+    const QString table = db::bracketJetName(rule.table);
+    const QString key = db::bracketJetName(rule.keyColumn);
+    QString sql;
+    if (!rule.unique) {
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NULL ORDER BY %1")
+                  .arg(key, table, db::bracketJetName(rule.columns.front()));
+    } else {
+        QStringList same;
+        for (const QString& column : rule.columns)
+            same << QStringLiteral("a.%1 = b.%1").arg(db::bracketJetName(column));
+        sql = QStringLiteral("SELECT DISTINCT a.%1 FROM %2 AS a, %2 AS b WHERE %3 AND b.%1 < a.%1 ORDER BY a.%1")
+                  .arg(key, table, same.join(QStringLiteral(" AND ")));
+    }
+    QVariantList keys;
+    const db::RecordsetPtr rows = base.OpenRecordset(sql);
+    for (; !rows->IsEOF(); rows->MoveNext())
+        keys << rows->Fields(0).Value();
+    rows->Close();
+    return keys;
+}
+
+// The rows of every table together.
+qint64 rowTotal(db::Database& base)
+{
+    qint64 total = 0;
+    for (const db::TableDefPtr& table : base.TableDefs())
+        total += rowCount(base, table->Name());
+    return total;
+}
+
+// Leaves out of the base the rows that break the rules, each named in the report with its
+// table, its key and the rule. A row whose deletion would take other rows with it (the
+// records of an individual) is kept, and the rule stays off until the row is mended.
+void leaveOutBrokenRows(db::Database& base, const std::vector<registry::BrokenRule>& broken, QStringList& report)
+{
+    for (const registry::BrokenRule& rule : broken) {
+        const QString why = rule.unique
+                                ? QStringLiteral("même valeur qu'une autre ligne sous l'index unique « %1 »").arg(rule.index)
+                                : QStringLiteral("le champ requis « %1 » est vide").arg(rule.columns.value(0));
+        for (const QVariant& key : breakingRows(base, rule)) {
+            const qint64 before = rowTotal(base);
+            base.BeginTrans();
+            bool alone = false;
+            try {
+                base.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
+                                 .arg(db::bracketJetName(rule.table), db::bracketJetName(rule.keyColumn))
+                                 .arg(key.toLongLong()));
+                alone = rowTotal(base) == before - 1;
+            } catch (const db::Error&) {
+                base.Rollback();
+                throw;
+            }
+            if (alone)
+                base.CommitTrans();
+            else
+                base.Rollback();
+            report << QStringLiteral("%1 : ligne %2 = %3 %4 : %5")
+                          .arg(rule.table, rule.keyColumn, key.toString(),
+                               alone ? QStringLiteral("refusée")
+                                     : QStringLiteral("gardée, d'autres lignes en dépendent, la règle reste inactive"),
+                               why);
+        }
+    }
+}
+
+// The files the engine keeps beside a base while it is open.
+void removeSideFiles(const QString& path)
+{
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+}
+
+// Opens the base at path as the user's base opens, so that the opening's upgrade completes
+// it; the rows its rules refuse are left out, each named in the report, and the base is
+// opened once more to build those rules. The open base closes first, and the settings'
+// default base stays as it was. Why not, or an empty text.
+QString completeByOpening(const QString& path, QStringList& report)
+{
+    std::vector<registry::BrokenRule> broken;
+    registry::SetBrokenRuleSink([&](const registry::BrokenRule& rule) { broken.push_back(rule); });
+    const QString defaultBase = ReadINI(kDefaultBaseKey);
+    BaseContext& context = BaseContext::current();
+    context.close();
+    QString why;
+    try {
+        for (bool mended = false;; mended = true) {
+            broken.clear();
+            context.open(path);
+            if (!context.isOpen()) {
+                why = context.refusal();
+                break;
+            }
+            if (mended || broken.empty())
+                break;
+            leaveOutBrokenRows(*context.database(), broken, report);
+            context.close();
+        }
+    } catch (const db::Error& e) {
+        why = e.description();
+    }
+    context.close();
+    registry::SetBrokenRuleSink(nullptr);
+    WriteINI(kDefaultBaseKey, defaultBase);
+    return why;
+}
+
 } // namespace
 
 bool IsJetFile(const QString& path)
@@ -163,10 +285,7 @@ WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& t
     } catch (const db::Error& e) {
         return failure(source, QStringLiteral("lecture"), e.description());
     }
-    // Checked where it lies: the check's own files go with the staging folder.
     const QString stagingPath = copy.base->database().Name();
-    if (const QString check = db::CheckIntegrity(stagingPath); check != QLatin1String("ok"))
-        return failure(source, QStringLiteral("vérification"), check);
     QTemporaryFile written(targetInfo.absoluteDir().filePath(QStringLiteral("ombrelys-conversion-XXXXXX.tmp")));
     if (!written.open())
         return failure(target, QStringLiteral("écriture"), written.errorString());
@@ -182,6 +301,20 @@ WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& t
         lines.prepend(conversion.report);
         conversion.report = lines.join(QLatin1Char('\n'));
     }
+    QStringList refused;
+    const QString why = completeByOpening(written.fileName(), refused);
+    // The check reads the base without writing: the engine's side files it leaves go with a
+    // last opening that closes cleanly.
+    const QString check = why.isEmpty() ? db::CheckIntegrity(written.fileName()) : QString();
+    if (check == QLatin1String("ok"))
+        passOver(lcImport, "closing the checked base", [&] { db::OpenDatabase(written.fileName())->Close(); });
+    removeSideFiles(written.fileName());
+    if (!why.isEmpty())
+        return failure(target, QStringLiteral("ouverture"), why);
+    if (check != QLatin1String("ok"))
+        return failure(target, QStringLiteral("vérification"), check);
+    if (!refused.isEmpty())
+        conversion.report += QLatin1Char('\n') + refused.join(QLatin1Char('\n'));
     // Renaming never replaces a file; the temporary file is then no longer removed.
     if (!written.rename(target))
         return failure(target, QStringLiteral("mise en place"), written.errorString());
@@ -191,7 +324,7 @@ WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& t
     return conversion;
 }
 
-QString OfferWindowsBaseConversion(const QString& source)
+QString ChooseConvertedBase(const QString& source)
 {
     const QString question = QStringLiteral("Cette base a été créée par la version Windows du programme. "
                                             "La convertir en une nouvelle base ?\r\n"
@@ -208,14 +341,20 @@ QString OfferWindowsBaseConversion(const QString& source)
                         desktop::vbOKOnly + desktop::vbCritical);
         return QString();
     }
+    return target;
+}
+
+bool ConvertAndReport(const QString& source, const QString& target)
+{
+    const QString crlf = QStringLiteral("\r\n");
     const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
     if (!conversion.done) {
         desktop::MsgBox(QStringLiteral("La conversion a échoué :") + crlf + conversion.reason,
                         desktop::vbOKOnly + desktop::vbCritical);
-        return QString();
+        return false;
     }
     desktop::MsgBox(QStringLiteral("La base est convertie :") + crlf + QDir::toNativeSeparators(target) + crlf + crlf
                         + QString(conversion.report).replace(QLatin1Char('\n'), crlf),
                     desktop::vbOKOnly + desktop::vbInformation);
-    return target;
+    return true;
 }

@@ -16,16 +16,23 @@ struct WindowsBaseConversion
 {
     bool done = false;
     QString reason; // when not done: the file, the step and why
-    QString report; // when done: the rows of each table, one table a line
+    QString report; // when done: the rows of each table, one table a line, then each row refused
 };
 
 // Converts the Jet file at source into a new base at target, which must not exist. The rows
-// are copied by the Jet reader; the new base is written to a temporary file in the target's
-// folder, checked, then renamed into place. A failure leaves no file behind. The new base
-// has no layout number: its first opening completes it as it does an older base.
+// are copied by the Jet reader into a temporary file in the target's folder; then the open
+// base closes, and the temporary file is opened as a base is, so that the opening's upgrade
+// completes it with the rules the program declares. A row those rules refuse (a Null in a
+// required column, a value again under a unique index) is left out and named in the report
+// with its table and key, unless other rows depend on it. The file is then checked and
+// renamed into place. A failure leaves no file behind, and no base open once the open one
+// has closed.
 WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& target);
 
-// Asks whether to convert the Jet file, then for the new base's name, then converts it and
-// shows the report, or the reason of a failure. The path of the new base to open, or an
-// empty text when the user declined or the conversion failed: nothing is then written.
-QString OfferWindowsBaseConversion(const QString& source);
+// Asks whether to convert the Jet file, then for the new base's name. The path of the new
+// base, or an empty text when the user declined or the name is taken: nothing is written.
+QString ChooseConvertedBase(const QString& source);
+
+// Converts the Jet file into the new base and shows the report, or the reason of a failure;
+// true when the new base is there to open.
+bool ConvertAndReport(const QString& source, const QString& target);

@@ -143,14 +143,9 @@ void MDIForm1::mnubase_Click(int Index)
         reportExistingFile(BaseFile);
         return;
     }
-    // A base of the Windows version is converted first; the new base is the one opened.
-    if (Index == kOpenBase && IsJetFile(BaseFile)) {
-        BaseFile = OfferWindowsBaseConversion(BaseFile);
-        if (BaseFile.isEmpty())
-            return;
-    }
-    // A base that cannot be opened is named before the editors of the open one are asked.
-    if (Index == kOpenBase) {
+    // A base that cannot be opened is named before the editors of the open one are asked; a
+    // base of the Windows version is converted by the opening, which asks first.
+    if (Index == kOpenBase && !IsJetFile(BaseFile)) {
         const QString refusal = BaseFileRefusal(BaseFile);
         if (!refusal.isEmpty()) {
             ReportRefusedBase(BaseFile, refusal);

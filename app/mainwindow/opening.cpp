@@ -24,16 +24,17 @@ constexpr WindowStep kDoneStep = {100, "Chargement et Validation OK de la base d
 
 bool MDIForm1::LoadDataBase()
 {
-    // A base of the Windows version is opened as the new base it is converted into; declined
-    // or failed, nothing is written and the open base stays.
-    if (!BaseFile.isEmpty() && IsJetFile(BaseFile)) {
-        const QString converted = OfferWindowsBaseConversion(BaseFile);
+    // A base of the Windows version is opened as the new base it is converted into; declined,
+    // nothing is written and the open base stays.
+    const bool windowsBase = !BaseFile.isEmpty() && IsJetFile(BaseFile);
+    QString converted;
+    if (windowsBase) {
+        converted = ChooseConvertedBase(BaseFile);
         if (converted.isEmpty())
             return false;
-        BaseFile = converted;
     }
     // A file that cannot be opened is named with the reason, and the open base stays.
-    if (!BaseFile.isEmpty()) {
+    if (!BaseFile.isEmpty() && !windowsBase) {
         const QString refusal = BaseFileRefusal(BaseFile);
         if (!refusal.isEmpty()) {
             ReportRefusedBase(BaseFile, refusal);
@@ -45,6 +46,14 @@ bool MDIForm1::LoadDataBase()
     if (!CloseEditors())
         return false;
     BaseContext& context = BaseContext::current();
+    // The conversion closes the open base only to complete the new one by an opening: a
+    // conversion that fails before keeps it open, one that fails after leaves none open,
+    // as a failed opening does.
+    const bool convertedBase = windowsBase && ConvertAndReport(BaseFile, converted);
+    if (windowsBase && !convertedBase && context.isOpen())
+        return false;
+    if (convertedBase)
+        BaseFile = converted;
     context.close();
     m_treePane->hide();
     // Paints what changed, but keeps the user's clicks and keys until the base is open.
@@ -53,6 +62,8 @@ bool MDIForm1::LoadDataBase()
     registry::OpenRecordEditors().Clear();
     ColQueries.Clear();
     ColFileTypes.clear();
+    if (windowsBase && !convertedBase)
+        return false;
     const QMetaObject::Connection started =
         connect(&context, &BaseContext::openingStarted, this, [this] { ProgressBarInit(true); });
     const QMetaObject::Connection steps = connect(&context, &BaseContext::progress, this, &MDIForm1::ShowOpeningStep);

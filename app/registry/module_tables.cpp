@@ -28,6 +28,19 @@ const QString kPrimaryKey = QStringLiteral("PrimaryKey");
 const QString kMixUnique = QStringLiteral("MixUnique");
 const QString kIndividuUnique = QStringLiteral("IndividuUnique");
 
+std::function<void(const BrokenRule&)>& brokenRuleSink()
+{
+    static std::function<void(const BrokenRule&)> sink;
+    return sink;
+}
+
+// A required rule the rows refused goes to the sink, when one is set.
+void handOverRequired(const QString& table, const QString& column)
+{
+    if (brokenRuleSink())
+        brokenRuleSink()({table, QStringLiteral("ID ") + table, {column}, false, QString()});
+}
+
 struct TypeColumn
 {
     TypeChamp type;
@@ -133,6 +146,8 @@ public:
 
     explicit EngineSteps(const QString& module) : m_module(module) {}
 
+    const QString& module() const { return m_module; }
+
     QString errorText() const { return QString::number(m_number) + QStringLiteral(": ") + m_description; }
 
     // Shows the message of the failure; a critical one takes the module out of ColAddin.
@@ -188,8 +203,8 @@ db::Field* ensureColumn(db::TableDef& table, const ModuleColumn& column, EngineS
 void applyFieldRules(db::Field& column, const ChampEdition& item, EngineSteps& steps)
 {
     const bool required = FlagSet(cf_NotNull, item.Flags);
-    if (column.Required() != required)
-        steps.attempt("required", [&] { column.setRequired(required); });
+    if (column.Required() != required && !steps.attempt("required", [&] { column.setRequired(required); }))
+        handOverRequired(steps.module(), column.Name());
     if (column.ValidationRule() != item.ValidationRule)
         steps.attempt("rule", [&] { column.setValidationRule(item.ValidationRule); });
     if (column.ValidationText() != item.ValidationTexte)
@@ -242,8 +257,9 @@ void ensureReservedColumns(db::TableDef& table, bool individuals, EngineSteps& s
         // each is written only when missing, and none is ever taken away.
         if (!stored)
             continue;
-        if (reserved.required && !stored->Required())
-            steps.attempt("required", [&] { stored->setRequired(true); });
+        if (reserved.required && !stored->Required()
+            && !steps.attempt("required", [&] { stored->setRequired(true); }))
+            handOverRequired(steps.module(), stored->Name());
         if (reserved.defaultValue && stored->DefaultValue() != QString::fromUtf8(reserved.defaultValue))
             steps.attempt("default", [&] { stored->setDefaultValue(QString::fromUtf8(reserved.defaultValue)); });
     }
@@ -352,6 +368,10 @@ bool buildIndexes(db::TableDef& table, const std::vector<WantedIndex>& wanted, E
         }
         if (hasIndexNamed(table, index.name))
             continue;
+        if (!index.primary && brokenRuleSink()) {
+            brokenRuleSink()({steps.module(), QStringLiteral("ID ") + steps.module(), index.fields, true, index.name});
+            continue;
+        }
         steps.report(index.failure, index.failure == TableFailure::IndividuUnique ? TabAddins.front().NomModule
                                                                                    : index.caption);
         if (index.primary)
@@ -398,6 +418,11 @@ std::optional<ModuleColumn> FieldColumn(const ChampEdition& field)
         return ModuleColumn{name, entry.dbType, entry.size, entry.zeroLength};
     }
     return std::nullopt;
+}
+
+void SetBrokenRuleSink(std::function<void(const BrokenRule&)> sink)
+{
+    brokenRuleSink() = std::move(sink);
 }
 
 } // namespace registry

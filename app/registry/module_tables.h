@@ -18,9 +18,11 @@
 // fields. It never retypes, resizes or removes a column: removing the columns of
 // deleted fields is the purge's work.
 
+#include <functional>
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 #include "contract/enumerations.h"
 
@@ -42,6 +44,21 @@ struct ModuleColumn
 // The column a field gives by its type, or nothing for the types without a column
 // (10, 16 and any unknown value). A link field's column is "ID " + the linked module.
 std::optional<ModuleColumn> FieldColumn(const ChampEdition& field);
+
+// A rule of a module table that the rows it holds break: a required column left without
+// its rule, or a unique index left unbuilt.
+struct BrokenRule
+{
+    QString table;
+    QString keyColumn;
+    QStringList columns; // the required column, or the index's columns
+    bool unique = false;
+    QString index; // the unique index's name
+};
+
+// While set, each rule the rows break is handed to it in place of its message, so that a
+// caller that mends the rows (the conversion of a Windows base) reports them itself.
+void SetBrokenRuleSink(std::function<void(const BrokenRule&)> sink);
 
 } // namespace registry
 

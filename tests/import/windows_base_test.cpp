@@ -4,18 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRandomGenerator>
 
 #include "import/windows_base.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "contract/enumerations.h"
 #include "registry/ini_file.h"
+#include "registry/properties.h"
+#include "registry/structure_rows.h"
+#include "registry/structure_table.h"
 #include "session/base_context.h"
 #include "support/chosen_file.h"
+#include "support/context_base.h"
 #include "support/file_size_limit.h"
 #include "support/jet_writer.h"
 #include "support/scoped_environment.h"
@@ -47,8 +55,8 @@ std::vector<JetTable> currentLayout()
           {QStringLiteral("TextHelp"), Kind::Text},
           {QStringLiteral("ModuleConnexion"), Kind::Text}},
          {}},
-        {QStringLiteral("Individus"),
-         {{QStringLiteral("KeyIndividu"), Kind::Counter},
+        {QStringLiteral("Carnet"),
+         {{QStringLiteral("KeyCarnet"), Kind::Counter},
           {QStringLiteral("Nom"), Kind::Text},
           {QStringLiteral("Date"), Kind::Date}},
          {{41, QStringLiteral("Quercus ilex"), 36526.5}, {57, QStringLiteral(""), QVariant()}, {58, QVariant(), 0.0}}},
@@ -125,7 +133,7 @@ TEST_F(WindowsBaseTest, ConvertsEveryRowIntoANewBaseAndLeavesTheOriginalAsItWas)
 
     const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
     ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
-    EXPECT_EQ(conversion.report, QStringLiteral("Individus : 3 lignes\nRVTableDefs : 0 lignes"));
+    EXPECT_EQ(conversion.report, QStringLiteral("Carnet : 3 lignes\nRVTableDefs : 0 lignes"));
     EXPECT_EQ(fileDigest(source), before);
     EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("terrain (converti).obx"), QStringLiteral("terrain.obx")}));
     EXPECT_EQ(entries(temp.path()), QStringList());
@@ -133,7 +141,7 @@ TEST_F(WindowsBaseTest, ConvertsEveryRowIntoANewBaseAndLeavesTheOriginalAsItWas)
 
     const db::DatabasePtr base = db::OpenDatabase(target);
     const db::RecordsetPtr rows = base->OpenRecordset(
-        QStringLiteral("SELECT KeyIndividu, Nom, [Date] FROM Individus ORDER BY KeyIndividu"));
+        QStringLiteral("SELECT KeyCarnet, Nom, [Date] FROM Carnet ORDER BY KeyCarnet"));
     const QList<QVariantList> got = rows->GetRows(10);
     rows->Close();
     base->Close();
@@ -163,7 +171,7 @@ TEST_F(WindowsBaseTest, CountersKeepTheirValuesAndNumberNewRowsAfterTheLargest)
     std::vector<JetTable> tables = currentLayout();
     // Structure rows out of order, with a gap: the largest counts, not the last.
     for (const int id : {7, 2, 30, 5})
-        tables[0].rows.push_back({id, QStringLiteral("Table"), 0, QStringLiteral("Individus")});
+        tables[0].rows.push_back({id, QStringLiteral("Table"), 0, QStringLiteral("Carnet")});
     tables[1].movedRows = true;
     tables.push_back({QStringLiteral("Localites"), {{QStringLiteral("Nom"), Kind::Text}, {QStringLiteral("KeyLocalite"), Kind::Counter}}, {}});
     const QString source = jetBase(tables);
@@ -178,8 +186,7 @@ TEST_F(WindowsBaseTest, CountersKeepTheirValuesAndNumberNewRowsAfterTheLargest)
         QString counter;
         int next;
     } cases[] = {
-        {QStringLiteral("RVTableDefs"), QStringLiteral("ID Def"), 31},
-        {QStringLiteral("Individus"), QStringLiteral("KeyIndividu"), 59},
+        {QStringLiteral("Carnet"), QStringLiteral("KeyCarnet"), 59},
         {QStringLiteral("Localites"), QStringLiteral("KeyLocalite"), 1},
     };
     for (const auto& c : cases) {
@@ -187,14 +194,18 @@ TEST_F(WindowsBaseTest, CountersKeepTheirValuesAndNumberNewRowsAfterTheLargest)
         EXPECT_EQ(nextNumber(*base, c.table, c.counter), c.next) << c.table.toStdString();
         EXPECT_EQ(nextNumber(*base, c.table, c.counter), c.next + 1) << c.table.toStdString();
     }
+    // The structure rows the opening wrote are numbered after the largest.
+    const db::RecordsetPtr written = base->OpenRecordset(QStringLiteral("SELECT [ID Def] FROM RVTableDefs WHERE [ID Def] > 30 ORDER BY [ID Def]"));
+    EXPECT_EQ(written->Fields(0).Value().toInt(), 31);
+    written->Close();
     const db::RecordsetPtr kept = base->OpenRecordset(QStringLiteral("SELECT [ID Def], [Table] FROM RVTableDefs WHERE [ID Def] < 31 ORDER BY [ID Def]"));
     QStringList got;
     for (; !kept->IsEOF(); kept->MoveNext())
         got << kept->Fields(0).Value().toString() + u'=' + kept->Fields(1).Value().toString();
     kept->Close();
     base->Close();
-    EXPECT_EQ(got, (QStringList{QStringLiteral("2=Individus"), QStringLiteral("5=Individus"), QStringLiteral("7=Individus"),
-                                QStringLiteral("30=Individus")}));
+    EXPECT_EQ(got, (QStringList{QStringLiteral("2=Carnet"), QStringLiteral("5=Carnet"), QStringLiteral("7=Carnet"),
+                                QStringLiteral("30=Carnet")}));
 }
 
 // Each kind of column keeps its values and its Null; small long values fill pages of their
@@ -272,7 +283,7 @@ TEST_F(WindowsBaseTest, RefusesWithoutWritingAnything)
         {"another program's base", support::jet4File(otherProgram), QStringLiteral("d'un autre programme")},
         {"a truncated file", damaged, QStringLiteral(" : lecture : ")},
         {"another password", support::jet4File(currentLayout(), QStringLiteral("autre")), QStringLiteral(" : lecture : ")},
-        {"one counter twice", support::jet4File(twice), QStringLiteral("table Individus portent le même numéro")},
+        {"one counter twice", support::jet4File(twice), QStringLiteral("table Carnet portent le même numéro")},
     };
     for (const auto& c : cases) {
         const QString source = write(QStringLiteral("terrain.obx"), c.bytes);
@@ -447,6 +458,157 @@ TEST_F(WindowsBaseTest, ASideFileThatCannotBeReadStopsTheConversion)
     }
 }
 
+// A row of the table with the values named, Null in every other column.
+std::vector<QVariant> rowOf(const JetTable& table, const QMap<QString, QVariant>& values)
+{
+    std::vector<QVariant> row;
+    for (const JetColumn& column : table.columns)
+        row.push_back(values.value(column.name));
+    return row;
+}
+
+JetTable& tableNamed(std::vector<JetTable>& tables, const QString& name)
+{
+    const auto found = std::find_if(tables.begin(), tables.end(), [&](const JetTable& t) { return t.name == name; });
+    EXPECT_NE(found, tables.end()) << name.toStdString();
+    return *found;
+}
+
+void addStructureRow(db::Database& base, const QMap<QString, QVariant>& values)
+{
+    const db::RecordsetPtr rows = base.OpenRecordset(registry::kStructureTable, db::dbOpenTable);
+    rows->AddNew();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        rows->Fields(it.key()).setValue(it.value());
+    rows->Update();
+    rows->Close();
+}
+
+QList<QVariantList> rowsOf(db::Database& base, const QString& sql)
+{
+    const db::RecordsetPtr rows = base.OpenRecordset(sql);
+    QList<QVariantList> got = rows->GetRows(100);
+    rows->Close();
+    return got;
+}
+
+// The Windows version let in rows that the rules of a user module refuse (its rules were set
+// after them): they are left out of the new base and each is named with its table and key;
+// every other row is converted, a locked record, a stored query and a template with them.
+TEST_F(WindowsBaseTest, RowsTheRebuiltRulesRefuseAreReportedByKeyAndTheRestConverted)
+{
+    const QString releves = QStringLiteral("Relevés");
+    support::NewBaseFile native(QStringLiteral("native.obx"));
+    std::vector<JetTable> tables;
+    {
+        ASSERT_TRUE(BaseContext::current().open(native.path()));
+        db::Database& base = *BaseContext::current().database();
+        addStructureRow(base, {{QStringLiteral("Type"), QStringLiteral("Addin")}, {QStringLiteral("Table"), releves},
+                               {QStringLiteral("NomModule"), releves}, {QStringLiteral("Index"), 4},
+                               {QStringLiteral("NomObjet"), releves}, {QStringLiteral("Version"), QStringLiteral("1.0")},
+                               {QStringLiteral("Flags"), qint32(mf_User)},
+                               {QStringLiteral("ModuleConnexion"), QStringLiteral("User")}});
+        const struct
+        {
+            const char* column;
+            int type;
+            qint32 flags;
+        } fields[] = {{"Code", ct_texte, cf_User | cf_ChampUnique}, {"Surface", ct_double, cf_User | cf_NotNull}};
+        int index = 0;
+        for (const auto& field : fields)
+            addStructureRow(base, {{QStringLiteral("Type"), QStringLiteral("TabEdit")},
+                                   {QStringLiteral("Table"), QString::fromUtf8(field.column)},
+                                   {QStringLiteral("NomModule"), releves}, {QStringLiteral("Index"), index++},
+                                   {QStringLiteral("NomObjet"), QString::fromUtf8(field.column)},
+                                   {QStringLiteral("Version"), QString::number(field.type)},
+                                   {QStringLiteral("Flags"), field.flags}, {QStringLiteral("ModuleConnexion"), releves}});
+        BaseContext::current().close();
+        // The second opening makes the module's table.
+        ASSERT_TRUE(BaseContext::current().open(native.path()));
+        BaseContext::current().close();
+        const db::DatabasePtr made = db::OpenDatabase(native.path());
+        tables = support::jetTablesOf(*made);
+        made->Close();
+    }
+    JetTable& individus = tableNamed(tables, QStringLiteral("Individus"));
+    const QString type = QStringLiteral("Type Biologique");
+    const QString dominance = QStringLiteral("Dominance");
+    individus.rows.push_back(rowOf(individus, {{QStringLiteral("ID Individus"), 1}, {type, QStringLiteral("Arbre")},
+                                               {dominance, QStringLiteral("1")}}));
+    individus.rows.push_back(rowOf(individus, {{QStringLiteral("ID Individus"), 2}, {type, QStringLiteral("Arbre")},
+                                               {dominance, QStringLiteral("2")}, {QStringLiteral("Locked"), true}}));
+    // Without their required type: the first has a record of its own, which its deletion
+    // would take with it.
+    individus.rows.push_back(rowOf(individus, {{QStringLiteral("ID Individus"), 3}}));
+    individus.rows.push_back(rowOf(individus, {{QStringLiteral("ID Individus"), 4}}));
+    JetTable& module = tableNamed(tables, releves);
+    const QString key = QStringLiteral("ID Relevés");
+    const struct
+    {
+        int key, individual;
+        QVariant code, surface;
+    } rows[] = {
+        {1, 1, QStringLiteral("A"), 1.5},        {2, 2, QStringLiteral("B"), 2.0},
+        {3, 2, QStringLiteral("A"), 3.0},        // the Code of row 1 again
+        {4, 1, QStringLiteral("C"), QVariant()}, // no Surface
+        {5, 1, QVariant(), 4.0},                 {6, 2, QVariant(), 5.0}, // Nulls are not values again
+        {7, 3, QStringLiteral("D"), 6.0},
+    };
+    for (const auto& row : rows)
+        module.rows.push_back(rowOf(module, {{key, row.key}, {QStringLiteral("ID Individus"), row.individual},
+                                             {QStringLiteral("Code"), row.code}, {QStringLiteral("Surface"), row.surface}}));
+    JetTable& properties = tableNamed(tables, QStringLiteral("Propriétés"));
+    const QString query = QStringLiteral("SELECT Individus.* FROM Individus WHERE [Individus].[ID Individus] = 2");
+    const QString model = QStringLiteral("2\r\n–\r\n2\tCode\tB");
+    for (const auto& [kind, value] : {std::pair{QStringLiteral("Requête"), query}, std::pair{QStringLiteral("Modèle"), model}})
+        properties.rows.push_back(rowOf(properties, {{QStringLiteral("ID Prop"), 900 + int(properties.rows.size())},
+                                                     {QStringLiteral("Objet"), kind}, {QStringLiteral("Module"), QStringLiteral("Individus")},
+                                                     {QStringLiteral("Nom"), QStringLiteral("Relevé 2")},
+                                                     {QStringLiteral("Value"), value}}));
+    const QString source = jetBase(tables);
+    const QByteArray before = fileDigest(source);
+    const QString target = folder.file(QStringLiteral("terrain (converti).obx"));
+    WriteINI(QStringLiteral("Général.DefaultBase"), QStringLiteral("/bases/Flore.obx"));
+
+    support::ScriptedMessages messages; // the rules the rows break show no message of their own
+    const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
+    ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
+    EXPECT_TRUE(messages.messages().isEmpty());
+    const QStringList expected = {
+        QStringLiteral("Individus : ligne ID Individus = 3 gardée, d'autres lignes en dépendent, la règle reste inactive : "
+                       "le champ requis « Type Biologique » est vide"),
+        QStringLiteral("Individus : ligne ID Individus = 4 refusée : le champ requis « Type Biologique » est vide"),
+        QStringLiteral("Individus : ligne ID Individus = 3 gardée, d'autres lignes en dépendent, la règle reste inactive : "
+                       "le champ requis « Dominance » est vide"),
+        QStringLiteral("Relevés : ligne ID Relevés = 4 refusée : le champ requis « Surface » est vide"),
+        QStringLiteral("Relevés : ligne ID Relevés = 3 refusée : même valeur qu'une autre ligne sous l'index unique « Code »"),
+    };
+    EXPECT_EQ(conversion.report.split(QLatin1Char('\n')).filter(QStringLiteral(" : ligne ")), expected)
+        << conversion.report.toStdString();
+    EXPECT_EQ(fileDigest(source), before);
+    EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("terrain (converti).obx"), QStringLiteral("terrain.obx")}));
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.DefaultBase")), QStringLiteral("/bases/Flore.obx"));
+    EXPECT_FALSE(BaseContext::current().isOpen());
+
+    const db::DatabasePtr base = db::OpenDatabase(target);
+    const QList<QVariantList> kept = rowsOf(*base, QStringLiteral("SELECT [ID Relevés] FROM Relevés ORDER BY [ID Relevés]"));
+    const QList<QVariantList> locked = rowsOf(*base, QStringLiteral("SELECT [ID Individus] FROM Individus WHERE Locked <> 0"));
+    const QList<QVariantList> texts =
+        rowsOf(*base, QStringLiteral("SELECT Objet, [Value] FROM Propriétés WHERE Nom = 'Relevé 2' ORDER BY Objet"));
+    // The rules stand in the new base.
+    const db::TableDefPtr table = base->FindTableDef(releves);
+    ASSERT_TRUE(table);
+    const bool required = table->FindField(QStringLiteral("Surface"))->Required();
+    const db::Index* unique = table->FindIndex(QStringLiteral("Code"));
+    const bool uniqueStands = unique && unique->Unique();
+    base->Close();
+    EXPECT_EQ(kept, (QList<QVariantList>{{1}, {2}, {5}, {6}, {7}}));
+    EXPECT_EQ(locked, (QList<QVariantList>{{2}}));
+    EXPECT_EQ(texts, (QList<QVariantList>{{QStringLiteral("Modèle"), model}, {QStringLiteral("Requête"), query}}));
+    EXPECT_TRUE(required);
+    EXPECT_TRUE(uniqueStands);
+}
+
 TEST_F(WindowsBaseTest, AsksFirstThenOffersTheConvertedName)
 {
     const QString source = jetBase(currentLayout());
@@ -456,12 +618,13 @@ TEST_F(WindowsBaseTest, AsksFirstThenOffersTheConvertedName)
     chosen.answer = proposed;
     messages.answer(desktop::vbYes).answer(desktop::vbOK);
 
-    EXPECT_EQ(OfferWindowsBaseConversion(source), proposed);
+    ASSERT_EQ(ChooseConvertedBase(source), proposed);
+    EXPECT_TRUE(ConvertAndReport(source, proposed));
     ASSERT_EQ(messages.messages().size(), 2);
     EXPECT_EQ(messages.messages()[0].buttons(), desktop::vbYesNo);
     EXPECT_EQ(messages.messages()[0].icon(), desktop::vbQuestion);
     EXPECT_TRUE(messages.messages()[0].prompt.contains(QStringLiteral("version Windows")));
-    EXPECT_TRUE(messages.messages()[1].prompt.contains(QStringLiteral("Individus : 3 lignes")));
+    EXPECT_TRUE(messages.messages()[1].prompt.contains(QStringLiteral("Carnet : 3 lignes")));
     ASSERT_EQ(chosen.requests.size(), 1);
     EXPECT_EQ(chosen.requests[0].mode, FileDialogRequest::Mode::Save);
     EXPECT_EQ(chosen.requests[0].fileName, proposed);
@@ -490,7 +653,7 @@ TEST_F(WindowsBaseTest, ADeclinedQuestionACancelledDialogOrATakenNameWriteNothin
         messages.answer(c.answer);
         if (c.messages == 2)
             messages.answer(desktop::vbOK);
-        EXPECT_EQ(OfferWindowsBaseConversion(source), QString()) << c.name;
+        EXPECT_EQ(ChooseConvertedBase(source), QString()) << c.name;
         EXPECT_EQ(messages.messages().size(), c.messages) << c.name;
         EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("pris.obx"), QStringLiteral("terrain.obx")})) << c.name;
         EXPECT_EQ(fileDigest(taken), QCryptographicHash::hash("keep", QCryptographicHash::Sha256)) << c.name;

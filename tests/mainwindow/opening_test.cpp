@@ -17,6 +17,7 @@
 #include "registry/builtin_module_support.h"
 #include "registry/ini_file.h"
 #include "registry/properties.h"
+#include "support/chosen_file.h"
 #include "support/jet_writer.h"
 
 namespace mainwindowtest {
@@ -341,6 +342,35 @@ TEST_F(RefusedOpening, AWindowsBaseDeclinedAtTheQuestionChangesNothing)
         EXPECT_EQ(digestOf(jet), digest);
         EXPECT_EQ(filesBeside(jet), beside);
     }
+}
+
+// A base of the Windows version that cannot be converted (the Jet file of another program)
+// is named with the reason; nothing is written and the open base stays.
+TEST_F(RefusedOpening, AWindowsBaseThatCannotBeConvertedLeavesTheOpenBaseOpen)
+{
+    const QString good = folder.file(QStringLiteral("ouverte.obx"));
+    db::CreateDatabase(good)->Close();
+    const QString jet = folder.file(QStringLiteral("clients.obx"));
+    ASSERT_TRUE(support::writeJet4File(
+        jet, {{QStringLiteral("Clients"), {{QStringLiteral("Nom"), support::JetColumn::Kind::Text}}, {}}}));
+    ASSERT_TRUE(open(good));
+    const QString caption = window->windowTitle();
+    const QByteArray digest = digestOf(jet);
+    const QStringList beside = filesBeside(jet);
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbYes).answer(desktop::vbOK);
+    support::ChosenFile chosen;
+    chosen.answer = folder.file(QStringLiteral("clients (converti).obx"));
+
+    EXPECT_FALSE(open(jet));
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_TRUE(messages.messages()[1].prompt.startsWith(QStringLiteral("La conversion a échoué :")))
+        << messages.messages()[1].prompt.toStdString();
+    ASSERT_TRUE(MainDB());
+    EXPECT_EQ(MainDB()->Name(), good);
+    EXPECT_EQ(window->windowTitle(), caption);
+    EXPECT_EQ(digestOf(jet), digest);
+    EXPECT_EQ(filesBeside(jet), beside);
 }
 
 // A base another program holds locked while it writes.
