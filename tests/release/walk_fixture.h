@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include "common/file_dialog.h"
+#include "editing/fields.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/program_wiring.h"
+#include "models/model_services.h"
 #include "platform/desktop/message_service.h"
 #include "registry/module_registry.h"
 #include "support/chosen_colours.h"
@@ -130,6 +132,24 @@ private:
     QTimer m_closer;
     services::Installed<desktop::MessagePresenter> m_messages{this};
     services::Installed<FileDialogPresenter> m_files{this};
+};
+
+// The entry wizard answered by a script for the rows that fill one in; the captions of
+// the pages it was given are kept. Without a script it is left unfinished.
+class ScriptedWizard : public models::EntryWizard
+{
+public:
+    int CreateWizard(Cl_Editions& tab, int, QWidget*) override
+    {
+        captions << tab.Caption;
+        return script ? script(tab) : 0;
+    }
+
+    std::function<int(Cl_Editions&)> script;
+    QStringList captions;
+
+private:
+    services::Installed<models::EntryWizard> m_installed{this};
 };
 
 using support::settle;

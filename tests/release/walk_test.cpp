@@ -1,9 +1,10 @@
 // The program walked as a user walks it, from its start-up on the sample base: each path
 // through the main window's menus, tree and toolbars gives the window or the effect the
-// table names; every entry of the menus and toolbars the walk passes is clicked, none
-// kept off on purpose is enabled and none closes its window unasked; no service is found
-// missing on the way. The time each window takes to show is written out, the slowest
-// first, and so are the entries that showed nothing without a record picked.
+// table names (a file it writes is read back); every entry of the menus and toolbars the
+// walk passes is clicked, none kept off on purpose is enabled and none closes its window
+// unasked; no service is found missing on the way. The time each window takes to show is
+// written out, the slowest first, and so are the entries that showed nothing without a
+// record picked.
 
 #include <algorithm>
 #include <iostream>
@@ -12,33 +13,53 @@
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
 #include <QWidgetAction>
 
 #include "browsers/locality_browser.h"
 #include "examples/sample_base.h"
 #include "images/controls/thumbnails.h"
 #include "common/table_schema.h"
+#include "images/controls/image_window.h"
 #include "mapview/control/cartographie.h"
+#include "mapview/control/form3.h"
+#include "mapview/map_geometry.h"
 #include "platform/db/database.h"
 #include "query/components/result_grid.h"
 #include "query/window/query_window.h"
+#include "recordeditor/record_editor.h"
+#include "recordeditor/record_field_grid.h"
 #include "registry/module_loading.h"
+#include "registry/registry_accessors.h"
+#include "registry/structure_table.h"
 #include "session/base_context.h"
+#include "structure/window/form14.h"
 #include "structure/window/structure_editor.h"
 #include "support/jet_writer.h"
 #include "support/main_window_clicks.h"
+#include "widgets/tree_helpers.h"
 #include "walk_fixture.h"
 
 namespace releasetest {
@@ -173,6 +194,38 @@ QStringList stateOf(QWidget* window)
     return state;
 }
 
+// What an export shows when read back, by its kind: enough to tell a file of that kind
+// holding the sample's points from an empty or foreign one.
+QString readBack(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return QStringLiteral("nothing written");
+    const QByteArray bytes = file.readAll();
+    const QString kind = QFileInfo(path).suffix();
+    if (kind == QLatin1String("bmp")) {
+        const QImage picture(path);
+        return picture.isNull() ? QStringLiteral("no picture") : QStringLiteral("a picture");
+    }
+    if (kind == QLatin1String("kml"))
+        return bytes.contains("<kml") ? QStringLiteral("%1 placemark(s)").arg(bytes.count("<Placemark>"))
+                                      : QStringLiteral("no KML document");
+    if (kind == QLatin1String("gtm"))
+        return bytes.contains("TrackMaker") ? QStringLiteral("a TrackMaker file") : QStringLiteral("no TrackMaker file");
+    if (kind == QLatin1String("scr"))
+        return QStringLiteral("%1 point(s)").arg(bytes.count("_.point "));
+    int lines = 0;
+    for (const QByteArray& line : bytes.split('\n'))
+        lines += line.trimmed().isEmpty() ? 0 : 1;
+    return QStringLiteral("%1 line(s)").arg(lines);
+}
+
+// The kinds an export of points is written in, told by the file's ending, and what the
+// files of the sample's one located site read back.
+const char* const kPointKinds[] = {"kml", "gtm", "scr", "bmp", "csv"};
+const QString kEachKindRead =
+    QStringLiteral("kml: 1 placemark(s)|gtm: a TrackMaker file|scr: 1 point(s)|bmp: a picture|csv: 2 line(s)");
+
 struct Timing
 {
     QString what;
@@ -262,7 +315,8 @@ protected:
         const QPointer<QWidget> under = walked;
         QStringList faults;
         QList<QPointer<QAction>> entries = entriesOf(under);
-        if (under != window.get())
+        // The main window's record toolbar serves the windows of its work area.
+        if (under != window.get() && window->isVisible())
             entries << entriesOf(window->tbform1());
         for (QWidget* holder : {static_cast<QWidget*>(under), static_cast<QWidget*>(window->tbform1())})
             for (QAction* action : holder->findChildren<QAction*>())
@@ -316,6 +370,46 @@ protected:
                 quiet << where + QStringLiteral(": '") + text + QStringLiteral("'");
         }
         return faults;
+    }
+
+    // The entry triggered once for each kind of points' file, the user naming the file
+    // stem.kind; what each file read back shows.
+    QString exportEachKind(QAction* entry, const QString& stem)
+    {
+        QStringList read;
+        for (const char* kind : kPointKinds) {
+            const QString file = folder.file(stem + QLatin1Char('.') + q(kind));
+            user->files = {file};
+            entry->trigger();
+            settle();
+            read << q(kind) + QStringLiteral(": ") + readBack(file);
+        }
+        return read.join(QLatin1Char('|'));
+    }
+
+    // The base window of the individuals, and a double click on its first record: the
+    // window that shows then.
+    QString openFirstIndividual()
+    {
+        pickNode(q("Individus"), true);
+        auto* records = qobject_cast<Form1*>(active());
+        if (!records)
+            return QStringLiteral("no base window");
+        QTableView* grid = records->Requete1()->MSGridRun();
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+        settle();
+        return seen(active());
+    }
+
+    // The image window a click opened, closed again: its class, or that none showed.
+    QString imageWindowClosed()
+    {
+        images::Form11* image = shown<images::Form11>(*window);
+        if (!image)
+            return QStringLiteral("no image window");
+        image->close();
+        settle();
+        return QStringLiteral("images::Form11 shown");
     }
 
     // Runs a row and keeps its time.
@@ -387,6 +481,78 @@ QStringList moduleNames()
     return names;
 }
 
+// A drag with the left button on a map's picture, from one place to another in degrees.
+void dragOnMap(Cartographie& map, QPointF from, QPointF to)
+{
+    const mapview::MapGeometry& g = map.state().geometry;
+    const QPoint start(g.LongDtoPicture(from.x()), g.LatDtoPicture(from.y()));
+    const QPoint end(g.LongDtoPicture(to.x()), g.LatDtoPicture(to.y()));
+    QWidget* picture = map.Picture1();
+    QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, start);
+    for (const QPointF at : {QPointF(start + end) / 2, QPointF(end)}) {
+        QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(picture, &move);
+    }
+    QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, end);
+}
+
+// A click on the tab whose data is the key; false when the strip has none.
+bool clickTab(QTabBar* tabs, const QString& key)
+{
+    for (int i = 0; tabs && i < tabs->count(); ++i)
+        if (tabs->tabData(i).toString() == key) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            settle();
+            return true;
+        }
+    return false;
+}
+
+// A click on a node of a tree, shown first.
+void clickNode(QTreeWidget& tree, QTreeWidgetItem* node)
+{
+    node->setExpanded(true);
+    if (node->parent())
+        node->parent()->setExpanded(true);
+    tree.scrollToItem(node);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+    settle();
+}
+
+// The structure editor's property row of a code; -1 for none.
+int propertyRow(const structure::Form12& editor, int code)
+{
+    const QTableWidget* page = editor.MSFlexGrid3();
+    for (int row = 0; row < page->rowCount(); ++row)
+        if (const QTableWidgetItem* item = page->item(row, 0); item && item->data(structure::kRowDataRole).toInt() == code)
+            return row;
+    return -1;
+}
+
+QString propertyText(const structure::Form12& editor, int code)
+{
+    const int row = propertyRow(editor, code);
+    const QTableWidgetItem* item = row >= 0 ? editor.MSFlexGrid3()->item(row, 1) : nullptr;
+    return item ? item->text() : QString();
+}
+
+// A press on the property row of a code, then on its "..." button; false without the row
+// or the button.
+bool pressPropertyButton(structure::Form12& editor, int code)
+{
+    const int row = propertyRow(editor, code);
+    if (row < 0)
+        return false;
+    QTableWidget* page = editor.MSFlexGrid3();
+    QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->visualRect(page->model()->index(row, 0)).center());
+    QToolButton* button = editor.Picture3();
+    if (button->isHidden())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    return true;
+}
+
 TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
 {
     start(base);
@@ -395,7 +561,9 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
     EXPECT_TRUE(user->messages.isEmpty()) << user->messages.join(QLatin1Char('\n')).toStdString();
 
     Form1* query = nullptr;
-    structure::Form12* structureEditor = nullptr;
+    QPointer<structure::Form12> structureEditor;
+    QPointer<recordeditor::Form7> editor;
+    QString photoKey;
     QStringList faults;
     QStringList quiet;
     struct Row
@@ -460,7 +628,95 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              return QStringLiteral("no thumbnails shown");
          },
          false},
-        {"query window: tab of the map", QStringLiteral("Cartographie shown"),
+        {"query window: the photograph's thumbnail", QStringLiteral("the photograph's thumbnail"),
+         [&]() -> QString {
+             images::Thumbnails* grid = query ? query->findChild<images::Thumbnails*>() : nullptr;
+             if (!grid || grid->ItemCount() < 1)
+                 return QStringLiteral("no thumbnail");
+             QTableWidget* cells = grid->MSFlexPicture();
+             QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, cells->visualRect(cells->model()->index(0, 0)).center());
+             settle();
+             const QImage picture = grid->SelPicture();
+             if (picture.isNull())
+                 return QStringLiteral("no picture");
+             return picture == images::Thumbnails::PlaceholderPicture() ? QStringLiteral("the placeholder")
+                                                                        : QStringLiteral("the photograph's thumbnail");
+         },
+         false},
+        {"query window: a thumbnail double-click", QStringLiteral("images::Form11 shown"),
+         [&]() -> QString {
+             images::Thumbnails* grid = query ? query->findChild<images::Thumbnails*>() : nullptr;
+             if (!grid)
+                 return QStringLiteral("no thumbnails");
+             QTableWidget* cells = grid->MSFlexPicture();
+             QTest::mouseDClick(cells->viewport(), Qt::LeftButton, {}, cells->visualRect(cells->model()->index(0, 0)).center());
+             settle();
+             return imageWindowClosed();
+         },
+         false},
+        {"query window: Répertoire des Images", QStringLiteral("Répertoires Images, the base's folder"),
+         [&]() -> QString {
+             ScriptedWizard wizard;
+             QString paths;
+             wizard.script = [&paths](Cl_Editions& tab) {
+                 paths = tab.Count() > 0 ? tab.Item(0)->value().toString() : QString();
+                 return 0;
+             };
+             query->Entry(QStringLiteral("mnufic"), 8)->trigger();
+             settle();
+             return wizard.captions.join(QLatin1Char(',')) + QStringLiteral(", ")
+                    + (QDir(paths).absolutePath() == QDir(folder.path()).absolutePath() ? QStringLiteral("the base's folder") : paths);
+         },
+         false},
+        {"query window: Exporter... on the data view", QStringLiteral("csv: 4 line(s)"),
+         [&]() -> QString {
+             clickTab(viewTabs(*query), QStringLiteral("data"));
+             const QString file = folder.file(QStringLiteral("resultat.csv"));
+             user->files = {file};
+             query->Entry(QStringLiteral("mnufic"), 6)->trigger();
+             settle();
+             return QStringLiteral("csv: ") + readBack(file);
+         },
+         false},
+        {"query window: insertmap, a region drawn", QStringLiteral("Créer une requête région, Nouvelle Région, 4 conditions, 3 rows"),
+         [&]() -> QString {
+             // Back to the design of the query, on its conditions' page.
+             window->tbform1Button(QStringLiteral("mode"))->trigger();
+             settle();
+             clickTab(query->TabStrip1(), QStringLiteral("query"));
+             QAction* insert = nullptr;
+             if (QAction* add = window->tbform1Button(QStringLiteral("add")); add && add->menu())
+                 for (QAction* entry : add->menu()->actions())
+                     if (entry->objectName() == QLatin1String("insertmap"))
+                         insert = entry;
+             if (!insert || !insert->isVisible() || !insert->isEnabled())
+                 return QStringLiteral("insertmap not offered");
+             ScriptedWizard wizard;
+             wizard.script = [](Cl_Editions&) { return int(models::kWizardFinished); };
+             user->keepOpen = [](QWidget* modal) { return qobject_cast<Form3*>(modal) != nullptr; };
+             QString caption;
+             // The region around the sample's site, drawn on the dialog's world map.
+             QTimer::singleShot(0, window.get(), [&caption] {
+                 Form3& dialog = Form3::instance();
+                 caption = dialog.windowTitle();
+                 EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+                 dragOnMap(*dialog.Cartographie1(), QPointF(-10, 55), QPointF(10, 40));
+                 if (dialog.isVisible())
+                     dialog.reject();
+             });
+             insert->trigger();
+             settle();
+             user->keepOpen = nullptr;
+             const int conditions = int(query->TextSQLWhere().count(QRegularExpression(QStringLiteral("\\.(LongDD|LatDD)\t"))));
+             query->setModeRun(true);
+             settle();
+             clickTab(viewTabs(*query), QStringLiteral("data"));
+             return caption + QStringLiteral(", ") + wizard.captions.join(QLatin1Char(','))
+                    + QStringLiteral(", %1 conditions, ").arg(conditions)
+                    + seen(query).section(QStringLiteral(", "), 1);
+         },
+         false},
+        {"query window: tab of the map", QStringLiteral("Cartographie shown, 1 point(s)"),
          [&]() -> QString {
              QTabBar* tabs = query ? viewTabs(*query) : nullptr;
              if (!tabs || Form1::TabIndex(tabs, QStringLiteral("map")) < 0)
@@ -469,19 +725,68 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              settle();
              for (Cartographie* map : query->findChildren<Cartographie*>())
                  if (map->isVisible())
-                     return QStringLiteral("Cartographie shown");
+                     return QStringLiteral("Cartographie shown, %1 point(s)").arg(map->points().Rows());
              return QStringLiteral("no map shown");
+         },
+         false},
+        {"query window: Exporter... on the map view, each kind", kEachKindRead,
+         [&]() -> QString {
+             return exportEachKind(query->Entry(QStringLiteral("mnufic"), 6), QStringLiteral("points"));
+         },
+         false},
+        {"query window: Exporter la Carte, and a name of no kind", QStringLiteral("kml: 1 placemark(s), points.txt refused"),
+         [&]() -> QString {
+             QAction* entry = query->Entry(QStringLiteral("mnufic"), 10);
+             if (!entry->isVisible() || !entry->isEnabled())
+                 return QStringLiteral("Exporter la Carte not offered");
+             const QString file = folder.file(QStringLiteral("carte.kml"));
+             user->files = {file};
+             entry->trigger();
+             settle();
+             const QString written = QStringLiteral("kml: ") + readBack(file);
+             const QString other = folder.file(QStringLiteral("points.txt"));
+             user->files = {other};
+             const qsizetype told = user->messages.size();
+             entry->trigger();
+             settle();
+             const bool refused = !QFileInfo::exists(other) && user->messages.size() == told + 1
+                                  && user->messages.last().contains(QStringLiteral(".kml, .gtm, .scr, .bmp ou .csv"));
+             return written + (refused ? QStringLiteral(", points.txt refused") : QStringLiteral(", points.txt taken"));
          }},
-        {"locality browser: its map pane", QStringLiteral("Cartographie shown"),
+        {"locality browser: its map pane",
+         QStringLiteral("Cartographie shown, points shown, selection shown, #0000ff and #00ffff, adding allowed, 1 point(s)"),
          [&]() -> QString {
              pickNode(q("Localités"), true);
              auto* browser = qobject_cast<Form9*>(active());
              if (!browser)
                  return QStringLiteral("no locality browser");
-             return browser->Cartographie1() && browser->Cartographie1()->isVisible() ? QStringLiteral("Cartographie shown")
-                                                                                      : QStringLiteral("no map shown");
+             Cartographie* map = browser->Cartographie1();
+             if (!map || !map->isVisible())
+                 return QStringLiteral("no map shown");
+             // As the browser loads it: the points shown in blue, the selection in cyan,
+             // a locality may be added on it.
+             return QStringLiteral("Cartographie shown, points %1, selection %2, %3 and %4, adding %5, %6 point(s)")
+                 .arg(map->PointVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                 .arg(map->ShowSelection ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                 .arg(map->PointForeColor().name(), map->PointSelectedColor().name())
+                 .arg(map->AllowAddLocalite ? QStringLiteral("allowed") : QStringLiteral("refused"))
+                 .arg(map->points().Rows());
          },
          false},
+        {"locality browser: Exporter..., each kind", kEachKindRead + QStringLiteral("|txt: nothing written, told"),
+         [&]() -> QString {
+             auto* browser = qobject_cast<Form9*>(active());
+             if (!browser)
+                 return QStringLiteral("no locality browser");
+             QAction* exporting = browser->MenuItem(QStringLiteral("mnufic"), 3);
+             const QString read = exportEachKind(exporting, QStringLiteral("localites"));
+             const qsizetype told = user->messages.size();
+             user->files = {folder.file(QStringLiteral("localites.txt"))};
+             exporting->trigger();
+             settle();
+             return read + QStringLiteral("|txt: ") + readBack(folder.file(QStringLiteral("localites.txt")))
+                    + (user->messages.size() == told + 1 ? QStringLiteral(", told") : QStringLiteral(", not told"));
+         }},
         {"main tree: Individus, Toolbar2 add", QStringLiteral("recordeditor::Form7"),
          [&]() -> QString {
              pickNode(q("Individus"), false);
@@ -490,15 +795,95 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
          }},
         {"base window Individus: double click on the first record", QStringLiteral("recordeditor::Form7"),
          [&]() -> QString {
-             pickNode(q("Individus"), true);
-             auto* records = qobject_cast<Form1*>(active());
-             if (!records)
-                 return QStringLiteral("no base window");
-             QTableView* grid = records->Requete1()->MSGridRun();
-             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
-             settle();
-             return seen(active());
+             return openFirstIndividual();
          }},
+        {"record editor: the Viewer tab on the photograph's record", QStringLiteral("Viewer showing Quercus-robur-P1-1.jpg"),
+         [&]() -> QString {
+             openFirstIndividual();
+             editor = qobject_cast<recordeditor::Form7*>(active());
+             if (!editor)
+                 return QStringLiteral("no record editor");
+             QTreeWidgetItem* photo = nullptr;
+             for (QTreeWidgetItemIterator it(editor->TreeView1()); *it && !photo; ++it)
+                 if (NodeKey(*it).endsWith(QLatin1String("-Images")))
+                     photo = *it;
+             photoKey = photo ? NodeKey(photo) : QString();
+             if (!photo)
+                 return QStringLiteral("no photograph's record");
+             clickNode(*editor->TreeView1(), photo);
+             clickTab(editor->TabStrip1()->tabBar(), QStringLiteral("Viewer"));
+             if (editor->SelectedTab() != QLatin1String("Viewer") || !editor->Viewer1())
+                 return QStringLiteral("no Viewer tab");
+             return QStringLiteral("Viewer showing ") + QFileInfo(editor->Viewer1()->NomFichier()).fileName();
+         },
+         false},
+        {"record editor: an image field's double-click", QStringLiteral("images::Form11 shown"),
+         [&]() -> QString {
+             if (!editor || photoKey.isEmpty())
+                 return QStringLiteral("no record editor");
+             clickTab(editor->TabStrip1()->tabBar(), QStringLiteral("Item"));
+             recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
+             int row = -1;
+             const int header = editor->NodeRow(photoKey);
+             for (int r = header + 1; header >= 0 && r < grid.rowCount() && editor->RowTag(r) >= 0; ++r)
+                 if (grid.row(r).cells[1].text == QLatin1String("Nom de Fichier"))
+                     row = r;
+             if (row < 0)
+                 return QStringLiteral("no image field");
+             const QPoint at = grid.visualRect(grid.model()->index(row, 2)).center();
+             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+             settle();
+             return imageWindowClosed();
+         },
+         false},
+        {"record editor: a photograph dropped on the individual", QStringLiteral("Images record of Chene-2.jpg taken 2024/05/17 10:42:00"),
+         [&]() -> QString {
+             if (!editor)
+                 return QStringLiteral("no record editor");
+             // Another photograph of the oak, its shooting date in it.
+             const QString dropped = folder.file(QStringLiteral("Chene-2.jpg"));
+             if (!QFile::copy(folder.file(QStringLiteral("Quercus-robur-P1-1.jpg")), dropped))
+                 return QStringLiteral("no photograph to drop");
+             QTreeWidget& tree = *editor->TreeView1();
+             QTreeWidgetItem* individual = tree.topLevelItem(0);
+             tree.setCurrentItem(individual);
+             const QPoint at = tree.visualItemRect(individual).center();
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(dropped)});
+             QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(tree.viewport(), &enter);
+             QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(tree.viewport(), &move);
+             QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(tree.viewport(), &drop);
+             if (!drop.isAccepted())
+                 return QStringLiteral("the drop refused");
+             ScriptedWizard wizard;
+             QString file;
+             QString taken;
+             wizard.script = [&file, &taken](Cl_Editions& record) {
+                 if (const auto name = record.Item(QStringLiteral("Nom de Fichier")))
+                     file = QFileInfo(name->value().toString()).fileName();
+                 if (const auto date = record.Item(QStringLiteral("Date Photo")))
+                     taken = date->value().toString();
+                 return int(models::kWizardFinished);
+             };
+             QMouseEvent over(QEvent::MouseMove, QPointF(6, 6), QPointF(6, 6), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(tree.viewport(), &over);
+             settle();
+             QString added;
+             for (const auto& [key, set] : editor->FieldSets())
+                 if (key.endsWith(QLatin1String("-Images")) && key != photoKey)
+                     added = key.section(QLatin1Char('-'), 1);
+             // The editor closes without keeping the new record.
+             EXPECT_TRUE(window->CloseChildWindows());
+             settle();
+             editor = nullptr;
+             return (added.isEmpty() ? QStringLiteral("no record") : added + QStringLiteral(" record")) + QStringLiteral(" of ")
+                    + file + QStringLiteral(" taken ") + taken;
+         },
+         false},
         {"?: à propos", QStringLiteral("frmSplash"),
          [&]() -> QString {
              window->mnuhelp(2)->trigger();
@@ -518,6 +903,107 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              structureEditor = shown<structure::Form12>(*window);
              return classOf(structureEditor) + QStringLiteral(" shown, MDIForm1 ")
                     + (window->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
+         },
+         false},
+        {"structure editor: the descriptor dialog of a list field", QStringLiteral("Liste des descripteurs"),
+         [&]() -> QString {
+             if (!structureEditor)
+                 return QStringLiteral("no structure editor");
+             const auto fields = ModuleTabEdition(QStringLiteral("Individus"));
+             const auto field = fields ? fields->Item(fields->Index(QStringLiteral("Type Biologique"))) : nullptr;
+             QTreeWidgetItem* node = field ? FindNode(*structureEditor->TreeView1(), field->key()) : nullptr;
+             if (!node)
+                 return QStringLiteral("no node of the list field");
+             clickNode(*structureEditor->TreeView1(), node);
+             ScriptedWizard wizard;
+             if (!pressPropertyButton(*structureEditor, 27))
+                 return QStringLiteral("no descriptor row");
+             return wizard.captions.join(QLatin1Char(','));
+         },
+         false},
+        {"structure editor: the display-expression editor", QStringLiteral("structure::Form14 over [Individus], its example the page's ID1"),
+         [&]() -> QString {
+             if (!structureEditor)
+                 return QStringLiteral("no structure editor");
+             QTreeWidget& modules = *structureEditor->TreeView1();
+             clickNode(modules, modules.topLevelItem(0));
+             QTableWidget* list = structureEditor->MSFlexGrid2();
+             const int row = ColAddin.Item(QStringLiteral("Individus")) + 1;
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+             settle();
+             if (structureEditor->state().CurrentModule != QLatin1String("Individus"))
+                 return QStringLiteral("no module page");
+             // The page shows the display of a record, the editor the expression and the same display.
+             const QString example = propertyText(*structureEditor, 12);
+             QString expression;
+             QString shownExample;
+             bool opened = false;
+             user->keepOpen = [](QWidget* modal) { return qobject_cast<structure::Form14*>(modal) != nullptr; };
+             QTimer::singleShot(0, structureEditor, [&] {
+                 if (auto* dialog = qobject_cast<structure::Form14*>(QApplication::activeModalWidget())) {
+                     opened = true;
+                     expression = dialog->Text1()->text();
+                     shownExample = dialog->Label4()->text();
+                     dialog->close();
+                 }
+             });
+             const bool pressed = pressPropertyButton(*structureEditor, 12);
+             user->keepOpen = nullptr;
+             if (!pressed)
+                 return QStringLiteral("no display-expression row");
+             if (!opened)
+                 return QStringLiteral("no structure::Form14");
+             return QStringLiteral("structure::Form14 over ") + expression + QStringLiteral(", its example ")
+                    + (shownExample == example ? QStringLiteral("the page's ") : QStringLiteral("not the page's ")) + example;
+         },
+         false},
+        {"structure editor: Exporter la structure, then onto the open base",
+         QStringLiteral("Structure.obx with the structure table, Demo.obx refused and unchanged"),
+         [&]() -> QString {
+             QAction* exporting =
+                 structureEditor ? structureEditor->MenuFichier()->findChild<QAction*>(QStringLiteral("mnuexport")) : nullptr;
+             if (!exporting)
+                 return QStringLiteral("no export entry");
+             const QString copy = folder.file(QStringLiteral("Structure.obx"));
+             user->files = {copy};
+             exporting->trigger();
+             settle();
+             QString result = QStringLiteral("nothing written");
+             if (QFileInfo::exists(copy)) {
+                 const db::DatabasePtr written = db::OpenDatabase(copy);
+                 const db::RecordsetPtr rows = written->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
+                 result = QStringLiteral("Structure.obx with ")
+                          + (rows && !rows->IsEOF() ? QStringLiteral("the structure table") : QStringLiteral("no structure"));
+                 written->Close();
+             }
+             const QByteArray before = digestOf(base);
+             const qsizetype told = user->messages.size();
+             user->files = {base};
+             exporting->trigger();
+             settle();
+             const bool refused = user->messages.size() == told + 1
+                                  && user->messages.last().contains(QStringLiteral("celui de la base ouverte"));
+             return result + (refused ? QStringLiteral(", Demo.obx refused") : QStringLiteral(", Demo.obx not refused"))
+                    + (digestOf(base) == before ? QStringLiteral(" and unchanged") : QStringLiteral(" and changed"));
+         },
+         false},
+        {"structure editor: Interface on a module", QStringLiteral("Saisie Individus"),
+         [&]() -> QString {
+             if (!structureEditor)
+                 return QStringLiteral("no structure editor");
+             ScriptedWizard wizard;
+             click(structureEditor->Toolbar1(), structureEditor->Toolbar1Button(QStringLiteral("wizard")));
+             settle();
+             return wizard.captions.join(QLatin1Char(','));
+         },
+         false},
+        {"structure editor: each toolbar button and menu entry", QStringLiteral("structure::Form12 shown"),
+         [&]() -> QString {
+             if (!structureEditor)
+                 return QStringLiteral("no structure editor");
+             faults << walkEntries(structureEditor, q("structure editor"), quiet);
+             return structureEditor && structureEditor->isVisible() ? QStringLiteral("structure::Form12 shown")
+                                                                    : QStringLiteral("structure::Form12 closed");
          },
          false},
         {"structure editor: closed", QStringLiteral("MDIForm1 shown"),
@@ -620,7 +1106,7 @@ TEST_F(Walk, BadInputLeavesEveryWindowReachable)
         std::function<void()> prepare;
         QString addins;          // the plug-ins' folder; empty: the program's
         QStringList messages;    // what the user is told at the opening
-        std::function<void()> check; // after the program ended
+        std::function<void()> check; // once the program shows the base
     };
     support::TempFolder emptyAddins;
     const QString missing = QStringLiteral(" est introuvable dans le répertoire ") + emptyAddins.path() + QStringLiteral("\r\n");
@@ -643,7 +1129,29 @@ TEST_F(Walk, BadInputLeavesEveryWindowReachable)
              for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files))
                  ASSERT_TRUE(QFile::remove(folder.file(name))) << name.toStdString();
          },
-         QString(), {}, [] {}},
+         QString(), {},
+         [this] {
+             // The photograph gone, the query's thumbnail is the placeholder and a double
+             // click on it opens no image window.
+             pickNode(q("Requête"), false);
+             click(window->Toolbar2(), window->Toolbar2Button(QStringLiteral("add")));
+             auto* query = qobject_cast<Form1*>(active());
+             ASSERT_TRUE(query);
+             query->Entry(QStringLiteral("mnuvue"), 0)->trigger();
+             settle();
+             ASSERT_TRUE(clickTab(viewTabs(*query), QStringLiteral("picture")));
+             images::Thumbnails* grid = query->findChild<images::Thumbnails*>();
+             ASSERT_TRUE(grid && grid->ItemCount() >= 1);
+             QTableWidget* cells = grid->MSFlexPicture();
+             const QPoint first = cells->visualRect(cells->model()->index(0, 0)).center();
+             QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, first);
+             EXPECT_EQ(grid->SelPicture(), images::Thumbnails::PlaceholderPicture());
+             QTest::mouseDClick(cells->viewport(), Qt::LeftButton, {}, first);
+             settle();
+             EXPECT_EQ(imageWindowClosed().toStdString(), "no image window");
+             EXPECT_TRUE(window->CloseChildWindows());
+             settle();
+         }},
         {"a base of a newer layout",
          [&] {
              {
