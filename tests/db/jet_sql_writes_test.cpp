@@ -263,27 +263,33 @@ TEST_F(JetWrites, WithFailOnErrorAFailingStatementChangesNothing)
 }
 
 // Failing on error, a join that gives each target row once is written by one statement, and one
-// that gives a row several times row by row in the order read: both count and write as before.
+// that gives a row several times row by row in the order read: both count and write as before,
+// every value read before any row is written.
 TEST_F(JetWrites, JoinedUpdateGivingATargetRowOnceOrSeveralTimes)
 {
     struct Case
     {
-        const char* join;
+        const char* statement;
         int affected;
         Rows organismes;
     };
     const Case cases[] = {
-        {"Collecteurs.[ID Collecteurs] = Localités.[ID Localités]", 3, {{"1", "Vaucluse"}, {"2", "Bédoin"}, {"3", "bastide des Jourdans"}}},
+        {"UPDATE Collecteurs INNER JOIN Localités ON Collecteurs.[ID Collecteurs] = Localités.[ID Localités] "
+         "SET Collecteurs.Organisme = Localités.Localité",
+         3, {{"1", "Vaucluse"}, {"2", "Bédoin"}, {"3", "bastide des Jourdans"}}},
         // Localités 2, 3 and 5 are of type 1, 4 and 6 of type 2: the last one read stays.
-        {"Collecteurs.[ID Collecteurs] = Localités.[ID Type]", 5, {{"1", "Ubaye"}, {"2", "vésubie"}, {"3", "CBN"}}},
+        {"UPDATE Collecteurs INNER JOIN Localités ON Collecteurs.[ID Collecteurs] = Localités.[ID Type] "
+         "SET Collecteurs.Organisme = Localités.Localité",
+         5, {{"1", "Ubaye"}, {"2", "vésubie"}, {"3", "CBN"}}},
+        // Each person takes the previous one's organisation as it was before the statement.
+        {"UPDATE Collecteurs INNER JOIN Collecteurs AS C ON Collecteurs.[ID Collecteurs] = C.[ID Collecteurs] + 1 "
+         "SET Collecteurs.Organisme = C.Organisme & '+'",
+         2, {{"1", "MNHN"}, {"2", "MNHN+"}, {"3", "mnhn+"}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.join);
         ASSERT_EQ(sqlite3_exec(handle, "SAVEPOINT each_case", nullptr, nullptr, nullptr), SQLITE_OK);
-        run(QStringLiteral("UPDATE Collecteurs INNER JOIN Localités ON %1 SET Collecteurs.Organisme = Localités.Localité")
-                .arg(QString::fromUtf8(c.join)),
-            c.affected);
-        EXPECT_EQ(query(QStringLiteral("SELECT `ID Collecteurs`, Organisme FROM Collecteurs ORDER BY 1")), c.organismes);
+        run(QString::fromUtf8(c.statement), c.affected);
+        EXPECT_EQ(query(QStringLiteral("SELECT `ID Collecteurs`, Organisme FROM Collecteurs ORDER BY 1")), c.organismes) << c.statement;
         ASSERT_EQ(sqlite3_exec(handle, "ROLLBACK TO each_case; RELEASE each_case", nullptr, nullptr, nullptr), SQLITE_OK);
     }
 }
