@@ -23,7 +23,10 @@
 #include "import/importers.h"
 #include "import/old_base.h"
 #include "import/older_records_fixture.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
 #include "registry/host_services.h"
+#include "session/base_context.h"
 #include "support/context_base.h"
 #include "support/staging_base.h"
 #include "support/jet_writer.h"
@@ -406,6 +409,47 @@ void BM_ImportOldBase(benchmark::State& state)
         state.counters[std::string(names[i]) + "_s"] = seconds[i] / double(state.iterations());
 }
 BENCHMARK(BM_ImportOldBase)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The driver's own steps with no importer, on a base of 100,000 individuals: the copy to the work
+// file, the module definitions, the example queries, the descriptor rebuild, the integrity check
+// and the swap, against 10 s.
+void fillIndividuals(const QString& path, int count)
+{
+    BaseContext::current().open(path);
+    db::Database& base = *MainDB();
+    base.BeginTrans();
+    db::RecordsetPtr individuals = base.OpenRecordset(QStringLiteral("Individus"), db::dbOpenTable);
+    for (int i = 0; i < count; ++i) {
+        individuals->AddNew();
+        individuals->Fields(QStringLiteral("Type Biologique")).setValue(QStringLiteral("Arbre"));
+        individuals->Fields(QStringLiteral("Dominance")).setValue(QStringLiteral("< Inconnue >"));
+        individuals->Fields(QStringLiteral("DateCreate")).setValue(QStringLiteral("2024/05/01 10:00:00"));
+        individuals->Fields(QStringLiteral("DateModify")).setValue(QStringLiteral("2024/05/01 10:00:00"));
+        individuals->Update();
+    }
+    individuals->Close();
+    base.CommitTrans();
+    BaseContext::current().close();
+}
+
+void BM_ImportDriverSteps100k(benchmark::State& state)
+{
+    const std::unique_ptr<OldBase> old = support::stagingBase({});
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto file = std::make_unique<support::NewBaseFile>(QStringLiteral("base.obx"), support::Plugins::Program);
+        fillIndividuals(file->path(), kRows);
+        state.counters["base_MB"] = double(QFileInfo(file->path()).size()) / (1 << 20);
+        state.ResumeTiming();
+        const import::ImportOutcome outcome = import::ImportIntoCopy(file->path(), *old, {});
+        if (!outcome.replaced)
+            state.SkipWithError(outcome.reason.toStdString().c_str());
+        state.PauseTiming();
+        file.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportDriverSteps100k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -170,6 +170,13 @@ void remap(const TableCopy& copy, db::Database& base, QStringList& report, CopyC
         base.Execute(QStringLiteral("DELETE * From %1 WHERE %1.Locked=True").arg(table), db::dbFailOnError);
     }
     db::TableDef& def = base.TableDefs(copy.table);
+    // The statements that pick each individual's current record join a module table to
+    // itself on its individual. Indexed only once relinked: an index there makes the relink
+    // read the rows in the order of their older individual and rewrite them at random, each
+    // write moving the index entry too, which gets slower than linear once the table
+    // outgrows the engine's cache.
+    if (copy.moduleTable)
+        indexColumn(def, QStringLiteral("ID Individus"));
     for (const OlderReference& ref : copy.references) {
         const db::Field* field = def.FindField(ref.column);
         clearUnmatched(copy, base, ref, field && field->Required(), report, counts);
@@ -217,10 +224,6 @@ CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report)
             if (column.type == db::dbLong)
                 indexColumn(*def, column.name);
         }
-        // The statements that pick each individual's current record join a module table
-        // to itself on its individual.
-        if (copy.moduleTable)
-            indexColumn(*def, QStringLiteral("ID Individus"));
         // An older base without the table has nothing to give: the target stays empty.
         const QStringList oldTables = readsStatement(copy) ? copy.oldTables : QStringList{copy.oldRows};
         const auto missing = std::find_if(oldTables.begin(), oldTables.end(), [&](const QString& name) { return !old.database().FindTableDef(name); });

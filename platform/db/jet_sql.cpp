@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/db/error.h"
@@ -618,21 +619,32 @@ void Parser::updateOverJoin(JetTranslation& result, const FromClause& target, co
     plan.table = written->name;
     QStringList values{backquoted(written->reference()) + QStringLiteral(".rowid")};
     QStringList assignments;
+    QStringList named{values.front() + QStringLiteral(" AS `_ombrel_rid`")};
+    QStringList assignmentsFrom;
     const std::optional<std::vector<JetColumn>> columns = columnsOf(plan.table);
     for (const SetItem& item : items) {
         plan.columns << item.column;
         values << value(item.value);
-        QString written = QStringLiteral("?") + QString::number(assignments.size() + 1);
-        if (const JetColumn* column = convertedColumn(columns, item.column))
+        const QString number = QString::number(assignments.size() + 1);
+        named << values.back() + QStringLiteral(" AS `_ombrel_v") + number + u'`';
+        QString written = u'?' + number;
+        QString writtenFrom = QStringLiteral("`_ombrel_rows`.`_ombrel_v") + number + u'`';
+        if (const JetColumn* column = convertedColumn(columns, item.column)) {
             written = storeCall("jet_store", *column, written);
+            writtenFrom = storeCall("jet_store", *column, writtenFrom);
+        }
         assignments << QStringLiteral("%1 = %2").arg(backquoted(item.column), written);
+        assignmentsFrom << QStringLiteral("%1 = %2").arg(backquoted(item.column), writtenFrom);
     }
-    plan.selectSql = QStringLiteral("SELECT %1 FROM %2").arg(values.join(QStringLiteral(", ")), target.sql);
-    if (!where.isEmpty())
-        plan.selectSql += QStringLiteral(" WHERE ") + where;
+    const QString filter = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
+    plan.selectSql = QStringLiteral("SELECT %1 FROM %2").arg(values.join(QStringLiteral(", ")), target.sql) + filter;
     plan.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
                          .arg(backquoted(plan.table), assignments.join(QStringLiteral(", ")),
                               QString::number(items.size() + 1));
+    plan.updateFromSql = QStringLiteral("UPDATE %1 SET %2 FROM (SELECT %3 FROM %4%5) AS `_ombrel_rows` "
+                                        "WHERE %1.rowid = `_ombrel_rows`.`_ombrel_rid`")
+                             .arg(backquoted(plan.table), assignmentsFrom.join(QStringLiteral(", ")),
+                                  named.join(QStringLiteral(", ")), target.sql, filter);
     result.targetTable = plan.table;
     result.plan = plan;
 }
@@ -1062,8 +1074,26 @@ int runJetUpdatePlan(sqlite3* handle, const JetUpdatePlan& plan, bool failOnErro
         PreparedStatement select(handle, plan.selectSql);
         rows.read(handle, select.get());
     }
-    PreparedStatement update(handle, plan.updateSql);
     const int width = rows.width();
+    // A statement per row inside a savepoint costs the engine, at each row, a walk over all that
+    // the savepoint has kept so far: the time grows with the square of the rows. When it is not
+    // needed, one statement writes them all, still all or nothing. It is needed to skip the rows
+    // that fail, and to write a target row that the join gives several times in the order read.
+    if (failOnError) {
+        std::unordered_set<sqlite3_int64> targets;
+        bool once = true;
+        for (size_t row = 0; once && row < rows.rows(); ++row) {
+            if (sqlite3_value_type(rows.at(row, 0)) != SQLITE_NULL)
+                once = targets.insert(sqlite3_value_int64(rows.at(row, 0))).second;
+        }
+        if (once) {
+            PreparedStatement update(handle, plan.updateFromSql);
+            if (sqlite3_step(update.get()) != SQLITE_DONE)
+                raiseEngineError(handle);
+            return sqlite3_changes(handle);
+        }
+    }
+    PreparedStatement update(handle, plan.updateSql);
     execute(handle, "SAVEPOINT jet_update_plan");
     int written = 0;
     for (size_t row = 0; row < rows.rows(); ++row) {

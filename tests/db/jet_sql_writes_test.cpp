@@ -262,6 +262,38 @@ TEST_F(JetWrites, WithFailOnErrorAFailingStatementChangesNothing)
     EXPECT_EQ(query(QStringLiteral("SELECT * FROM Collecteurs ORDER BY 1")), before);
 }
 
+// Failing on error, a join that gives each target row once is written by one statement, and one
+// that gives a row several times row by row in the order read: both count and write as before,
+// every value read before any row is written.
+TEST_F(JetWrites, JoinedUpdateGivingATargetRowOnceOrSeveralTimes)
+{
+    struct Case
+    {
+        const char* statement;
+        int affected;
+        Rows organismes;
+    };
+    const Case cases[] = {
+        {"UPDATE Collecteurs INNER JOIN Localités ON Collecteurs.[ID Collecteurs] = Localités.[ID Localités] "
+         "SET Collecteurs.Organisme = Localités.Localité",
+         3, {{"1", "Vaucluse"}, {"2", "Bédoin"}, {"3", "bastide des Jourdans"}}},
+        // Localités 2, 3 and 5 are of type 1, 4 and 6 of type 2: the last one read stays.
+        {"UPDATE Collecteurs INNER JOIN Localités ON Collecteurs.[ID Collecteurs] = Localités.[ID Type] "
+         "SET Collecteurs.Organisme = Localités.Localité",
+         5, {{"1", "Ubaye"}, {"2", "vésubie"}, {"3", "CBN"}}},
+        // Each person takes the previous one's organisation as it was before the statement.
+        {"UPDATE Collecteurs INNER JOIN Collecteurs AS C ON Collecteurs.[ID Collecteurs] = C.[ID Collecteurs] + 1 "
+         "SET Collecteurs.Organisme = C.Organisme & '+'",
+         2, {{"1", "MNHN"}, {"2", "MNHN+"}, {"3", "mnhn+"}}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(sqlite3_exec(handle, "SAVEPOINT each_case", nullptr, nullptr, nullptr), SQLITE_OK);
+        run(QString::fromUtf8(c.statement), c.affected);
+        EXPECT_EQ(query(QStringLiteral("SELECT `ID Collecteurs`, Organisme FROM Collecteurs ORDER BY 1")), c.organismes) << c.statement;
+        ASSERT_EQ(sqlite3_exec(handle, "ROLLBACK TO each_case; RELEASE each_case", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+}
+
 TEST_F(JetWrites, PlanThatCannotBePreparedRaisesInBothModes)
 {
     const db::detail::JetTranslation bad = db::detail::translateJetSql(

@@ -54,9 +54,9 @@ namespace db::detail {
 
 enum class JetStatementKind { Select, Insert, Update, Delete };
 
-// An UPDATE over a join, which SQLite cannot write as one statement. Run it with
-// runJetUpdatePlan: it reads every target row and its new values first, then writes the rows one
-// by one, all inside one savepoint.
+// An UPDATE over a join, which SQLite cannot write with Jet's meaning as one statement. Run it
+// with runJetUpdatePlan: it reads every target row and its new values first, then writes the rows
+// one by one, all inside one savepoint.
 struct JetUpdatePlan
 {
     // Column 0: the rowid of the target row (Null when a LEFT/RIGHT JOIN left the target side
@@ -64,6 +64,9 @@ struct JetUpdatePlan
     QString selectSql;
     // Writes one row: ?1..?n are the new values, ?n+1 the rowid.
     QString updateSql;
+    // The same writes as one UPDATE ... FROM the SELECT above, for when each target row is read
+    // once: the same rows and values, without a statement per row.
+    QString updateFromSql;
     QString table;       // the table that is written (its real name, not its alias)
     QStringList columns; // the columns that are written
 };
