@@ -273,7 +273,9 @@ void Form9::moveHSlider(Qt::MouseButtons buttons, int offset)
 
 void Form9::layoutGrid(int left, int width, int height)
 {
-    const int bar = std::clamp(m_hslider->y(), 0, std::max(height - m_hslider->height(), 0));
+    // The bar stays where it was dragged: a window laid out small for a moment (as it is
+    // while it opens) covers the map pane instead of pushing the bar up for good.
+    const int bar = m_hslider->y();
     m_grid->setGeometry(left, 0, width, bar);
     m_hslider->setGeometry(left, bar, width, m_hslider->height());
     const int below = bar + m_hslider->height();
