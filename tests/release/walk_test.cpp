@@ -140,7 +140,9 @@ const Unseen kUnseen[] = {
     {"Suivant", "a new record has no next one"},
     {"Interface", "acts on a module's node, not on the base's first node; the row on a module checks it"},
     {"Décroissant", "not yet explained: the picked column sorted down leaves the first row as it was"},
-    {"Sélectionner tout", "not yet explained: the selection shown stays the same"},
+    {"Sélectionner tout",
+     "not yet explained in the taxon browser and on a query's map view; the locality browser's one locality is "
+     "picked already"},
     {"Individus.Localité courante.Localité", "not yet explained"},
     {"Localité", "not yet explained"},
     {"Supprimer", "not yet explained: no question on the main tree's first node"},
@@ -256,6 +258,9 @@ QStringList stateOf(QWidget* window)
     for (QAction* action : window->findChildren<QAction*>())
         state << action->text() + QString::number(action->isChecked()) + QString::number(action->isEnabled())
                      + QString::number(action->isVisible());
+    // The records a query window's grid has selected, as its commands count them.
+    if (auto* query = qobject_cast<Form1*>(window); query && query->Requete1())
+        state << QStringLiteral("selected records %1").arg(query->Requete1()->CountSel());
     // A map's zoom and point symbol.
     for (Cartographie* map : window->findChildren<Cartographie*>()) {
         const mapview::MapRect& zoom = map->ZoomRect();
