@@ -145,8 +145,6 @@ const Unseen kUnseen[] = {
      "picked already"},
     {"Individus.Localité courante.Localité", "not yet explained"},
     {"Localité", "not yet explained"},
-    {"Supprimer", "not yet explained: no question on the main tree's first node"},
-    {"Ouvrir l'élément sélectionné", "not yet explained: no window for the main tree's first node"},
     {"Propriétés", "not yet explained: no record window for the picked record"},
 };
 
@@ -425,6 +423,12 @@ protected:
                     keptOffSeen.insert(plain(action->text()));
         // An entry may rebuild its menu: those it took away are passed over.
         for (const QPointer<QAction>& entry : entries) {
+            // A record picked in each list of the window before the entry is looked at, as
+            // a user picks one before a command: what the entry offers follows the pick.
+            for (QAbstractItemView* view : under->findChildren<QAbstractItemView*>())
+                if (view->isVisible() && view->model() && view->model()->rowCount() > 0
+                    && (!view->currentIndex().isValid() || (view->selectionModel() && !view->selectionModel()->hasSelection())))
+                    pickFirst(*view);
             if (!entry || !entry->isEnabled() || !entry->isVisible() || (entry->text().isEmpty() && entry->toolTip().isEmpty()))
                 continue;
             const QString text = entry->text().isEmpty() ? entry->toolTip() : entry->text();
@@ -434,12 +438,7 @@ protected:
                 faults << where + QStringLiteral(": '") + text + QStringLiteral("' is listed as kept off but is enabled");
                 continue;
             }
-            // A record picked in each list of the window, as a user picks one before a
-            // command; the clipboard emptied, so that a copy shows.
-            for (QAbstractItemView* view : under->findChildren<QAbstractItemView*>())
-                if (view->isVisible() && view->model() && view->model()->rowCount() > 0
-                    && (!view->currentIndex().isValid() || (view->selectionModel() && !view->selectionModel()->hasSelection())))
-                    pickFirst(*view);
+            // The clipboard emptied, so that a copy shows.
             QGuiApplication::clipboard()->clear();
             // The entry's own window brought forward, as the user's click would.
             if (auto* frame = qobject_cast<QMdiSubWindow*>(under->parentWidget()))
