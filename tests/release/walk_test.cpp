@@ -145,7 +145,9 @@ const Unseen kUnseen[] = {
      "picked already"},
     {"Individus.Localité courante.Localité", "not yet explained"},
     {"Localité", "not yet explained"},
-    {"Propriétés", "not yet explained: no record window for the picked record"},
+    {"Propriétés",
+     "not yet explained: the grid reports no record selected when it comes, after the field commands before it "
+     "ran the query again"},
 };
 
 // Whether a quiet entry, as the pass over the entries names it ("where: 'text'"), is one
