@@ -143,8 +143,8 @@ const Unseen kUnseen[] = {
     {"Sélectionner tout",
      "not yet explained in the taxon browser and on a query's map view; the locality browser's one locality is "
      "picked already"},
-    {"Individus.Localité courante.Localité", "not yet explained"},
-    {"Localité", "not yet explained"},
+    {"Individus.Localité courante.Localité", "the field is ticked already: choosing it again keeps it"},
+    {"Localité", "the field is ticked already: choosing it again keeps it"},
     {"Propriétés",
      "not yet explained: the grid reports no record selected when it comes, after the field commands before it "
      "ran the query again"},
