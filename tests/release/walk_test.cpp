@@ -139,7 +139,8 @@ const Unseen kUnseen[] = {
     {"Ajusté", "changes the scale of the record editor's image viewer, which shows on its own tab only"},
     {"Suivant", "a new record has no next one"},
     {"Interface", "acts on a module's node, not on the base's first node; the row on a module checks it"},
-    {"Décroissant", "not yet explained: the picked column sorted down leaves the first row as it was"},
+    {"Décroissant",
+     "not yet explained: with the identifier column picked, the rows keep their rising order after it"},
     {"Sélectionner tout",
      "not yet explained in the taxon browser and on a query's map view; the locality browser's one locality is "
      "picked already"},
