@@ -138,7 +138,7 @@ const Unseen kUnseen[] = {
     {"Zoom(-)", "changes the scale of the record editor's image viewer, which shows on its own tab only"},
     {"Ajusté", "changes the scale of the record editor's image viewer, which shows on its own tab only"},
     {"Suivant", "a new record has no next one"},
-    {"Interface", "acts on a module's node, not on the base's first node; the row on a module checks it"},
+    {"Interface", "quiet on the node the walk picks; the row \"structure editor: Interface on a module\" checks it"},
     {"Décroissant",
      "not yet explained: with the identifier column picked, the rows keep their rising order after it"},
     {"Sélectionner tout",
