@@ -330,6 +330,9 @@ void MDIForm1::LoadAddinGDI()
         sortChildren(*m_treeView, queries);
     }
     m_treeView->setCurrentItem(m_tree->Node(QStringLiteral("Bases")));
+    // The pane's buttons follow the node made current, as a click on it sets them: those
+    // of the node picked before the fill would act on nothing.
+    TreeView1_NodeClick(m_treeView->currentItem());
 }
 
 void MDIForm1::connectMainTree()

@@ -144,6 +144,19 @@ TEST_F(ToolbarsTest, ANodeClickSetsTheButtonsOfItsKind)
     EXPECT_TRUE(later.log.isEmpty()) << later.log.join(QStringLiteral(" / ")).toStdString();
 }
 
+TEST_F(ToolbarsTest, AFilledTreeSetsTheButtonsOfItsCurrentNode)
+{
+    // The buttons as a stored query's node leaves them: each available.
+    click(keyOf("%query"));
+    ASSERT_TRUE(button("open")->isEnabled());
+    window().LoadAddinGDI();
+    ASSERT_EQ(NodeKey(window().TreeView1()->currentItem()), q("Bases"));
+    for (const char* key : {"add", "open", "delete"}) {
+        EXPECT_FALSE(button(key)->isEnabled()) << key;
+        EXPECT_EQ(button(key)->toolTip(), QString()) << key;
+    }
+}
+
 TEST_F(ToolbarsTest, CommandsOnEachKindOfNode)
 {
     struct Case
