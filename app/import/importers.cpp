@@ -10,7 +10,7 @@
 #include "import/import_keys.h"
 #include "import/import_localities.h"
 #include "import/import_observations.h"
-#include "import/import_specimens.h"
+#include "import/import_herbiers.h"
 #include "import/import_taxa.h"
 
 namespace import {

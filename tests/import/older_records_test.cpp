@@ -8,7 +8,7 @@
 #include "common/qstring_print.h"
 #include "import/copy_remap.h"
 #include "import/import_identifications.h"
-#include "import/import_specimens.h"
+#include "import/import_herbiers.h"
 #include "import/old_base.h"
 #include "older_records_fixture.h"
 #include "platform/db/database.h"

@@ -1,4 +1,4 @@
-#include "import/import_specimens.h"
+#include "import/import_herbiers.h"
 
 #include <array>
 #include <string_view>
@@ -112,7 +112,7 @@ void ImportHerbiers(OldBase& old, QStringList& report, const ImportKeys& keys)
          {QStringLiteral("NbParts"), QStringLiteral("Nombre de parts"),
           [](const QVariant& parts) { return OlderLeadingNumber(parts) > 0 ? parts : QVariant(100); }},
          {QStringLiteral("Duplicatas"), {}, {}, [](const OlderRow& row) {
-              // A known specimen whose older text names its herbarium wrongly.
+              // A known herbarium sheet whose older text names its herbarium wrongly.
               if (row(QStringLiteral("ID Observation")).toInt() == 33871)
                   return QVariant(QStringLiteral("NY"));
               const QString duplicates = NormaliseDuplicates(row(QStringLiteral("Herbiers")).toString());
