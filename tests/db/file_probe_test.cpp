@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
 #include "db_fixture.h"
+#include "support/file_digest.h"
 
 namespace {
 
@@ -14,14 +14,6 @@ using dbtest::sqliteExec;
 using dbtest::writeAll;
 
 using Kind = db::FileProbe::Kind;
-
-QByteArray digestOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 // A base of the layer with a table of a few hundred rows, so that its file spans many pages.
 QString layerBaseWithRows(const support::TempFolder& folder, const QString& name)
@@ -78,11 +70,11 @@ TEST(FileProbe, SaysWhatEachFileHoldsAndChangesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList filesBefore = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        const QByteArray digest = digestOf(c.path);
+        const QByteArray digest = support::fileDigest(c.path);
         const db::FileProbe probe = db::ProbeDatabase(c.path);
         EXPECT_EQ(probe.kind, c.kind);
         EXPECT_EQ(probe.tables, c.tables);
-        EXPECT_EQ(digestOf(c.path), digest);
+        EXPECT_EQ(support::fileDigest(c.path), digest);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), filesBefore);
     }
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QStringList>
 
@@ -19,6 +18,7 @@
 #include "platform/db/schema.h"
 #include "session/base_context.h"
 #include "support/context_base.h"
+#include "support/file_digest.h"
 #include "support/staging_base.h"
 
 namespace support {
@@ -27,15 +27,6 @@ namespace support {
 inline QString shown(const QVariant& value)
 {
     return value.isNull() ? QStringLiteral("<null>") : value.toString();
-}
-
-// The digest of a file's bytes; empty when it cannot be read.
-inline QByteArray fileDigest(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 // Each row of the statement on the base file as its values joined by "|", Null as "<null>".

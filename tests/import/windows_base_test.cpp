@@ -24,6 +24,7 @@
 #include "session/base_context.h"
 #include "support/chosen_file.h"
 #include "support/context_base.h"
+#include "support/file_digest.h"
 #include "support/file_size_limit.h"
 #include "support/jet_writer.h"
 #include "support/scoped_environment.h"
@@ -61,14 +62,6 @@ std::vector<JetTable> currentLayout()
           {QStringLiteral("Date"), Kind::Date}},
          {{41, QStringLiteral("Quercus ilex"), 36526.5}, {57, QStringLiteral(""), QVariant()}, {58, QVariant(), 0.0}}},
     };
-}
-
-QByteArray fileDigest(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 struct WindowsBaseTest : ::testing::Test
@@ -128,13 +121,13 @@ TEST_F(WindowsBaseTest, ProposesTheConvertedNameBesideTheOriginal)
 TEST_F(WindowsBaseTest, ConvertsEveryRowIntoANewBaseAndLeavesTheOriginalAsItWas)
 {
     const QString source = jetBase(currentLayout());
-    const QByteArray before = fileDigest(source);
+    const QByteArray before = support::fileDigest(source);
     const QString target = folder.file(QStringLiteral("terrain (converti).obx"));
 
     const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
     ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
     EXPECT_EQ(conversion.report, QStringLiteral("Carnet : 3 lignes\nRVTableDefs : 0 lignes"));
-    EXPECT_EQ(fileDigest(source), before);
+    EXPECT_EQ(support::fileDigest(source), before);
     EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("terrain (converti).obx"), QStringLiteral("terrain.obx")}));
     EXPECT_EQ(entries(temp.path()), QStringList());
     EXPECT_EQ(BaseFileRefusal(target), QString()); // the program opens it as its own
@@ -293,7 +286,7 @@ TEST_F(WindowsBaseTest, RefusesWithoutWritingAnything)
             << c.name;
         EXPECT_EQ(conversion.reason.count(QDir::toNativeSeparators(source)), 1) << c.name;
         EXPECT_TRUE(conversion.reason.contains(c.why)) << c.name << ": " << conversion.reason.toStdString();
-        EXPECT_EQ(fileDigest(source), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
+        EXPECT_EQ(support::fileDigest(source), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
         EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("terrain.obx")}) << c.name;
         EXPECT_EQ(entries(temp.path()), QStringList()) << c.name;
     }
@@ -332,7 +325,7 @@ TEST_F(WindowsBaseTest, DamagedFilesAreConvertedOrRefusedNeverHalfWritten)
             EXPECT_TRUE(conversion.reason.startsWith(QDir::toNativeSeparators(source) + QStringLiteral(" : ")))
                 << seed << ": " << conversion.reason.toStdString();
         }
-        EXPECT_EQ(fileDigest(source), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)) << seed;
+        EXPECT_EQ(support::fileDigest(source), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)) << seed;
         EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("terrain.obx")}) << seed;
         EXPECT_EQ(entries(temp.path()), QStringList()) << seed;
     }
@@ -347,7 +340,7 @@ TEST_F(WindowsBaseTest, AFullDiskStopsTheConversionAndLeavesNothing)
         tables[1].rows.push_back({100 + i, QString(200, QChar(u'a' + i % 26)), 40000.0 + i});
     tables.push_back({QStringLiteral("Photos"), {{QStringLiteral("Image"), Kind::LongBinary}}, {{QByteArray(300000, 'i')}}});
     const QString source = jetBase(tables);
-    const QByteArray before = fileDigest(source);
+    const QByteArray before = support::fileDigest(source);
     for (const rlim_t room : {rlim_t(16) << 10, rlim_t(200) << 10}) {
         WindowsBaseConversion conversion;
         {
@@ -356,7 +349,7 @@ TEST_F(WindowsBaseTest, AFullDiskStopsTheConversionAndLeavesNothing)
         }
         EXPECT_FALSE(conversion.done) << room;
         EXPECT_FALSE(conversion.reason.isEmpty()) << room;
-        EXPECT_EQ(fileDigest(source), before) << room;
+        EXPECT_EQ(support::fileDigest(source), before) << room;
         EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("terrain.obx")}) << room;
         EXPECT_EQ(entries(temp.path()), QStringList()) << room;
     }
@@ -371,7 +364,7 @@ TEST_F(WindowsBaseTest, NeverReplacesAFile)
         EXPECT_FALSE(conversion.done);
         EXPECT_TRUE(conversion.reason.contains(QStringLiteral("existe déjà"))) << conversion.reason.toStdString();
     }
-    EXPECT_EQ(fileDigest(existing), QCryptographicHash::hash("keep", QCryptographicHash::Sha256));
+    EXPECT_EQ(support::fileDigest(existing), QCryptographicHash::hash("keep", QCryptographicHash::Sha256));
 }
 
 TEST_F(WindowsBaseTest, ATargetFolderWithoutWriteAccessGetsNothing)
@@ -409,7 +402,7 @@ TEST_F(WindowsBaseTest, TheSideFilesThumbnailsJoinTheNewBaseAndARefusedRowIsRepo
 {
     const QString source = jetBase(currentLayout());
     const QString side = jetBase(sideFile(), QStringLiteral("terrain.obt"));
-    const QByteArray before = fileDigest(side);
+    const QByteArray before = support::fileDigest(side);
     const QString target = folder.file(QStringLiteral("new.obx"));
 
     const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
@@ -418,7 +411,7 @@ TEST_F(WindowsBaseTest, TheSideFilesThumbnailsJoinTheNewBaseAndARefusedRowIsRepo
     EXPECT_TRUE(report.contains(QStringLiteral("RVThumbnails : 2 lignes"))) << conversion.report.toStdString();
     EXPECT_EQ(report.filter(QStringLiteral("RVThumbnails : ligne « /photos/a.jpg » refusée")).size(), 1)
         << conversion.report.toStdString();
-    EXPECT_EQ(fileDigest(side), before);
+    EXPECT_EQ(support::fileDigest(side), before);
     EXPECT_EQ(entries(folder.path()),
               (QStringList{QStringLiteral("new.obx"), QStringLiteral("terrain.obt"), QStringLiteral("terrain.obx")}));
 
@@ -452,7 +445,7 @@ TEST_F(WindowsBaseTest, ASideFileThatCannotBeReadStopsTheConversion)
         EXPECT_FALSE(conversion.done) << c.name;
         EXPECT_TRUE(conversion.reason.startsWith(QDir::toNativeSeparators(side) + QStringLiteral(" : miniatures : ")))
             << c.name << ": " << conversion.reason.toStdString();
-        EXPECT_EQ(fileDigest(side), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
+        EXPECT_EQ(support::fileDigest(side), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
         EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("terrain.obt"), QStringLiteral("terrain.obx")})) << c.name;
         EXPECT_EQ(entries(temp.path()), QStringList()) << c.name;
     }
@@ -566,7 +559,7 @@ TEST_F(WindowsBaseTest, RowsTheRebuiltRulesRefuseAreReportedByKeyAndTheRestConve
                                                      {QStringLiteral("Nom"), QStringLiteral("Relevé 2")},
                                                      {QStringLiteral("Value"), value}}));
     const QString source = jetBase(tables);
-    const QByteArray before = fileDigest(source);
+    const QByteArray before = support::fileDigest(source);
     const QString target = folder.file(QStringLiteral("terrain (converti).obx"));
     WriteINI(QStringLiteral("Général.DefaultBase"), QStringLiteral("/bases/Flore.obx"));
 
@@ -585,7 +578,7 @@ TEST_F(WindowsBaseTest, RowsTheRebuiltRulesRefuseAreReportedByKeyAndTheRestConve
     };
     EXPECT_EQ(conversion.report.split(QLatin1Char('\n')).filter(QStringLiteral(" : ligne ")), expected)
         << conversion.report.toStdString();
-    EXPECT_EQ(fileDigest(source), before);
+    EXPECT_EQ(support::fileDigest(source), before);
     EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("terrain (converti).obx"), QStringLiteral("terrain.obx")}));
     EXPECT_EQ(ReadINI(QStringLiteral("Général.DefaultBase")), QStringLiteral("/bases/Flore.obx"));
     EXPECT_FALSE(BaseContext::current().isOpen());
@@ -656,7 +649,7 @@ TEST_F(WindowsBaseTest, ADeclinedQuestionACancelledDialogOrATakenNameWriteNothin
         EXPECT_EQ(ChooseConvertedBase(source), QString()) << c.name;
         EXPECT_EQ(messages.messages().size(), c.messages) << c.name;
         EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("pris.obx"), QStringLiteral("terrain.obx")})) << c.name;
-        EXPECT_EQ(fileDigest(taken), QCryptographicHash::hash("keep", QCryptographicHash::Sha256)) << c.name;
+        EXPECT_EQ(support::fileDigest(taken), QCryptographicHash::hash("keep", QCryptographicHash::Sha256)) << c.name;
     }
 }
 

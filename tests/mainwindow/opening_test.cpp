@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QAction>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -18,6 +17,7 @@
 #include "registry/ini_file.h"
 #include "registry/properties.h"
 #include "support/chosen_file.h"
+#include "support/file_digest.h"
 #include "support/jet_writer.h"
 
 namespace mainwindowtest {
@@ -36,14 +36,6 @@ QString plainSqliteFile(const support::TempFolder& folder)
     sqlite3_exec(handle, "CREATE TABLE t(x); DROP TABLE t;", nullptr, nullptr, nullptr);
     sqlite3_close(handle);
     return path;
-}
-
-QByteArray digestOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 QStringList linkRows(db::Database& base)
@@ -234,7 +226,7 @@ protected:
             db::CreateDatabase(good)->Close();
         ASSERT_TRUE(open(good));
         const QString caption = window->windowTitle();
-        const QByteArray digest = digestOf(path);
+        const QByteArray digest = support::fileDigest(path);
         const QDateTime modified = QFileInfo(path).lastModified();
         const QStringList beside = filesBeside(path);
         support::ScriptedMessages messages;
@@ -261,7 +253,7 @@ protected:
         EXPECT_TRUE(window->Picture1()->isVisibleTo(window.get()));
         EXPECT_FALSE(window->Picture2()->isVisibleTo(window.get()));
         EXPECT_EQ(ReadINI(QStringLiteral("Général.DefaultBase")), good);
-        EXPECT_EQ(digestOf(path), digest);
+        EXPECT_EQ(support::fileDigest(path), digest);
         EXPECT_EQ(QFileInfo(path).lastModified(), modified);
         EXPECT_EQ(filesBeside(path), beside);
     }
@@ -323,7 +315,7 @@ TEST_F(RefusedOpening, AWindowsBaseDeclinedAtTheQuestionChangesNothing)
     for (const Asked asked : {Asked::Directly, Asked::FromTheMenu}) {
         SCOPED_TRACE(asked == Asked::Directly ? "directly" : "from the menu");
         ASSERT_TRUE(open(good));
-        const QByteArray digest = digestOf(jet);
+        const QByteArray digest = support::fileDigest(jet);
         const QStringList beside = filesBeside(jet);
         support::ScriptedMessages messages;
         messages.answer(desktop::vbNo);
@@ -339,7 +331,7 @@ TEST_F(RefusedOpening, AWindowsBaseDeclinedAtTheQuestionChangesNothing)
         EXPECT_EQ(messages.messages().first().title, QStringLiteral("Ombrelys"));
         ASSERT_TRUE(MainDB());
         EXPECT_EQ(MainDB()->Name(), good);
-        EXPECT_EQ(digestOf(jet), digest);
+        EXPECT_EQ(support::fileDigest(jet), digest);
         EXPECT_EQ(filesBeside(jet), beside);
     }
 }
@@ -355,7 +347,7 @@ TEST_F(RefusedOpening, AWindowsBaseThatCannotBeConvertedLeavesTheOpenBaseOpen)
         jet, {{QStringLiteral("Clients"), {{QStringLiteral("Nom"), support::JetColumn::Kind::Text}}, {}}}));
     ASSERT_TRUE(open(good));
     const QString caption = window->windowTitle();
-    const QByteArray digest = digestOf(jet);
+    const QByteArray digest = support::fileDigest(jet);
     const QStringList beside = filesBeside(jet);
     support::ScriptedMessages messages;
     messages.answer(desktop::vbYes).answer(desktop::vbOK);
@@ -369,7 +361,7 @@ TEST_F(RefusedOpening, AWindowsBaseThatCannotBeConvertedLeavesTheOpenBaseOpen)
     ASSERT_TRUE(MainDB());
     EXPECT_EQ(MainDB()->Name(), good);
     EXPECT_EQ(window->windowTitle(), caption);
-    EXPECT_EQ(digestOf(jet), digest);
+    EXPECT_EQ(support::fileDigest(jet), digest);
     EXPECT_EQ(filesBeside(jet), beside);
 }
 

@@ -11,7 +11,6 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -57,6 +56,7 @@
 #include "session/base_context.h"
 #include "structure/window/form14.h"
 #include "structure/window/structure_editor.h"
+#include "support/file_digest.h"
 #include "support/jet_writer.h"
 #include "support/main_window_clicks.h"
 #include "widgets/tree_helpers.h"
@@ -558,14 +558,6 @@ bool writeOlderBase(const QString& path)
                {QStringLiteral("TypesBiol"),
                 {{QStringLiteral("ID TypBio"), Kind::Long}, {QStringLiteral("Type biologique"), Kind::Text}},
                 {{1, q("Phanérophyte")}}}});
-}
-
-QByteArray digestOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 // The tab strip of a query window's result views.
@@ -1080,7 +1072,7 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
                           + (rows && !rows->IsEOF() ? QStringLiteral("the structure table") : QStringLiteral("no structure"));
                  written->Close();
              }
-             const QByteArray before = digestOf(base);
+             const QByteArray before = support::fileDigest(base);
              const qsizetype told = user->messages.size();
              user->files = {base};
              exporting->trigger();
@@ -1088,7 +1080,7 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
              const bool refused = user->messages.size() == told + 1
                                   && user->messages.last().contains(QStringLiteral("celui de la base ouverte"));
              return result + (refused ? QStringLiteral(", Demo.obx refused") : QStringLiteral(", Demo.obx not refused"))
-                    + (digestOf(base) == before ? QStringLiteral(" and unchanged") : QStringLiteral(" and changed"));
+                    + (support::fileDigest(base) == before ? QStringLiteral(" and unchanged") : QStringLiteral(" and changed"));
          },
          false},
         {"structure editor: Interface on a module", QStringLiteral("Saisie Individus"),
@@ -1268,7 +1260,7 @@ TEST_F(Walk, BadInputLeavesEveryWindowReachable)
                  file->setProperty(QString::fromLatin1(schema::kLayoutVersionProperty), QStringLiteral("99"));
                  file->Close();
              }
-             newerBefore = digestOf(base);
+             newerBefore = support::fileDigest(base);
          },
          QString(), {}, [] {}},
     };
@@ -1293,7 +1285,7 @@ TEST_F(Walk, BadInputLeavesEveryWindowReachable)
         EXPECT_EQ(user->messages.join(QLatin1Char('\n')).toStdString(), "");
         finish();
     }
-    EXPECT_EQ(digestOf(base), newerBefore) << "the base of a newer layout was written";
+    EXPECT_EQ(support::fileDigest(base), newerBefore) << "the base of a newer layout was written";
 }
 
 } // namespace

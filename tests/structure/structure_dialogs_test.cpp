@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +29,7 @@
 #include "structure/window/form14.h"
 #include "structure_editor_fixture.h"
 #include "support/chosen_file.h"
+#include "support/file_digest.h"
 
 namespace structuretest {
 namespace {
@@ -44,14 +44,6 @@ const QString kBraces = QStringLiteral("Erreur: Vérifier le nombre d'accolades 
 const QString kBrackets = QStringLiteral("Erreur: Vérifier le nombre de crochets dans l'expression");
 const QString kRefused =
     QStringLiteral("Le fichier choisi est celui de la base ouverte : la structure ne peut pas y être exportée.");
-
-QByteArray checksum(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 // A field row of the notebook, its caption apart from its column.
 void addField(db::Recordset& rows, const QString& column, const QString& caption, TypeChamp type, int index, int flags)
@@ -534,7 +526,7 @@ TEST_F(StructureExportMenuTest, TheOpenBaseAndAMissingFolderAreReported)
     ASSERT_TRUE(QFile::link(basePath, symbolic));
     const QString hard = file.folder().file(QStringLiteral("Dur.obx"));
     ASSERT_EQ(::link(QFile::encodeName(basePath).constData(), QFile::encodeName(hard).constData()), 0);
-    const QByteArray before = checksum(basePath);
+    const QByteArray before = support::fileDigest(basePath);
     const struct {
         QString target;
         QString message; // empty: the layer's reason
@@ -556,7 +548,7 @@ TEST_F(StructureExportMenuTest, TheOpenBaseAndAMissingFolderAreReported)
             EXPECT_EQ(shown.prompt, c.message);
         EXPECT_EQ(shown.icon(), desktop::vbCritical);
         EXPECT_EQ(shown.title, kTitle);
-        EXPECT_EQ(checksum(basePath), before);
+        EXPECT_EQ(support::fileDigest(basePath), before);
     }
     EXPECT_FALSE(QFileInfo::exists(file.folder().file(QStringLiteral("absent"))));
     // The editor goes on with its base.

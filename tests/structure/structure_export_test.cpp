@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +18,7 @@
 #include "registry/structure_table.h"
 #include "structure/structure_export.h"
 #include "support/context_base.h"
+#include "support/file_digest.h"
 
 namespace structuretest {
 namespace {
@@ -31,14 +31,6 @@ QByteArray iconBytes()
     for (int i = 0; i < 3000; ++i)
         bytes.append(char(i * 7 % 256));
     return bytes;
-}
-
-QByteArray checksum(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 // Every row of a table in its stored order, each value by position.
@@ -167,10 +159,10 @@ TEST_F(StructureExportTest, ReplacesAnExistingFileOnlyOnceTheExportIsComplete)
     // A source without a structure table fails once the new file is begun.
     const QString other = target(QStringLiteral("Autre.obx"));
     const db::DatabasePtr empty = db::CreateDatabase(other);
-    const QByteArray before = checksum(path);
+    const QByteArray before = support::fileDigest(path);
     EXPECT_FALSE(ExportStructure(*empty, path).isEmpty());
     empty->Close();
-    EXPECT_EQ(checksum(path), before);
+    EXPECT_EQ(support::fileDigest(path), before);
     EXPECT_EQ(QDir(base.folder().path()).entryList({QStringLiteral("*Ancien*")}, QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Ancien.obx")});
 
@@ -207,13 +199,13 @@ TEST_F(StructureExportTest, TheOpenBaseIsRefusedHoweverItIsNamed)
         {"through a hard link", hard},
         {"as its journal", basePath + QStringLiteral("-wal")},
     };
-    const QByteArray before = checksum(basePath);
+    const QByteArray before = support::fileDigest(basePath);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         EXPECT_TRUE(structure::IsOpenBaseFile(basePath, c.path));
         EXPECT_EQ(ExportStructure(*MainDB(), c.path),
                   QStringLiteral("Le fichier choisi est celui de la base ouverte : la structure ne peut pas y être exportée."));
-        EXPECT_EQ(checksum(basePath), before);
+        EXPECT_EQ(support::fileDigest(basePath), before);
     }
     EXPECT_TRUE(QFileInfo(symbolic).isSymLink());
     EXPECT_FALSE(structure::IsOpenBaseFile(basePath, target(QStringLiteral("Autre.obx"))));
