@@ -116,8 +116,8 @@ bool ending(const QString& text)
 }
 
 // Entries that show no effect with the first record picked, by their text, with the
-// reason. Those "not yet explained" were found quiet and still wait for a look: the list
-// keeps any other entry from going quiet unnoticed.
+// reason: the list keeps any other entry from going quiet unnoticed, and a reason no
+// entry needs any more fails the walk, so that each stays true.
 struct Unseen
 {
     const char* entry;
@@ -127,39 +127,36 @@ const Unseen kUnseen[] = {
     {"Ajouter à la sélection flottante",
      "the picked record is in the floating selection that the entry before it made; it is not added twice"},
     {"Rafraîchir", "reads the same rows again: an unchanged base shows the same"},
-    {"Actualiser", "reads the same botanists again: an unchanged base shows the same"},
     {"Rafraîchit la Carte", "draws the same points again"},
     {"< Aucun Tri >", "the grid is unsorted already"},
     {"Mode Exécution", "the window is in run mode already"},
+    {"Données", "the data view shows already"},
     {"Croix", "the cross is the map's point symbol already"},
     {"Zoom Région", "sets the map's mouse mode; the zoom shows on the drag that follows"},
-    {"Fusionner le champ", "merges equal neighbouring cells of the picked column, whose values all differ"},
-    {"Zoom(+)", "changes the scale of the record editor's image viewer, which shows on its own tab only"},
-    {"Zoom(-)", "changes the scale of the record editor's image viewer, which shows on its own tab only"},
-    {"Ajusté", "changes the scale of the record editor's image viewer, which shows on its own tab only"},
     {"Suivant", "a new record has no next one"},
     {"Interface", "quiet on the node the walk picks; the row \"structure editor: Interface on a module\" checks it"},
-    {"Décroissant",
-     "not yet explained: with the identifier column picked, the rows keep their rising order after it"},
     {"Sélectionner tout",
-     "not yet explained in the taxon browser and on a query's map view; the locality browser's one locality is "
-     "picked already"},
+     "the taxon and locality browsers list one record, picked already; on a query's map view it does nothing, "
+     "the map having no selection of its own"},
     {"Individus.Localité courante.Localité", "the field is ticked already: choosing it again keeps it"},
     {"Localité", "the field is ticked already: choosing it again keeps it"},
-    {"Propriétés",
-     "not yet explained: the grid reports no record selected when it comes, after the field commands before it "
-     "ran the query again"},
+    // The data view's filters on the picked record and then off it leave no record for
+    // the entries after them.
+    {"Filtrer sur l'individu", "the filters before it left no record to pick"},
+    {"Filtrer hors individu", "the filters before it left no record to pick"},
+    {"Fusionner le champ", "the filters before it left no record to pick"},
+    {"Propriétés", "the filters before it left no record to pick"},
 };
 
-// Whether a quiet entry, as the pass over the entries names it ("where: 'text'"), is one
-// of those.
-bool unseen(const QString& quiet)
+// The listed entry a quiet entry, as the pass over the entries names it ("where: 'text'"),
+// is; none when it is not listed.
+const Unseen* unseen(const QString& quiet)
 {
     const QString text = plain(quiet.section(QStringLiteral(": '"), -1).chopped(1));
     for (const Unseen& entry : kUnseen)
         if (text == plain(q(entry.entry)))
-            return true;
-    return false;
+            return &entry;
+    return nullptr;
 }
 
 // The entries of a menu, those of the submenus the user can open included.
@@ -175,6 +172,60 @@ void collect(QMenu* menu, QList<QPointer<QAction>>& entries)
         else
             entries << action;
     }
+}
+
+// Whether the user can reach an entry now: shown and enabled, on a toolbar shown or in a
+// menu whose own entry, up to the menu bar, is reachable. A view may hide a whole menu
+// (the query window's "Données" goes with its data view), taking its entries with it.
+bool reachable(const QAction* entry)
+{
+    if (!entry || !entry->isEnabled() || !entry->isVisible())
+        return false;
+    for (QObject* holder : entry->associatedObjects()) {
+        if (qobject_cast<QMenuBar*>(holder))
+            return true;
+        if (auto* bar = qobject_cast<QToolBar*>(holder); bar && bar->isVisible())
+            return true;
+        if (auto* menu = qobject_cast<QMenu*>(holder); menu && menu->menuAction() != entry && reachable(menu->menuAction()))
+            return true;
+    }
+    return false;
+}
+
+// The entries that switch a window's mode, which may hide or show whole menus.
+const char* const kModeEntries[] = {"Mode &Exécution", "Mode &Création"};
+
+// Brings an entry within the user's reach as a user would, when it is out of it: a click
+// on each tab of the window's strips in turn, else one of its mode entries and then the
+// tabs. False when nothing brings it.
+bool bringWithin(QWidget* window, QAction* entry)
+{
+    const auto byTabs = [&] {
+        for (QTabBar* tabs : window->findChildren<QTabBar*>()) {
+            for (int i = 0; i < tabs->count() && tabs->isVisible(); ++i) {
+                if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i) || i == tabs->currentIndex())
+                    continue;
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+                settle();
+                if (reachable(entry))
+                    return true;
+            }
+        }
+        return false;
+    };
+    if (reachable(entry) || byTabs())
+        return true;
+    for (QAction* mode : window->findChildren<QAction*>()) {
+        const bool switches = std::any_of(std::begin(kModeEntries), std::end(kModeEntries),
+                                          [&](const char* text) { return mode->text() == q(text); });
+        if (switches && !mode->isChecked() && reachable(mode)) {
+            mode->trigger();
+            settle();
+            if (reachable(entry) || byTabs())
+                return true;
+        }
+    }
+    return false;
 }
 
 // Every entry of a window's menu bars and toolbars: a toolbar button with a drop-down
@@ -424,15 +475,24 @@ protected:
             for (QAction* action : holder->findChildren<QAction*>())
                 if (listed(action->text()))
                     keptOffSeen.insert(plain(action->text()));
-        // An entry may rebuild its menu: those it took away are passed over.
-        for (const QPointer<QAction>& entry : entries) {
-            // A record picked in each list of the window before the entry is looked at, as
-            // a user picks one before a command: what the entry offers follows the pick.
+        // A record picked in each list of the window before an entry is looked at, as a
+        // user picks one before a command: what the entry offers follows the pick.
+        const auto pickRecords = [&] {
             for (QAbstractItemView* view : under->findChildren<QAbstractItemView*>())
                 if (view->isVisible() && view->model() && view->model()->rowCount() > 0
                     && (!view->currentIndex().isValid() || (view->selectionModel() && !view->selectionModel()->hasSelection())))
                     pickFirst(*view);
+        };
+        // An entry may rebuild its menu: those it took away are passed over.
+        for (const QPointer<QAction>& entry : entries) {
+            pickRecords();
             if (!entry || !entry->isEnabled() || !entry->isVisible() || (entry->text().isEmpty() && entry->toolTip().isEmpty()))
+                continue;
+            // A tab or a mode that brings the entry shows its own lists: picked again.
+            if (!bringWithin(under, entry))
+                continue;
+            pickRecords();
+            if (!entry || !reachable(entry))
                 continue;
             const QString text = entry->text().isEmpty() ? entry->toolTip() : entry->text();
             if (ending(text))
@@ -1180,10 +1240,17 @@ TEST_F(Walk, EveryPathOpensItsWindowAndEveryEntryIsClicked)
         EXPECT_TRUE(keptOffSeen.contains(plain(q(off.entry)))) << off.entry;
     // Every entry acts, or its effect is one the walk cannot see (listed with the reason).
     QStringList unexplained;
-    for (const QString& entry : quiet)
-        if (!unseen(entry))
+    QSet<const Unseen*> explained;
+    for (const QString& entry : quiet) {
+        if (const Unseen* listed = unseen(entry))
+            explained.insert(listed);
+        else
             unexplained << entry;
+    }
     EXPECT_EQ(unexplained.join(QLatin1Char('\n')).toStdString(), "") << "entries that showed no effect with a record picked";
+    // A reason no entry needs any more goes, so that the list stays true.
+    for (const Unseen& entry : kUnseen)
+        EXPECT_TRUE(explained.contains(&entry)) << entry.entry << " is listed as quiet but acted";
     writeTimings();
 }
 
