@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -23,7 +24,9 @@
 #include "mainwindow/program_wiring.h"
 #include "models/model_services.h"
 #include "platform/desktop/message_service.h"
+#include "registry/module_loading.h"
 #include "registry/module_registry.h"
+#include "registry/record_editors.h"
 #include "support/chosen_colours.h"
 #include "support/main_window_clicks.h"
 #include "support/recording_opener.h"
@@ -174,6 +177,42 @@ T* shown(const MDIForm1& main)
         if (auto* found = qobject_cast<T*>(window))
             return found;
     return nullptr;
+}
+
+// The program's start-up on a base, as main() runs it; or, given an add-ins folder, the
+// main window shown with that folder for the plug-ins, opening the base.
+inline void startProgram(std::unique_ptr<ProgramWiring>& wiring, std::unique_ptr<User>& user,
+                         std::unique_ptr<MDIForm1>& window, const QString& base, const QString& addins)
+{
+    wiring = std::make_unique<ProgramWiring>();
+    user = std::make_unique<User>();
+    window = std::make_unique<MDIForm1>();
+    wiring->setDialogOwner(window.get());
+    if (addins.isEmpty()) {
+        window->MDIForm_Load({base});
+    } else {
+        window->show();
+        SetAddinsFolder(addins);
+        window->BaseFile = base;
+        window->LoadDataBase();
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    settle();
+}
+
+// Ends the program as closing its main window does, and forgets its modules.
+inline void endProgram(std::unique_ptr<ProgramWiring>& wiring, std::unique_ptr<User>& user,
+                       std::unique_ptr<MDIForm1>& window)
+{
+    if (FrmPopup* popup = FrmPopup::SharedIfLoaded())
+        popup->Tag = QStringLiteral("UNLOAD");
+    window.reset();
+    user.reset();
+    wiring.reset();
+    TabAddins.clear();
+    ColAddin.Clear();
+    registry::OpenRecordEditors().Clear();
+    SetAddinsFolder(QString());
 }
 
 } // namespace releasetest

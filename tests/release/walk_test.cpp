@@ -401,39 +401,18 @@ protected:
     {
         if (!window)
             return;
-        if (FrmPopup* popup = FrmPopup::SharedIfLoaded())
-            popup->Tag = QStringLiteral("UNLOAD");
-        window.reset();
-        user.reset();
-        wiring.reset();
-        TabAddins.clear();
-        ColAddin.Clear();
-        SetAddinsFolder(QString());
+        endProgram(wiring, user, window);
         EXPECT_EQ(reports->reports().join(QLatin1Char('\n')).toStdString(), "") << "a service was found missing";
         reports.reset();
     }
 
-    // The program's start-up on a base, as main() runs it; or, given an add-ins folder,
-    // the main window shown with that folder for the plug-ins, opening the base.
+    // The program's start-up (see startProgram), timed, and every slot it must fill.
     void start(const QString& path, const QString& addins = QString())
     {
         reports = std::make_unique<ServiceReports>();
         QElapsedTimer clock;
         clock.start();
-        wiring = std::make_unique<ProgramWiring>();
-        user = std::make_unique<User>();
-        window = std::make_unique<MDIForm1>();
-        wiring->setDialogOwner(window.get());
-        if (addins.isEmpty()) {
-            window->MDIForm_Load({path});
-        } else {
-            window->show();
-            SetAddinsFolder(addins);
-            window->BaseFile = path;
-            window->LoadDataBase();
-        }
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        settle();
+        startProgram(wiring, user, window, path, addins);
         timings.append({QStringLiteral("start-up to the main window"), clock.elapsed()});
         // A slot reports its first miss only: one left empty is named here as well.
         for (const services::SlotState& slot : services::declaredSlots())
