@@ -13,15 +13,11 @@ import os
 import time
 
 import ombrelgui as g
+from probe_kit import maximise, message, numbered_shots, showing, subwindow
 
 MAIN = "Ombrelys - Flore"
 c = g.Checks()
-shots = iter(range(1, 100))
-
-
-def shot(what):
-    path = g.screenshot(f"{next(shots):02d}-{what}.png")
-    c.info(f"screenshot {os.path.basename(path)}")
+shot = numbered_shots(c)
 
 
 def fill(field, text):
@@ -44,37 +40,9 @@ def command(window, name):
     g.click(g.find(window, role="label", name=name, showing=True))
 
 
-def subwindow(window, title):
-    return g.wait(lambda: next((w for w in g.subwindows(window) if g.re.fullmatch(title, w.name)), None), 10,
-                  f"a child window {title!r}")
-
-
-def maximise(sub):
-    """Maximises a child window by a double click on its title bar, as a user does."""
-    extents = sub.queryComponent().getExtents(g.pyatspi.DESKTOP_COORDS)
-    c.info(f"child window {sub.name!r} opens at {extents.width}x{extents.height}")
-    if extents.width > 400:  # opened at a usable size: left as it is
-        return
-    g.xdotool("mousemove", "--sync", extents.x + 30, extents.y + 6)
-    g.xdotool("click", "--repeat", 2, "--delay", 80, 1)
-    time.sleep(0.5)
-
-
 DESCRIPTORS = {"Type Biologique": "Phanérophyte", "Dominance": "2", "Relief": "Pente"}
 CHOICES = {"Taxon": "Rosaceae", "Déterminateur": "Dupont Jean"}
 TEXTS = {"Commentaire": "Premier relevé de la journée", "Date Détermination": "15/07/2024"}
-
-
-def message(timeout):
-    """The message box shown within timeout seconds, or None."""
-    try:
-        return prog.message_box(timeout=timeout)
-    except g.GuiError:
-        return None
-
-
-def showing(root, role):
-    return [n for n in g.find_all(root, role=role) if "showing" in g.states(n)]
 
 
 def run_wizard(prefix, picture):
@@ -109,7 +77,7 @@ def run_wizard(prefix, picture):
         labels = [label.name for label in showing(wiz, "label") if label.name]
         last = labels[-1]
         command(wiz, last)
-        box = message(1.5)
+        box = message(prog, 1.5)
         if box:
             shot("wizard-refused")
             g.press(box["node"], box["buttons"][0])
@@ -147,7 +115,7 @@ def add_in_browser(module, title, values, picture):
     (values typed into the page's first fields) and waits for the tree to count it."""
     g.double_click(node(tree, module + r" < \d+ >"))
     browser = subwindow(win, f"Base < {module} >")
-    maximise(browser)
+    maximise(browser, wide=400, checks=c)
     shot(f"{picture}-browser")
     g.click(g.find(win, role="push button", name="Ajouter", showing=True))
     wiz = wizard(title)
@@ -167,7 +135,7 @@ def add_in_browser(module, title, values, picture):
 def save(editor):
     """The record editor's "Sauver", a message it shows said and answered."""
     g.act(g.find(editor, role="push button", name="Sauver"))
-    box = message(2)
+    box = message(prog, 2)
     if box:
         c.info(f"on saving: {box['title']!r}: {box['text']!r}")
         shot("record-editor-save-message")
@@ -221,7 +189,7 @@ try:
     pane = g.find(win, role="tool bar", name="Toolbar2")
     g.click(g.find_all(pane, role="push button", showing=True)[0])
     editor = subwindow(win, r"Propriétés < Individu.*")
-    maximise(editor)
+    maximise(editor, wide=400, checks=c)
     shot("record-editor-new")
     editor_buttons = shown_buttons(win)
     c.check("Ajouter" not in editor_buttons and "Parent" not in editor_buttons,
@@ -308,7 +276,7 @@ try:
     exported = os.path.join(g.OUT, "Flore.csv")
     g.type_text(exported, g.find(dialog, role="text", showing=True))
     g.key("Return")
-    box = message(3)
+    box = message(prog, 3)
     if box:
         c.info(f"after the export: {box['title']!r}: {box['text']!r}")
         shot("query-export-message")
@@ -343,7 +311,7 @@ try:
     # ---- the end of the day: quit, leaving the query unsaved
     g.menu(win, "Fichier/Quitter")
     for _ in range(5):
-        box = message(3)
+        box = message(prog, 3)
         if not box:
             break
         c.info(f"on quitting: {box['title']!r}: {box['text']!r}")

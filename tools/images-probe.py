@@ -18,23 +18,11 @@ import subprocess
 import time
 
 import ombrelgui as g
+from probe_kit import extents, maximise, message, numbered_shots, showing, subwindow
 
 PHOTO = "Quercus-robur-P1-1.jpg"
 c = g.Checks()
-shots = iter(range(1, 100))
-
-
-def shot(what):
-    path = g.screenshot(f"{next(shots):02d}-{what}.png")
-    c.info(f"screenshot {os.path.basename(path)}")
-
-
-def showing(root, role=None, name=None):
-    return g.find_all(root, role=role, name=name, showing=True)
-
-
-def extents(node):
-    return node.queryComponent().getExtents(g.pyatspi.DESKTOP_COORDS)
+shot = numbered_shots(c)
 
 
 def inside(inner, outer, slack=2):
@@ -47,32 +35,8 @@ def overlap(a, b):
     return not (a.x + a.width <= b.x or b.x + b.width <= a.x or a.y + a.height <= b.y or b.y + b.height <= a.y)
 
 
-def subwindow(window, title):
-    return g.wait(lambda: next((w for w in g.subwindows(window) if g.re.fullmatch(title, w.name)), None), 10,
-                  f"a child window {title!r}")
-
-
-def maximise(sub):
-    """Maximises a child window by a double click on its title bar, as a user does."""
-    box = extents(sub)
-    c.info(f"child window {sub.name!r} opens at {box.width}x{box.height}")
-    if box.width > 900:
-        return
-    g.xdotool("mousemove", "--sync", box.x + 30, box.y + 6)
-    g.xdotool("click", "--repeat", 2, "--delay", 80, 1)
-    time.sleep(0.8)
-
-
-def message(timeout):
-    """The message box shown within timeout seconds, or None."""
-    try:
-        return prog.message_box(timeout=timeout)
-    except g.GuiError:
-        return None
-
-
 def answer_message(what, timeout=2):
-    box = message(timeout)
+    box = message(prog, timeout)
     if box:
         c.info(f"{what}: {box['title']!r}: {box['text']!r}")
         shot(f"{what}-message")
@@ -110,7 +74,7 @@ try:
     c.check(images_node.name == "Images < 1 >", "the main tree counts the sample's photograph", images_node.name)
     g.double_click(images_node)
     query = subwindow(win, r"Base < Images >")
-    maximise(query)
+    maximise(query, checks=c)
     time.sleep(1)
     shot("images-records")
     tabs = g.find(query, role="page tab list", showing=True)
@@ -268,7 +232,7 @@ finally:
         try:
             g.menu(prog.wait_window("Ombrelys.*", timeout=3), "Fichier/Quitter")
             for _ in range(5):
-                box = message(3)
+                box = message(prog, 3)
                 if not box:
                     break
                 c.info(f"on quitting: {box['title']!r}: {box['text']!r}")

@@ -13,29 +13,10 @@ import subprocess
 import time
 
 import ombrelgui as g
+from probe_kit import maximise, numbered_shots, subwindow
 
 c = g.Checks()
-shots = iter(range(1, 100))
-
-
-def shot(what):
-    path = g.screenshot(f"{next(shots):02d}-{what}.png")
-    c.info(f"screenshot {os.path.basename(path)}")
-
-
-def subwindow(window, title):
-    return g.wait(lambda: next((w for w in g.subwindows(window) if g.re.fullmatch(title, w.name)), None), 10,
-                  f"a child window {title!r}")
-
-
-def maximise(sub):
-    """Maximises a child window by a double click on its title bar, as a user does."""
-    box = sub.queryComponent().getExtents(g.pyatspi.DESKTOP_COORDS)
-    if box.width > 900:
-        return
-    g.xdotool("mousemove", "--sync", box.x + 30, box.y + 6)
-    g.xdotool("click", "--repeat", 2, "--delay", 80, 1)
-    time.sleep(0.8)
+shot = numbered_shots(c)
 
 
 def browse(win, tree, family):

@@ -18,50 +18,14 @@ import subprocess
 import time
 
 import ombrelgui as g
+from probe_kit import extents, maximise, message, numbered_shots, showing, subwindow
 
 c = g.Checks()
-shots = iter(range(1, 100))
-
-
-def shot(what):
-    path = g.screenshot(f"{next(shots):02d}-{what}.png")
-    c.info(f"screenshot {os.path.basename(path)}")
-    return path
-
-
-def showing(root, role=None, name=None):
-    return g.find_all(root, role=role, name=name, showing=True)
-
-
-def extents(node):
-    return node.queryComponent().getExtents(g.pyatspi.DESKTOP_COORDS)
-
-
-def subwindow(window, title):
-    return g.wait(lambda: next((w for w in g.subwindows(window) if g.re.fullmatch(title, w.name)), None), 10,
-                  f"a child window {title!r}")
-
-
-def maximise(sub):
-    """Maximises a child window by a double click on its title bar, as a user does."""
-    box = extents(sub)
-    if box.width > 900:
-        return
-    g.xdotool("mousemove", "--sync", box.x + 30, box.y + 6)
-    g.xdotool("click", "--repeat", 2, "--delay", 80, 1)
-    time.sleep(0.8)
-
-
-def message(timeout):
-    """The message box shown within timeout seconds, or None."""
-    try:
-        return prog.message_box(timeout=timeout)
-    except g.GuiError:
-        return None
+shot = numbered_shots(c)
 
 
 def answer_message(what, timeout=2):
-    box = message(timeout)
+    box = message(prog, timeout)
     if box:
         c.info(f"{what}: {box['title']!r}: {box['text']!r}")
         shot(f"{what}-message")
@@ -334,7 +298,7 @@ finally:
         try:
             g.menu(prog.wait_window("Ombrelys.*", timeout=3), "Fichier/Quitter")
             for _ in range(5):
-                box = message(3)
+                box = message(prog, 3)
                 if not box:
                     break
                 c.info(f"on quitting: {box['title']!r}: {box['text']!r}")

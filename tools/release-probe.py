@@ -16,23 +16,10 @@ import subprocess
 import time
 
 import ombrelgui as g
+from probe_kit import extents, message, numbered_shots, showing, subwindow
 
 c = g.Checks()
-shots = iter(range(1, 100))
-
-
-def shot(what):
-    path = g.screenshot(f"{next(shots):02d}-{what}.png")
-    c.info(f"screenshot {os.path.basename(path)}")
-    return path
-
-
-def extents(node):
-    return node.queryComponent().getExtents(g.pyatspi.DESKTOP_COORDS)
-
-
-def showing(root, role):
-    return [n for n in g.find_all(root, role=role) if "showing" in g.states(n)]
+shot = numbered_shots(c)
 
 
 def overlap(a, b):
@@ -43,13 +30,6 @@ def inside(inner, outer, slack=2):
     return (inner.x >= outer.x - slack and inner.y >= outer.y - slack
             and inner.x + inner.width <= outer.x + outer.width + slack
             and inner.y + inner.height <= outer.y + outer.height + slack)
-
-
-def message(timeout):
-    try:
-        return prog.message_box(timeout=timeout)
-    except g.GuiError:
-        return None
 
 
 def dark_share(full, box):
@@ -85,11 +65,6 @@ def look_at(window, what, frame=None):
         if not (button.name or g.text_of(button)) and dark_share(full, b) < 0.01:
             blank.append((b.x, b.y, b.width, b.height))
     c.check(not blank, f"{what}: every button shows a text or a picture", str(blank))
-
-
-def subwindow(window, title):
-    return g.wait(lambda: next((w for w in g.subwindows(window) if g.re.fullmatch(title, w.name)), None), 10,
-                  f"a child window {title!r}")
 
 
 def open_from_tree(label, title, what):
@@ -167,7 +142,7 @@ prog = g.start(base)
 code = None
 try:
     win = prog.wait_window("Ombrelys - Demo")
-    box = message(2)
+    box = message(prog, 2)
     c.check(box is None, "the sample opens without a message", str(box and box["text"]))
     look_at(win, "main-window")
     tree = g.find(win, role="tree")
@@ -185,7 +160,7 @@ try:
     c.check(not [w for w in prog.windows() if w.name == "Ombrelys - Demo"], "the main window hides behind the editor",
             str(prog.titles()))
     g.menu(structure, "Fichier/Fermer")
-    box = message(3)
+    box = message(prog, 3)
     c.check(box is None, "closing the unchanged structure asks nothing", str(box and box["text"]))
     win = prog.wait_window("Ombrelys - Demo")
     time.sleep(1)
@@ -216,7 +191,7 @@ try:
     time.sleep(1)
     c.check(not [w for w in prog.windows() if w.name not in before], "Escape closes the about box", str(prog.titles()))
     g.menu(win, "Fichier/Optimiser la base de données")
-    box = message(10)
+    box = message(prog, 10)
     c.check(box is not None and len(box["buttons"]) == 2, "the optimisation asks first", str(box and box["text"]))
     if box:
         look_at(box["node"], "optimisation-question")
@@ -235,7 +210,7 @@ finally:
             g.menu(win, "Fichier/Quitter")
             asked = []
             for _ in range(5):
-                box = message(3)
+                box = message(prog, 3)
                 if not box:
                     break
                 asked.append(box["text"])

@@ -17,21 +17,10 @@ import sqlite3
 import time
 
 import ombrelgui as g
+from probe_kit import message, numbered_shots
 
 c = g.Checks()
-shots = iter(range(1, 100))
-
-
-def shot(what):
-    path = g.screenshot(f"{next(shots):02d}-{what}.png")
-    c.info(f"screenshot {os.path.basename(path)}")
-
-
-def message(timeout):
-    try:
-        return prog.message_box(timeout=timeout)
-    except g.GuiError:
-        return None
+shot = numbered_shots(c)
 
 
 def export_to(editor, path):
@@ -107,7 +96,7 @@ try:
     # The export to a new file named without extension.
     exported = os.path.join(g.OUT, "Structure")
     export_to(editor, exported)
-    box = message(3)
+    box = message(prog, 3)
     c.check(box is None, "the export says nothing when it succeeds", str(box and box["text"]))
     written = exported + ".obx"
     ok = os.path.exists(written)
@@ -126,12 +115,12 @@ try:
     # The open base as target.
     size = os.path.getsize(demo)
     export_to(editor, demo)
-    box = message(5)
+    box = message(prog, 5)
     if box and box["title"] != "Ombrelys":
         c.info(f"the file dialog asks: {box['text']!r}")
         shot("replace-question")
         g.press(box["node"], "Yes|Oui")
-        box = g.wait(lambda: (lambda b: b if b and b["title"] == "Ombrelys" else None)(message(1)), 10,
+        box = g.wait(lambda: (lambda b: b if b and b["title"] == "Ombrelys" else None)(message(prog, 1)), 10,
                      "the program's message")
     c.check(box is not None and "base ouverte" in box["text"] and box["title"] == "Ombrelys",
             "the open base as target is refused with a message under the program's title", str(box))
@@ -142,13 +131,13 @@ try:
     c.check(os.path.exists(demo) and os.path.getsize(demo) >= size, "the open base is still there")
     # Shown just after the file dialog, the message had no active window to own it: its
     # closing leaves the editor open, the program asks nothing.
-    box = message(2)
+    box = message(prog, 2)
     c.check(box is None, "closing the message leaves the editor open, nothing asked", str(box and box["text"]))
     c.check(prog.running() and bool(g.find_all(editor, role="tree", showing=True)), "the editor is still open")
 
     # Closing without saving the changed expression.
     g.menu(editor, "Fichier/Fermer")
-    box = message(5)
+    box = message(prog, 5)
     if box:
         c.info(f"closing asks: {box['text']!r} {box['buttons']}")
         g.click(g.find(box["node"], role="push button", name="&?No|&?Non"))

@@ -16,14 +16,10 @@ import shutil
 import sys
 
 import ombrelgui as g
+from probe_kit import numbered_shots
 
 c = g.Checks()
-shots = iter(range(1, 100))
-
-
-def shot(what):
-    path = g.screenshot(f"{next(shots):02d}-{what}.png")
-    c.info(f"screenshot {os.path.basename(path)}")
+shot = numbered_shots(c)
 
 
 def digest(path):
