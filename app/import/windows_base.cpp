@@ -303,11 +303,7 @@ WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& t
     }
     QStringList refused;
     const QString why = completeByOpening(written.fileName(), refused);
-    // The check reads the base without writing: the engine's side files it leaves go with a
-    // last opening that closes cleanly.
     const QString check = why.isEmpty() ? db::CheckIntegrity(written.fileName()) : QString();
-    if (check == QLatin1String("ok"))
-        passOver(lcImport, "closing the checked base", [&] { db::OpenDatabase(written.fileName())->Close(); });
     removeSideFiles(written.fileName());
     if (!why.isEmpty())
         return failure(target, QStringLiteral("ouverture"), why);

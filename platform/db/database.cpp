@@ -278,11 +278,6 @@ bool IsClosedCleanly(const QString& path)
     return !detail::hasPendingWrites(path);
 }
 
-QString CheckIntegrity(const QString& path)
-{
-    return detail::integrityCheck(path);
-}
-
 namespace {
 
 // How long the probe waits for another connection's write to end before it calls the
@@ -326,6 +321,12 @@ QByteArray probeName(const QString& path)
 }
 
 } // namespace
+
+QString CheckIntegrity(const QString& path)
+{
+    // Read by the probe's name: a closed base gets no log beside it from the check.
+    return detail::integrityCheck(probeName(path));
+}
 
 FileProbe ProbeDatabase(const QString& path)
 {

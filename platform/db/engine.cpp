@@ -100,11 +100,11 @@ bool hasPendingWrites(const QString& path)
     return log.exists() && log.size() > 0;
 }
 
-QString integrityCheck(const QString& path)
+QString integrityCheck(const QByteArray& name)
 {
     sqlite3* handle = nullptr;
     QStringList answers;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
         // The indexes are ordered by the layer's collation: the check needs it to read them.
         registerCollation(handle);
         sqlite3_stmt* statement = nullptr;

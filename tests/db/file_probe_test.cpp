@@ -115,4 +115,23 @@ TEST(FileProbe, ABaseOpenInTheLayerReadsWithItsPendingWrites)
     EXPECT_EQ(db::CheckIntegrity(path), QStringLiteral("ok"));
 }
 
+// The engine's check of a closed base reads it as it stands: sound or damaged, it is
+// named so, and nothing is left beside the file.
+TEST(FileProbe, TheIntegrityCheckLeavesNothingBesideAClosedBase)
+{
+    support::TempFolder folder;
+    const QString sound = layerBaseWithRows(folder, QStringLiteral("sound.obx"));
+    const QString damaged = layerBaseWithRows(folder, QStringLiteral("damaged.obx"));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(file.size() / 2));
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(db::CheckIntegrity(sound), QStringLiteral("ok"));
+    EXPECT_NE(db::CheckIntegrity(damaged), QStringLiteral("ok"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), before);
+}
+
 } // namespace

@@ -50,7 +50,9 @@ TEST_F(ImportDriver, ReplacesTheBaseWithModulesAndQueriesOnly)
 {
     const import::ImportOutcome outcome = run();
     ASSERT_TRUE(outcome.replaced) << outcome.reason.toStdString();
-    EXPECT_FALSE(QFile::exists(import::ImportWorkFile(m_file.path())));
+    // Nothing of the work copy is left beside the base, its engine's log included.
+    for (const char* ending : {"", "-wal", "-shm"})
+        EXPECT_FALSE(QFile::exists(import::ImportWorkFile(m_file.path()) + QLatin1String(ending))) << ending;
     EXPECT_EQ(db::CheckIntegrity(m_file.path()), QStringLiteral("ok"));
     EXPECT_EQ(support::fileRows(m_file.path(), QStringLiteral("SELECT NomModule, Count(*) FROM RVTableDefs WHERE NomModule IN "
                                                  "(\"Collections\", \"Observations\") GROUP BY NomModule ORDER BY NomModule")),

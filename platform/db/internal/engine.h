@@ -76,9 +76,9 @@ private:
 // connection to close. Such a log left by a program that was killed waits for the next opening.
 bool hasPendingWrites(const QString& path);
 
-// SQLite's own check of the file, on a read-only connection of its own: "ok" when sound,
-// else one line per fault.
-QString integrityCheck(const QString& path);
+// SQLite's own check of the file named by its URI, on a read-only connection of its own:
+// "ok" when sound, else one line per fault.
+QString integrityCheck(const QByteArray& name);
 
 // Builds the error for SQLite's result code on a connection: the layer's own rule messages,
 // uniqueness, locks, missing objects.
