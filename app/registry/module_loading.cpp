@@ -278,6 +278,12 @@ void LoadAddinDefs()
     releaseRecordsets();
     TabAddins.clear();
     ColAddin.Clear();
+    // Taken before the rows are read: whatever changes them after this counts as
+    // another program's change when this one saves its structure.
+    if (const auto base = MainDB()) {
+        registry::RememberStructure(*base, QByteArray());
+        guarded("reading the structure's digest", [&] { registry::RememberStructure(*base); });
+    }
     const db::RecordsetPtr rows = openModuleRows();
     if (!rows)
         return;

@@ -35,6 +35,9 @@ namespace {
 const QString kDescripteur = QStringLiteral("Descripteur");
 const QString kLinkPrefix = QStringLiteral("ID ");
 const QString kLineBreak = QStringLiteral("\r\n");
+const QString kChangedElsewhere =
+    QStringLiteral("Un autre programme a modifié la structure de cette base depuis qu'elle a été lue ici. Fermez "
+                   "l'éditeur sans enregistrer, puis rouvrez-le pour travailler sur la structure actuelle.");
 
 // A module object that fails to answer leaves what the step would have changed.
 template <typename Step>
@@ -139,9 +142,66 @@ QString displayLines(const Cl_Editions& tab, const QString& module, QStringList&
     return TrimChar(lines.join(kLineBreak), kLineBreak);
 }
 
+// The writing and purge of a save in one transaction; false with the cause when any step
+// was refused, the base then as it was.
+bool saveStructure(qint16 last, QString& cause)
+{
+    const auto base = MainDB();
+    if (!base) {
+        cause = QStringLiteral("Aucune base n'est ouverte.");
+        return false;
+    }
+    // Another user's write may hold the base for a while: the user chooses to wait and try
+    // again, or to give up with nothing written.
+    for (;;) {
+        try {
+            base->BeginTrans();
+            break;
+        } catch (const db::Error& e) {
+            qCInfo(lcRegistry) << "the structure's save could not begin:" << e.number() << e.description();
+            if (!AskRetryWrite(e, registry::kStructureTable)) {
+                cause = QStringLiteral("Un autre programme écrit dans la base : %1.").arg(e.description());
+                return false;
+            }
+        }
+    }
+    bool saved = false;
+    QByteArray written;
+    try {
+        // The purge takes every row this registry lacks for a deletion: rows that another
+        // program wrote since this one read them would go with their tables and records.
+        if (registry::StructureChangedSinceRead(*base)) {
+            cause = kChangedElsewhere;
+        } else {
+            // A row left unwritten after a refusal would read as deleted: nothing is purged then.
+            saved = true;
+            for (qint16 slot = 0; slot <= last && saved; ++slot)
+                saved = UpgradeModuleDef(slot, &cause);
+            if (saved) {
+                PurgeDeletedModules();
+                PurgeDeletedFields();
+                written = registry::StructureDigest(*base);
+                base->CommitTrans();
+            }
+        }
+    } catch (const db::Error& e) {
+        qCWarning(lcRegistry) << "the structure's save was refused:" << e.number() << e.description();
+        cause = QStringLiteral("La base a refusé l'écriture : %1.").arg(e.description());
+        saved = false;
+    }
+    if (!saved) {
+        qCWarning(lcRegistry) << "the structure was not saved; the base is left as it was";
+        passOver(lcRegistry, "undoing the structure's save", [&] { base->Rollback(); });
+        return false;
+    }
+    // Read under the save's own lock: a second save of this editor compares with it.
+    registry::RememberStructure(*base, written);
+    return true;
+}
+
 } // namespace
 
-bool ValidateStructure(bool purge)
+bool ValidateStructure(bool purge, QString* cause)
 {
     const qint16 last = qint16(TabAddins.size()) - 1;
     RebuildColAddin();
@@ -151,34 +211,10 @@ bool ValidateStructure(bool purge)
             all = UpgradeModuleDef(slot) && all;
         return all;
     }
-    const auto base = MainDB();
-    if (!base)
-        return false;
-    // Another user's write may hold the base for a while: the user chooses to wait and try
-    // again, or to give up with nothing written.
-    for (;;) {
-        try {
-            base->BeginTrans();
-            break;
-        } catch (const db::Error& e) {
-            qCInfo(lcRegistry) << "the structure's save could not begin:" << e.number() << e.description();
-            if (!AskRetryWrite(e, registry::kStructureTable))
-                return false;
-        }
-    }
-    // A row left unwritten after a refusal would read as deleted: nothing is purged then.
-    bool saved = true;
-    for (qint16 slot = 0; slot <= last && saved; ++slot)
-        saved = UpgradeModuleDef(slot);
-    saved = saved && passOver(lcRegistry, "purging the deleted modules and fields", [] {
-        PurgeDeletedModules();
-        PurgeDeletedFields();
-    });
-    saved = saved && passOver(lcRegistry, "committing the structure's save", [&] { base->CommitTrans(); });
-    if (!saved) {
-        qCWarning(lcRegistry) << "the structure was not saved; the base is left as it was";
-        passOver(lcRegistry, "undoing the structure's save", [&] { base->Rollback(); });
-    }
+    QString why;
+    const bool saved = saveStructure(last, why);
+    if (!saved && cause)
+        *cause = why;
     RebuildColAddin();
     return saved;
 }

@@ -21,8 +21,12 @@ class Tabedition;
 // undoes them all, and the answer is false, the base as it was. ColAddin is rebuilt
 // before and, with purge, after. When another user's write holds the base, the user is
 // asked whether to try again ("Mise à jour"); Cancel answers false, the base as it was.
-// True when everything was written.
-bool ValidateStructure(bool purge);
+// With purge, nothing is written either when the structure table changed since the
+// registry read it (another program saved its structure meanwhile): the purge would
+// take that program's new modules and fields for deletions. True when everything was
+// written; false otherwise, and then `cause` (when given) receives the reason in the
+// user's words.
+bool ValidateStructure(bool purge, QString* cause = nullptr);
 
 // SyncModuleDef for every slot from 0 upward.
 void SyncAllModuleDefs();

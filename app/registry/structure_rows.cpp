@@ -49,21 +49,41 @@ bool seekRow(db::Recordset& rows, const QString& type, const QString& module, co
     return !rows.NoMatch();
 }
 
-// Sets one column of the pending row. A text that the column cannot hold (zero length
-// where refused, longer than its size) leaves the column's previous value, so that one
-// bad value costs that value only and not the whole row.
-void assign(db::Recordset& rows, const QString& column, const QVariant& value)
+// The refusal of a text that its column cannot hold, naming what the text is.
+[[noreturn]] void raiseTooLong(const QString& what, const QString& text, int size)
 {
+    throw db::Error(db::errFieldTooSmall, QStringLiteral("%1 « %2 » a %3 caractères ; la structure n'en garde que %4")
+                                              .arg(what, text)
+                                              .arg(text.size())
+                                              .arg(size));
+}
+
+// A key text of a row (module name, column) is checked before the row is looked for:
+// the engine would refuse the row it names, and the save would not say why.
+void requireFits(const QString& column, const QString& text, const QString& what)
+{
+    const int size = registry::StructureTextSize(column);
+    if (size > 0 && text.size() > size)
+        raiseTooLong(what, text, size);
+}
+
+// Sets one column of the pending row. A text longer than the column holds raises
+// db::Error naming it (`what`, else the column), so that no save reports success having
+// dropped a name; an empty text where the column refuses one stores Null. Any other
+// refusal of the engine costs that value only and not the whole row.
+void assign(db::Recordset& rows, const QString& column, const QVariant& value, const QString& what = QString())
+{
+    db::Field& field = rows.Fields(column);
+    QVariant stored = value;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (field.Type() == db::dbText && field.Size() > 0 && text.size() > field.Size())
+            raiseTooLong(what.isEmpty() ? QStringLiteral("la colonne %1").arg(column) : what, text, int(field.Size()));
+        if (text.isEmpty() && !field.AllowZeroLength())
+            stored = QVariant();
+    }
     try {
-        db::Field& field = rows.Fields(column);
-        if (value.typeId() == QMetaType::QString) {
-            const QString text = value.toString();
-            if (text.isEmpty() && !field.AllowZeroLength())
-                return;
-            if (field.Type() == db::dbText && field.Size() > 0 && text.size() > field.Size())
-                return;
-        }
-        field.setValue(value);
+        field.setValue(stored);
     } catch (const db::Error& e) {
         qCDebug(lcRegistry) << "structure column" << column << "refused its value:" << e.description();
     }
@@ -87,6 +107,7 @@ qint32 moduleFlags(const AddinInfo& slot)
 bool writeModuleRow(db::Database& base, db::Recordset& rows, const AddinInfo& slot)
 {
     const QString& module = slot.NomModule;
+    requireFits(QStringLiteral("NomModule"), module, QStringLiteral("le nom du module"));
     insertRow(base, kAddin, module, module);
     if (!seekRow(rows, kAddin, module, module))
         return false;
@@ -94,11 +115,11 @@ bool writeModuleRow(db::Database& base, db::Recordset& rows, const AddinInfo& sl
     PendingRowGuard guard(rows);
     assign(rows, QStringLiteral("Flags"), moduleFlags(slot));
     assign(rows, QStringLiteral("Index"), int(slot.Index));
-    assign(rows, QStringLiteral("NomObjet"), slot.NomObjet);
+    assign(rows, QStringLiteral("NomObjet"), slot.NomObjet, QStringLiteral("l'appellation élémentaire"));
     assign(rows, QStringLiteral("Validation"), QStringLiteral(""));
     assign(rows, QStringLiteral("Version"), slot.Version);
     assign(rows, QStringLiteral("ModuleConnexion"), slot.ModuleConnexion);
-    assign(rows, QStringLiteral("TextHelp"), slot.ChampsLabel);
+    assign(rows, QStringLiteral("TextHelp"), slot.ChampsLabel, QStringLiteral("l'appellation abrégée"));
     passOver(lcRegistry, QStringLiteral("icon of module ") + slot.NomModule,
              [&] { SaveIconBlob(rows.Fields(QStringLiteral("Icon")), slot.Icon); });
     return SaveRecord(rows, false);
@@ -124,17 +145,19 @@ void mendLinkColumn(db::Recordset& rows, Cl_Edition& field, const QString& modul
 bool writeFieldRow(db::Database& base, db::Recordset& rows, Cl_Edition& field, qint16 position, const QString& module)
 {
     const ChampEdition& definition = *field.ChpEdition();
+    requireFits(QStringLiteral("Table"), field.champ(), QStringLiteral("la colonne du champ"));
     insertRow(base, kTabEdit, field.champ(), module);
     if (!seekRow(rows, kTabEdit, module, field.champ()))
         return false;
     rows.Edit();
     PendingRowGuard guard(rows);
     assign(rows, QStringLiteral("Index"), int(position));
-    assign(rows, QStringLiteral("NomObjet"), field.Caption());
+    assign(rows, QStringLiteral("NomObjet"), field.Caption(), QStringLiteral("le nom du champ"));
     assign(rows, QStringLiteral("Validation"),
-           ValidationColumn(definition.ValidationRule, definition.ValidationTexte).toQVariant());
+           ValidationColumn(definition.ValidationRule, definition.ValidationTexte).toQVariant(),
+           QStringLiteral("la règle de validation avec son message"));
     assign(rows, QStringLiteral("Version"), QString::number(qint32(field.ctype())));
-    assign(rows, QStringLiteral("TextHelp"), field.TextHelp());
+    assign(rows, QStringLiteral("TextHelp"), field.TextHelp(), QStringLiteral("la description"));
     if (field.NomModule().isEmpty())
         field.setNomModule(module);
     assign(rows, QStringLiteral("ModuleConnexion"), field.NomModule());
@@ -159,11 +182,31 @@ void storeDefaultItems(const Cl_Edition& field, const QString& module)
     SetProperty(module, field.champ(), kDescripteur, items);
 }
 
-// True when the module row and every field row were saved.
-bool writeRows(db::Database& base, db::Recordset& rows, AddinInfo& slot)
+QString moduleCause(const AddinInfo& slot, const QString& why)
 {
-    if (!writeModuleRow(base, rows, slot))
+    return QStringLiteral("Module « %1 » : %2.").arg(slot.NomModule, why);
+}
+
+QString fieldCause(const AddinInfo& slot, const Cl_Edition& field, const QString& why)
+{
+    return QStringLiteral("Champ « %1.%2 » : %3.").arg(slot.NomModule, field.Caption(), why);
+}
+
+const QString kRowNotWritten = QStringLiteral("sa ligne de structure n'a pas pu être écrite");
+
+// True when the module row and every field row were saved; else `cause` says what the
+// first row refused was and why.
+bool writeRows(db::Database& base, db::Recordset& rows, AddinInfo& slot, QString& cause)
+{
+    try {
+        if (!writeModuleRow(base, rows, slot)) {
+            cause = moduleCause(slot, kRowNotWritten);
+            return false;
+        }
+    } catch (const db::Error& e) {
+        cause = moduleCause(slot, e.description());
         return false;
+    }
     if (!slot.TabEdit)
         return true;
     bool all = true;
@@ -171,13 +214,17 @@ bool writeRows(db::Database& base, db::Recordset& rows, AddinInfo& slot)
     for (qsizetype i = 0; i < fields.size(); ++i) {
         Cl_Edition& field = *fields[i];
         bool saved = false;
+        QString why = kRowNotWritten;
         try {
             saved = writeFieldRow(base, rows, field, qint16(i), slot.NomModule);
         } catch (const db::Error& e) {
             qCWarning(lcRegistry) << "field row" << slot.NomModule << field.champ() << "not written:" << e.description();
+            why = e.description();
         }
         if (saved)
             storeDefaultItems(field, slot.NomModule);
+        else if (all)
+            cause = fieldCause(slot, field, why);
         all = all && saved;
     }
     return all;
@@ -194,7 +241,7 @@ Variant ValidationColumn(const QString& rule, const QString& message)
     return rule + QLatin1Char('|') + message;
 }
 
-bool UpgradeModuleDef(qint16 slotNumber)
+bool UpgradeModuleDef(qint16 slotNumber, QString* cause)
 {
     if (slotNumber < 0 || std::size_t(slotNumber) >= TabAddins.size())
         return true;
@@ -207,14 +254,18 @@ bool UpgradeModuleDef(qint16 slotNumber)
         return false;
     db::RecordsetPtr rows;
     bool written = false;
+    QString why;
     try {
         rows = base->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
-        written = writeRows(*base, *rows, slot);
+        written = writeRows(*base, *rows, slot, why);
     } catch (const db::Error& e) {
         qCWarning(lcRegistry) << "rows of module" << slot.NomModule << "not written:" << e.description();
+        why = moduleCause(slot, e.description());
     }
     if (rows)
         passOver(lcRegistry, "closing the structure table", [&] { rows->Close(); });
+    if (!written && cause)
+        *cause = why;
     return written;
 }
 

@@ -47,8 +47,10 @@ Variant ValidationColumn(const QString& rule, const QString& message);
 // module to itself becomes a label there. A list field's items become the module's
 // descriptor list when it has none yet. A failed row update asks the user whether to
 // try again. True when every row of the slot was written (or the slot has none to
-// write); false when one was not.
-bool UpgradeModuleDef(qint16 slot);
+// write); false when one was not, and then `cause` (when given) names the first row
+// refused and why, in the user's words: a text longer than its column holds is such a
+// refusal, never dropped from a row that is saved.
+bool UpgradeModuleDef(qint16 slot, QString* cause = nullptr);
 
 // Replaces the content of a long-binary column of a row in edit mode with the picture's
 // image file bytes (PNG); nothing for a null icon.

@@ -6,6 +6,7 @@
 // common/table_schema.h); the opening of a base calls OpenStructure to create the table
 // or bring an older one up to date.
 
+#include <QByteArray>
 #include <QString>
 
 namespace db {
@@ -24,5 +25,23 @@ extern const QString kStructureIndex;   // "Unique": Type, NomModule, Table
 // when missing (refused while rows repeat a key) and hides the table. Reads and writes
 // no row; removes, retypes and resizes nothing; raises nothing.
 void OpenStructure(db::Database& base);
+
+// The characters that a text column of the structure table holds ("NomObjet": 50); 0 for
+// a column that is no text column of the table. The editor's name boxes take their
+// limits from here, so that no name is refused only when it is saved.
+int StructureTextSize(const QString& column);
+
+// A digest of every structure row but its icon (which each program encodes on its own):
+// two readings of a base give the same digest exactly when no row was added, removed or
+// changed in between. Raises db::Error when the table cannot be read.
+QByteArray StructureDigest(db::Database& base);
+
+// What the registry last read of a base's structure, so that a save does not take the
+// rows another program wrote since then for rows this program deleted. Remembered per
+// base file; StructureChangedSinceRead is false for a base whose structure was never
+// remembered, and raises db::Error when the table cannot be read.
+void RememberStructure(db::Database& base);
+void RememberStructure(db::Database& base, const QByteArray& digest);
+bool StructureChangedSinceRead(db::Database& base);
 
 } // namespace registry

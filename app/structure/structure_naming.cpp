@@ -1,5 +1,7 @@
 #include "structure/structure_naming.h"
 
+#include <algorithm>
+
 #include "common/pass_over.h"
 #include "common/text_helpers.h"
 #include "contract/enumerations.h"
@@ -129,6 +131,30 @@ bool ReservedModuleName(const QString& name, const QString& own)
     return baseHasName(name);
 }
 
+const QString kLinkPrefix = QStringLiteral("ID ");
+
+// The longest caption the structure table keeps for a field (its NomObjet).
+int longestCaption()
+{
+    return registry::StructureTextSize(QStringLiteral("NomObjet"));
+}
+
+// The longest name the structure table keeps for a module: its rows carry it in Table
+// and NomModule, and the link of "Individus" to it, when there is one, carries "ID "
+// followed by it in Table.
+int longestModuleName(bool linked)
+{
+    const int size = std::min(registry::StructureTextSize(QStringLiteral("Table")),
+                              registry::StructureTextSize(QStringLiteral("NomModule")));
+    return linked ? size - int(kLinkPrefix.size()) : size;
+}
+
+bool individualsLinkTo(const QString& module)
+{
+    const std::shared_ptr<Cl_Editions> fields = ModuleTabEdition(registry::kIndividus);
+    return fields && fields->Index(kLinkPrefix + module) >= 0;
+}
+
 } // namespace
 
 StructureNaming::StructureNaming(EditorState& state, StructureProperties& properties, Hooks hooks)
@@ -148,6 +174,14 @@ bool StructureNaming::ValidNewCaption(QString& name, const QString& module, cons
     if (name.isEmpty())
         return false;
     CleanFieldName(name);
+    if (name.size() > longestCaption()) {
+        if (withMessage)
+            desktop::MsgBox(QStringLiteral("Erreur: le nom de champ %1 compte %2 caractères").arg(name).arg(name.size())
+                                + QChar(u'\r')
+                                + QStringLiteral("Un nom de champ ne peut dépasser %1 caractères").arg(longestCaption()),
+                            desktop::vbOKOnly + desktop::vbCritical);
+        return false;
+    }
     bool accepted = !name.isEmpty() && !reservedColumn(name, module);
     if (accepted) {
         const std::shared_ptr<Cl_Editions> fields = ModuleTabEdition(module);
@@ -202,6 +236,19 @@ void StructureNaming::RenameModule(QString& former, QString& newName)
     const qint16 slot = ColAddin.Item(former);
     if (slot < 2 || std::size_t(slot) >= TabAddins.size())
         return;
+    // A name the structure table cannot keep would stop the whole save later.
+    const bool linked = individualsLinkTo(former);
+    const int longest = longestModuleName(linked);
+    if (newName.size() > longest) {
+        QString prompt = QStringLiteral("Impossible de renommer ce module: le Nom compte %1 caractères, la structure "
+                                        "n'en garde que %2")
+                             .arg(newName.size())
+                             .arg(longest);
+        if (linked)
+            prompt += QStringLiteral(", car le lien des Individus vers ce module s'enregistre sous « ID » suivi de son Nom");
+        desktop::MsgBox(prompt + kCrLf, desktop::vbOKOnly + desktop::vbCritical);
+        return;
+    }
     if (m_hooks.renameNode && !m_hooks.renameNode(former, newName))
         return;
     if (registry::ModuleImages* images = registry::moduleImages())

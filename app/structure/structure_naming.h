@@ -41,8 +41,10 @@ public:
     // Whether a field of the module may take the name, cleaned in place as a column name
     // is. A field's own key (`formerKey`, empty for a new field) lets it keep its own name.
     // Refused: an empty name, a reserved column of the module's table, another field's
-    // key, column or caption, a column the module's table has. With `withMessage` a
-    // refusal of a name that was not empty shows its critical message.
+    // key, column or caption, a column the module's table has, and a name longer than
+    // the structure table keeps for a caption (50 characters). With `withMessage` a
+    // refusal of a name that was not empty shows its critical message, which gives the
+    // limit for a name too long.
     bool ValidNewCaption(QString& name, const QString& module, const QString& formerKey, bool withMessage);
     // A free name for a new module: `base` ("Module" when empty, and then set to it), else
     // the base followed by " 1", " 2" and so on; a name is free when no node, module, table
@@ -54,7 +56,10 @@ public:
     // references; on success `former` becomes the new name and the change is recorded. A
     // name that is empty, the program's own, another node's or module's, a table's of the
     // base or one the trees keep (letter case ignored) is refused with its critical
-    // message and changes nothing; the two built-in modules keep their names silently.
+    // message and changes nothing; the two built-in modules keep their names silently. A
+    // name longer than the structure table keeps (50 characters, 47 while "Individus"
+    // links to the module, as "ID " and the name) is refused with a message that gives
+    // the limit and its reason.
     void RenameModule(QString& former, QString& newName);
     // The link field of "Individus" to the module `former` follows its rename, or goes
     // with the module when `newName` is empty (the field and its tree node).

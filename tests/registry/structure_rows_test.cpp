@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -275,6 +277,71 @@ TEST_F(StructureRows, QuotesAndBracketsInNamesAndCaptionsAreStoredAsTyped)
     EXPECT_EQ(tab->Item(Variant(1))->Champ(), QStringLiteral("Nom d'usage"));
     UpgradeModuleDef(slot);
     EXPECT_EQ(structureRowCount(), 3);
+}
+
+// A text longer than its column holds is never dropped from a row that is saved: the
+// slot's writing fails, names the text and the limit, and leaves the stored row as it was;
+// a text that fits exactly is stored whole.
+TEST_F(StructureRows, ATextLongerThanItsColumnFailsTheWritingWithItsCause)
+{
+    const QString module = QStringLiteral("Relevés");
+    const qint16 slot = addSlot(module);
+    const auto field = addField(slot, QStringLiteral("Hauteur"), ct_double, QStringLiteral("Hauteur"));
+    ASSERT_TRUE(UpgradeModuleDef(slot));
+
+    struct Case
+    {
+        const char* label;
+        std::function<void(const QString&)> set;
+        int limit;
+        QString type;
+        QString table;
+        QString column;
+        QString cause;  // %1 the text, %2 its length
+    };
+    const Case cases[] = {
+        {"field name", [&](const QString& t) { field->setCaption(t); }, 50, QStringLiteral("TabEdit"),
+         QStringLiteral("Hauteur"), QStringLiteral("NomObjet"),
+         QStringLiteral("Champ « Relevés.%1 » : le nom du champ « %1 » a %2 caractères ; la structure n'en garde que 50.")},
+        {"field help", [&](const QString& t) { field->setTextHelp(t); }, 255, QStringLiteral("TabEdit"),
+         QStringLiteral("Hauteur"), QStringLiteral("TextHelp"),
+         QStringLiteral("Champ « Relevés.Hauteur » : la description « %1 » a %2 caractères ; la structure n'en garde que 255.")},
+        {"record name", [&](const QString& t) { slotAt(slot).NomObjet = t; }, 50, QStringLiteral("Addin"), module,
+         QStringLiteral("NomObjet"),
+         QStringLiteral("Module « Relevés » : l'appellation élémentaire « %1 » a %2 caractères ; la structure n'en garde que 50.")},
+        {"display expression", [&](const QString& t) { slotAt(slot).ChampsLabel = t; }, 255, QStringLiteral("Addin"), module,
+         QStringLiteral("TextHelp"),
+         QStringLiteral("Module « Relevés » : l'appellation abrégée « %1 » a %2 caractères ; la structure n'en garde que 255.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QVariant before = structureRow(c.type, module, c.table)[c.column];
+        const QString tooLong = QString(c.limit + 1, u'é');
+        c.set(tooLong);
+        QString cause;
+        EXPECT_FALSE(UpgradeModuleDef(slot, &cause));
+        EXPECT_EQ(cause.toStdString(), c.cause.arg(tooLong).arg(c.limit + 1).toStdString());
+        EXPECT_EQ(structureRow(c.type, module, c.table)[c.column], before);
+
+        const QString fits = QString(c.limit, u'é');
+        c.set(fits);
+        EXPECT_TRUE(UpgradeModuleDef(slot));
+        EXPECT_EQ(structureRow(c.type, module, c.table)[c.column].toString(), fits);
+        c.set(QStringLiteral("Hauteur"));
+    }
+
+    // A module name or a link column too long is named before its row is looked for.
+    const QString longModule = QString(51, u'm');
+    addSlot(longModule);
+    QString cause;
+    EXPECT_FALSE(UpgradeModuleDef(qint16(TabAddins.size() - 1), &cause));
+    EXPECT_EQ(cause, QStringLiteral("Module « %1 » : le nom du module « %1 » a 51 caractères ; la structure n'en garde que 50.")
+                         .arg(longModule));
+    const auto link = addField(slot, QStringLiteral("Lien"), ct_lsliens, QStringLiteral("ID ") + QString(48, u'm'));
+    EXPECT_FALSE(UpgradeModuleDef(slot, &cause));
+    EXPECT_EQ(cause, QStringLiteral("Champ « Relevés.Lien » : la colonne du champ « ID %1 » a 51 caractères ; la structure "
+                                    "n'en garde que 50.")
+                         .arg(QString(48, u'm')));
 }
 
 QIcon twoColourIcon(int width, int height)

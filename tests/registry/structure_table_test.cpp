@@ -94,6 +94,41 @@ TEST_F(StructureTable, NewBaseGetsTheHiddenTableWithItsColumnsAndIndex)
     EXPECT_EQ(index.Fields(2).Name(), QStringLiteral("Table"));
 }
 
+// What a save compares with what the registry read: any row added, removed or changed
+// (a Null made empty included) counts, an icon written again does not, and a base never
+// read compares with nothing.
+TEST_F(StructureTable, TheDigestSeesEveryRowChangeButIcons)
+{
+    OpenStructure(*base);
+    ASSERT_FALSE(registry::StructureChangedSinceRead(*base));
+    base->Execute(QStringLiteral("INSERT INTO RVTableDefs ([Type], [Table], [NomModule], [NomObjet]) VALUES "
+                                 "(\"Addin\", \"Carnet\", \"Carnet\", \"Carnet\")"));
+    registry::RememberStructure(*base);
+    EXPECT_FALSE(registry::StructureChangedSinceRead(*base));
+    {
+        auto rs = base->OpenRecordset(kStructureTable, db::dbOpenTable);
+        rs->Edit();
+        rs->Fields(QStringLiteral("Icon")).AppendChunk(QByteArray("\x89PNG"));
+        rs->Update();
+    }
+    EXPECT_FALSE(registry::StructureChangedSinceRead(*base));
+
+    const QString changes[] = {
+        QStringLiteral("UPDATE RVTableDefs SET [Version]=\"\""),
+        QStringLiteral("UPDATE RVTableDefs SET [Version]=NULL"),
+        QStringLiteral("UPDATE RVTableDefs SET [Index]=1"),
+        QStringLiteral("INSERT INTO RVTableDefs ([Type], [Table], [NomModule]) VALUES (\"TabEdit\", \"Note\", \"Carnet\")"),
+        QStringLiteral("DELETE * FROM RVTableDefs WHERE [Table]=\"Note\""),
+    };
+    const bool changed[] = {true, true, true, true, true};
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(changes[i].toStdString());
+        base->Execute(changes[i], db::dbFailOnError);
+        EXPECT_EQ(registry::StructureChangedSinceRead(*base), changed[i]);
+        registry::RememberStructure(*base);
+    }
+}
+
 TEST_F(StructureTable, SecondOpeningChangesNothing)
 {
     OpenStructure(*base);

@@ -12,6 +12,7 @@
 #include "editing/fields.h"
 #include "models/model_services.h"
 #include "registry/registry_accessors.h"
+#include "registry/structure_rows.h"
 #include "support/chosen_file.h"
 #include "structure_editor_fixture.h"
 
@@ -76,6 +77,35 @@ protected:
         editor.Properties().MarkChanged(true);
         ASSERT_TRUE(editor.HasChanges());
         ASSERT_TRUE(editor.Toolbar1Button(QStringLiteral("save"))->isEnabled());
+    }
+
+    const QString releves = QStringLiteral("Relevés");
+
+    // Another program, opened on the same file, saves the module "Relevés" with a text
+    // field, makes its table and saves a record in it.
+    void anotherProgramSavesAModule()
+    {
+        const db::DatabasePtr other = db::OpenDatabase(file.path());
+        db::RecordsetPtr rows = other->OpenRecordset(registry::kStructureTable, db::dbOpenTable);
+        addModuleRow(*rows, releves, 6, QStringLiteral("User"), mf_User);
+        support::addUserFields(*rows, releves, {{"Note", ct_texte}}, 0);
+        rows->Close();
+        db::TableDefPtr table = other->CreateTableDef(releves);
+        table->AppendField(table->CreateField(QStringLiteral("ID Relevés"), db::dbLong));
+        table->AppendField(table->CreateField(QStringLiteral("Note"), db::dbText, 50));
+        other->AppendTableDef(table);
+        other->Execute(QStringLiteral("INSERT INTO [Relevés] ([ID Relevés], [Note]) VALUES (1, \"sous le col\")"),
+                       db::dbFailOnError);
+        other->Close();
+    }
+
+    static int anotherProgramsRecords()
+    {
+        auto rs = MainDB()->OpenRecordset(QStringLiteral("SELECT [Note] FROM [Relevés]"));
+        int count = 0;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            ++count;
+        return count;
     }
 
     static void clickSave(structure::Form12& editor)
@@ -157,6 +187,76 @@ TEST_F(StructureSave, ARefusedSaveKeepsTheEdits)
     settle();
     EXPECT_EQ(shown().size(), 7);
     EXPECT_EQ(rowCount(QStringLiteral("TabEdit"), QStringLiteral("Carnet"), QStringLiteral("Hauteur")), 0);
+}
+
+// Two programs on one base: the other one saved a new module, made its table and saved a
+// record in it after this one read the structure. This editor's save writes nothing and
+// says why (its purge would take that module for one it deleted); reopened on the
+// structure as it stands, the editor saves its own deletions and leaves that module whole.
+TEST_F(StructureSave, AStructureAnotherProgramChangedIsNotOverwritten)
+{
+    structure::Form12* editor = open();
+    ASSERT_TRUE(editor);
+    anotherProgramSavesAModule();
+    deleteInTheEditor(*editor);
+    const QString before = structureText();
+
+    messages.answer(desktop::vbOK);
+    clickSave(*editor);
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0].style, desktop::vbCritical);
+    EXPECT_EQ(shown()[0].prompt.toStdString(),
+              QStringLiteral("La structure n'a pas pu être enregistrée : la base n'a pas été modifiée.\r\n\r\n"
+                             "Un autre programme a modifié la structure de cette base depuis qu'elle a été lue ici. "
+                             "Fermez l'éditeur sans enregistrer, puis rouvrez-le pour travailler sur la structure "
+                             "actuelle.")
+                  .toStdString());
+    EXPECT_EQ(structureText().toStdString(), before.toStdString());
+    EXPECT_EQ(anotherProgramsRecords(), 1);
+    EXPECT_TRUE(editor->HasChanges());
+
+    // Closed without saving, the registry is read again, with the other program's module.
+    messages.answer(desktop::vbNo).answer(desktop::vbOK);
+    ASSERT_TRUE(editor->close());
+    settle();
+    ASSERT_EQ(shown().size(), 3);
+    ASSERT_TRUE(slotNames().contains(releves));
+    editor = open();
+    ASSERT_TRUE(editor);
+    deleteInTheEditor(*editor);
+    clickSave(*editor);
+    EXPECT_EQ(shown().size(), 3);
+    EXPECT_TRUE(editor->state().StructureSaved);
+    EXPECT_EQ(rowCount(QStringLiteral("TabEdit"), QStringLiteral("Carnet"), QStringLiteral("Hauteur")), 0);
+    EXPECT_EQ(rowCount(QStringLiteral("Addin"), QStringLiteral("Vide"), QStringLiteral("Vide")), 0);
+    EXPECT_EQ(rowCount(QStringLiteral("Addin"), releves, releves), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("TabEdit"), releves, QStringLiteral("Note")), 1);
+    EXPECT_EQ(anotherProgramsRecords(), 1);
+
+    // A second save of the same editor compares with what its first one wrote.
+    editor->Properties().MarkChanged(true);
+    clickSave(*editor);
+    EXPECT_EQ(shown().size(), 3);
+    EXPECT_FALSE(editor->HasChanges());
+}
+
+// The editor opened after another program saved its structure opens on the structure as
+// it now stands, in the main window's tree too, and its save keeps that program's module.
+TEST_F(StructureSave, TheEditorOpensOnTheStructureAnotherProgramSaved)
+{
+    anotherProgramSavesAModule();
+    messages.answer(desktop::vbOK); // the reading reports the missing library again
+    structure::Form12* editor = open();
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(slotNames().contains(releves));
+    EXPECT_TRUE(FindNode(*editor->TreeView1(), releves));
+    deleteInTheEditor(*editor);
+    clickSave(*editor);
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_TRUE(editor->state().StructureSaved);
+    EXPECT_EQ(rowCount(QStringLiteral("Addin"), releves, releves), 1);
+    EXPECT_EQ(anotherProgramsRecords(), 1);
 }
 
 // A base laid out by a later program keeps its structure rows as they are.
@@ -548,6 +648,53 @@ TEST_F(StructureMove, AddFieldAndLinkMenus)
     }
     editor->mnuliens_Click(0);
     EXPECT_EQ(individuals->Count(), links + 1);
+}
+
+// The link's column and caption are stored in its structure row: a link to a module whose
+// name makes "ID " and the name longer than the structure keeps is refused with the limit;
+// the program's caption, "Lien courant " and the name, is cut to what the row keeps.
+TEST_F(StructureMove, ALinkTheStructureCannotKeepIsRefused)
+{
+    structure::Form12* editor = open();
+    ASSERT_TRUE(editor);
+    const QString fits = QString(47, u'v');
+    const QString tooLong = QString(48, u'w');
+    for (const QString& name : {fits, tooLong}) {
+        AddinInfo slot;
+        slot.NomModule = name;
+        slot.ModuleConnexion = QStringLiteral("User");
+        slot.Index = qint16(TabAddins.size());
+        slot.TabEdit = std::make_shared<Cl_Editions>();
+        TabAddins.push_back(slot);
+    }
+    RebuildColAddin();
+    QTreeWidget& tree = *editor->TreeView1();
+    click(tree, FindNode(tree, QStringLiteral("Individus")));
+    const auto item = [&](const QString& name) {
+        for (int index = 0; index < editor->mnuliens().size(); ++index)
+            if (editor->mnuliens().at(index)->text() == name)
+                return index;
+        return -1;
+    };
+    ASSERT_GT(item(tooLong), 0);
+    const auto individuals = ModuleTabEdition(QStringLiteral("Individus"));
+    const int links = individuals->Count();
+    const qsizetype asked = messages.messages().size();
+
+    messages.answer(desktop::vbOK);
+    editor->mnuliens_Click(item(tooLong));
+    ASSERT_EQ(messages.messages().size(), asked + 1);
+    EXPECT_EQ(messages.messages().last().prompt,
+              QStringLiteral("Impossible de lier les Individus au module %1 : la colonne du lien, « ID » suivi du nom du "
+                             "module, compte 51 caractères, la structure n'en garde que 50")
+                  .arg(tooLong));
+    EXPECT_EQ(individuals->Count(), links);
+
+    editor->mnuliens_Click(item(fits));
+    EXPECT_EQ(messages.messages().size(), asked + 1);
+    const auto link = individuals->Item(QStringLiteral("ID ") + fits);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->Caption(), (QStringLiteral("Lien courant ") + fits).left(50));
 }
 
 namespace {

@@ -21,8 +21,8 @@
 namespace structuretest {
 namespace {
 
-const QString kYes = QStringLiteral("True");
-const QString kNo = QStringLiteral("False");
+const QString kYes = QStringLiteral("Vrai");
+const QString kNo = QStringLiteral("Faux");
 const QString kReadOnly = QStringLiteral(" <Lecture seule >");
 
 class StructureEditorsTest : public StructureEditorTest

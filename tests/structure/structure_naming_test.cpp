@@ -190,7 +190,7 @@ const CaptionCase kCaptions[] = {
     {"PointReplacedBeforeTheChecks", QStringLiteral("Date.Récolte"), {}, true, QStringLiteral("Date_Récolte")},
     {"BracketsAndSeparators", QStringLiteral("[a]!b;c"), {}, true, QStringLiteral("_a__b_c")},
     {"QuotesAndControlsRemoved", QStringLiteral("l'\"herbier\"`\r\n\x01"), {}, true, QStringLiteral("l'herbier")},
-    {"SeventyCharactersCutTo64", kSeventy, {}, true, QString(64, u'x')},
+    {"FiftyCharacters", QString(50, u'x'), {}, true, QString(50, u'x')},
     {"OneCharacter", QStringLiteral("a"), {}, true, QStringLiteral("a")},
     {"NothingLeftAfterCleaning", QStringLiteral(" \"` "), {}, false, QString()},
     {"OwnCaptionAgain", QStringLiteral("Note"), QStringLiteral("Note"), true, QStringLiteral("Note")},
@@ -254,6 +254,71 @@ TEST_F(NamingTest, AColumnOfTheTableThatNoFieldHoldsIsRefused)
     EXPECT_TRUE(naming.ValidNewCaption(name, kRecoltes, QString(), false));
 }
 
+// The structure table keeps 50 characters of a caption and of a module's name, and the
+// link of "Individus" to a module as "ID " and its name: a longer name is refused where
+// it is typed, with the limit, rather than stopping the save or being lost there.
+TEST_F(NamingTest, NamesLongerThanTheStructureKeepsAreRefusedWithTheLimit)
+{
+    const QString captionLimit = QStringLiteral("\rUn nom de champ ne peut dépasser 50 caractères");
+    const struct
+    {
+        QString input;
+        QString cleaned;
+    } captions[] = {{QString(51, u'x'), QString(51, u'x')}, {kSeventy, QString(64, u'x')}};
+    for (const auto& c : captions) {
+        QString quiet = c.input;
+        EXPECT_FALSE(naming.ValidNewCaption(quiet, kObservations, QString(), false));
+        EXPECT_EQ(quiet, c.cleaned);
+        EXPECT_TRUE(shown().isEmpty());
+        messages.answer(desktop::vbOK);
+        QString loud = c.input;
+        EXPECT_FALSE(naming.ValidNewCaption(loud, kObservations, QString(), true));
+        ASSERT_EQ(shown().size(), 1);
+        EXPECT_EQ(shown().first().prompt, QStringLiteral("Erreur: le nom de champ %1 compte %2 caractères")
+                                                  .arg(c.cleaned)
+                                                  .arg(c.cleaned.size())
+                                              + captionLimit);
+        EXPECT_EQ(shown().first().style, desktop::vbOKOnly + desktop::vbCritical);
+        openingMessages = int(messages.messages().size());
+    }
+
+    const struct
+    {
+        int length;
+        bool linked;
+        QString refusal;  // empty: accepted
+    } renames[] = {
+        {51, false, QStringLiteral("Impossible de renommer ce module: le Nom compte 51 caractères, la structure n'en garde "
+                                   "que 50\r\n")},
+        {48, true, QStringLiteral("Impossible de renommer ce module: le Nom compte 48 caractères, la structure n'en garde "
+                                  "que 47, car le lien des Individus vers ce module s'enregistre sous « ID » suivi de "
+                                  "son Nom\r\n")},
+        {47, true, QString()},
+    };
+    std::shared_ptr<Cl_Edition> link;
+    for (const auto& c : renames) {
+        SCOPED_TRACE(c.length);
+        if (c.linked && !link)
+            link = addLinkField(kObservations);
+        select(kObservations);
+        if (!c.refusal.isEmpty())
+            messages.answer(desktop::vbOK);
+        QString newName = QString(c.length, u'r');
+        naming.RenameModule(state.CurrentModule, newName);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(shown().isEmpty());
+            EXPECT_EQ(state.CurrentModule.size(), c.length);
+            EXPECT_EQ(link->champ().size(), 50);
+            continue;
+        }
+        ASSERT_EQ(shown().size(), 1);
+        EXPECT_EQ(shown().first().prompt.toStdString(), c.refusal.toStdString());
+        EXPECT_EQ(state.CurrentModule, kObservations);
+        EXPECT_FALSE(state.ChangedModules.has_value());
+        openingMessages = int(messages.messages().size());
+    }
+}
+
 // ---- new module names ----
 
 TEST_F(NamingTest, ANewModuleTakesTheFirstFreeNumber)
@@ -301,7 +366,7 @@ std::ostream& operator<<(std::ostream& out, const RenameCase& c)
 const RenameCase kRenames[] = {
     {"ProperCase", kObservations, QStringLiteral("relevés de terrain"), QStringLiteral("Relevés De Terrain")},
     {"Cleaned", kObservations, QStringLiteral("  notes.[brutes]  "), QStringLiteral("Notes__brutes_")},
-    {"CutTo64", kObservations, kSeventy, QStringLiteral("X") + QString(63, u'x')},
+    {"FiftyCharacters", kObservations, QString(50, u'x'), QStringLiteral("X") + QString(49, u'x')},
     {"OwnNameInOtherLetters", kObservations, QStringLiteral("OBSERVATIONS"), kObservations},
     {"Empty", kObservations, QString(), {}},
     {"OnlyBlanks", kObservations, QStringLiteral("   "), {}},

@@ -89,8 +89,8 @@ protected:
     QTableWidget* page = nullptr;
 };
 
-const QString kTrue = QStringLiteral("True");
-const QString kFalse = QStringLiteral("False");
+const QString kTrue = QStringLiteral("Vrai");
+const QString kFalse = QStringLiteral("Faux");
 
 // One row per registry slot with its status and library: the user modules private, the
 // plug-ins public with their library, the two built-in modules with the program's title.

@@ -20,6 +20,7 @@
 #include "registry/host_services.h"
 #include "registry/module_registry.h"
 #include "registry/module_sync.h"
+#include "registry/structure_table.h"
 #include "registry/registry_accessors.h"
 #include "session/base_context.h"
 #include "structure/window/structure_editor.h"
@@ -210,6 +211,20 @@ void Form12::mnuadd_Click(int Index)
             return;
     } else {
         column = QStringLiteral("ID ") + module;
+        // The link's column is stored in the structure row's Table: a module whose name
+        // leaves it too long cannot be linked, and is told so here rather than at the save.
+        const int longest = registry::StructureTextSize(QStringLiteral("Table"));
+        if (column.size() > longest) {
+            desktop::MsgBox(QStringLiteral("Impossible de lier les Individus au module %1 : la colonne du lien, « ID » "
+                                           "suivi du nom du module, compte %2 caractères, la structure n'en garde que %3")
+                                .arg(module)
+                                .arg(column.size())
+                                .arg(longest),
+                            desktop::vbOKOnly + desktop::vbCritical, kTitle);
+            return;
+        }
+        // The caption is the program's own: it is cut to what the structure keeps.
+        caption.truncate(registry::StructureTextSize(QStringLiteral("NomObjet")));
     }
     // A caption, key or column the list already holds gives the field it has.
     fields->Add(caption, type, Variant::missing(), kNewFieldHelp, column, true);
@@ -330,9 +345,12 @@ bool Form12::saveStructure()
     SyncAllModuleDefs();
     // A refused save leaves the base as it was: the edits and the change record stay, so
     // that the user can try again or is asked again on closing.
-    if (!ValidateStructure(true)) {
-        desktop::MsgBox(QStringLiteral("La structure n'a pas pu être enregistrée : la base n'a pas été modifiée."),
-                        desktop::vbCritical, kTitle);
+    QString cause;
+    if (!ValidateStructure(true, &cause)) {
+        QString prompt = QStringLiteral("La structure n'a pas pu être enregistrée : la base n'a pas été modifiée.");
+        if (!cause.isEmpty())
+            prompt += QStringLiteral("\r\n\r\n") + cause;
+        desktop::MsgBox(prompt, desktop::vbCritical, kTitle);
         return false;
     }
     m_setter.MarkChanged(false);

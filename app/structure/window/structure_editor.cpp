@@ -18,11 +18,14 @@
 #include <QTreeWidget>
 
 #include "common/colours_units.h"
+#include "common/pass_over.h"
 #include "platform/desktop/message_service.h"
 #include "registry/host_services.h"
 #include "registry/module_loading.h"
 #include "registry/module_registry.h"
+#include "registry/structure_table.h"
 #include "structure/field_type_table.h"
+#include "structure/structure_log.h"
 #include "widgets/splitter_bar.h"
 #include "widgets/tree_helpers.h"
 
@@ -455,9 +458,18 @@ void StructureEditorService::ShowStructureEditor(QWidget* owner)
     }
     if (!MainDB())
         return;
-    if (registry::MainWindowHost* host = registry::mainWindowHost()) {
-        if (!host->CloseChildWindows())
-            return;
+    registry::MainWindowHost* host = registry::mainWindowHost();
+    if (host && !host->CloseChildWindows())
+        return;
+    // Another program saved the structure since this one read it: the editor opens on the
+    // structure as it now stands, so that its save is not refused for a stale one.
+    const std::shared_ptr<db::Database> base = MainDB();
+    if (passOverValue(lcStructure, "comparing the structure with the one read",
+                      [&] { return registry::StructureChangedSinceRead(*base); })
+            .value_or(false)) {
+        LoadModules(true);
+        if (host)
+            host->LoadAddinGDI();
     }
     m_editor = new structure::Form12(owner);
     m_editor->Form_Load();

@@ -50,8 +50,8 @@ inline constexpr int kPictureKeyRole = Qt::UserRole + 21;
 inline constexpr int kModuleListMarker = 100;
 inline constexpr int kFieldListMarker = 200;
 
-// The text form of a Yes/No value on the property pages, which the flag rows' combo box
-// offers and reads back.
+// The text form of a Yes/No value on the property pages, in the words the rest of the
+// program shows ("Vrai", "Faux"), which the flag rows' combo box offers and reads back.
 QString BooleanText(bool value);
 
 // The expression evaluated on the record the module's recordset stands on, else on its
@@ -323,6 +323,8 @@ public:
     // Nothing while no base is open. A second call brings the open editor forward. Before
     // a new editor opens, the main window closes its child windows, whose recordsets and
     // field lists the editor's changes would leave behind; a cancel there opens nothing.
+    // When another program saved the structure since the registry read it, the registry
+    // is read again (with the main window's tree) before the editor opens.
     void ShowStructureEditor(QWidget* owner) override;
     // The open editor; null while none is.
     structure::Form12* Editor() const { return m_editor; }

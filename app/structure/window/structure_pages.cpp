@@ -17,7 +17,6 @@
 #include "common/text_helpers.h"
 #include "editing/field.h"
 #include "editing/fields.h"
-#include "editing/value_text.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "registry/field_expressions.h"
@@ -127,7 +126,7 @@ void guarded(const char* what, Step&& step)
 
 QString BooleanText(bool value)
 {
-    return editing::ValueText(Variant(value));
+    return value ? QStringLiteral("Vrai") : QStringLiteral("Faux");
 }
 
 void Form12::ShowModuleList(QString& module)
