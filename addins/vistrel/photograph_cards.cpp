@@ -164,10 +164,11 @@ QByteArray SlideStore::Slide(const QString& file)
     if (!m_table || file.isEmpty())
         return bytes;
     addins::passOver("reading a slide", [&] {
-        // The index compares without regard to case; the key must be the same text.
-        m_table->Seek(QStringLiteral("="), {file});
-        if (!m_table->NoMatch() && m_table->Fields(QStringLiteral("Fichier")).Value().toString() == file)
-            bytes = m_table->Fields(QStringLiteral("Diapositive")).Value().toByteArray();
+        for (const QString& key : db::ThumbnailKeys(file)) {
+            bytes = db::ReadThumbnailRow(*m_table, key);
+            if (!bytes.isEmpty())
+                return;
+        }
     });
     return bytes;
 }

@@ -55,8 +55,8 @@ public:
     SlideStore(const SlideStore&) = delete;
     SlideStore& operator=(const SlideStore&) = delete;
 
-    // The JPEG bytes stored for exactly that file text; empty when none are, or when the
-    // table cannot be read.
+    // The JPEG bytes stored for the file text, under the text itself or else its bare name
+    // (db::ThumbnailKeys); empty when none are, or when the table cannot be read.
     QByteArray Slide(const QString& file);
 
 private:

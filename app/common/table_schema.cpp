@@ -34,6 +34,21 @@ std::optional<bool> zeroLengthRule(const Column& wanted)
     return std::nullopt;
 }
 
+std::function<void(const BrokenRule&)>& brokenRuleSink()
+{
+    static std::function<void(const BrokenRule&)> sink;
+    return sink;
+}
+
+// The counter that keys the rows; empty when the table has none.
+QString counterColumn(const Table& wanted)
+{
+    for (const Column& column : wanted.columns)
+        if (column.flags & Counter)
+            return text(column.name);
+    return QString();
+}
+
 // The work on one table. Each step stands alone: the engine's refusal leaves the base as
 // it was and is logged, and the next step is tried.
 class TableWork
@@ -64,12 +79,12 @@ public:
 
 private:
     template <typename Action>
-    void step(const char* what, const char* item, Action&& action)
+    bool step(const char* what, const char* item, Action&& action)
     {
         QString label = QStringLiteral("table ") + m_name + u' ' + text(what);
         if (item)
             label += u' ' + text(item);
-        passOver(lcCommon, label, std::forward<Action>(action));
+        return passOver(lcCommon, label, std::forward<Action>(action));
     }
 
     // A column of a table yet to be created takes every setting at once.
@@ -100,15 +115,17 @@ private:
 
     // A stored column of the described type (and size, for text) takes its settings again;
     // each is tried alone and only when it differs, so that a second run writes nothing.
-    // Another column of that name is not ours to change.
-    void applySettings(db::Field& field, const Column& wanted)
+    // Another column of that name is not ours to change. A rule refused on a column added
+    // just now is the addition's doing, not the rows'.
+    void applySettings(db::Field& field, const Column& wanted, bool added)
     {
         if (field.Type() != wanted.type || (wanted.type == db::dbText && wanted.size > 0 && field.Size() != wanted.size))
             return;
         if (wanted.defaultValue && field.DefaultValue() != text(wanted.defaultValue))
             step("default of", wanted.name, [&] { field.setDefaultValue(text(wanted.defaultValue)); });
-        if ((wanted.flags & Required) && !field.Required())
-            step("required rule of", wanted.name, [&] { field.setRequired(true); });
+        if ((wanted.flags & Required) && !field.Required()
+            && !step("required rule of", wanted.name, [&] { field.setRequired(true); }) && !added)
+            handOver({text(wanted.name)}, false, QString());
         const std::optional<bool> zeroLength = zeroLengthRule(wanted);
         if (zeroLength && holdsText(wanted.type) && field.AllowZeroLength() != *zeroLength)
             step("zero-length rule of", wanted.name, [&] { field.setAllowZeroLength(*zeroLength); });
@@ -121,25 +138,36 @@ private:
             step("column", wanted.name, [&] { m_table->AppendField(newField(wanted)); });
             return;
         }
-        if (!m_table->FindField(name))
+        const bool added = !m_table->FindField(name);
+        if (added)
             step("new column", wanted.name, [&] { m_table->AppendField(addedField(wanted)); });
         if (db::Field* stored = m_table->FindField(name))
-            applySettings(*stored, wanted);
+            applySettings(*stored, wanted, added);
     }
 
     void ensureIndex(const Index& wanted)
     {
         if (m_table->FindIndex(text(wanted.name)))
             return;
-        step("index", wanted.name, [&] {
+        const QStringList columns = text(wanted.columns).split(u';');
+        const bool built = step("index", wanted.name, [&] {
             db::IndexPtr index = m_table->CreateIndex(text(wanted.name));
             index->setPrimary(wanted.primary);
             index->setUnique(wanted.unique);
             index->setIgnoreNulls(wanted.ignoreNulls);
-            for (const QString& column : text(wanted.columns).split(u';'))
+            for (const QString& column : columns)
                 index->AppendField(index->CreateField(column));
             m_table->AppendIndex(index);
         });
+        if (!built && wanted.unique && !wanted.primary)
+            handOver(columns, true, text(wanted.name));
+    }
+
+    void handOver(const QStringList& columns, bool unique, const QString& index) const
+    {
+        const QString key = counterColumn(m_wanted);
+        if (!key.isEmpty())
+            HandOverBrokenRule({m_name, key, columns, unique, index});
     }
 
     db::Database& m_base;
@@ -149,6 +177,19 @@ private:
 };
 
 } // namespace
+
+void SetBrokenRuleSink(std::function<void(const BrokenRule&)> sink)
+{
+    brokenRuleSink() = std::move(sink);
+}
+
+bool HandOverBrokenRule(const BrokenRule& rule)
+{
+    if (!brokenRuleSink())
+        return false;
+    brokenRuleSink()(rule);
+    return true;
+}
 
 int StoredLayoutVersion(db::Database& base)
 {

@@ -5,7 +5,11 @@
 // older one up to date. The structure table and the tables of the shared models are
 // described this way.
 
+#include <functional>
 #include <span>
+
+#include <QString>
+#include <QStringList>
 
 namespace db {
 class Database;
@@ -53,6 +57,24 @@ struct Table
     bool fillAddedColumns = false;
 };
 
+// A rule of a table that the rows it holds break: a required column left without its rule,
+// or a unique index left unbuilt. The rows are named by their counter key column.
+struct BrokenRule
+{
+    QString table;
+    QString keyColumn;
+    QStringList columns; // the required column, or the index's columns
+    bool unique = false;
+    QString index; // the unique index's name
+};
+
+// While set, each rule that stored rows break is handed to it in place of its log line or
+// message, here and for the module tables, so that a caller that mends the rows (the
+// conversion of a Windows base) reports them itself.
+void SetBrokenRuleSink(std::function<void(const BrokenRule&)> sink);
+// Hands the rule to the sink; false when none is set.
+bool HandOverBrokenRule(const BrokenRule& rule);
+
 // The layout of the tables this program owns. A base records the layout it was given in
 // its "LayoutVersion" property; the opening brings an older one up to this, and leaves a
 // newer one (written by a later program) as it is.
@@ -73,7 +95,9 @@ void RecordLayoutVersion(db::Database& base);
 // their settings again where they differ, so that a second run writes nothing; hides the
 // table when it is described hidden; adds each missing index. A step the engine refuses
 // (rows breaking a rule or an index, a closed base) is logged and passed over, keeping
-// what was stored. Writes no row itself; never removes, retypes, resizes or shows
+// what was stored; a required rule of a stored column or a unique index that the stored
+// rows break goes to the broken-rule sink when one is set and the table has a counter.
+// Writes no row itself; never removes, retypes, resizes or shows
 // anything, turns off a required rule or clears a default; raises nothing. Leaves a base
 // of a newer layout untouched.
 void EnsureTable(db::Database& base, const Table& wanted);

@@ -108,7 +108,7 @@ QImage ThumbnailStore::GetThumbnail(const QString& file, const QString& copyTo, 
         picture = decoded(jpeg);
     }
     if (picture.isNull()) {
-        QString name = key; // becomes the bare name when nothing exists at the key
+        QString name = key; // the lookup cuts it to its bare name
         const QString image = ResolveImageFile(name);
         const QByteArray made = image.isEmpty() ? QByteArray() : MakeThumbnail(image);
         const QImage madePicture = decoded(made);
@@ -116,15 +116,17 @@ QImage ThumbnailStore::GetThumbnail(const QString& file, const QString& copyTo, 
             jpeg = made;
             picture = madePicture;
             StoreThumbnail(jpeg, key);
-        } else {
-            if (refresh) {
-                jpeg = ReadThumbnail(key);
+        } else if (image.isEmpty()) {
+            // Found nowhere: what is stored for it, by the rule the plug-ins read it by too.
+            for (const QString& stored : db::ThumbnailKeys(key)) {
+                jpeg = ReadThumbnail(stored);
                 picture = decoded(jpeg);
+                if (!picture.isNull())
+                    break;
             }
-            if (picture.isNull() && image.isEmpty() && name != key) {
-                jpeg = ReadThumbnail(name);
-                picture = decoded(jpeg);
-            }
+        } else if (refresh) {
+            jpeg = ReadThumbnail(key);
+            picture = decoded(jpeg);
         }
     }
     if (picture.isNull())
@@ -188,13 +190,7 @@ QByteArray ThumbnailStore::ReadThumbnail(const QString& key)
 {
     if (!m_table || key.isEmpty())
         return QByteArray();
-    return passOverValue(lcImages, "reading a thumbnail", [&] {
-               // The index compares without regard to case; the key must be the same text.
-               m_table->Seek(QStringLiteral("="), {key});
-               if (m_table->NoMatch() || m_table->Fields(kKeyColumn).Value().toString() != key)
-                   return QByteArray();
-               return m_table->Fields(kBytesColumn).Value().toByteArray();
-           })
+    return passOverValue(lcImages, "reading a thumbnail", [&] { return db::ReadThumbnailRow(*m_table, key); })
         .value_or(QByteArray());
 }
 

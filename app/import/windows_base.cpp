@@ -1,5 +1,9 @@
 #include "import/windows_base.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +11,9 @@
 
 #include "common/file_dialog.h"
 #include "common/pass_over.h"
+#include "common/table_schema.h"
+#include "contract/field.h"
+#include "contract/field_tab.h"
 #include "images/thumbnail_store.h"
 #include "import/import_log.h"
 #include "import/old_base.h"
@@ -15,7 +22,9 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/desktop/message_service.h"
+#include "registry/field_definitions.h"
 #include "registry/ini_file.h"
+#include "registry/module_registry.h"
 #include "registry/module_tables.h"
 #include "session/base_context.h"
 
@@ -25,6 +34,7 @@ constexpr int kBaseFiles = 8;
 const QString kStructureTable = QStringLiteral("RVTableDefs");
 const QString kThumbnailTable = QStringLiteral("RVThumbnails");
 const QString kDefaultBaseKey = QStringLiteral("Général.DefaultBase");
+const QString kKeptRow = QStringLiteral("gardée, d'autres lignes en dépendent, la règle reste inactive");
 // Buffer of the copy into the new base's temporary file.
 constexpr qint64 kCopyChunk = 1 << 20;
 
@@ -105,42 +115,60 @@ QString addThumbnails(const QString& sideFile, const QString& basePath, QStringL
     db::Database& from = side.base->database();
     if (!from.FindTableDef(kThumbnailTable))
         return QString();
+    QStringList lines;
     try {
         const db::DatabasePtr base = db::OpenDatabase(basePath);
         images::EnsureThumbnailTable(*base);
-        const db::RecordsetPtr rows = from.OpenRecordset(QStringLiteral("SELECT * FROM ") + kThumbnailTable);
-        const db::RecordsetPtr table = base->OpenRecordset(kThumbnailTable, db::dbOpenTable);
-        QStringList columns;
-        for (int i = 0; i < table->FieldCount(); ++i)
-            columns << table->Fields(i).Name();
-        qint64 copied = 0;
-        for (; !rows->IsEOF(); rows->MoveNext()) {
-            table->AddNew();
-            for (int i = 0; i < rows->FieldCount(); ++i)
-                if (const QString name = rows->Fields(i).Name(); columns.contains(name, Qt::CaseInsensitive))
-                    table->Fields(name).setValue(rows->Fields(i).Value());
-            try {
-                table->Update();
-                ++copied;
-            } catch (const db::Error& e) {
-                table->CancelUpdate();
-                report << QStringLiteral("%1 : ligne « %2 » refusée : %3")
-                              .arg(kThumbnailTable, rows->Fields(QStringLiteral("Fichier")).Value().toString(), e.description());
+        // All of them or none: a failure half-way leaves the table as it was.
+        base->BeginTrans();
+        try {
+            const db::RecordsetPtr rows = from.OpenRecordset(QStringLiteral("SELECT * FROM ") + kThumbnailTable);
+            const db::RecordsetPtr table = base->OpenRecordset(kThumbnailTable, db::dbOpenTable);
+            QStringList columns;
+            for (int i = 0; i < table->FieldCount(); ++i)
+                columns << table->Fields(i).Name();
+            qint64 copied = 0;
+            for (; !rows->IsEOF(); rows->MoveNext()) {
+                table->AddNew();
+                for (int i = 0; i < rows->FieldCount(); ++i)
+                    if (const QString name = rows->Fields(i).Name(); columns.contains(name, Qt::CaseInsensitive))
+                        table->Fields(name).setValue(rows->Fields(i).Value());
+                try {
+                    table->Update();
+                    ++copied;
+                } catch (const db::Error& e) {
+                    table->CancelUpdate();
+                    lines << QStringLiteral("%1 : ligne « %2 » refusée : %3")
+                                 .arg(kThumbnailTable, rows->Fields(QStringLiteral("Fichier")).Value().toString(),
+                                      e.description());
+                }
             }
+            rows->Close();
+            table->Close();
+            base->CommitTrans();
+            lines << QStringLiteral("%1 : %2 lignes").arg(kThumbnailTable).arg(copied);
+        } catch (const db::Error&) {
+            base->Rollback();
+            throw;
         }
-        rows->Close();
-        table->Close();
         base->Close();
-        report << QStringLiteral("%1 : %2 lignes").arg(kThumbnailTable).arg(copied);
     } catch (const db::Error& e) {
         return e.description();
     }
+    report << lines;
     return QString();
+}
+
+// The report's line for thumbnails left out: the side file, why, and that they come back.
+QString thumbnailsLeftOut(const QString& sideFile, const QString& why)
+{
+    return QStringLiteral("%1 : miniatures non reprises (%2 : %3) ; elles seront refaites à partir des images")
+        .arg(kThumbnailTable, QDir::toNativeSeparators(sideFile), why);
 }
 
 // The keys of the rows that break the rule: a Null in the required column, or the values of
 // a row of a smaller key again under the unique index.
-QVariantList breakingRows(db::Database& base, const registry::BrokenRule& rule)
+QVariantList breakingRows(db::Database& base, const schema::BrokenRule& rule)
 {
     if (rule.columns.isEmpty())
         return {};
@@ -174,16 +202,90 @@ qint64 rowTotal(db::Database& base)
     return total;
 }
 
+// A column that holds keys of a table's rows.
+struct Link
+{
+    QString table;
+    QString column;
+};
+
+// The shared tables that the fields of a kind point at.
+struct SharedTableLink
+{
+    TypeChamp type;
+    const char* table; // UTF-8
+};
+constexpr std::array<SharedTableLink, 3> kSharedTableLinks = {{
+    {ct_lsbotanistes, "Collecteurs"},
+    {ct_lstaxons, "Taxons"},
+    {ct_lslocalites, "Localités"},
+}};
+// A taxon points at its ranks and at its valid name.
+constexpr std::array<const char*, 5> kTaxonLinks = {"ID Famille", "ID Genre", "ID Espèce", "ID Infra", "ID Valid"};
+
+// The columns that point at rows of the shared table: the fields of that kind of every
+// module, and the taxa's own links. None for another table.
+std::vector<Link> linksTo(const QString& table)
+{
+    std::vector<Link> links;
+    const auto shared = std::find_if(kSharedTableLinks.begin(), kSharedTableLinks.end(),
+                                     [&](const SharedTableLink& link) { return table == QString::fromUtf8(link.table); });
+    if (shared == kSharedTableLinks.end())
+        return links;
+    for (const AddinInfo& module : TabAddins) {
+        const std::shared_ptr<Tabedition> fields = LoadTabEdition(module.NomModule, true);
+        if (!fields)
+            continue;
+        for (const Tabedition::Field& field : fields->NewEnum())
+            if (field && field->ctype == shared->type)
+                if (const std::optional<registry::ModuleColumn> column = registry::FieldColumn(*field))
+                    links.push_back({module.NomModule, column->name});
+    }
+    if (table == QLatin1String("Taxons"))
+        for (const char* column : kTaxonLinks)
+            links.push_back({table, QString::fromUtf8(column)});
+    return links;
+}
+
+// Whether another row points at the row of that key; a link that cannot be read counts as
+// one, so that nothing is left out on a doubt.
+bool pointedAt(db::Database& base, const schema::BrokenRule& rule, const std::vector<Link>& links, qint64 key)
+{
+    for (const Link& link : links) {
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+                          .arg(db::bracketJetName(link.table), db::bracketJetName(link.column))
+                          .arg(key);
+        if (link.table == rule.table)
+            sql += QStringLiteral(" AND %1 <> %2").arg(db::bracketJetName(rule.keyColumn)).arg(key);
+        const std::optional<bool> used = passOverValue(lcImport, "looking for links", [&] {
+            const db::RecordsetPtr count = base.OpenRecordset(sql);
+            const bool found = count->Fields(0).Value().toLongLong() > 0;
+            count->Close();
+            return found;
+        });
+        if (used.value_or(true))
+            return true;
+    }
+    return false;
+}
+
 // Leaves out of the base the rows that break the rules, each named in the report with its
 // table, its key and the rule. A row whose deletion would take other rows with it (the
-// records of an individual) is kept, and the rule stays off until the row is mended.
-void leaveOutBrokenRows(db::Database& base, const std::vector<registry::BrokenRule>& broken, QStringList& report)
+// records of an individual), or that other rows point at (a collector, a taxon or a
+// locality that records name), is kept, and the rule stays off until the row is mended.
+void leaveOutBrokenRows(db::Database& base, const std::vector<schema::BrokenRule>& broken, QStringList& report)
 {
-    for (const registry::BrokenRule& rule : broken) {
-        const QString why = rule.unique
-                                ? QStringLiteral("même valeur qu'une autre ligne sous l'index unique « %1 »").arg(rule.index)
-                                : QStringLiteral("le champ requis « %1 » est vide").arg(rule.columns.value(0));
+    for (const schema::BrokenRule& rule : broken) {
+        const QString why = rule.unique ? QStringLiteral("même valeur qu'une autre ligne sous l'index unique « %1 »")
+                                              .arg(rule.columns.join(QStringLiteral(", ")))
+                                        : QStringLiteral("le champ requis « %1 » est vide").arg(rule.columns.value(0));
+        const std::vector<Link> links = linksTo(rule.table);
         for (const QVariant& key : breakingRows(base, rule)) {
+            if (pointedAt(base, rule, links, key.toLongLong())) {
+                report << QStringLiteral("%1 : ligne %2 = %3 %4 : %5")
+                              .arg(rule.table, rule.keyColumn, key.toString(), kKeptRow, why);
+                continue;
+            }
             const qint64 before = rowTotal(base);
             base.BeginTrans();
             bool alone = false;
@@ -201,9 +303,7 @@ void leaveOutBrokenRows(db::Database& base, const std::vector<registry::BrokenRu
             else
                 base.Rollback();
             report << QStringLiteral("%1 : ligne %2 = %3 %4 : %5")
-                          .arg(rule.table, rule.keyColumn, key.toString(),
-                               alone ? QStringLiteral("refusée")
-                                     : QStringLiteral("gardée, d'autres lignes en dépendent, la règle reste inactive"),
+                          .arg(rule.table, rule.keyColumn, key.toString(), alone ? QStringLiteral("refusée") : kKeptRow,
                                why);
         }
     }
@@ -222,8 +322,8 @@ void removeSideFiles(const QString& path)
 // default base stays as it was. Why not, or an empty text.
 QString completeByOpening(const QString& path, QStringList& report)
 {
-    std::vector<registry::BrokenRule> broken;
-    registry::SetBrokenRuleSink([&](const registry::BrokenRule& rule) { broken.push_back(rule); });
+    std::vector<schema::BrokenRule> broken;
+    schema::SetBrokenRuleSink([&](const schema::BrokenRule& rule) { broken.push_back(rule); });
     const QString defaultBase = ReadINI(kDefaultBaseKey);
     BaseContext& context = BaseContext::current();
     context.close();
@@ -245,7 +345,7 @@ QString completeByOpening(const QString& path, QStringList& report)
         why = e.description();
     }
     context.close();
-    registry::SetBrokenRuleSink(nullptr);
+    schema::SetBrokenRuleSink(nullptr);
     WriteINI(kDefaultBaseKey, defaultBase);
     return why;
 }
@@ -293,11 +393,14 @@ WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& t
         return failure(target, QStringLiteral("écriture"), why);
     written.close();
     copy.base.reset(); // the staging folder goes
-    // The side file's thumbnails join the new base, which uses no side file.
+    // The side file's thumbnails join the new base, which uses no side file. A side file
+    // that cannot be read costs only them: they are made again from the pictures.
     if (const QString side = images::ThumbnailSideFile(source); !side.isEmpty() && QFileInfo::exists(side)) {
         QStringList lines;
-        if (const QString why = addThumbnails(side, written.fileName(), lines); !why.isEmpty())
-            return failure(side, QStringLiteral("miniatures"), why);
+        if (const QString why = addThumbnails(side, written.fileName(), lines); !why.isEmpty()) {
+            qCInfo(lcImport).noquote() << "thumbnails left out:" << side << ":" << why;
+            lines = QStringList{thumbnailsLeftOut(side, why)};
+        }
         lines.prepend(conversion.report);
         conversion.report = lines.join(QLatin1Char('\n'));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/pass_over.h"
+#include "common/table_schema.h"
 #include "common/text_helpers.h"
 #include "contract/field.h"
 #include "contract/field_tab.h"
@@ -28,17 +29,10 @@ const QString kPrimaryKey = QStringLiteral("PrimaryKey");
 const QString kMixUnique = QStringLiteral("MixUnique");
 const QString kIndividuUnique = QStringLiteral("IndividuUnique");
 
-std::function<void(const BrokenRule&)>& brokenRuleSink()
-{
-    static std::function<void(const BrokenRule&)> sink;
-    return sink;
-}
-
-// A required rule the rows refused goes to the sink, when one is set.
+// A required rule the rows refused goes to the broken-rule sink, when one is set.
 void handOverRequired(const QString& table, const QString& column)
 {
-    if (brokenRuleSink())
-        brokenRuleSink()({table, QStringLiteral("ID ") + table, {column}, false, QString()});
+    schema::HandOverBrokenRule({table, QStringLiteral("ID ") + table, {column}, false, QString()});
 }
 
 struct TypeColumn
@@ -368,10 +362,10 @@ bool buildIndexes(db::TableDef& table, const std::vector<WantedIndex>& wanted, E
         }
         if (hasIndexNamed(table, index.name))
             continue;
-        if (!index.primary && brokenRuleSink()) {
-            brokenRuleSink()({steps.module(), QStringLiteral("ID ") + steps.module(), index.fields, true, index.name});
+        if (!index.primary
+            && schema::HandOverBrokenRule(
+                {steps.module(), QStringLiteral("ID ") + steps.module(), index.fields, true, index.name}))
             continue;
-        }
         steps.report(index.failure, index.failure == TableFailure::IndividuUnique ? TabAddins.front().NomModule
                                                                                    : index.caption);
         if (index.primary)
@@ -418,11 +412,6 @@ std::optional<ModuleColumn> FieldColumn(const ChampEdition& field)
         return ModuleColumn{name, entry.dbType, entry.size, entry.zeroLength};
     }
     return std::nullopt;
-}
-
-void SetBrokenRuleSink(std::function<void(const BrokenRule&)> sink)
-{
-    brokenRuleSink() = std::move(sink);
 }
 
 } // namespace registry

@@ -18,7 +18,6 @@
 // fields. It never retypes, resizes or removes a column: removing the columns of
 // deleted fields is the purge's work.
 
-#include <functional>
 #include <optional>
 
 #include <QString>
@@ -45,21 +44,6 @@ struct ModuleColumn
 // (10, 16 and any unknown value). A link field's column is "ID " + the linked module.
 std::optional<ModuleColumn> FieldColumn(const ChampEdition& field);
 
-// A rule of a module table that the rows it holds break: a required column left without
-// its rule, or a unique index left unbuilt.
-struct BrokenRule
-{
-    QString table;
-    QString keyColumn;
-    QStringList columns; // the required column, or the index's columns
-    bool unique = false;
-    QString index; // the unique index's name
-};
-
-// While set, each rule the rows break is handed to it in place of its message, so that a
-// caller that mends the rows (the conversion of a Windows base) reports them itself.
-void SetBrokenRuleSink(std::function<void(const BrokenRule&)> sink);
-
 } // namespace registry
 
 // Creates the table of the module in that slot, or completes an existing one: missing
@@ -67,7 +51,9 @@ void SetBrokenRuleSink(std::function<void(const BrokenRule&)> sink);
 // again on every field column where the engine accepts them, the relation made when the
 // base has none of the module's name, and the indexes brought to the module's rules.
 // An index that already stands as wanted is kept, so opening a large base rebuilds
-// nothing; an index the data breaks stays absent and its message shows at every run.
+// nothing; an index the data breaks stays absent and its message shows at every run
+// (or it goes to the broken-rule sink, schema::SetBrokenRuleSink, with a required rule the
+// rows refuse).
 // A module without field rows gets no table. A missing key column, table or primary
 // index shows a critical message and removes the module's name from ColAddin; the
 // other indexes show a non-critical message when they cannot be built.

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/db/database.h"
+#include "platform/db/recordset.h"
 
 namespace db {
 
@@ -61,6 +62,27 @@ TableHome FindTableHome(const Database& base, const QString& table)
     if (probe.kind == FileProbe::Kind::Database && home.refusal.isEmpty())
         home.place = TableHome::Place::SideFile;
     return home;
+}
+
+QStringList ThumbnailKeys(const QString& file)
+{
+    if (file.isEmpty())
+        return {};
+    const qsizetype cut = qMax(file.lastIndexOf(QLatin1Char('\\')), file.lastIndexOf(QLatin1Char('/')));
+    const QString bare = file.mid(cut + 1);
+    if (cut < 0 || bare.isEmpty())
+        return {file};
+    return {file, bare};
+}
+
+QByteArray ReadThumbnailRow(Recordset& table, const QString& key)
+{
+    if (key.isEmpty())
+        return QByteArray();
+    table.Seek(QStringLiteral("="), {key});
+    if (table.NoMatch() || table.Fields(QStringLiteral("Fichier")).Value().toString() != key)
+        return QByteArray();
+    return table.Fields(QStringLiteral("Diapositive")).Value().toByteArray();
 }
 
 } // namespace db

@@ -361,6 +361,34 @@ TEST_F(PhotographCards, SlidesLieInTheObjectsOwnFolderAndGoWithIt)
     EXPECT_TRUE(QFileInfo::exists(own.first()));
 }
 
+// Converted bases and older versions keep thumbnails under the bare file name: a record
+// naming the file with its folder finds its slide there, as the thumbnail grid does, and
+// a row under the whole text comes first.
+TEST_F(PhotographCards, AThumbnailKeptUnderTheBareNameGivesTheSlide)
+{
+    addImage(6, "/terrain/2019/photo1.jpg", "2024/05/17", 4, "1");
+    addImage(7, "C:\\Terrain\\photo3.jpg", "2024/05/17", 4, "1");
+    addImage(8, "/terrain/photo5.jpg", "2024/05/17", 4, "1");
+    addImage(9, "/terrain/own/photo3.jpg", "2024/05/17", 4, "1");
+    storeSlides();
+    store.OpenThumbnailBase();
+    ASSERT_TRUE(store.StoreThumbnail(kSlide1, QStringLiteral("/terrain/own/photo3.jpg")));
+    store.CloseThumbnailBase();
+
+    const ConnectedLibrary images = connectImages();
+    ASSERT_TRUE(images.module);
+    const QString block = cards(*images.module, Variant("6,7,8,9")).toString();
+    EXPECT_EQ(cardKeys(block), (names({"6", "7", "8", "9"})));
+    const QStringList slides = slideFiles(block);
+    ASSERT_EQ(slides.size(), 3);
+    EXPECT_TRUE(slides.at(0).endsWith(QStringLiteral("/Img1.jpg")));
+    EXPECT_EQ(bytesOf(slides.at(0)), kSlide1);
+    EXPECT_TRUE(slides.at(1).endsWith(QStringLiteral("/Img2.jpg")));
+    EXPECT_EQ(bytesOf(slides.at(1)), kSlide3);
+    EXPECT_TRUE(slides.at(2).endsWith(QStringLiteral("/Img4.jpg")));
+    EXPECT_EQ(bytesOf(slides.at(2)), kSlide1);
+}
+
 TEST_F(PhotographCards, TheSlideIsReadFromTheSideFileWhenTheTableLivesThere)
 {
     // The side file of ours holding the table, which the store then writes to.

@@ -107,8 +107,17 @@ TEST_F(ViewerTest, AFileThatDoesNotDecodeShowsTheBackgroundAndTheReason)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
     text.close();
-    const QString cases[] = {folder.file(QStringLiteral("missing.png")), text.fileName(), MakeHugeBitmap(folder)};
-    for (const QString& path : cases) {
+    // The reason is told in the program's language, not in the decoder's English.
+    const struct
+    {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {folder.file(QStringLiteral("missing.png")), QStringLiteral("Fichier introuvable")},
+        {text.fileName(), QStringLiteral("Image endommagée ou incomplète")},
+        {MakeHugeBitmap(folder), QStringLiteral("Image trop grande (30000 × 30000)")},
+    };
+    for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path.toStdString());
         viewer.Load_Picture(MakeColourImage(folder, QStringLiteral("before.png"), 100, 50));
         ASSERT_FALSE(viewer.MemoryDC().isNull());
@@ -117,7 +126,7 @@ TEST_F(ViewerTest, AFileThatDoesNotDecodeShowsTheBackgroundAndTheReason)
         viewer.Load_Picture(path);
         EXPECT_TRUE(viewer.MemoryDC().isNull());
         EXPECT_EQ(viewer.NomFichier(), path);
-        EXPECT_FALSE(viewer.Picture4()->text().isEmpty());
+        EXPECT_EQ(viewer.Picture4()->text(), reason);
         EXPECT_TRUE(display()->isVisible());
         EXPECT_EQ(displayPixel({200, 150}), kBackground);
         EXPECT_TRUE(button("zall")->isEnabled());

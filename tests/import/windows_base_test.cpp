@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -30,6 +31,7 @@
 #include "support/scoped_environment.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
+#include "support/user_fields.h"
 
 namespace {
 
@@ -428,26 +430,49 @@ TEST_F(WindowsBaseTest, TheSideFilesThumbnailsJoinTheNewBaseAndARefusedRowIsRepo
     EXPECT_EQ(got[1][1].toByteArray(), QByteArray(3000, 'b'));
 }
 
-TEST_F(WindowsBaseTest, ASideFileThatCannotBeReadStopsTheConversion)
+// Thumbnails are made again from the pictures: a side file that cannot be read costs only
+// them, and the report says so and why.
+TEST_F(WindowsBaseTest, ASideFileThatCannotBeReadIsLeftOutAndReported)
 {
+    QByteArray truncated = support::jet4File(sideFile());
+    truncated.truncate(truncated.size() / 2);
     const struct
     {
         const char* name;
         QByteArray bytes;
     } cases[] = {
         {"another password", support::jet4File(sideFile(), QStringLiteral("autre"))},
+        {"a truncated file", truncated},
         {"no Jet file", QByteArray("not a thumbnail file")},
     };
     for (const auto& c : cases) {
         const QString source = jetBase(currentLayout());
+        const QByteArray before = support::fileDigest(source);
         const QString side = write(QStringLiteral("terrain.obt"), c.bytes);
-        const WindowsBaseConversion conversion = ConvertWindowsBase(source, folder.file(QStringLiteral("new.obx")));
-        EXPECT_FALSE(conversion.done) << c.name;
-        EXPECT_TRUE(conversion.reason.startsWith(QDir::toNativeSeparators(side) + QStringLiteral(" : miniatures : ")))
-            << c.name << ": " << conversion.reason.toStdString();
+        const QString target = folder.file(QStringLiteral("new.obx"));
+        const WindowsBaseConversion conversion = ConvertWindowsBase(source, target);
+        ASSERT_TRUE(conversion.done) << c.name << ": " << conversion.reason.toStdString();
+        const QStringList left = conversion.report.split(QLatin1Char('\n')).filter(QStringLiteral("RVThumbnails"));
+        ASSERT_EQ(left.size(), 1) << c.name << ": " << conversion.report.toStdString();
+        EXPECT_TRUE(left.first().startsWith(QStringLiteral("RVThumbnails : miniatures non reprises (")
+                                            + QDir::toNativeSeparators(side) + QStringLiteral(" : ")))
+            << c.name << ": " << left.first().toStdString();
+        EXPECT_TRUE(left.first().endsWith(QStringLiteral(") ; elles seront refaites à partir des images"))) << c.name;
+        EXPECT_TRUE(conversion.report.contains(QStringLiteral("Carnet : 3 lignes"))) << c.name;
         EXPECT_EQ(support::fileDigest(side), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
-        EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("terrain.obt"), QStringLiteral("terrain.obx")})) << c.name;
+        EXPECT_EQ(support::fileDigest(source), before) << c.name;
+        EXPECT_EQ(entries(folder.path()),
+                  (QStringList{QStringLiteral("new.obx"), QStringLiteral("terrain.obt"), QStringLiteral("terrain.obx")}))
+            << c.name;
         EXPECT_EQ(entries(temp.path()), QStringList()) << c.name;
+        {
+            const db::DatabasePtr base = db::OpenDatabase(target);
+            const bool thumbnails = base->FindTableDef(QStringLiteral("RVThumbnails")) != nullptr;
+            const qint64 rows = thumbnails ? base->TableDefs(QStringLiteral("RVThumbnails")).RecordCount() : 0;
+            base->Close();
+            EXPECT_EQ(rows, 0) << c.name;
+        }
+        ASSERT_TRUE(QFile::remove(target));
     }
 }
 
@@ -485,6 +510,213 @@ QList<QVariantList> rowsOf(db::Database& base, const QString& sql)
     return got;
 }
 
+// The tables of a base the program made new, opened once more after `structure` wrote its
+// rows (that opening makes their columns), as the Windows version kept them.
+std::vector<JetTable> nativeTables(const support::NewBaseFile& native,
+                                   const std::function<void(db::Database&)>& structure = {})
+{
+    EXPECT_TRUE(BaseContext::current().open(native.path()));
+    if (structure && BaseContext::current().isOpen())
+        structure(*BaseContext::current().database());
+    BaseContext::current().close();
+    EXPECT_TRUE(BaseContext::current().open(native.path()));
+    BaseContext::current().close();
+    const db::DatabasePtr made = db::OpenDatabase(native.path());
+    std::vector<JetTable> tables = support::jetTablesOf(*made);
+    made->Close();
+    return tables;
+}
+
+// Every rule of the base's tables, one a line, sorted: each column's type, size, counter,
+// required and zero-length rules, default and validation; each index; each relation.
+QStringList rulesOf(db::Database& base)
+{
+    QStringList rules;
+    for (const db::TableDefPtr& table : base.TableDefs()) {
+        const QString name = table->Name();
+        if (name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
+            continue;
+        rules << name + ((table->Attributes() & db::dbHiddenObject) ? QStringLiteral(" cachée") : QString());
+        for (int i = 0; i < table->FieldCount(); ++i) {
+            const db::Field& field = table->Fields(i);
+            rules << QStringLiteral("%1.%2 type %3 taille %4 compteur %5 requis %6 vide %7 défaut %8 validation %9")
+                         .arg(name, field.Name())
+                         .arg(field.Type())
+                         .arg(field.Size())
+                         .arg(bool(field.Attributes() & db::dbAutoIncrField))
+                         .arg(field.Required())
+                         .arg(field.AllowZeroLength())
+                         .arg(field.DefaultValue(), field.ValidationRule() + u'|' + field.ValidationText());
+        }
+        for (int i = 0; i < table->IndexCount(); ++i) {
+            const db::Index& index = table->Indexes(i);
+            QStringList columns;
+            for (int c = 0; c < index.FieldCount(); ++c)
+                columns << index.Fields(c).Name();
+            rules << QStringLiteral("%1 index %2 (%3) primaire %4 unique %5 nuls ignorés %6")
+                         .arg(name, index.Name(), columns.join(u';'))
+                         .arg(index.Primary())
+                         .arg(index.Unique())
+                         .arg(index.IgnoreNulls());
+        }
+    }
+    for (const db::RelationPtr& relation : base.Relations()) {
+        QStringList columns;
+        for (int c = 0; c < relation->FieldCount(); ++c)
+            columns << relation->Fields(c).Name() + u'=' + relation->Fields(c).ForeignName();
+        rules << QStringLiteral("relation %1 %2 -> %3 (%4) %5")
+                     .arg(relation->Name(), relation->Table(), relation->ForeignTable(), columns.join(u';'))
+                     .arg(relation->Attributes());
+    }
+    rules.sort();
+    return rules;
+}
+
+// A converted base has every rule that a base made new by the program has, those of the
+// shared tables (collectors, taxa, localities, properties, structure) as well as those of
+// the modules.
+TEST_F(WindowsBaseTest, TheNewBaseHasEveryRuleOfABaseTheProgramMakes)
+{
+    support::NewBaseFile native(QStringLiteral("native.obx"));
+    const std::vector<JetTable> tables = nativeTables(native);
+    QStringList wanted;
+    {
+        const db::DatabasePtr made = db::OpenDatabase(native.path());
+        wanted = rulesOf(*made);
+        made->Close();
+    }
+    ASSERT_TRUE(wanted.contains(QStringLiteral("Collecteurs index Unique (Collecteur) primaire 0 unique 1 nuls ignorés 0")))
+        << wanted.join(u'\n').toStdString();
+    const QString target = folder.file(QStringLiteral("new.obx"));
+    const WindowsBaseConversion conversion = ConvertWindowsBase(jetBase(tables), target);
+    ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
+    EXPECT_EQ(conversion.report.split(QLatin1Char('\n')).filter(QStringLiteral(" : ligne ")), QStringList());
+
+    const db::DatabasePtr base = db::OpenDatabase(target);
+    const QStringList got = rulesOf(*base);
+    base->Close();
+    QStringList missing;
+    for (const QString& rule : wanted)
+        if (!got.contains(rule))
+            missing << rule;
+    QStringList added;
+    for (const QString& rule : got)
+        if (!wanted.contains(rule))
+            added << rule;
+    EXPECT_EQ(missing, QStringList()) << "added: " << added.join(u'\n').toStdString();
+}
+
+// The shared tables of a Windows base may hold rows that their rules refuse (two collectors
+// of one name, a taxon without a name): each is left out and named in the report, and the
+// rules stand in the new base. A row that other rows point at is kept, the rule left off.
+TEST_F(WindowsBaseTest, RowsTheSharedTablesRulesRefuseAreReportedAndTheRulesStand)
+{
+    support::NewBaseFile native(QStringLiteral("native.obx"));
+    // Fields of the individuals that point at a collector and at a taxon.
+    std::vector<JetTable> tables = nativeTables(native, [](db::Database& base) {
+        const db::RecordsetPtr rows = base.OpenRecordset(registry::kStructureTable, db::dbOpenTable);
+        support::addUserFields(*rows, QStringLiteral("Individus"),
+                               {{"Observateur", ct_lsbotanistes}, {"Plante", ct_lstaxons}}, 6);
+        rows->Close();
+    });
+    const auto text = [](const char* utf8) { return QVariant(QString::fromUtf8(utf8)); };
+    const struct
+    {
+        const char* table;
+        std::vector<std::pair<const char*, QVariant>> values;
+    } rows[] = {
+        {"Collecteurs", {{"ID Collecteurs", 901}, {"Collecteur", text("Dupont")}, {"Initiales", text("JD")}, {"Bot", true}}},
+        {"Collecteurs", {{"ID Collecteurs", 902}, {"Collecteur", text("Martin")}, {"Initiales", text("PM")}, {"Bot", true}}},
+        {"Collecteurs", {{"ID Collecteurs", 903}, {"Collecteur", text("Dupont")}, {"Initiales", text("D")}, {"Bot", true}}},
+        {"Collecteurs", {{"ID Collecteurs", 904}, {"Collecteur", text("Martin")}, {"Initiales", text("M")}, {"Bot", true}}},
+        {"Collecteurs", {{"ID Collecteurs", 905}, {"Initiales", text("X")}, {"Bot", true}}},
+        {"Taxons", {{"ID Taxons", 901}, {"Taxon", text("Quercus")}, {"Nom Complet", text("Quercus")}}},
+        {"Taxons", {{"ID Taxons", 902}, {"Nom Complet", text("sans nom")}}},
+        {"Taxons", {{"ID Taxons", 903}, {"Nom Complet", text("genre sans nom")}}},
+        {"Taxons", {{"ID Taxons", 904}, {"Taxon", text("ilex")}, {"Nom Complet", text("Quercus ilex")}, {"ID Genre", 903}}},
+        {"Taxons", {{"ID Taxons", 905}, {"Nom Complet", text("choisi")}}},
+        {"Localités", {{"ID Localités", 901}, {"Localité", text("Col")}, {"LongDD", 6.5}, {"LatDD", 45.25}, {"ID Type", 0}}},
+        {"Localités", {{"ID Localités", 902}, {"LongDD", 6.5}, {"LatDD", 45.25}, {"ID Type", 0}}},
+        // Points at collector 904 and at taxon 905.
+        {"Individus",
+         {{"ID Individus", 1}, {"Type Biologique", text("Arbre")}, {"Dominance", text("1")}, {"Observateur", 904},
+          {"Plante", 905}}},
+    };
+    for (const auto& row : rows) {
+        JetTable& table = tableNamed(tables, QString::fromUtf8(row.table));
+        QMap<QString, QVariant> values;
+        for (const auto& [column, value] : row.values)
+            values.insert(QString::fromUtf8(column), value);
+        table.rows.push_back(rowOf(table, values));
+    }
+    const QString target = folder.file(QStringLiteral("new.obx"));
+    const WindowsBaseConversion conversion = ConvertWindowsBase(jetBase(tables), target);
+    ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
+    const QString kept = QStringLiteral("gardée, d'autres lignes en dépendent, la règle reste inactive");
+    QStringList expected = {
+        QStringLiteral("Collecteurs : ligne ID Collecteurs = 903 refusée : même valeur qu'une autre ligne sous "
+                       "l'index unique « Collecteur »"),
+        QStringLiteral("Collecteurs : ligne ID Collecteurs = 904 ") + kept
+            + QStringLiteral(" : même valeur qu'une autre ligne sous l'index unique « Collecteur »"),
+        QStringLiteral("Collecteurs : ligne ID Collecteurs = 905 refusée : le champ requis « Collecteur » est vide"),
+        QStringLiteral("Taxons : ligne ID Taxons = 902 refusée : le champ requis « Taxon » est vide"),
+        QStringLiteral("Taxons : ligne ID Taxons = 903 ") + kept + QStringLiteral(" : le champ requis « Taxon » est vide"),
+        QStringLiteral("Taxons : ligne ID Taxons = 905 ") + kept + QStringLiteral(" : le champ requis « Taxon » est vide"),
+        QStringLiteral("Localités : ligne ID Localités = 902 refusée : le champ requis « Localité » est vide"),
+    };
+    QStringList reported = conversion.report.split(QLatin1Char('\n')).filter(QStringLiteral(" : ligne "));
+    reported.sort();
+    expected.sort();
+    EXPECT_EQ(reported, expected) << conversion.report.toStdString();
+
+    const db::DatabasePtr base = db::OpenDatabase(target);
+    const QList<QVariantList> collectors =
+        rowsOf(*base, QStringLiteral("SELECT [ID Collecteurs] FROM Collecteurs WHERE [ID Collecteurs] > 900 ORDER BY 1"));
+    const QList<QVariantList> taxa =
+        rowsOf(*base, QStringLiteral("SELECT [ID Taxons] FROM Taxons WHERE [ID Taxons] > 900 ORDER BY 1"));
+    const QList<QVariantList> localities =
+        rowsOf(*base, QStringLiteral("SELECT [ID Localités] FROM Localités WHERE [ID Localités] > 900 ORDER BY 1"));
+    const bool localityRequired = base->TableDefs(QStringLiteral("Localités")).Fields(QStringLiteral("Localité")).Required();
+    base->Close();
+    EXPECT_EQ(collectors, (QList<QVariantList>{{901}, {902}, {904}}));
+    EXPECT_EQ(taxa, (QList<QVariantList>{{901}, {903}, {904}, {905}}));
+    EXPECT_EQ(localities, (QList<QVariantList>{{901}}));
+    EXPECT_TRUE(localityRequired);
+}
+
+// Once the rows are mended, every rule of the shared tables stands: a unique collector's
+// name, a required taxon's name.
+TEST_F(WindowsBaseTest, TheSharedTablesRulesStandOnceTheBreakingRowsAreLeftOut)
+{
+    support::NewBaseFile native(QStringLiteral("native.obx"));
+    std::vector<JetTable> tables = nativeTables(native);
+    JetTable& collectors = tableNamed(tables, QStringLiteral("Collecteurs"));
+    for (const auto& [id, name] : {std::pair{901, "Dupont"}, std::pair{902, "Dupont"}})
+        collectors.rows.push_back(rowOf(collectors, {{QStringLiteral("ID Collecteurs"), id},
+                                                     {QStringLiteral("Collecteur"), QString::fromUtf8(name)},
+                                                     {QStringLiteral("Initiales"), QStringLiteral("JD")},
+                                                     {QStringLiteral("Bot"), true}}));
+    JetTable& taxa = tableNamed(tables, QStringLiteral("Taxons"));
+    taxa.rows.push_back(rowOf(taxa, {{QStringLiteral("ID Taxons"), 901}, {QStringLiteral("Nom Complet"), QStringLiteral("?")}}));
+    const QString target = folder.file(QStringLiteral("new.obx"));
+    const WindowsBaseConversion conversion = ConvertWindowsBase(jetBase(tables), target);
+    ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
+    EXPECT_EQ(conversion.report.split(QLatin1Char('\n')).filter(QStringLiteral(" : ligne ")).size(), 2)
+        << conversion.report.toStdString();
+
+    const db::DatabasePtr base = db::OpenDatabase(target);
+    const db::Index* unique = base->TableDefs(QStringLiteral("Collecteurs")).FindIndex(QStringLiteral("Unique"));
+    EXPECT_TRUE(unique && unique->Unique());
+    EXPECT_TRUE(base->TableDefs(QStringLiteral("Taxons")).Fields(QStringLiteral("Taxon")).Required());
+    // The rules now refuse what they let in before.
+    EXPECT_THROW(base->Execute(QStringLiteral("INSERT INTO Collecteurs (Collecteur, Initiales, Bot) VALUES ('Dupont', 'D', True)"),
+                               db::dbFailOnError),
+                 db::Error);
+    EXPECT_THROW(base->Execute(QStringLiteral("INSERT INTO Taxons ([Nom Complet]) VALUES ('x')"), db::dbFailOnError),
+                 db::Error);
+    base->Close();
+}
+
 // The Windows version let in rows that the rules of a user module refuse (its rules were set
 // after them): they are left out of the new base and each is named with its table and key;
 // every other row is converted, a locked record, a stored query and a template with them.
@@ -492,10 +724,7 @@ TEST_F(WindowsBaseTest, RowsTheRebuiltRulesRefuseAreReportedByKeyAndTheRestConve
 {
     const QString releves = QStringLiteral("Relevés");
     support::NewBaseFile native(QStringLiteral("native.obx"));
-    std::vector<JetTable> tables;
-    {
-        ASSERT_TRUE(BaseContext::current().open(native.path()));
-        db::Database& base = *BaseContext::current().database();
+    std::vector<JetTable> tables = nativeTables(native, [&](db::Database& base) {
         addStructureRow(base, {{QStringLiteral("Type"), QStringLiteral("Addin")}, {QStringLiteral("Table"), releves},
                                {QStringLiteral("NomModule"), releves}, {QStringLiteral("Index"), 4},
                                {QStringLiteral("NomObjet"), releves}, {QStringLiteral("Version"), QStringLiteral("1.0")},
@@ -515,14 +744,7 @@ TEST_F(WindowsBaseTest, RowsTheRebuiltRulesRefuseAreReportedByKeyAndTheRestConve
                                    {QStringLiteral("NomObjet"), QString::fromUtf8(field.column)},
                                    {QStringLiteral("Version"), QString::number(field.type)},
                                    {QStringLiteral("Flags"), field.flags}, {QStringLiteral("ModuleConnexion"), releves}});
-        BaseContext::current().close();
-        // The second opening makes the module's table.
-        ASSERT_TRUE(BaseContext::current().open(native.path()));
-        BaseContext::current().close();
-        const db::DatabasePtr made = db::OpenDatabase(native.path());
-        tables = support::jetTablesOf(*made);
-        made->Close();
-    }
+    });
     JetTable& individus = tableNamed(tables, QStringLiteral("Individus"));
     const QString type = QStringLiteral("Type Biologique");
     const QString dominance = QStringLiteral("Dominance");

@@ -20,7 +20,8 @@
 namespace querywindowtest {
 namespace {
 
-// Files found only when listed, without thumbnails; the image windows asked for are kept.
+// Files found only when listed, without thumbnails; the image windows asked for are kept
+// with their owners.
 class ListedImages : public support::NoImages
 {
 public:
@@ -28,10 +29,15 @@ public:
     {
         return found.contains(file) ? QStringLiteral("/photos/") + file : QString();
     }
-    void ShowImageWindow(const QString& file, QWidget*) override { windows << file; }
+    void ShowImageWindow(const QString& file, QWidget* owner) override
+    {
+        windows << file;
+        owners << owner;
+    }
 
     QStringList found;
     QStringList windows;
+    QList<QWidget*> owners;
 };
 
 class OpenedRecords : public windows::RecordEditorOpener
@@ -94,6 +100,8 @@ TEST_F(PictureViewTest, DoubleClickShowsAFoundImageOrOpensTheRecord)
     images.found << QStringLiteral("p.jpg");
     QTest::mouseDClick(cells->viewport(), Qt::LeftButton, {}, thumbnail);
     EXPECT_EQ(images.windows, QStringList{QStringLiteral("p.jpg")});
+    // The main window owns it: closing the query window leaves the image open.
+    EXPECT_EQ(images.owners, QList<QWidget*>{window});
     EXPECT_EQ(editors.opened.size(), 1);
 }
 

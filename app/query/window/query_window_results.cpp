@@ -109,8 +109,10 @@ void Form1::Thumbnails1_DblClick()
         return;
     const QString file = thumbnails->SelectedFile();
     editing::ImageProvider* images = editing::imageProvider();
+    // The main window owns the image window (this window's frame sits in its area), so that
+    // the image stays open when this window closes.
     if (images && !images->ResolveImageFile(file).isEmpty())
-        images->ShowImageWindow(file, this);
+        images->ShowImageWindow(file, window());
     else
         toolbarCommand(QStringLiteral("edit"));
 }
