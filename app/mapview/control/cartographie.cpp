@@ -470,6 +470,10 @@ void Cartographie::LoadCarte(qint32 ID_Carte, qint32 ID_Region, qint32 ID_Locali
     model->setIDcLocalite(ID_Carte);
     ID_Carte = model->IDcLocalite();
     m_calibCount = 0;
+    // The zoom frame and the distance tool belong to the map they were used on.
+    setModeZoomPlus(false);
+    setModeDist(false);
+    setPictureMode(false);
     IDParentLocalite = ID_Localite;
     if (ID_Region == 0)
         ID_Region = ID_Carte;
