@@ -606,6 +606,7 @@ void Cartographie::SelectRow(int row)
         m_currentID = -1;
         return;
     }
+    m_state.points.table().Announce();
     const QModelIndex index = m_grid->model()->index(row - 1, 0);
     m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_grid->scrollTo(index, QAbstractItemView::PositionAtTop);
@@ -680,6 +681,8 @@ void Cartographie::setTimeInfo(float sTime)
 
 void Cartographie::Refresh(bool All)
 {
+    // The point list shows the points drawn.
+    m_state.points.table().Announce();
     if (All) {
         syncPictureSize();
         showZoom(m_state.geometry.RefreshZoom());
@@ -927,6 +930,7 @@ bool Cartographie::delLocClicked(bool)
 
 bool Cartographie::mapDataClicked(bool pressed)
 {
+    m_state.points.table().Announce();
     QWidget* front = pressed ? static_cast<QWidget*>(m_grid) : m_picture;
     QWidget* back = pressed ? static_cast<QWidget*>(m_picture) : m_grid;
     back->hide();
