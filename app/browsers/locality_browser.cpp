@@ -89,10 +89,20 @@ Form9::Form9(QWidget* parent) : HierarchyBrowser(parent)
     MenuItem(QStringLiteral("mnufic"), 0)->setVisible(false);
 
     if (m_lsLocs) {
-        connect(m_lsLocs, &Cl_Localite::Change, this, &Form9::NodeChanged);
+        connect(m_lsLocs, &Cl_Localite::Change, this, &Form9::LocalityChanged);
         connect(m_lsLocs, qOverload<qint32>(&Cl_Localite::Delete), this, &Form9::NodeDeleted);
         connect(m_lsLocs, &Cl_Localite::Refresh, this, &Form9::NodesRefreshed);
     }
+}
+
+void Form9::LocalityChanged(qint32 ID)
+{
+    NodeChanged(ID);
+    if (m_wrapper->RowIDItem(ID, 1) < 1)
+        return;
+    // A locality moved on the map, or edited, is drawn where it is now saved.
+    m_map->PointRefresh(ID);
+    m_map->Refresh(true);
 }
 
 void Form9::addViewEntries(QMenu* view)

@@ -39,6 +39,9 @@ public:
     // Grid and map keep one locality selected in step.
     void clMsFlexGrid1_SelectionChange() override;
     void Cartographie1_Click();
+    // The model's Change: the grid's row, and the map's point of a locality the grid
+    // lists, follow the locality as saved.
+    void LocalityChanged(qint32 ID);
     // "Afficher la sélection" (0) and "Couleur de la sélection" (1) of the display menu.
     void mnucolsel_Click(int index);
 

@@ -130,7 +130,9 @@ std::optional<Cl_Localite::Coordinates> Cl_Localite::Coordonnees(qint32 IDlocali
     set[4] = current(QStringLiteral("Altitude")).toDouble();
     const QVariant east = current(QStringLiteral("SizeLongDD"));
     const QVariant south = current(QStringLiteral("SizeLatDD"));
-    if (east.isValid() && south.isValid() && east.toDouble() * south.toDouble() != 0) {
+    // An edge on the equator or the prime meridian is an edge: only a missing size leaves
+    // the extent unread.
+    if (!east.isNull() && !south.isNull()) {
         set[2] = east.toDouble();
         set[3] = south.toDouble();
     }

@@ -67,7 +67,8 @@ public:
     // "Carte" for the world, a missing row or a map; "Localité" otherwise.
     QString TypeLocalite(qint32 IDlocalite);
     // The coordinate set; the world's for 0 (-180, 90, 180, -90, 0); nullopt for a missing
-    // row. The two sizes are read only when their product is a number other than 0.
+    // row. The two sizes (east and south edges) are read only when both are stored; either
+    // may be 0, an edge on the prime meridian or the equator.
     std::optional<Coordinates> Coordonnees(qint32 IDlocalite);
     // Display name: "Monde" for the world and a missing row; a map's name whatever the
     // format; else 0 the full name (or the name when it is empty), 2 the GPS reference,

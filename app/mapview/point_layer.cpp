@@ -199,12 +199,14 @@ void PointLayer::fillSymbol(const QVector<QRect>& rects, int dx, int dy)
 
 bool PointLayer::BuildPointRegions(int typePoint)
 {
-    if (TotalCount == 0) {
-        MaxCount = 0;
-        for (int row = 1; row <= m_table.Rows(); ++row) {
-            MaxCount = std::max(MaxCount, m_table.PointCount(row));
-            TotalCount = addCounts(TotalCount, m_table.PointCount(row));
-        }
+    // The scale and the total are those of the points as they are now: points added since
+    // the last build (a host that repainted while it was adding) must neither outgrow
+    // MaxSize nor be left out of the total.
+    MaxCount = 0;
+    TotalCount = 0;
+    for (int row = 1; row <= m_table.Rows(); ++row) {
+        MaxCount = std::max(MaxCount, m_table.PointCount(row));
+        TotalCount = addCounts(TotalCount, m_table.PointCount(row));
     }
     if (TotalCount == 0 || MaxCount == 0)
         return false;

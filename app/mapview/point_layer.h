@@ -41,7 +41,8 @@ public:
     const PointTable& table() const { return m_table; }
 
     // Sizing: points run from MinSize at count 0 to MaxSize at the largest count, or are
-    // all MinSize while CountFactor is 0 (fixed size). TotalCount 0 means "to compute".
+    // all MinSize while CountFactor is 0 (fixed size). MaxCount and TotalCount are those of
+    // the points at the last build; 0 until a build found points.
     qint32 MinSize = 5;
     qint32 MaxSize = 20;
     qint32 CountMin = 0;

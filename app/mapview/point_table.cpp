@@ -6,7 +6,7 @@ namespace mapview {
 
 int PointTable::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : Rows();
+    return parent.isValid() ? 0 : m_announced;
 }
 
 int PointTable::columnCount(const QModelIndex& parent) const
@@ -109,16 +109,30 @@ QString PointTable::LatText(int row) const
 int PointTable::append(qint32 id, const QString& nom, double longitude, double latitude, int cell)
 {
     const int row = Rows() + 1;
-    beginInsertRows(QModelIndex(), row - 1, row - 1);
     m_rows.append(Row{id, nom, longitude, latitude, cell, 0});
     m_index.insert(id, row);
-    endInsertRows();
+    if (!m_announcing) {
+        m_announcing = true;
+        QMetaObject::invokeMethod(this, &PointTable::Announce, Qt::QueuedConnection);
+    }
     return row;
+}
+
+void PointTable::Announce()
+{
+    m_announcing = false;
+    if (m_announced >= Rows())
+        return;
+    beginInsertRows(QModelIndex(), m_announced, Rows() - 1);
+    m_announced = Rows();
+    endInsertRows();
 }
 
 void PointTable::changed(int row, int first, int last)
 {
-    emit dataChanged(index(row - 1, first), index(row - 1, last));
+    // A row not announced yet is read whole when it is.
+    if (row <= m_announced)
+        emit dataChanged(index(row - 1, first), index(row - 1, last));
 }
 
 void PointTable::setPointCount(int row, qint32 count)
@@ -152,6 +166,7 @@ void PointTable::remove(int row)
 {
     if (!at(row))
         return;
+    Announce();
     beginRemoveRows(QModelIndex(), row - 1, row - 1);
     m_index.remove(m_rows[row - 1].id);
     m_rows.removeAt(row - 1);
@@ -159,6 +174,7 @@ void PointTable::remove(int row)
         if (it.value() > row)
             --it.value();
     }
+    --m_announced;
     endRemoveRows();
 }
 
@@ -167,6 +183,7 @@ void PointTable::clear()
     beginResetModel();
     m_rows.clear();
     m_index.clear();
+    m_announced = 0;
     endResetModel();
 }
 

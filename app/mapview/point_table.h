@@ -9,6 +9,12 @@
 // Rows are numbered from 1, as they stand under the grid's header row; model indexes
 // count from 0 (row r is model row r - 1). A locality has at most one row: PointRow finds
 // it through a hash of the identifiers, kept in step when a row is removed.
+//
+// Appended rows are told to the views together: a host adds thousands of points one by
+// one, and a view that lays itself out again for each of them costs more than the points.
+// The accessors below see every row at once; the model's rowCount sees them once Announce
+// ran, which the control calls before it shows or selects rows, and which runs by itself
+// when the event loop next gets control.
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -52,6 +58,8 @@ public:
 
     // Appends a point; its row.
     int append(qint32 id, const QString& nom, double longitude, double latitude, int cell);
+    // Tells the views of the rows appended since the last time.
+    void Announce();
     void setPointCount(int row, qint32 count);
     void setPlace(int row, const QString& nom, double longitude, double latitude);
     void setCell(int row, int cell);
@@ -74,6 +82,9 @@ private:
 
     QList<Row> m_rows;
     QHash<qint32, int> m_index;
+    // The rows the views were told of; the rows past them are still to announce.
+    int m_announced = 0;
+    bool m_announcing = false;
 };
 
 } // namespace mapview

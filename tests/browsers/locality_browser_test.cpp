@@ -32,6 +32,7 @@
 #include "support/chosen_colours.h"
 #include "support/context_base.h"
 #include "mapview/control/cartographie.h"
+#include "models/model_services.h"
 #include "platform/desktop/message_service.h"
 #include "support/scripted_messages.h"
 #include "widgets/grids/grid_wrapper.h"
@@ -323,6 +324,73 @@ TEST_F(LocalityBrowserWithMap, TheMapShowsTheGridsLocalitiesAndKeepsTheSelection
     show->trigger();
     EXPECT_FALSE(map().ShowSelection);
     EXPECT_FALSE(show->isChecked());
+}
+
+// The entry wizard, finished as it came.
+class FinishingWizard : public models::EntryWizard
+{
+public:
+    int CreateWizard(Cl_Editions&, int, QWidget*) override
+    {
+        ++shown;
+        return models::kWizardFinished;
+    }
+    int shown = 0;
+
+private:
+    services::Installed<models::EntryWizard> m_installed{this};
+};
+
+// A locality moved on the map (Shift and the left button dragged from its point, the entry
+// confirmed) is drawn where it is saved, also after "Rafraîchit la Carte".
+TEST_F(LocalityBrowserWithMap, ALocalityMovedOnTheMapIsDrawnWhereItIsSaved)
+{
+    FinishingWizard wizard;
+    Cartographie& shown = map();
+    // Alone at its place: the other top-level locality moved away first.
+    execute(QStringLiteral("UPDATE [Localités] SET [LongDD]=100, [LatDD]=50 WHERE [ID Localités]=%1").arg(massif));
+    browser->ReloadGrid();
+    wrapper().setKeySelected(QString::number(bois));
+    ASSERT_EQ(shown.IDlocalite(), bois);
+    const mapview::PointLayer& layer = shown.state().points;
+    const QPoint from(layer.PointX(shown.PointRow(bois)), layer.PointY(shown.PointRow(bois)));
+    const QPoint to = from + QPoint(60, -40);
+    // The pixels in the points' colours around a place, as the map is painted now.
+    const auto drawnAt = [&](QPoint at) {
+        const QImage painted = shown.Picture1()->grab().toImage();
+        int n = 0;
+        for (int dy = -5; dy <= 5; ++dy)
+            for (int dx = -5; dx <= 5; ++dx)
+                n += painted.pixelColor(at + QPoint(dx, dy)) == shown.PointBackColor();
+        return n;
+    };
+    ASSERT_GT(drawnAt(from), 0);
+
+    QWidget* picture = shown.Picture1();
+    QTest::mousePress(picture, Qt::LeftButton, Qt::ShiftModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), picture->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::ShiftModifier);
+    QCoreApplication::sendEvent(picture, &move);
+    QTest::mouseRelease(picture, Qt::LeftButton, Qt::ShiftModifier, to);
+    ASSERT_EQ(wizard.shown, 1);
+    const mapview::MapGeometry& g = shown.state().geometry;
+    const std::optional<Cl_Localite::Coordinates> saved = model().Coordonnees(bois);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_DOUBLE_EQ((*saved)[0], g.PictureToLongD(to.x()));
+    EXPECT_DOUBLE_EQ((*saved)[1], g.PictureToLatD(to.y()));
+
+    for (const char* step : {"saved", "refreshed"}) {
+        SCOPED_TRACE(step);
+        if (QString::fromUtf8(step) == QStringLiteral("refreshed"))
+            shown.button(QStringLiteral("refresh"))->trigger();
+        const int row = shown.PointRow(bois);
+        ASSERT_GT(row, 0);
+        EXPECT_DOUBLE_EQ(shown.points().PointLongD(row), (*saved)[0]);
+        // Within the pixel that degrees rounded to the map's pixels allow.
+        EXPECT_LE((QPoint(layer.PointX(row), layer.PointY(row)) - to).manhattanLength(), 2);
+        EXPECT_GT(drawnAt(to), 0);
+        EXPECT_EQ(drawnAt(from), 0);
+    }
 }
 
 TEST_F(LocalityBrowserWithMap, TheSelectionColourIsChosenInTheColourDialogAndACancelChangesNothing)

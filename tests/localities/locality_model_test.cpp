@@ -189,9 +189,13 @@ TEST_F(LocalityFixture, CoordinateSets)
 
     t.set(kLocalites, vallee, {{"Altitude", 850.0}, {"SizeLongDD", 3.0}});
     EXPECT_EQ(model->Coordonnees(vallee), (Set{1.5, 2.5, 0, 0, 850})); // one size alone is not read
-    // A map whose south edge lies on the equator reads no extent.
+    // An edge on the equator or the prime meridian is an edge like any other.
     t.set(kLocalites, carte, {{"SizeLatDD", 0.0}});
-    EXPECT_EQ(model->Coordonnees(carte), (Set{-62.0, 16.5, 0, 0, 0}));
+    EXPECT_EQ(model->Coordonnees(carte), (Set{-62.0, 16.5, -61.0, 0, 0}));
+    t.set(kLocalites, carte, {{"LongDD", 0.0}, {"LatDD", 10.0}, {"SizeLongDD", 20.0}, {"SizeLatDD", 0.0}});
+    EXPECT_EQ(model->Coordonnees(carte), (Set{0, 10, 20, 0, 0}));
+    t.set(kLocalites, carte, {{"SizeLongDD", 0.0}, {"SizeLatDD", -5.0}});
+    EXPECT_EQ(model->Coordonnees(carte), (Set{0, 10, 0, -5, 0}));
 }
 
 TEST_F(LocalityFixture, TwoMapsCannotShareOneImage)

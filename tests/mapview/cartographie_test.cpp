@@ -152,6 +152,24 @@ TEST_F(CartographieTest, ACalibratedMapTwiceIsOneEntry)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
+TEST_F(CartographieTest, LoadingAMapEndsTheZoomAndDistanceTools)
+{
+    const qint32 massif = addGreenMap();
+    for (const char* tool : {"ZoomPlus", "Dist"}) {
+        SCOPED_TRACE(tool);
+        map.LoadCarte(0, 0, 0);
+        map.setModeZoomPlus(QString::fromUtf8(tool) == QStringLiteral("ZoomPlus"));
+        map.setModeDist(QString::fromUtf8(tool) == QStringLiteral("Dist"));
+        if (map.ModeDist())
+            map.setPictureMode(true); // a measure under way holds the view
+        map.LoadCarte(massif, 0, 0);
+        EXPECT_FALSE(map.ModeZoomPlus());
+        EXPECT_FALSE(map.ModeDist());
+        EXPECT_FALSE(map.PictureMode());
+        EXPECT_FALSE(map.Picture1()->testAttribute(Qt::WA_SetCursor));
+    }
+}
+
 TEST_F(CartographieTest, AnUncalibratedMapAsksForItsCalibration)
 {
     const qint32 neuve = addUncalibratedMap();

@@ -86,6 +86,35 @@ TEST_F(MapStateTest, OnlyTheWorldsExactExtentLeavesAMapUncalibrated)
     EXPECT_EQ(state.geometry.carte.ID, 0);
 }
 
+TEST_F(MapStateTest, AnEdgeOnTheEquatorOrThePrimeMeridianIsAnEdge)
+{
+    struct Case
+    {
+        std::array<double, 4> edges;
+        double east, south; // picture pixels of the east and south edges at zoom 1
+    };
+    const Case cases[] = {
+        {{0, 10, 20, 0}, 20, 0},
+        {{-20, 0, 0, -10}, 0, -10},
+        {{-20, 10, 0, 0}, 0, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString image = db.writeImage(QStringLiteral("zero%1.png").arg(++n), 400, 200, Qt::darkGreen);
+        const qint32 map = db.addMap(QStringLiteral("Zéro %1").arg(n), image, c.edges);
+        qint32 id = map;
+        qint32 region = 0;
+        state.SetCurrentCarte(db.localites(), id, region, false);
+        EXPECT_TRUE(state.IsCalibrated);
+        // The whole image spans the picture: the east edge on its right, the south on its bottom.
+        EXPECT_EQ(state.geometry.LongDtoPicture(c.east), 400) << n;
+        EXPECT_EQ(state.geometry.LatDtoPicture(c.south), 200) << n;
+        EXPECT_EQ(state.geometry.LongDtoPicture(c.edges[0]), 0) << n;
+        EXPECT_FLOAT_EQ(state.geometry.region.SizeLongDD, float(c.east)) << n;
+        EXPECT_FLOAT_EQ(state.geometry.region.SizeLatDD, float(c.south)) << n;
+    }
+}
+
 TEST_F(MapStateTest, AMapWhoseImageCannotBeReadIsTheWorld)
 {
     const QString garbage = db.base.folder().file(QStringLiteral("broken.png"));

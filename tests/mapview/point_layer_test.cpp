@@ -144,11 +144,17 @@ TEST_F(PointLayerTest, SizesFollowTheCountsUnlessFixed)
     EXPECT_EQ(layer.PointSize(1), 6);
     EXPECT_EQ(layer.PointSize(2), 20);
 
-    // The scale stays until the points are cleared: a larger count grows past MaxSize.
+    // Points added after a build are scaled with the others at the next build: the largest
+    // count is drawn at MaxSize and the total counts every point.
     add(3, "Cent", 20, 20, 100);
-    EXPECT_EQ(layer.TotalCount, 11);
-    EXPECT_EQ(layer.PointSize(3), 155);
-    EXPECT_EQ(layer.PointCaption(3), QStringLiteral("Cent (Effectif = 100 / 11)"));
+    add(1, "Un", 0, 0, 5);
+    layer.DeleteRegions();
+    ASSERT_TRUE(layer.BuildPointRegions(mapview::Carre));
+    EXPECT_EQ(layer.TotalCount, 116);
+    EXPECT_EQ(layer.MaxCount, 100);
+    EXPECT_EQ(layer.PointSize(3), 20);
+    EXPECT_EQ(layer.PointSize(1), 6);
+    EXPECT_EQ(layer.PointCaption(3), QStringLiteral("Cent (Effectif = 100 / 116)"));
 
     layer.ClearPoints();
     EXPECT_EQ(layer.table().Rows(), 0);

@@ -129,6 +129,20 @@ protected:
         ASSERT_EQ(maps->currentText(), name);
     }
 
+    // The pixels in the points' colours within 4 pixels of a picture pixel, as painted now.
+    int coloured(QPoint at) const
+    {
+        const QImage shown = map->Picture1()->grab().toImage();
+        int n = 0;
+        for (int dy = -4; dy <= 4; ++dy) {
+            for (int dx = -4; dx <= 4; ++dx) {
+                const QColor c = shown.pixelColor(at + QPoint(dx, dy));
+                n += c == map->PointBackColor() || c == map->PointForeColor();
+            }
+        }
+        return n;
+    }
+
     // The picture pixel of a place on the map shown.
     QPoint pixel(double longitude, double latitude) const
     {
@@ -370,21 +384,10 @@ TEST_F(MapPaneTest, AChosenMapShowsThePointsOfTheRowsOnIt)
     ASSERT_EQ(map->points().Rows(), 2);
 
     // Each point drawn at its place in the map's colours, the map alone elsewhere.
-    const QImage shown = map->Picture1()->grab().toImage();
-    const auto coloured = [&](QPoint at) {
-        int n = 0;
-        for (int dy = -4; dy <= 4; ++dy) {
-            for (int dx = -4; dx <= 4; ++dx) {
-                const QColor c = shown.pixelColor(at + QPoint(dx, dy));
-                n += c == map->PointBackColor() || c == map->PointForeColor();
-            }
-        }
-        return n;
-    };
     EXPECT_GT(coloured(pixel(11, 45)), 0);
     EXPECT_GT(coloured(pixel(12, 44)), 0);
     EXPECT_EQ(coloured(pixel(10.5, 43.5)), 0);
-    EXPECT_EQ(shown.pixelColor(pixel(10.5, 43.5)), kPaper);
+    EXPECT_EQ(map->Picture1()->grab().toImage().pixelColor(pixel(10.5, 43.5)), kPaper);
 
     // The point list, brought to the front: one row per locality with its count.
     clickButton("mapdata");
@@ -396,6 +399,54 @@ TEST_F(MapPaneTest, AChosenMapShowsThePointsOfTheRowsOnIt)
                       grid->model()->index(row, mapview::PointTable::ColCount).data().toString());
     EXPECT_EQ(counts, (QMap<QString, QString>{{QStringLiteral("R/Gué"), QStringLiteral("2")},
                                               {QStringLiteral("R/Lande"), QStringLiteral("1")}}));
+}
+
+// Every point of the result is drawn at once, sized and captioned with the result's
+// totals, the first time and after a run that leaves some localities out; the script
+// export then has its total.
+TEST_F(MapPaneTest, EveryPointOfTheResultIsDrawnWithTheResultsTotals)
+{
+    addPlace(41, "Ouest", -100, 40);
+    addPlace(42, "Sud", 100, -30);
+    addPlace(43, "Nord", 150, 60);
+    addIndividu(QStringLiteral("garde"), 8);
+    addIndividu(QStringLiteral("garde"), 8);
+    addIndividu(QStringLiteral("garde"), 41);
+    addIndividu(QStringLiteral("garde"), 42);
+    addIndividu(QStringLiteral("part"), 43);
+    Form1& query = openOn(QStringLiteral("map"));
+    map = mapOf(query);
+    ASSERT_NE(map, nullptr);
+    map->setTailleFixe(false);
+    const mapview::PointLayer& layer = map->state().points;
+    // Each locality of the result a point drawn no larger than the largest size, and the
+    // total of the result in the captions.
+    const auto expectShown = [&](const QList<qint32>& drawn, qint32 total) {
+        EXPECT_EQ(map->points().Rows(), drawn.size());
+        EXPECT_EQ(layer.TotalCount, total);
+        EXPECT_EQ(layer.MaxCount, 2);
+        for (const qint32 id : drawn) {
+            const int row = map->PointRow(id);
+            ASSERT_GT(row, 0) << id;
+            EXPECT_GT(coloured(QPoint(layer.PointX(row), layer.PointY(row))), 0) << id;
+            EXPECT_LE(layer.PointSize(row), 20) << id;
+        }
+        EXPECT_EQ(map->PointCaption(map->PointRow(8)), QStringLiteral("France/Lac (Effectif = 2 / %1)").arg(total));
+    };
+    {
+        SCOPED_TRACE("first run");
+        expectShown({8, 41, 42, 43}, 5);
+    }
+
+    // The locality left out by the next run is no longer drawn, and the totals follow.
+    query.setTextSQLWhere(remarkIs(QStringLiteral("garde")));
+    query.setModeRun(true);
+    {
+        SCOPED_TRACE("second run");
+        expectShown({8, 41, 42}, 4);
+        EXPECT_EQ(coloured(pixel(150, 60)), 0);
+    }
+    EXPECT_TRUE(map->SaveToAcadScr(pictures.file(QStringLiteral("points.scr"))));
 }
 
 // The map's "Région" button: while pressed, a drag on the map is a region, which the

@@ -470,6 +470,10 @@ void Cartographie::LoadCarte(qint32 ID_Carte, qint32 ID_Region, qint32 ID_Locali
     model->setIDcLocalite(ID_Carte);
     ID_Carte = model->IDcLocalite();
     m_calibCount = 0;
+    // The zoom frame and the distance tool belong to the map they were used on.
+    setModeZoomPlus(false);
+    setModeDist(false);
+    setPictureMode(false);
     IDParentLocalite = ID_Localite;
     if (ID_Region == 0)
         ID_Region = ID_Carte;
@@ -602,6 +606,7 @@ void Cartographie::SelectRow(int row)
         m_currentID = -1;
         return;
     }
+    m_state.points.table().Announce();
     const QModelIndex index = m_grid->model()->index(row - 1, 0);
     m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_grid->scrollTo(index, QAbstractItemView::PositionAtTop);
@@ -676,6 +681,8 @@ void Cartographie::setTimeInfo(float sTime)
 
 void Cartographie::Refresh(bool All)
 {
+    // The point list shows the points drawn.
+    m_state.points.table().Announce();
     if (All) {
         syncPictureSize();
         showZoom(m_state.geometry.RefreshZoom());
@@ -923,6 +930,7 @@ bool Cartographie::delLocClicked(bool)
 
 bool Cartographie::mapDataClicked(bool pressed)
 {
+    m_state.points.table().Announce();
     QWidget* front = pressed ? static_cast<QWidget*>(m_grid) : m_picture;
     QWidget* back = pressed ? static_cast<QWidget*>(m_picture) : m_grid;
     back->hide();

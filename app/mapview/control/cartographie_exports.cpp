@@ -50,14 +50,10 @@ bool Cartographie::SaveToCSV(const QString& CSVFilename)
     if (file.isEmpty())
         return false;
     const mapview::PointTable& table = points();
-    auto cell = [&table](int row, int column) {
-        return table.data(table.index(row - 1, column)).toString();
-    };
     QList<mapview::PointGridRow> rows;
     rows.reserve(table.Rows());
     for (int row = 1; row <= table.Rows(); ++row)
-        rows.append({cell(row, mapview::PointTable::ColNom), cell(row, mapview::PointTable::ColLongitude),
-                     cell(row, mapview::PointTable::ColLatitude), cell(row, mapview::PointTable::ColCount)});
+        rows.append({table.Nom(row), table.LongText(row), table.LatText(row), QString::number(table.PointCount(row))});
     return mapview::WritePointsCSV(file, rows);
 }
 

@@ -756,7 +756,10 @@ void Form1::LoadMapView()
             main->ProgressBar(qRound(r * 100.0 / count), QStringLiteral("Chargements des points"));
     }
     map->setTimeInfo(float(started.elapsed() / 1000.0));
-    map->Refresh(false);
+    // The symbols are built again from this result's points: a repaint while they were
+    // being added (the progress bar's) drew them from the first ones, and the symbols of
+    // the last result would otherwise stay.
+    map->Refresh(true);
     if (main)
         main->ProgressBarInit(false);
     QApplication::restoreOverrideCursor();

@@ -612,10 +612,15 @@ std::vector<MapPoint> GroupMapPoints(db::Recordset& rows)
 {
     std::vector<MapPoint> points;
     QHash<qint32, std::size_t> rowOf;
+    if (rows.IsEOF())
+        return points;
+    // The columns are found once: they stand for the current row wherever it moves.
+    db::Field& idField = rows.Fields(QStringLiteral("Chp1"));
+    db::Field& nameField = rows.Fields(QStringLiteral("Chp2"));
+    db::Field& longitudeField = rows.Fields(QStringLiteral("Chp3"));
+    db::Field& latitudeField = rows.Fields(QStringLiteral("Chp4"));
     for (; !rows.IsEOF(); rows.MoveNext()) {
-        const QVariant id = rows.Fields(QStringLiteral("Chp1")).Value();
-        const QVariant longitude = rows.Fields(QStringLiteral("Chp3")).Value();
-        const QVariant latitude = rows.Fields(QStringLiteral("Chp4")).Value();
+        const QVariant id = idField.Value();
         bool numeric = false;
         const qint32 locality = id.toInt(&numeric);
         if (!numeric || locality == 0)
@@ -624,6 +629,8 @@ std::vector<MapPoint> GroupMapPoints(db::Recordset& rows)
             ++points[*found].count;
             continue;
         }
+        const QVariant longitude = longitudeField.Value();
+        const QVariant latitude = latitudeField.Value();
         bool hasLongitude = false;
         bool hasLatitude = false;
         const double x = longitude.isNull() ? 0 : longitude.toDouble(&hasLongitude);
@@ -631,7 +638,7 @@ std::vector<MapPoint> GroupMapPoints(db::Recordset& rows)
         if (!hasLongitude || !hasLatitude)
             continue;
         rowOf.insert(locality, points.size());
-        points.push_back({locality, rows.Fields(QStringLiteral("Chp2")).Value().toString(), x, y, 1});
+        points.push_back({locality, nameField.Value().toString(), x, y, 1});
     }
     return points;
 }
