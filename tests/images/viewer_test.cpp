@@ -107,6 +107,14 @@ TEST_F(ViewerTest, AFileThatDoesNotDecodeShowsTheBackgroundAndTheReason)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
     text.close();
+    // A picture whose second half is gone: its header still says what it is.
+    QFile whole(MakeColourImage(folder, QStringLiteral("whole.png"), 100, 50));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile truncated(folder.file(QStringLiteral("truncated.png")));
+    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
+    truncated.write(bytes.left(bytes.size() / 2));
+    truncated.close();
     // The reason is told in the program's language, not in the decoder's English.
     const struct
     {
@@ -114,8 +122,9 @@ TEST_F(ViewerTest, AFileThatDoesNotDecodeShowsTheBackgroundAndTheReason)
         QString reason;
     } cases[] = {
         {folder.file(QStringLiteral("missing.png")), QStringLiteral("Fichier introuvable")},
-        {text.fileName(), QStringLiteral("Image endommagée ou incomplète")},
-        {MakeHugeBitmap(folder), QStringLiteral("Image trop grande (30000 × 30000)")},
+        {text.fileName(), QStringLiteral("Format d'image inconnu")},
+        {truncated.fileName(), QStringLiteral("Données d'image illisibles")},
+        {MakeHugeBitmap(folder), QStringLiteral("Données d'image illisibles")},
     };
     for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path.toStdString());

@@ -12,11 +12,9 @@ namespace images::detail {
 
 namespace {
 
-constexpr int kDecodeLimitMB = 1024;
-
 // Why the reader gave no image, in the program's language (the reader's own texts are
 // English), short enough for the readout.
-QString decodeFailure(QImageReader& reader)
+QString decodeFailure(const QImageReader& reader)
 {
     switch (reader.error()) {
     case QImageReader::FileNotFoundError:
@@ -25,14 +23,9 @@ QString decodeFailure(QImageReader& reader)
         return QStringLiteral("Fichier illisible");
     case QImageReader::UnsupportedFormatError:
         return QStringLiteral("Format d'image inconnu");
-    case QImageReader::InvalidDataError: {
-        const QSize size = reader.size();
-        if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(kDecodeLimitMB) * 1024 * 1024)
-            return QStringLiteral("Image trop grande (%1 × %2)")
-                .arg(size.width())
-                .arg(size.height());
-        return QStringLiteral("Image endommagée ou incomplète");
-    }
+    case QImageReader::InvalidDataError:
+        // A damaged or cut file, or one past the allocation limit.
+        return QStringLiteral("Données d'image illisibles");
     case QImageReader::UnknownError:
         break;
     }
@@ -115,7 +108,7 @@ QImage DecodeImageFile(const QString& path, QString& reason)
     reader.setAutoTransform(false);
     // Room for the photographs of today's cameras (8000 x 6000 at four bytes a pixel); an
     // image beyond it is refused rather than exhaust the memory.
-    reader.setAllocationLimit(kDecodeLimitMB);
+    reader.setAllocationLimit(1024);
     QImage image = reader.read();
     if (image.isNull())
         reason = decodeFailure(reader);
