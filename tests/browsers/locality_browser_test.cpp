@@ -350,6 +350,9 @@ TEST_F(LocalityBrowserWithMap, ALocalityMovedOnTheMapIsDrawnWhereItIsSaved)
     // Alone at its place: the other top-level locality moved away first.
     execute(QStringLiteral("UPDATE [Localités] SET [LongDD]=100, [LatDD]=50 WHERE [ID Localités]=%1").arg(massif));
     browser->ReloadGrid();
+    // Squares, whose fill shows inside their outline.
+    qint16 square = 2;
+    shown.setPointType(square);
     wrapper().setKeySelected(QString::number(bois));
     ASSERT_EQ(shown.IDlocalite(), bois);
     const mapview::PointLayer& layer = shown.state().points;
