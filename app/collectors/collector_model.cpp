@@ -99,6 +99,11 @@ qint32 Cl_Collecteur::IDcBotaniste() const
     return models::CurrentID(m_collecteurs.get(), kIdColumn);
 }
 
+void Cl_Collecteur::setIDcBotaniste(qint32 IDBotaniste)
+{
+    seek(IDBotaniste);
+}
+
 QString Cl_Collecteur::NomBotaniste(qint32 IDBotaniste, int Format)
 {
     if (!seek(IDBotaniste))

@@ -65,6 +65,9 @@ public:
     db::RecordsetPtr RefrsColl() const { return m_collecteurs; }
     // The identifier of the current row, 0 when there is none.
     qint32 IDcBotaniste() const;
+    // Positions the recordset on a collector; when there is none, no row is current.
+    // The browsers and plug-ins that read RefrsColl position it so.
+    void setIDcBotaniste(qint32 IDBotaniste);
 
     // The number of collectors in the table.
     int Count() const;

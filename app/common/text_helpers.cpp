@@ -90,6 +90,11 @@ QString PathBaseName(const QString& path)
     return dot < 0 ? name : name.left(dot);
 }
 
+QString PathFolder(const QString& path)
+{
+    return PathBaseName(path);
+}
+
 QString PathExtension(const QString& path)
 {
     const QString name = PathFileName(path);

@@ -12,6 +12,7 @@
 // Paths: "\" (as in paths stored by earlier versions of the program) and "/" both
 // separate folders.
 QString PathBaseName(const QString& path);  // file name without folder and extension
+QString PathFolder(const QString& path);    // PathBaseName, under the name other windows call
 QString PathFileName(const QString& path);  // file name with its extension
 QString PathExtension(const QString& path); // extension of the file name, without its dot
 // A path of this machine: every "\" becomes "/".

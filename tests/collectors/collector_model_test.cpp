@@ -165,6 +165,29 @@ TEST_F(CollectorFixture, NamesInThreeFormats)
     EXPECT_EQ(model->TableName(), kCollecteurs);
 }
 
+// Writing the identifier positions the shared recordset on that collector; an identifier
+// that names none leaves no row current.
+TEST_F(CollectorFixture, WritingTheIdentifierPositionsTheRecordset)
+{
+    const struct {
+        qint32 written;
+        qint32 read;
+        const char* name;
+    } cases[] = {{arbaud, arbaud, "Marie d'Arbaud"}, {999, 0, nullptr}, {dupont, dupont, "Jean Dupont"},
+                 {-1, 0, nullptr}, {durand, durand, "Paul Durand"}};
+    for (const auto& c : cases) {
+        model->setIDcBotaniste(c.written);
+        EXPECT_EQ(model->IDcBotaniste(), c.read) << c.written;
+        db::Recordset& rows = *model->RefrsColl();
+        if (c.read == 0) {
+            EXPECT_TRUE(rows.NoMatch() || rows.IsEOF() || rows.IsBOF()) << c.written;
+            continue;
+        }
+        EXPECT_EQ(rows.Fields(QStringLiteral("ID Collecteurs")).Value().toInt(), c.read);
+        EXPECT_EQ(rows.Fields(QStringLiteral("Collecteur")).Value().toString(), QString::fromUtf8(c.name));
+    }
+}
+
 QStringList listTexts(const QAbstractItemModel& list)
 {
     QStringList texts;

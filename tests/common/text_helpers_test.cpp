@@ -31,6 +31,8 @@ TEST(TextHelpers, PathParts)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PathBaseName(q(c.path)), q(c.base)) << c.path;
+        // The name other windows call it by.
+        EXPECT_EQ(PathFolder(q(c.path)), q(c.base)) << c.path;
         EXPECT_EQ(PathFileName(q(c.path)), q(c.file)) << c.path;
         EXPECT_EQ(PathExtension(q(c.path)), q(c.extension)) << c.path;
     }

@@ -178,7 +178,21 @@ TEST_F(ModuleFieldTreeTest, ChecksNodesAndTellsOfTheUsersTicks)
     // The selected node when no reference is given.
     tree->setChecked(QString(), true);
     EXPECT_TRUE(tree->checked(QStringLiteral("Herbiers")));
+}
 
+// The tree always keeps a border: a style below 1 is written as 1.
+TEST_F(ModuleFieldTreeTest, TheBorderStyleIsOneAtLeast)
+{
+    EXPECT_EQ(tree->BorderStyle(), 1);
+    const struct {
+        int written;
+        int read;
+    } cases[] = {{0, 1}, {-3, 1}, {2, 2}, {1, 1}};
+    for (const auto& c : cases) {
+        tree->setBorderStyle(c.written);
+        EXPECT_EQ(tree->BorderStyle(), c.read) << c.written;
+        EXPECT_NE(tree->TreeView1()->frameShape(), QFrame::NoFrame) << c.written;
+    }
 }
 
 // The tree drops over the window's other controls and closes on a second click and when
@@ -198,6 +212,7 @@ TEST_F(ModuleFieldTreeTest, DropsDownAndClosesAgain)
     combo->LoadStructure(QStringLiteral("Herbiers"), true);
     QTreeWidget& view = *combo->TreeView1();
     EXPECT_TRUE(view.isHidden());
+    EXPECT_FALSE(combo->ModeFullList());
     EXPECT_EQ(view.geometry().top(), combo->Picture1()->height() + 1);
 
     QTest::mouseClick(combo->Picture2(), Qt::LeftButton);
@@ -217,6 +232,7 @@ TEST_F(ModuleFieldTreeTest, DropsDownAndClosesAgain)
 
     // In full-list mode the tree fills the control and stays.
     combo->setModeFullList(true);
+    EXPECT_TRUE(combo->ModeFullList());
     EXPECT_FALSE(view.isHidden());
     EXPECT_EQ(view.geometry(), QRect(0, 0, combo->width(), combo->height()));
     field->setFocus();

@@ -4,6 +4,8 @@
 #include "query_definition_fixture.h"
 
 #include "editing/field.h"
+#include "platform/desktop/message_service.h"
+#include "support/scripted_messages.h"
 
 namespace querytest {
 namespace {
@@ -90,6 +92,22 @@ TEST_F(QueryTextTest, LinesThatCannotBeReadAreDropped)
     EXPECT_EQ(query->Conditions().Rows(), 1);
 }
 
+// Lines that name no field of the base are not read; the next statement is refused once
+// with them in a message, then the query runs with the conditions it holds.
+TEST_F(QueryTextTest, UnreadConditionsRefuseTheNextStatementOnce)
+{
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbOK);
+    query->setTextSQLSelect(QStringLiteral("Remarque\t\tIndividus.Remarque\t0"));
+    query->setTextSQLWhere(QStringLiteral("ET\tIndividus.Inconnu\t=\tx\r\nET\tIndividus.Remarque\t=\tDupont"));
+    EXPECT_EQ(query->UnreadConditions(), QStringList{QStringLiteral("ET Individus.Inconnu = x")});
+    EXPECT_TRUE(query->SQLStatement().isEmpty());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].prompt.contains(QStringLiteral("ET Individus.Inconnu = x")));
+    EXPECT_TRUE(query->SQLStatement().contains(QStringLiteral("Dupont")));
+    EXPECT_EQ(messages.messages().size(), 1);
+}
+
 TEST_F(QueryTextTest, BaseModeWritesTheColumnsAlone)
 {
     query->setTextSQLSelect(QStringLiteral("Remarque\t\tIndividus.Remarque\t0"));
@@ -115,6 +133,40 @@ TEST_F(QueryTextTest, TabsAndLineBreaksNeverGiveAStoredTextANewLine)
               QStringLiteral("Nom court ici\t\tIndividus.Remarque\t0") + kDash
                   + QStringLiteral("ET\tIndividus.Remarque\t=\ta b\r\nOU\tIndividus.ID Herbiers\tIN\t1,2\r\n"
                                    "OU\tIndividus.Hauteur\tIS\tNULL"));
+}
+
+// A base written elsewhere: a field of the user's captioned "Cap5]", its column named as the
+// structure editor names it, without the bracket.
+class BracketFieldTest : public QueryDefinitionTest
+{
+protected:
+    void addStructure(db::Recordset& rows) override
+    {
+        QueryDefinitionTest::addStructure(rows);
+        addRow(rows, {QStringLiteral("TabEdit"), 20, QStringLiteral("Cap5_"), QStringLiteral("Individus"),
+                      QStringLiteral("Cap5]"), QString::number(ct_texte), 0, QStringLiteral("User")});
+    }
+};
+
+// The stored condition names the field with its bracket: it is read, not dropped, and the
+// query keeps to it instead of showing every record.
+TEST_F(BracketFieldTest, AStoredConditionOnItIsReadAndKept)
+{
+    const qint32 matching = addIndividu();
+    const qint32 other = addIndividu();
+    db::RecordsetPtr rows = MainDB()->OpenRecordset(QStringLiteral("Individus"), db::dbOpenTable);
+    const QString column = tree->ClasseFromPath(QStringLiteral("Individus.Cap5]"))->champ();
+    for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
+        rows->Edit();
+        rows->Fields(column).setValue(rows->Fields(QStringLiteral("ID Individus")).Value().toInt() == matching
+                                          ? QStringLiteral("abc") : QStringLiteral("xyz"));
+        rows->Update();
+    }
+    query->setTextSQLSelect(QStringLiteral("Remarque\t\tIndividus.Remarque\t0"));
+    query->setTextSQLWhere(QStringLiteral("ET\tIndividus.Cap5]\t=\tabc"));
+    ASSERT_EQ(query->Conditions().Rows(), 1);
+    EXPECT_TRUE(query->UnreadConditions().isEmpty());
+    EXPECT_EQ(idsOf(query->SQLStatement(), 0), QList<qint32>{matching}) << "not " << other;
 }
 
 } // namespace

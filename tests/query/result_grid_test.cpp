@@ -330,6 +330,15 @@ TEST_F(ResultGrid, TheHeaderShowsCaptionsArrowsAndTrueFalseColumns)
     EXPECT_FALSE(requete.Model()->column(0).picture.isNull());
     EXPECT_TRUE(requete.Model()->column(1).picture.isNull());
     EXPECT_FALSE(requete.Model()->column(3).picture.isNull());
+    // Writing a sort flag changes the flag, not the arrow; a column out of range takes nothing.
+    requete.setSorted(1, 2);
+    requete.setSorted(0, 0);
+    requete.setSorted(9, 1);
+    EXPECT_EQ(requete.Sorted(1), 2);
+    EXPECT_EQ(requete.Sorted(0), 0);
+    EXPECT_EQ(requete.Sorted(9), 0);
+    EXPECT_TRUE(requete.Model()->column(1).picture.isNull());
+    EXPECT_FALSE(requete.Model()->column(0).picture.isNull());
     // Row 1 is Fagus (sorted descending, Null last).
     EXPECT_EQ(requete.TextMatrix(1, 3), QStringLiteral("Fagus"));
     EXPECT_EQ(requete.TextMatrix(1, 1), QStringLiteral("False"));
@@ -406,6 +415,8 @@ TEST_F(ResultGrid, ACornerOrModifiedPressRaisesNothing)
     QSignalSpy changed(&requete, &Requete::SelectionChange);
 
     send(headers(), QEvent::MouseButtonPress, headerPoint(0), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(requete.MouseRow(), 0);
+    EXPECT_EQ(requete.MouseCol(), 0);
     for (Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
         send(cells(), QEvent::MouseButtonPress, cellCentre(3, 1), Qt::LeftButton, Qt::LeftButton, modifier);
         send(headers(), QEvent::MouseButtonPress, headerPoint(2), Qt::LeftButton, Qt::LeftButton, modifier);
@@ -417,6 +428,8 @@ TEST_F(ResultGrid, ACornerOrModifiedPressRaisesNothing)
 
     // A plain press in a data row reports it.
     send(cells(), QEvent::MouseButtonPress, cellCentre(3, 1), Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(requete.MouseRow(), 3);
+    EXPECT_EQ(requete.MouseCol(), 1);
     ASSERT_EQ(pressed.count(), 1);
     EXPECT_EQ(pressed.first().first, 2);
     EXPECT_EQ(requete.Row(), 3);

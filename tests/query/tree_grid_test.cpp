@@ -1,14 +1,19 @@
-// The tree grid on screen: column alignments over the caption span, the selection events, and
-// the mouse (plus/minus cells, double clicks, dragging an item, resizing columns).
+// The tree grid on screen: cell formats and column alignments over the caption span, the
+// current cell's text and place, the appearance switches, the selection events, and the mouse (plus/minus cells, double clicks, dragging an item, resizing columns).
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QApplication>
+#include <QFont>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "common/colours_units.h"
 #include "query/components/tree_grid.h"
@@ -95,6 +100,170 @@ TEST_F(TreeGridWidget, ColumnAlignmentsReachTheCaptionSpan)
     EXPECT_EQ(grid.Label1(4), nullptr);
     EXPECT_NE(grid.Picture3(4), nullptr);
     EXPECT_EQ(grid.Picture3(5), nullptr);
+}
+
+// Each member of the cell-format family, written on a tree-part cell of a1 (level 1),
+// reaches the cells of its caption span (4 to the caption column) and leaves the caption
+// column current; written on a data cell it reaches that one cell.
+TEST_F(TreeGridWidget, CellFormatsReachTheCaptionSpanOrOneDataCell)
+{
+    grid.setCols(3);
+    const int row = grid.core().RowOfKey(QStringLiteral("a1"));
+    const auto shownFont = [this, row](int column) {
+        return grid.MSFlexGrid1()->model()->index(row, column).data(Qt::FontRole).value<QFont>();
+    };
+    const struct {
+        const char* member;
+        std::function<void(bool)> write;
+        std::function<bool()> read;
+        std::function<bool(const treegrid::CellFormat&)> held;
+        std::function<bool(const QFont&)> shown;
+    } cases[] = {
+        {"CellBold", [this](bool on) { grid.setCellBold(on); }, [this] { return grid.CellBold(); },
+         [](const treegrid::CellFormat& f) { return f.bold; }, [](const QFont& f) { return f.bold(); }},
+        {"CellFontItalic", [this](bool on) { grid.setCellFontItalic(on); }, [this] { return grid.CellFontItalic(); },
+         [](const treegrid::CellFormat& f) { return f.italic; }, [](const QFont& f) { return f.italic(); }},
+        {"CellFontStrikeThrough", [this](bool on) { grid.setCellFontStrikeThrough(on); },
+         [this] { return grid.CellFontStrikeThrough(); }, [](const treegrid::CellFormat& f) { return f.strikeThrough; },
+         [](const QFont& f) { return f.strikeOut(); }},
+        {"CellFontUnderline", [this](bool on) { grid.setCellFontUnderline(on); },
+         [this] { return grid.CellFontUnderline(); }, [](const treegrid::CellFormat& f) { return f.underline; },
+         [](const QFont& f) { return f.underline(); }},
+    };
+    for (const auto& c : cases) {
+        grid.setRowChecked(QStringLiteral("a1"), false); // current cell: the check cell of a1
+        ASSERT_EQ(grid.core().GridCol(), 0);
+        EXPECT_FALSE(c.read()) << c.member;
+        c.write(true);
+        EXPECT_EQ(grid.core().GridCol(), kCaption) << c.member;
+        for (int column = 0; column < grid.core().GridCols(); ++column) {
+            const bool inSpan = column >= 4 && column <= kCaption;
+            EXPECT_EQ(c.held(grid.core().Format(row, column)), inSpan) << c.member << " " << column;
+            EXPECT_EQ(c.shown(shownFont(column)), inSpan) << c.member << " " << column;
+        }
+        EXPECT_TRUE(c.read()) << c.member;
+
+        grid.setCol(2);
+        c.write(true);
+        EXPECT_TRUE(c.held(grid.core().Format(row, kCaption + 2))) << c.member;
+        EXPECT_FALSE(c.held(grid.core().Format(row, kCaption + 1))) << c.member;
+        EXPECT_FALSE(c.held(grid.core().Format(row, kCaption + 3))) << c.member;
+        EXPECT_EQ(grid.col(), 2) << c.member;
+
+        // Cleared on the tree part, the whole span goes back.
+        grid.setRowChecked(QStringLiteral("a1"), false);
+        c.write(false);
+        EXPECT_FALSE(c.held(grid.core().Format(row, 4))) << c.member;
+        EXPECT_FALSE(c.read()) << c.member;
+    }
+
+    // The size reads the grid's font size until one is set, rounded to a whole number.
+    grid.setRowChecked(QStringLiteral("a1"), false);
+    EXPECT_EQ(grid.CellFontSize(), qRound(QApplication::font().pointSizeF()));
+    grid.setCellFontSize(15);
+    EXPECT_EQ(grid.CellFontSize(), 15);
+    EXPECT_EQ(shownFont(4).pointSize(), 15);
+    EXPECT_EQ(shownFont(3).pointSizeF(), QApplication::font().pointSizeF());
+
+    // The alignment reads 0 until one is set; a cell's own alignment wins over its column's.
+    grid.setColAlignment(0, 2);
+    grid.setRowChecked(QStringLiteral("a1"), false);
+    EXPECT_EQ(grid.CellAlignment(), 0);
+    grid.setCellAlignment(7);
+    EXPECT_EQ(grid.CellAlignment(), 7);
+    const auto shownAlignment = [this](int r, int column) {
+        return grid.MSFlexGrid1()->model()->index(r, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+    };
+    EXPECT_EQ(shownAlignment(row, kCaption), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(shownAlignment(row + 1, kCaption), Qt::AlignLeft | Qt::AlignBottom);
+}
+
+TEST_F(TreeGridWidget, TheCellTextIsTheCaptionCellsAtLeast)
+{
+    grid.setRowChecked(QStringLiteral("a1"), true); // current cell: the check cell of a1
+    grid.setRow(-4);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.CellText(), QStringLiteral("A1"));
+    EXPECT_EQ(grid.core().GridCol(), kCaption);
+    // The write changes that cell alone: neither the rest of the span nor the item's text.
+    grid.setCellText(QStringLiteral("Autre"));
+    EXPECT_EQ(grid.TextMatrix(QStringLiteral("a1"), 0), QStringLiteral("Autre"));
+    EXPECT_EQ(grid.core().Cell(1, 4), QStringLiteral("A1"));
+    EXPECT_EQ(grid.Text().contains(QStringLiteral("Autre")), false);
+
+    grid.setCols(2);
+    grid.setCol(1);
+    grid.setCellText(QStringLiteral("valeur"));
+    EXPECT_EQ(grid.TextMatrix(QStringLiteral("a1"), 1), QStringLiteral("valeur"));
+    EXPECT_EQ(grid.CellText(), QStringLiteral("valeur"));
+}
+
+// The current cell's place in the control's coordinates: under the header bar, shifted by
+// the grid's frame, and for the caption column not moved by a sideways scroll.
+TEST_F(TreeGridWidget, TheCellGeometryPlacesAnEditorOverTheCurrentCell)
+{
+    grid.setCols(3);
+    grid.setColWidth(0, 2000);
+    grid.setColWidth(1, 30000);
+    grid.setColWidth(2, 1500);
+    grid.setRowChecked(QStringLiteral("a2"), false);
+    const int row = grid.core().RowOfKey(QStringLiteral("a2"));
+    QTableView* view = grid.FrozenColumns();
+    const QRect caption = view->visualRect(view->model()->index(row, kCaption));
+    const QPoint origin = view->viewport()->mapTo(&grid, QPoint(0, 0));
+    EXPECT_EQ(grid.CellLeft(), PixelsToTwipsX(origin.x() + caption.left()));
+    EXPECT_EQ(grid.CellTop(), PixelsToTwipsY(origin.y() + caption.top()));
+    EXPECT_EQ(grid.CellWidth(), PixelsToTwipsX(caption.width()));
+    EXPECT_EQ(grid.CellHeight(), PixelsToTwipsY(caption.height()));
+    EXPECT_GE(grid.CellTop(), PixelsToTwipsY(grid.Picture1()->height()));
+    EXPECT_EQ(grid.core().GridCol(), kCaption);
+
+    // A framed grid puts its cells further in by its frame's width than a frameless one.
+    FlexGridH plain;
+    plain.MSFlexGrid1()->setFrameShape(QFrame::NoFrame);
+    plain.resize(grid.size());
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    plain.AddRow(QString(), true, QStringLiteral("A"), QStringLiteral("a"));
+    for (FlexGridH* control : {&grid, &plain})
+        control->setRowChecked(QStringLiteral("a"), false);
+    const int frame = grid.MSFlexGrid1()->frameWidth();
+    ASSERT_GT(frame, 0);
+    EXPECT_EQ(grid.CellLeft() - plain.CellLeft(), PixelsToTwipsX(frame));
+    EXPECT_EQ(grid.CellTop() - plain.CellTop(), PixelsToTwipsY(frame));
+    grid.setRowChecked(QStringLiteral("a2"), false);
+
+    // Scrolled sideways: a data cell moves with the grid, the caption stays.
+    const int captionLeft = grid.CellLeft();
+    grid.setCol(2);
+    const int dataLeft = grid.CellLeft();
+    grid.MSFlexGrid1()->horizontalScrollBar()->setValue(200);
+    EXPECT_EQ(grid.CellLeft(), dataLeft - PixelsToTwipsX(200));
+    grid.setCol(0);
+    EXPECT_EQ(grid.CellLeft(), captionLeft);
+}
+
+TEST_F(TreeGridWidget, AppearanceSwitchesReadBackFromTheGrid)
+{
+    EXPECT_TRUE(grid.Redraw());
+    EXPECT_FALSE(grid.GridLines());
+    EXPECT_FALSE(grid.AllowUserResizing());
+    EXPECT_FALSE(grid.FullTreeSelect());
+    for (const bool on : {true, false, true}) {
+        grid.setRedraw(on);
+        EXPECT_EQ(grid.Redraw(), on);
+        EXPECT_EQ(grid.MSFlexGrid1()->updatesEnabled(), on);
+        grid.setGridLines(on);
+        EXPECT_EQ(grid.GridLines(), on);
+        grid.setAllowUserResizing(on);
+        EXPECT_EQ(grid.AllowUserResizing(), on);
+        EXPECT_EQ(grid.MSFlexGrid1()->horizontalHeader()->sectionResizeMode(kCaption + 1),
+                  on ? QHeaderView::Interactive : QHeaderView::Fixed);
+        grid.setFullTreeSelect(on);
+        EXPECT_EQ(grid.FullTreeSelect(), on);
+    }
+    grid.setRowHeightMin(300);
+    EXPECT_EQ(grid.RowHeightMin(), 300);
 }
 
 TEST_F(TreeGridWidget, ItemProperties)

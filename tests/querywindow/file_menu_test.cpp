@@ -1,6 +1,7 @@
 // The query window's File menu (new query, CSV and map exports) and its image menu
 // (captions, grid size, background, links to the selected images).
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
 
 #include "common/file_dialog.h"
 #include "editing/field_services.h"
@@ -251,6 +254,36 @@ TEST_F(FileMenuTest, ImageMenuSetsTheThumbnailGrid)
     EXPECT_TRUE(query.Entry(kPictures, 0)->isChecked());
     query.Entry(kPictures, 1)->trigger();
     EXPECT_EQ(caption(), idAbove);
+
+    // The strip's toggles beside "Trier sur :" follow the two entries and act as they do,
+    // deeper green when pressed, and leave the focus on the thumbnails.
+    const auto toggle = [&query](int index) {
+        return control<QToolButton>(query, index == 0 ? "ChkPicture_0" : "ChkPicture_1");
+    };
+    ASSERT_NE(toggle(0), nullptr);
+    ASSERT_NE(toggle(1), nullptr);
+    EXPECT_EQ(toggle(0)->text(), QStringLiteral("Afficher les ID"));
+    EXPECT_EQ(toggle(1)->text(), QStringLiteral("Afficher les Noms de fichiers"));
+    EXPECT_EQ(toggle(0)->parentWidget()->objectName(), QStringLiteral("tbPicture"));
+    EXPECT_TRUE(toggle(0)->isVisible());
+    EXPECT_TRUE(toggle(0)->isChecked());
+    EXPECT_FALSE(toggle(1)->isChecked());
+    const struct {
+        int index;
+        bool pressed;
+        QString shown;
+    } clicks[] = {{1, true, idAbove + QStringLiteral("a.jpg")},
+                  {0, false, QStringLiteral("a.jpg")},
+                  {0, true, idAbove + QStringLiteral("a.jpg")},
+                  {1, false, idAbove}};
+    for (const auto& click : clicks) {
+        QTest::mouseClick(toggle(click.index), Qt::LeftButton);
+        EXPECT_EQ(toggle(click.index)->isChecked(), click.pressed) << click.index;
+        EXPECT_EQ(query.Entry(kPictures, click.index)->isChecked(), click.pressed) << click.index;
+        EXPECT_EQ(caption(), click.shown) << click.index;
+        EXPECT_TRUE(toggle(click.index)->styleSheet().contains(click.pressed ? "#80ff80" : "#c0ffc0"));
+    }
+    EXPECT_TRUE(grid.hasFocus() || grid.isAncestorOf(QApplication::focusWidget()));
 
     // Counts below 1, texts and a cancel change nothing.
     images.thumbnails.clear();

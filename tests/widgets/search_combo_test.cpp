@@ -185,8 +185,16 @@ TEST_F(SearchComboTest, TheFactoryMakesTheControlAndItsMembersAnswer)
     QObject* made = factory.NewControl(QStringLiteral("Phyllar.SearchCombo"), &host, QStringLiteral("SearchCombo1"));
     ASSERT_TRUE(qobject_cast<SearchCombo*>(made));
     EXPECT_EQ(qobject_cast<SearchCombo*>(made)->Text(), QStringLiteral("SearchCombo"));
-    combo->setBorderStyle(true);
-    EXPECT_EQ(combo->frameShape(), QFrame::Box);
+    for (const bool single : {true, false, true}) {
+        combo->setBorderStyle(single);
+        EXPECT_EQ(combo->BorderStyle(), single);
+        EXPECT_EQ(combo->frameShape(), single ? QFrame::Box : QFrame::NoFrame);
+    }
+    // The background reaches the text box, the list and the control.
+    combo->setBackcolor(QColor(0xc0, 0xff, 0xc0));
+    EXPECT_EQ(combo->backcolor(), QColor(0xc0, 0xff, 0xc0));
+    EXPECT_EQ(combo->Combo4()->view()->palette().color(QPalette::Base), QColor(0xc0, 0xff, 0xc0));
+    EXPECT_EQ(combo->palette().color(QPalette::Window), QColor(0xc0, 0xff, 0xc0));
     combo->setLocked(true);
     EXPECT_TRUE(combo->Text1()->isReadOnly());
     // Only the list's drop-down shows: the text box covers the box, which starts 2 pixels higher.

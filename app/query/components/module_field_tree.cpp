@@ -1,5 +1,7 @@
 #include "query/components/module_field_tree.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QHash>
 #include <QLabel>
@@ -196,6 +198,12 @@ void CbModule::setModeFullList(bool modelist)
 {
     m_fullList = modelist;
     layOut();
+}
+
+void CbModule::setBorderStyle(int newstyle)
+{
+    m_borderStyle = std::max(newstyle, 1);
+    m_tree->setFrameShape(QFrame::StyledPanel);
 }
 
 void CbModule::PaintHeader()

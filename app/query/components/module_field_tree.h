@@ -59,7 +59,12 @@ public:
     void ClearChecked();
     bool Checkboxes() const { return m_checkboxes; }
     void setCheckboxes(bool isCheckBox);
+    bool ModeFullList() const { return m_fullList; }
     void setModeFullList(bool modelist);
+    // The tree's border style; a written value below 1 gives 1. Other windows and
+    // plug-ins set it; the tree always keeps a border.
+    int BorderStyle() const { return m_borderStyle; }
+    void setBorderStyle(int newstyle);
 
     // The path members of the loaded tree.
     std::shared_ptr<Cl_Edition> ClasseFromPath(const QString& path) const { return m_paths.ClasseFromPath(path); }
@@ -118,6 +123,7 @@ private:
     std::vector<QTreeWidgetItem*> m_items; // by node position
     bool m_checkboxes = false;
     bool m_fullList = false;
+    int m_borderStyle = 1;
     bool m_quiet = false; // changes made by the control raise no ChampCheck
 };
 

@@ -812,6 +812,13 @@ qint16 Requete::Sorted(qint32 ColIndex) const
     return item > 0 && item < m_header.Columns.size() ? m_header.Columns[item].Sorted : 0;
 }
 
+void Requete::setSorted(qint32 ColIndex, qint16 idSorted)
+{
+    const std::size_t item = ColIndex >= 0 && ColIndex < Cols() ? std::size_t(m_model->column(ColIndex).item) : 0;
+    if (item > 0 && item < m_header.Columns.size())
+        m_header.Columns[item].Sorted = idSorted;
+}
+
 bool Requete::MergeCols(qint32 ColIndex) const
 {
     return ColIndex >= 0 && ColIndex < Cols() && m_model->column(ColIndex).merged;

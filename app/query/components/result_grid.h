@@ -139,6 +139,8 @@ public:
     qint32 Row() const { return m_row; }
     void setRow(qint32 NewRow);
     qint32 RowSel() const { return m_rowSel; }
+    // The grid row and column under the mouse at its last press, move or release.
+    qint16 MouseRow() const { return qint16(m_mouseRow); }
     qint16 MouseCol() const { return qint16(m_mouseCol); }
     qint32 Cols() const;
     // The number of rows, the header row included.
@@ -148,7 +150,10 @@ public:
     QString HeaderColumn(qint32 ColIndex) const;
     qint32 ColWidth(qint32 ColIndex) const;
     void setColWidth(qint32 ColIndex, qint32 newColWidth);
+    // The column's sort flag: 0 none, 1 ascending, 2 descending. Writing changes the flag
+    // alone, not the arrow its header shows; the windows of other modules and plug-ins use it.
     qint16 Sorted(qint32 ColIndex) const;
+    void setSorted(qint32 ColIndex, qint16 idSorted);
     bool MergeCols(qint32 ColIndex) const;
     void setMergeCols(qint32 ColIndex, bool isMerged);
     void RemoveCol(qint32 ColIndex);

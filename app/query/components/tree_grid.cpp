@@ -98,10 +98,23 @@ public:
             case Picture::None: return QVariant();
             }
             return QVariant();
-        case Qt::FontRole:
-            return QApplication::font();
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(alignmentOf(core.ColAlignment(column - TreeGridCore::ColCaption)));
+        case Qt::FontRole: {
+            const CellFormat format = core.Format(row, column);
+            QFont font = QApplication::font();
+            font.setBold(format.bold);
+            font.setItalic(format.italic);
+            font.setStrikeOut(format.strikeThrough);
+            font.setUnderline(format.underline);
+            if (format.fontSize > 0)
+                font.setPointSizeF(format.fontSize);
+            return font;
+        }
+        case Qt::TextAlignmentRole: {
+            const CellFormat format = core.Format(row, column);
+            const int code = format.alignment >= 0 ? format.alignment
+                                                   : core.ColAlignment(column - TreeGridCore::ColCaption);
+            return QVariant::fromValue(alignmentOf(code));
+        }
         case Qt::BackgroundRole:
             return m_owner.CellPainted(row, column) ? QVariant(QApplication::palette().highlight()) : QVariant();
         case Qt::ForegroundRole:
@@ -151,6 +164,7 @@ FlexGridH::FlexGridH(QWidget* parent, std::shared_ptr<TreeGridCore> store)
         view->setSelectionMode(QAbstractItemView::NoSelection);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setShowGrid(false);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         view->setWordWrap(false);
         view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -361,10 +375,37 @@ void FlexGridH::MoveRowItem(const QString& KeyRowItem, bool Backward)
 
 // ---- display properties ----
 
+bool FlexGridH::Redraw() const
+{
+    return m_grid->updatesEnabled();
+}
+
+void FlexGridH::setRedraw(bool redraw)
+{
+    // The frozen columns lie inside the grid and follow it.
+    m_grid->setUpdatesEnabled(redraw);
+}
+
+bool FlexGridH::GridLines() const
+{
+    return m_grid->showGrid();
+}
+
 void FlexGridH::setGridLines(bool lines)
 {
     m_grid->setShowGrid(lines);
     m_frozen->setShowGrid(lines);
+}
+
+bool FlexGridH::AllowUserResizing() const
+{
+    return m_grid->horizontalHeader()->sectionResizeMode(0) == QHeaderView::Interactive;
+}
+
+void FlexGridH::setAllowUserResizing(bool allow)
+{
+    for (QTableView* view : {m_grid, m_frozen})
+        view->horizontalHeader()->setSectionResizeMode(allow ? QHeaderView::Interactive : QHeaderView::Fixed);
 }
 
 void FlexGridH::setRowHeightMin(int twips)
@@ -378,6 +419,84 @@ void FlexGridH::setCheckboxes(bool shown)
 {
     m_core.setGridColWidth(0, shown ? m_core.PictureWidth() : 0);
     m_core.setGridCol(m_core.ColSel());
+    sync();
+}
+
+void FlexGridH::editFormat(const std::function<void(treegrid::CellFormat&)>& change)
+{
+    m_core.WriteCellFormat(change);
+    sync();
+}
+
+int FlexGridH::CellFontSize()
+{
+    const double size = m_core.ReadCellFormat().fontSize;
+    return qRound(size > 0 ? size : QApplication::font().pointSizeF());
+}
+
+void FlexGridH::setCellFontSize(int size)
+{
+    editFormat([size](treegrid::CellFormat& format) { format.fontSize = size; });
+}
+
+bool FlexGridH::CellFontItalic()
+{
+    return m_core.ReadCellFormat().italic;
+}
+
+void FlexGridH::setCellFontItalic(bool on)
+{
+    editFormat([on](treegrid::CellFormat& format) { format.italic = on; });
+}
+
+bool FlexGridH::CellFontStrikeThrough()
+{
+    return m_core.ReadCellFormat().strikeThrough;
+}
+
+void FlexGridH::setCellFontStrikeThrough(bool on)
+{
+    editFormat([on](treegrid::CellFormat& format) { format.strikeThrough = on; });
+}
+
+bool FlexGridH::CellFontUnderline()
+{
+    return m_core.ReadCellFormat().underline;
+}
+
+void FlexGridH::setCellFontUnderline(bool on)
+{
+    editFormat([on](treegrid::CellFormat& format) { format.underline = on; });
+}
+
+bool FlexGridH::CellBold()
+{
+    return m_core.ReadCellFormat().bold;
+}
+
+void FlexGridH::setCellBold(bool on)
+{
+    editFormat([on](treegrid::CellFormat& format) { format.bold = on; });
+}
+
+int FlexGridH::CellAlignment()
+{
+    return std::max(0, m_core.ReadCellFormat().alignment);
+}
+
+void FlexGridH::setCellAlignment(int alignment)
+{
+    editFormat([alignment](treegrid::CellFormat& format) { format.alignment = alignment; });
+}
+
+QString FlexGridH::CellText()
+{
+    return m_core.CellText();
+}
+
+void FlexGridH::setCellText(const QString& text)
+{
+    m_core.setCellText(text);
     sync();
 }
 
@@ -418,6 +537,36 @@ void FlexGridH::setRowChecked(const QString& key, bool checked)
 {
     m_core.setRowChecked(key, checked);
     sync();
+}
+
+QRect FlexGridH::currentCellRect()
+{
+    m_core.setGridCol(std::max(m_core.GridCol(), int(TreeGridCore::ColCaption)));
+    // The caption column is drawn by the frozen columns, which stay put when the grid scrolls.
+    QTableView* view = m_core.GridCol() <= TreeGridCore::ColCaption ? m_frozen : m_grid;
+    const QRect cell = view->visualRect(m_model->index(m_core.Row(), m_core.GridCol()));
+    // The grid's frame, when it draws one, lies between the control and the cells.
+    return cell.translated(view->viewport()->mapTo(this, QPoint(0, 0)));
+}
+
+int FlexGridH::CellLeft()
+{
+    return PixelsToTwipsX(currentCellRect().left());
+}
+
+int FlexGridH::CellTop()
+{
+    return PixelsToTwipsY(currentCellRect().top());
+}
+
+int FlexGridH::CellWidth()
+{
+    return PixelsToTwipsX(currentCellRect().width());
+}
+
+int FlexGridH::CellHeight()
+{
+    return PixelsToTwipsY(currentCellRect().height());
 }
 
 void FlexGridH::setRow(int row)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include <QRect>
 #include <QWidget>
 
 #include "query/components/core/tree_grid_core.h"
@@ -59,11 +60,36 @@ public:
     std::optional<treegrid::Refusal> MoveItem(const QString& KeyRowItem, const QString& KeyNewParent);
     void MoveRowItem(const QString& KeyRowItem, bool Backward);
 
-    // Display properties.
+    // Display properties. Not every one has a caller among our windows: other windows and
+    // plug-ins drive the control through them.
+    bool Redraw() const;
+    void setRedraw(bool redraw);
+    bool GridLines() const;
     void setGridLines(bool lines);
+    // True: the user may resize the grid's columns; false: nothing.
+    bool AllowUserResizing() const;
+    void setAllowUserResizing(bool allow);
+    int RowHeightMin() const { return m_core.RowHeightMin(); }
     void setRowHeightMin(int twips);
     bool Checkboxes() const { return m_core.GridColWidth(0) >= 1; }
     void setCheckboxes(bool shown);
+    // The current cell's font and alignment (codes 0 to 9). In the tree part (check, key,
+    // level and caption columns) they concern the item's whole caption span, and the
+    // caption column is current afterwards.
+    int CellFontSize();
+    void setCellFontSize(int size);
+    bool CellFontItalic();
+    void setCellFontItalic(bool on);
+    bool CellFontStrikeThrough();
+    void setCellFontStrikeThrough(bool on);
+    bool CellFontUnderline();
+    void setCellFontUnderline(bool on);
+    bool CellBold();
+    void setCellBold(bool on);
+    int CellAlignment();
+    void setCellAlignment(int alignment);
+    QString CellText();
+    void setCellText(const QString& text);
     qint32 ColData(int c) const { return m_core.ColData(c); }
     void setColData(int c, qint32 value) { m_core.setColData(c, value); }
     int ColAlignment(int c) const { return m_core.ColAlignment(c); }
@@ -78,12 +104,19 @@ public:
     void setRowHeight(const QString& key, int twips);
     bool RowChecked(const QString& key) const { return m_core.RowChecked(key); }
     void setRowChecked(const QString& key, bool checked);
+    // The current cell in the control's coordinates, so that a host can lay an editor over
+    // it; the current column is raised to the caption column at least.
+    int CellLeft();
+    int CellTop();
+    int CellWidth();
+    int CellHeight();
     int Row() const { return m_core.Row(); }
     void setRow(int row);
     int col() const { return m_core.col(); }
     void setCol(int value);
     QString SelectedItem() const { return m_core.SelectedItem(); }
     void setSelectedItem(const QString& key);
+    bool FullTreeSelect() const { return m_fullTreeSelect; }
     void setFullTreeSelect(bool full) { m_fullTreeSelect = full; }
     int Rows() const { return m_core.Rows(); }
     int Cols() const { return m_core.Cols(); }
@@ -142,6 +175,8 @@ private:
     bool separatorEvent(int index, QEvent* event);
     int mouseRow(const QPoint& pos) const;
     int mouseCol(const QPoint& pos) const;
+    void editFormat(const std::function<void(treegrid::CellFormat&)>& change);
+    QRect currentCellRect();
 
     std::shared_ptr<treegrid::TreeGridCore> m_store;
     treegrid::TreeGridCore& m_core;

@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "common/colours_units.h"
@@ -100,6 +101,14 @@ void Form1::buildParts()
     connect(m_views->Combo1(), &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(m_views->Combo2(), &QComboBox::activated, this, [this] { LoadPictureView(); });
     connect(m_views->Combo3(), &QComboBox::activated, this, [this] { LoadPictureView(); });
+    // The strip's toggles show the identifiers and the file names as the image menu does.
+    for (int index : {0, 1}) {
+        connect(m_views->ChkPicture(index), &QToolButton::clicked, this, [this, index] {
+            mnupicture_Click(index);
+            if (images::Thumbnails* thumbnails = m_views->Thumbnails1())
+                thumbnails->setFocus(Qt::OtherFocusReason);
+        });
+    }
     connectMapPane();
 }
 
@@ -703,8 +712,12 @@ void Form1::LoadPictureView()
     if (sql.isEmpty())
         return;
     thumbnails->setSQL(sql);
-    thumbnails->setShowIDPicture(Entry(QStringLiteral("mnupicture"), 0)->isChecked());
-    thumbnails->setShowNamePicture(Entry(QStringLiteral("mnupicture"), 1)->isChecked());
+    const bool ids = Entry(QStringLiteral("mnupicture"), 0)->isChecked();
+    const bool names = Entry(QStringLiteral("mnupicture"), 1)->isChecked();
+    thumbnails->setShowIDPicture(ids);
+    thumbnails->setShowNamePicture(names);
+    m_views->ChkPicture(0)->setChecked(ids);
+    m_views->ChkPicture(1)->setChecked(names);
 }
 
 void Form1::LoadMapView()

@@ -5,6 +5,7 @@
 #include <array>
 
 #include <QAction>
+#include <QToolButton>
 
 #include "common/colours_units.h"
 #include "common/file_dialog.h"
@@ -139,6 +140,7 @@ void Form1::mnupicture_Click(int Index)
     case 1: {
         QAction* entry = Entry(QStringLiteral("mnupicture"), Index);
         entry->setChecked(!entry->isChecked());
+        m_views->ChkPicture(Index)->setChecked(entry->isChecked());
         if (Index == 0)
             thumbnails->setShowIDPicture(entry->isChecked());
         else

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabBar>
+#include <QToolButton>
 
 #include "images/controls/thumbnails.h"
 #include "mapview/control/cartographie.h"
@@ -30,6 +31,23 @@ QWidget* optionStrip(QWidget* window, const QString& name)
     strip->setAutoFillBackground(true);
     strip->resize(600, 26);
     return strip;
+}
+
+// A toggle of the picture strip, green as the earlier program drew it: deeper when pressed.
+QToolButton* pictureToggle(QWidget* strip, const QString& text, int index)
+{
+    auto* toggle = new QToolButton(strip);
+    toggle->setObjectName(QStringLiteral("ChkPicture_") + QString::number(index));
+    toggle->setText(text);
+    toggle->setCheckable(true);
+    toggle->setAutoRaise(false);
+    const auto paint = [toggle](bool pressed) {
+        toggle->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; border: 1px solid gray; padding: 1px 6px; }")
+                                  .arg(pressed ? QStringLiteral("#80ff80") : QStringLiteral("#c0ffc0")));
+    };
+    paint(false);
+    QObject::connect(toggle, &QToolButton::toggled, toggle, paint);
+    return toggle;
 }
 
 } // namespace
@@ -63,6 +81,13 @@ ResultViews::ResultViews(QWidget* window) : m_window(window)
     m_sortOrder->setObjectName(QStringLiteral("Combo3"));
     m_sortOrder->addItems({QStringLiteral("Croissant"), QStringLiteral("Décroissant")});
     m_sortOrder->setGeometry(284, 2, 120, 22);
+    m_showIDs = pictureToggle(m_tbPicture, QStringLiteral("Afficher les ID"), 0);
+    m_showNames = pictureToggle(m_tbPicture, QStringLiteral("Afficher les Noms de fichiers"), 1);
+    int left = 412;
+    for (QToolButton* toggle : {m_showIDs, m_showNames}) {
+        toggle->setGeometry(left, 2, toggle->sizeHint().width(), 22);
+        left += toggle->width() + 4;
+    }
     m_tbPicture->hide();
 
     m_tbMap = optionStrip(window, QStringLiteral("tbMap"));
@@ -96,6 +121,11 @@ ResultViews::ResultViews(QWidget* window) : m_window(window)
 QLabel* ResultViews::Label1(int index) const
 {
     return index == 0 ? m_countLabel : index == 2 ? m_sizeLabel : nullptr;
+}
+
+QToolButton* ResultViews::ChkPicture(int index) const
+{
+    return index == 0 ? m_showIDs : index == 1 ? m_showNames : nullptr;
 }
 
 ResultViews::~ResultViews() = default;

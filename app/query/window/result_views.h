@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 class QTabBar;
+class QToolButton;
 class QWidget;
 class Requete;
 
@@ -57,6 +58,9 @@ public:
     // The picture strip's sort field and order.
     QComboBox* Combo2() const { return m_sortField; }
     QComboBox* Combo3() const { return m_sortOrder; }
+    // The picture strip's toggles "Afficher les ID" (0) and "Afficher les Noms de fichiers"
+    // (1); pressed, they show a deeper green. Null for any other index.
+    QToolButton* ChkPicture(int index) const;
     // The map strip: "Proportionnel", the largest point size, the smallest count shown and
     // the labels of the last two (index 2 for the size, 0 for the count).
     QCheckBox* Check2() const { return m_proportional; }
@@ -119,6 +123,8 @@ private:
     QWidget* m_tbPicture = nullptr;
     QComboBox* m_sortField = nullptr;
     QComboBox* m_sortOrder = nullptr;
+    QToolButton* m_showIDs = nullptr;
+    QToolButton* m_showNames = nullptr;
     QWidget* m_tbMap = nullptr;
     QCheckBox* m_proportional = nullptr;
     QSlider* m_pointMax = nullptr;

@@ -59,10 +59,31 @@ void SearchCombo::setLocked(bool locked)
     m_text->setReadOnly(locked);
 }
 
+bool SearchCombo::BorderStyle() const
+{
+    return frameShape() == QFrame::Box;
+}
+
 void SearchCombo::setBorderStyle(bool single)
 {
     setFrameStyle(single ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
     layoutParts();
+}
+
+QColor SearchCombo::backcolor() const
+{
+    return m_text->palette().color(QPalette::Base);
+}
+
+void SearchCombo::setBackcolor(const QColor& colour)
+{
+    for (QWidget* widget : {static_cast<QWidget*>(m_text), static_cast<QWidget*>(m_combo->view()),
+                            static_cast<QWidget*>(this)}) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Base, colour);
+        palette.setColor(QPalette::Window, colour);
+        widget->setPalette(palette);
+    }
 }
 
 void SearchCombo::SelectAll()

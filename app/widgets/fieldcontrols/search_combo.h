@@ -8,6 +8,7 @@
 // refuses it (Cl_Edition::Refusal) until a text that finds something, the stored value
 // typed again, or Escape, which brings the stored value back into the box.
 
+#include <QColor>
 #include <QFrame>
 #include <QPointer>
 
@@ -30,7 +31,12 @@ public:
     bool Locked() const;
     void setLocked(bool locked);
     // True for a fixed single border, false for none.
+    bool BorderStyle() const;
     void setBorderStyle(bool single);
+    // The text box's background; setting it colours the list and the control as well.
+    // The panels and plug-ins that place the box use it.
+    QColor backcolor() const;
+    void setBackcolor(const QColor& colour);
     void SelectAll();
 
     QLineEdit* Text1() const { return m_text; }

@@ -261,7 +261,12 @@ int FieldPaths::NodeFromPath(QString& path) const
     path = StripBrackets(path);
     int node = NodeOfKey(copy);
     if (node < 0) {
-        if (const std::shared_ptr<Cl_Edition> field = ClasseFromPath(path))
+        // A name is looked up as written before its brackets go: a field of a base written
+        // elsewhere may hold one in its column or caption.
+        std::shared_ptr<Cl_Edition> field = ClasseFromPath(copy);
+        if (!field)
+            field = ClasseFromPath(path);
+        if (field)
             node = NodeOfKey(field->key());
     }
     if (node >= 0)

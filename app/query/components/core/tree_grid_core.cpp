@@ -720,6 +720,59 @@ void TreeGridCore::setCols(int nbCols)
     layoutLabels(0);
 }
 
+// ---- the current cell ----
+
+void TreeGridCore::SelectCaptionSpan()
+{
+    m_col = m_colSel;
+    if (m_col <= ColCaption) {
+        m_col = LevelOfRow(m_row) + ColFirstCaption;
+        m_colSel = ColCaption;
+    }
+}
+
+CellFormat TreeGridCore::Format(int row, int column) const
+{
+    if (row < 0 || row >= GridRows())
+        return CellFormat{};
+    return m_rows[std::size_t(row)].formats.value(column, CellFormat{});
+}
+
+CellFormat TreeGridCore::ReadCellFormat()
+{
+    SelectCaptionSpan();
+    const CellFormat format = Format(m_row, m_col);
+    m_col = m_colSel;
+    return format;
+}
+
+void TreeGridCore::WriteCellFormat(const std::function<void(CellFormat&)>& change)
+{
+    const ChangeBatch batch(*this);
+    SelectCaptionSpan();
+    if (m_row >= 0 && m_row < GridRows()) {
+        for (int c = std::min(m_col, m_colSel); c <= std::max(m_col, m_colSel); ++c) {
+            CellFormat format = Format(m_row, c);
+            change(format);
+            m_rows[std::size_t(m_row)].formats.insert(c, format);
+        }
+    }
+    m_col = m_colSel;
+}
+
+QString TreeGridCore::CellText()
+{
+    setCurrent(m_row, std::max(m_col, int(ColCaption)));
+    return Cell(m_row, m_col);
+}
+
+void TreeGridCore::setCellText(const QString& text)
+{
+    const ChangeBatch batch(*this);
+    setCurrent(m_row, std::max(m_col, int(ColCaption)));
+    setCell(m_row, m_col, text);
+}
+
 int TreeGridCore::ColAlignment(int c) const
 {
     const int column = ColCaption + c;

@@ -26,6 +26,17 @@ namespace treegrid {
 // What a cell shows besides its text.
 enum class Picture { None, Plus, Minus, Checked };
 
+// Font and alignment of one cell; alignment uses the grid codes 0 to 9, -1 for the column's.
+struct CellFormat
+{
+    bool bold = false;
+    bool italic = false;
+    bool strikeThrough = false;
+    bool underline = false;
+    double fontSize = 0; // 0: the grid's font size
+    int alignment = -1;
+};
+
 // A refused move: the number and the description the caller gets.
 struct Refusal
 {
@@ -120,6 +131,17 @@ public:
     // Runs the view's selection-change handling.
     void selectionChange();
 
+    // The current cell's format. Each read and write first stretches the selection over
+    // the caption span when the current cell lies in the tree part, so that a change
+    // there reaches the whole merged caption; the far column then becomes current.
+    CellFormat ReadCellFormat();
+    void WriteCellFormat(const std::function<void(CellFormat&)>& change);
+    CellFormat Format(int row, int column) const;
+    // The current cell's text, the current column raised to the caption column at least;
+    // the write changes that one cell, not the caption span nor the item's text.
+    QString CellText();
+    void setCellText(const QString& text);
+
     // Column alignment by user column; 0 sets every column a caption can span.
     int ColAlignment(int c) const;
     void setColAlignment(int c, int alignment);
@@ -149,6 +171,7 @@ public:
     void setRowHeight(const QString& key, int height);
     int GridRowHeight(int row) const;
     bool RowHidden(int row) const { return GridRowHeight(row) == 0; }
+    int RowHeightMin() const { return m_rowHeightMin; }
     void setRowHeightMin(int height) { m_rowHeightMin = height; }
 
     QString Cell(int row, int column) const;
@@ -183,6 +206,7 @@ private:
     {
         QStringList cells;
         QHash<int, Picture> pictures;
+        QHash<int, CellFormat> formats;
         int height = -1;
         bool merge = false;
         qint32 data = 0;
@@ -199,6 +223,7 @@ private:
     void setCurrent(int row, int column);
     int shownHeight() const { return m_rowHeightMin > 0 ? m_rowHeightMin : -1; }
     void layoutLabels(int from);
+    void SelectCaptionSpan();
 
     QHash<QString, Node> m_nodes;
     std::vector<GridRow> m_rows;

@@ -87,6 +87,8 @@ struct RenderedSql
 {
     QString text;
     bool refused = false;
+    // Why the statement was refused; empty for too many conditions.
+    QString refusal;
     QHash<QString, QString> cleanedLists;
 };
 
@@ -192,6 +194,8 @@ public:
     void RemoveCondition(const QString& key);
     // Empties the tree.
     void ClearConditions();
+    // The lines of the last condition part read that could not be read.
+    const QStringList& UnreadConditions() const { return m_unreadConditions; }
 
     // Editing one condition row through a field editor.
     // A key for a new condition row: the program's next sequence number and "-key".
@@ -282,6 +286,8 @@ private:
     WherePart where(const QString& key, const SqlContext& context, QHash<QString, QString>& cleaned) const;
     QString renderCondition(const QString& key, const SqlContext& context, QHash<QString, QString>& cleaned) const;
     bool tooManyConditions() const;
+    // Why the conditions cannot make a statement; empty when they can.
+    QString conditionsRefusal() const;
     // The text of accepted SQL, its cleaned lists kept; empty after the refusal message.
     QString accept(const RenderedSql& sql);
     // The conditions with the open base's codes; none when refused (after the message).
@@ -295,6 +301,9 @@ private:
     std::vector<ColumnRow> m_columns;
     std::shared_ptr<treegrid::TreeGridCore> m_conditions;
     QHash<QString, Condition> m_rows;
+    // The lines of the last condition part read that named no field of the tree; the
+    // next statement is refused once with them, so that no condition goes unseen.
+    QStringList m_unreadConditions;
 };
 
 } // namespace query

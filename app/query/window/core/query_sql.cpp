@@ -110,6 +110,12 @@ QString QueryDefinition::SQLStatement()
 
 QString QueryDefinition::accept(const RenderedSql& sql)
 {
+    if (sql.refused && !sql.refusal.isEmpty()) {
+        desktop::MsgBox(sql.refusal, desktop::vbCritical | desktop::vbOKOnly);
+        // The conditions that could not be read are told once; the query then holds the others.
+        m_unreadConditions.clear();
+        return QString();
+    }
     if (sql.refused) {
         desktop::MsgBox(QStringLiteral("Limitation Access: La requête que vous tentez d'exécuter comporte plus de 40 "
                                        "instructions ET/OU dans le statement WHERE\r\n"
@@ -209,10 +215,25 @@ bool QueryDefinition::tooManyConditions() const
     return m_conditions->Rows() > kMaxConditionRows;
 }
 
+QString QueryDefinition::conditionsRefusal() const
+{
+    if (!m_unreadConditions.isEmpty()) {
+        return QStringLiteral("Ces conditions de la requête ne peuvent être lues : leur champ n'existe pas dans la base. "
+                              "Elles ont été retirées de la requête :\r\n")
+            + m_unreadConditions.join(kLineEnd) + QStringLiteral("\r\nVérifiez la requête avant de l'exécuter à nouveau.");
+    }
+    return QString();
+}
+
 RenderedSql QueryDefinition::RenderWhere(const SqlContext& context, const QString& key) const
 {
     RenderedSql sql;
     if (tooManyConditions()) {
+        sql.refused = true;
+        return sql;
+    }
+    sql.refusal = conditionsRefusal();
+    if (!sql.refusal.isEmpty()) {
         sql.refused = true;
         return sql;
     }

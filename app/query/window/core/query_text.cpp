@@ -188,6 +188,7 @@ void QueryDefinition::RemoveCondition(const QString& key)
 void QueryDefinition::ClearConditions()
 {
     m_rows.clear();
+    m_unreadConditions.clear();
     m_conditions->Clear();
 }
 
@@ -266,19 +267,22 @@ void QueryDefinition::setTextSQLWhere(const QString& NewSQLWhere)
     if (NewSQLWhere.isEmpty())
         return;
     QStringList kept;
+    QStringList unread;
     for (const QString& line : NewSQLWhere.split(kLineEnd)) {
         QStringList items = line.split(kTab);
-        if (items.size() < 4)
-            continue;
         const qsizetype field = items.size() - 3;
-        if (m_paths.ChampsFromPath(items[field]).isEmpty())
+        if (items.size() < 4 || m_paths.ChampsFromPath(items[field]).isEmpty()) {
+            if (!line.trimmed().isEmpty())
+                unread.append(line.trimmed().replace(kTab, QStringLiteral(" ")));
             continue;
+        }
         items[field] = m_paths.PathFromKey(items[field]);
         items.insert(items.size() - 1, QString());
         kept.append(items.join(kTab));
     }
     const treegrid::TreeGridCore::ChangeBatch batch(*m_conditions);
     ClearConditions();
+    m_unreadConditions = unread;
     // The grid store reads the lines into rows; each row's cells then become its condition.
     m_conditions->setText(kept.join(kLineEnd));
     m_conditions->setColWidth(ColHidden, 0);
