@@ -143,7 +143,7 @@ try:
     c.check(any("calendrier" in text for text in help_line(editor)), "an impossible date says why at once",
             str(help_line(editor)))
     type_into(editor, "Date Récolte", "23/06/2024", "specimen-date")
-    type_into(editor, "Duplicatas", "Herbier", "specimen-duplicates")
+    type_into(editor, "Duplicatas", "*", "specimen-duplicates")
     shot("specimen-entered")
     said = save(editor, "specimen-save")
     c.check(not any("Etiquette" in box["text"] for box in said), "the specimen saves with its label not ticked",
