@@ -91,14 +91,14 @@ QString Cl_Edition::TextError()
     const QString text = m_ce->Txterror.trimmed();
     if (!text.isEmpty() || valid())
         return text;
-    if (!m_refusal.isEmpty())
-        return m_refusal;
+    if (!m_refusal.reason.isEmpty())
+        return m_refusal.reason;
     return QStringLiteral("Valeur nulle non autorisée pour ce champ");
 }
 
 bool Cl_Edition::valid()
 {
-    if (!m_refusal.isEmpty())
+    if (!m_refusal.reason.isEmpty())
         return false;
     return !value().isNull() || AllowNull();
 }
@@ -185,16 +185,20 @@ void Cl_Edition::setValue(const Variant& vvalue)
     const Variant entry = vvalue.isMissing() ? Variant::null() : vvalue;
     if (!Locked()) {
         const Variant current = m_ce->value();
-        const QString oldRefusal = std::exchange(m_refusal, QString());
-        // The same value (Null for Null, else the same text, case included) changes nothing.
-        if (entry.isNull() ? current.isNull() : editing::ValueText(entry) == editing::ValueText(current))
+        const Refused oldRefusal = std::exchange(m_refusal, Refused());
+        // The same value (Null for Null, else the same text, case included) changes nothing;
+        // it only takes back a refused entry, which the windows then draw again.
+        if (entry.isNull() ? current.isNull() : editing::ValueText(entry) == editing::ValueText(current)) {
+            if (!oldRefusal.reason.isEmpty())
+                emit Refreshed();
             return;
+        }
         const bool oldChanged = m_ce->Changed;
         m_ce->setValue(entry);
         m_ce->Txterror.clear();
         const QString refusal = ConvertValue();
         m_ce->Changed = true;
-        m_refusal = refusal;
+        Refuse(refusal, editing::ValueText(entry));
         bool cancel = false;
         emit Change(cancel);
         if (cancel) {

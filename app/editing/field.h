@@ -62,8 +62,14 @@ public:
     // beyond its axis, no item of the list); empty when it was not. An editor control that
     // keeps an entry it could not store (a search that found nothing) refuses it here: the
     // stored value stays and the field reports itself not valid until the next value.
-    QString Refusal() const { return m_refusal; }
-    void Refuse(const QString& reason) { m_refusal = reason; }
+    QString Refusal() const { return m_refusal.reason; }
+    void Refuse(const QString& reason, const QString& typed = QString())
+    {
+        m_refusal = {reason, reason.isEmpty() ? QString() : typed};
+    }
+    // The refused entry as it was typed, which the windows show in place of the stored value
+    // so that the user sees what to mend; empty when no entry is refused.
+    QString RefusedText() const { return m_refusal.text; }
     // True clears the three command-hiding bits (4, 8, 16) when all three are set;
     // False sets them when none is set; a partial pattern is inverted bit by bit.
     void setMenuVisible(bool IsVisible);
@@ -200,6 +206,11 @@ private:
     QString m_operateur = QStringLiteral("=");
     editing::OperatorTable m_tabOperateur;
     QString m_textMask;
-    // Why the last entry was refused: the field reports itself not valid.
-    QString m_refusal;
+    // Why the last entry was refused, and the entry: the field reports itself not valid.
+    struct Refused
+    {
+        QString reason;
+        QString text;
+    };
+    Refused m_refusal;
 };

@@ -454,7 +454,9 @@ Variant Cl_Edition::FormatedValue()
     case Format::PremiereMajuscule:
         return Variant(ProperCase(TextValue()));
     case Format::Image:
-        return Variant(ProperCase(PathFileName(TextValue())));
+        // The file's own name: on a file system that tells letter cases apart, another
+        // case would name another file.
+        return Variant(PathFileName(TextValue()));
     case Format::Other:
         break;
     }

@@ -170,7 +170,7 @@ void Form7::Query_Change(bool& cancel)
     m_editors->list()->setText(RecordInplaceEditors::DisplayedValue(*Query));
     const bool updates = m_grid->updatesEnabled();
     m_grid->setUpdatesEnabled(false);
-    const QString value = Query->FormatedValue().toString();
+    const QString value = RecordFieldGrid::ValueText(*Query);
     m_grid->rows().change(r, [&](FieldRow& field) {
         field.cells[1].text = Query->Caption();
         field.cells[2].text = value;
@@ -199,11 +199,16 @@ void Form7::Query_Change(bool& cancel)
     if (Query->ctype() == ct_textRTF)
         m_grid->rows().change(r, [](FieldRow& field) { field.valueWidth = 0; });
     AdjustRowHeights(r);
-    m_editors->followRow(r);
+    // An open editor stays over the row of the field it edits, which is not always the field
+    // that changed (an image's shooting date fills the record's dates below).
+    if (Cl_Edition* edited = m_editors->editedField(); edited && ItemRow(edited->key()) >= GridFixedRows())
+        m_editors->followRow(ItemRow(edited->key()));
     PaintItemRow();
     ShowHelpLine(QString());
     // An image's shooting date goes into every date field of the record, each through
-    // its own change.
+    // its own change; the field the user is on stays the active one, so that its editor,
+    // its field button and Delete keep acting on it.
+    const std::shared_ptr<Cl_Edition> active = Query;
     const std::shared_ptr<Cl_Editions> set = CurEditions;
     const int header = NodeRow(nodeKey);
     const QList<std::shared_ptr<Cl_Edition>> fields = set ? set->items() : QList<std::shared_ptr<Cl_Edition>>();
@@ -215,7 +220,11 @@ void Form7::Query_Change(bool& cancel)
         }
         const int row = header + i + 1;
         if (header >= GridFixedRows() && row < m_grid->rowCount() && RowTag(row) == i)
-            m_grid->setFieldText(row, fields[i]->Caption(), fields[i]->FormatedValue().toString());
+            m_grid->setFieldText(row, fields[i]->Caption(), RecordFieldGrid::ValueText(*fields[i]));
+    }
+    if (Query != active) {
+        Query = active;
+        bindQuery();
     }
     RefreshNodeState(nodeKey);
     m_grid->setUpdatesEnabled(updates);
@@ -226,8 +235,11 @@ void Form7::Query_Refresh()
     if (!Query)
         return;
     const int r = ItemRow(Query->key());
-    if (r >= GridFixedRows())
-        m_grid->setFieldText(r, Query->Caption(), Query->FormatedValue().toString());
+    if (r >= GridFixedRows()) {
+        m_grid->setFieldText(r, Query->Caption(), RecordFieldGrid::ValueText(*Query));
+        PaintItemRow();
+        ShowHelpLine(QString());
+    }
     m_editors->list()->setText(RecordInplaceEditors::DisplayedValue(*Query));
 }
 

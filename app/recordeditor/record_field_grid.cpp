@@ -244,7 +244,7 @@ qint32 RecordFieldGrid::insertField(int row, Cl_Edition& field, const QString& n
     shown.nodeKey = nodeKey;
     shown.position = position;
     shown.cells[1].text = field.Caption();
-    shown.cells[2].text = field.FormatedValue().toString() + QLatin1Char(' ');
+    shown.cells[2].text = ValueText(field) + QLatin1Char(' ');
     shown.valueWidth = field.ctype() == ct_textRTF ? 0 : textWidth(shown.cells[2].text);
     m_model.insertRow(row, std::move(shown));
     setSpan(row, 2, 1, 2);
@@ -268,12 +268,17 @@ qint32 RecordFieldGrid::insertDateRow(int row, RowKind kind, const QString& node
     return textWidth(label);
 }
 
+QString RecordFieldGrid::ValueText(Cl_Edition& field)
+{
+    return field.Refusal().isEmpty() ? field.FormatedValue().toString() : field.RefusedText();
+}
+
 void RecordFieldGrid::paintField(int row, Cl_Edition& field, bool recordLocked)
 {
     const QColor windowText = QApplication::palette().color(QPalette::WindowText);
     const bool link = field.ctype() == ct_lsliens;
     m_model.change(row, [&](FieldRow& shown) {
-        shown.cells[2].text = field.FormatedValue().toString();
+        shown.cells[2].text = ValueText(field);
         shown.cells[0].picture = (field.MenuFlags() & cf_Marked) ? QStringLiteral("PictChecked") : QString();
         shown.cells[0].icon = GridPicture(shown.cells[0].picture);
         FieldCell& caption = shown.cells[1];
@@ -291,6 +296,8 @@ void RecordFieldGrid::paintField(int row, Cl_Edition& field, bool recordLocked)
         shown.pointer = link ? 99 : 0;
     });
     setRowReadOnly(row, field.Locked() || recordLocked);
+    if (!field.Refusal().isEmpty())
+        m_model.change(row, [](FieldRow& shown) { shown.cells[2].foreground = QColor(Qt::red); });
 }
 
 void RecordFieldGrid::setFieldText(int row, const QString& caption, const QString& value)

@@ -167,8 +167,10 @@ public:
     // Inserts a read-only date row of a stored record; the width of its label, in twips.
     qint32 insertDateRow(int row, RowKind kind, const QString& nodeKey, const QString& label, const QString& date);
     // Draws a field row as its field stands: value, template mark, caption and pointer; the
-    // value is read-only for a locked field or record.
+    // value is read-only for a locked field or record, and a refused entry stays in red.
     void paintField(int row, Cl_Edition& field, bool recordLocked);
+    // What a field's value cell shows: a refused entry as it was typed, else the formatted value.
+    static QString ValueText(Cl_Edition& field);
     // Shows a field row's caption and value again.
     void setFieldText(int row, const QString& caption, const QString& value);
     // Removes the field and date rows under the header.

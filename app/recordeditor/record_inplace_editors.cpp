@@ -84,6 +84,15 @@ void RecordInplaceEditors::followRow(int row)
             editor->setGeometry(editor->x(), cell.top(), editor->width(), cell.height());
 }
 
+Cl_Edition* RecordInplaceEditors::editedField() const
+{
+    if (m_text->isVisible())
+        return m_text->ClParent();
+    if (m_list->isVisible())
+        return m_list->Query();
+    return nullptr;
+}
+
 void RecordInplaceEditors::open(Cl_Edition& field, int row)
 {
     place(row);
@@ -106,6 +115,8 @@ void RecordInplaceEditors::open(Cl_Edition& field, int row)
 
 QString RecordInplaceEditors::DisplayedValue(Cl_Edition& field)
 {
+    if (!field.Refusal().isEmpty())
+        return field.RefusedText();
     return field.value().isNull() ? QString() : field.FormatedValue().toString();
 }
 

@@ -41,9 +41,11 @@ public:
     void place(int row);
     // Keeps a shown value editor over the value cell of the row once the row changed height.
     void followRow(int row);
+    // The field that a shown value editor edits; null when none is shown.
+    Cl_Edition* editedField() const;
     // Opens the editor of the field over the row's value cell, then the field button.
     void open(Cl_Edition& field, int row);
-    // What the list shows of a field's value: nothing for Null.
+    // What the list shows of a field's value: a refused entry as typed, nothing for Null.
     static QString DisplayedValue(Cl_Edition& field);
 
 signals:

@@ -74,13 +74,13 @@ qint32 longOf(const QVariant& value)
 }
 
 // A new record starts with the values that its module object offers in its own tab
-// (a herbarium specimen's one part in a good state); every other field stays Null.
+// (a herbarium specimen's one part in a good state); a Yes/No field offered nothing starts
+// at its column's default, No, as its column holds no Null; every other field stays Null.
 void takeOfferedDefaults(const registry::Module& module, Cl_Editions& tab)
 {
     const AddinInfo* slot = module.slot();
-    if (!slot || !slot->AddinTabEdit)
-        return;
-    const QList<Tabedition::Field> offered = slot->AddinTabEdit->NewEnum();
+    const QList<Tabedition::Field> offered =
+        slot && slot->AddinTabEdit ? slot->AddinTabEdit->NewEnum() : QList<Tabedition::Field>();
     for (const Cl_Editions::Field& field : tab.items()) {
         const QString column = field->champ();
         const auto found = std::find_if(offered.begin(), offered.end(), [&](const Tabedition::Field& candidate) {
@@ -88,6 +88,8 @@ void takeOfferedDefaults(const registry::Module& module, Cl_Editions& tab)
         });
         if (found != offered.end() && (*found)->value().hasValue())
             field->ChpEdition()->setValue((*found)->value());
+        else if (field->ctype() == ct_boolean)
+            field->ChpEdition()->setValue(Variant(QStringLiteral("False")));
     }
 }
 

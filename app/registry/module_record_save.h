@@ -46,7 +46,8 @@ TabWrite WriteTabToRecord(const registry::Module& module, Cl_Editions& tab);
 // A new tab of the module's fields for an edit mode: mode 2 shares the registry's
 // fields with their menus hidden, any other mode reads them afresh from the structure
 // table (only those whose column exists); mode 1 blanks the values and drops the link
-// fields, then gives the fields the defaults that the module object offers, mode 4 keeps only the fields that can be replaced in bulk. Null for a module
+// fields, then gives the fields the defaults that the module object offers (a Yes/No field
+// without one starts at No), mode 4 keeps only the fields that can be replaced in bulk. Null for a module
 // that the registry does not hold.
 std::shared_ptr<Cl_Editions> RefreshTabEditions(const QString& module, qint16 mode);
 

@@ -61,6 +61,12 @@ QString refusalText(const db::Error& error, const QString& table)
     return text;
 }
 
+// Another user holds the base: the one refusal that waiting can mend.
+bool isLockRefusal(const db::Error& error)
+{
+    return error.number() == db::errLocked || error.number() == db::errFileInUse;
+}
+
 void refreshCount(const QString& table)
 {
     passOver(lcRegistry, QStringLiteral("counting the records of ") + table, [&] { RefreshModuleCounts(table); });
@@ -94,6 +100,13 @@ bool SaveRecord(db::Recordset& recordset, bool quiet)
 
 bool AskRetryWrite(const db::Error& error, const QString& table)
 {
+    // Only a lock goes away by waiting: a rule refuses the same row again, so its reason is
+    // said once and the write given up.
+    if (!isLockRefusal(error)) {
+        desktop::MsgBox(refusalText(error, table), desktop::vbOKOnly + desktop::vbExclamation,
+                        QStringLiteral("Mise à jour"));
+        return false;
+    }
     return desktop::MsgBox(refusalText(error, table) + QStringLiteral("\r\r")
                                + QStringLiteral("Accès au serveur verrouillé. Souhaitez-vous essayer de nouveau ?"),
                            desktop::vbRetryCancel + desktop::vbExclamation, QStringLiteral("Mise à jour"))
@@ -112,9 +125,15 @@ bool DeleteRecord(db::Recordset& recordset)
         try {
             recordset.Delete();
         } catch (const db::Error& error) {
+            const QString reason =
+                QStringLiteral("Erreur ") + QString::number(error.number()) + QStringLiteral(" : ") + error.description();
+            // As for a save, only a lock is offered to wait for.
+            if (!isLockRefusal(error)) {
+                desktop::MsgBox(reason, desktop::vbOKOnly + desktop::vbExclamation);
+                return false;
+            }
             const int answer = desktop::MsgBox(
-                QStringLiteral("Erreur ") + QString::number(error.number()) + QStringLiteral(" : ") + error.description()
-                    + QStringLiteral("\r\r")
+                reason + QStringLiteral("\r\r")
                     + QStringLiteral("Accès temporairement verrouillé. Souhaitez-vous essayer de nouveau ?"),
                 desktop::vbRetryCancel + desktop::vbExclamation);
             if (answer == desktop::vbRetry)

@@ -2,8 +2,9 @@
 
 // The two ends of every row written through a recordset: SaveRecord completes a pending
 // new or changed row with its stamps and writes it, DeleteRecord deletes the row a seek
-// found. Both offer to retry when the engine refuses (a row locked by another user, a
-// uniqueness rule) and refresh the table's count on the main tree after a success.
+// found. Both offer to retry when another user's lock refuses the write (a rule's refusal is
+// said with its reason, without a retry) and refresh the table's count on the main tree after
+// a success.
 
 #include <QString>
 
@@ -15,11 +16,13 @@ class Recordset;
 // Stamps DateModify (and DateCreate on a new row or where it is Null) and writes the
 // pending row. True when written, or when nothing was pending; the recordset then
 // stands on the written row. On a refusal, unless quiet, asks "Mise à jour" whether to
-// retry; a give-up cancels the pending row and answers False.
+// retry a lock, or says why a rule refused the row; a give-up cancels the pending row and
+// answers False.
 bool SaveRecord(db::Recordset& recordset, bool quiet = false);
 
 // Asks the user, in the box "Mise à jour", whether to try again a write of the table that
-// the engine refused (a lock another user holds, a uniqueness rule): true for Retry.
+// another user's lock refused: true for Retry. A refusal by a rule (a Null where none is
+// allowed, a uniqueness rule) is said with its reason, without a retry, and answers false.
 bool AskRetryWrite(const db::Error& error, const QString& table);
 
 // Deletes the current row; False when the last seek or find found nothing, or when the

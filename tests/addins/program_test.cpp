@@ -3,6 +3,9 @@
 // modules, makes their tables and shows them; its record editor adds their records.
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -20,9 +23,11 @@
 #include "registry/module_registry.h"
 #include "registry/record_editors.h"
 #include "registry/record_lookups.h"
+#include "support/image_fixtures.h"
 #include "support/scoped_environment.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
+#include "widgets/fieldcontrols/user_text.h"
 #include "widgets/tree_helpers.h"
 
 namespace addinstest {
@@ -126,7 +131,7 @@ TEST_F(PluginsInTheProgram, ANewBaseConnectsTheThreeModulesAndMakesTheirTables)
 }
 
 // In the record editor of an individual, a herbarium specimen added starts with the
-// defaults its module offers, every other field Null; an inventory added and saved
+// defaults its module offers, its Yes/No field at No, every other field Null; an inventory added and saved
 // becomes the individual's current locality ("Localité courante").
 TEST_F(PluginsInTheProgram, TheRecordEditorAddsASpecimenAndPlacesTheIndividualThroughAnInventory)
 {
@@ -164,7 +169,7 @@ TEST_F(PluginsInTheProgram, TheRecordEditorAddsASpecimenAndPlacesTheIndividualTh
     EXPECT_EQ(values, (QStringList{QStringLiteral("ID Récolteur=Null"), QStringLiteral("Référence=Null"),
                                    QStringLiteral("Qualif=Null"), QStringLiteral("Date Récolte=Null"), QStringLiteral("NbParts=1"),
                                    QStringLiteral("Etat=Bon"), QStringLiteral("Notes Ecologie=Null"),
-                                   QStringLiteral("Notes diverses=Null"), QStringLiteral("Etiquette=Null"),
+                                   QStringLiteral("Notes diverses=Null"), QStringLiteral("Etiquette=False"),
                                    QStringLiteral("Duplicatas=Null"), QStringLiteral("Contenu=Null"), QStringLiteral("Commentaire=Null")}));
     editor->Toolbar1_ButtonClick(QStringLiteral("delete")); // the specimen is not kept
 
@@ -184,6 +189,112 @@ TEST_F(PluginsInTheProgram, TheRecordEditorAddsASpecimenAndPlacesTheIndividualTh
     EXPECT_EQ(stored->Fields(1).Value().toInt(), 3);
     EXPECT_EQ(stored->Fields(2).Value().toInt(), 5);
     EXPECT_EQ(base->OpenRecordset(QStringLiteral("SELECT Count(*) FROM Herbiers"))->Fields(0).Value().toInt(), 0);
+}
+
+// The record's editors as a user meets them: a new photograph's file typed into its row,
+// Return, then its date typed into the date's row, Return, and the record saved. The file's
+// shooting date fills the date on the way; the editor stays on the row it edits, the file's
+// "..." on the file's row, and each value is stored as typed, the file name shown as stored.
+TEST_F(PluginsInTheProgram, APhotographIsEnteredFieldByFieldAndSavedAsTyped)
+{
+    const QString photo = support::WriteFieldPhoto(folder.path(), QStringLiteral("gentiane-fleur.jpg"));
+    ASSERT_FALSE(photo.isEmpty());
+    const auto base = MainDB();
+    for (const char* sql :
+         {"INSERT INTO [Individus] ([ID Individus], [Type Biologique], [Dominance]) VALUES (5, 'Arbre', '1')",
+          "INSERT INTO [Collecteurs] ([ID Collecteurs], [Collecteur], [Initiales], [Bot]) VALUES (2, 'Équipe', 'EQ', True)"})
+        base->Execute(QString::fromUtf8(sql), db::dbFailOnError);
+    window.resize(1000, 800);
+    window.show();
+    ASSERT_TRUE(ShowObjectProperties(QStringLiteral("Individus"), QStringLiteral("5"), 0));
+    auto* editor = dynamic_cast<recordeditor::Form7*>(registry::OpenRecordEditors().Item(0));
+    ASSERT_TRUE(editor);
+    editor->TreeView1()->setCurrentItem(editor->TreeView1()->topLevelItem(0));
+    for (int i = 0; i < editor->mnuadd().size(); ++i) {
+        if (editor->mnuadd()[i]->text() == QLatin1String("Images"))
+            editor->mnuadd_Click(i);
+    }
+    const QString key = NodeKey(editor->TreeView1()->currentItem());
+    ASSERT_TRUE(key.endsWith(QStringLiteral("-Images")));
+    recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
+    const auto rowOf = [&](const QString& caption) {
+        for (int row = editor->NodeRow(key) + 1; row < grid.rowCount() && editor->RowTag(row) >= 0; ++row)
+            if (grid.row(row).cells[1].text == caption)
+                return row;
+        return -1;
+    };
+    const auto cell = [&](const QString& caption) { return grid.visualRect(grid.model()->index(rowOf(caption), 2)); };
+    const auto typeInto = [&](const QString& caption, const QString& text) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell(caption).center());
+        QLineEdit* box = editor->UserText1()->Text1();
+        EXPECT_TRUE(box->hasFocus()) << caption.toStdString();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    const QString file = QStringLiteral("Nom de Fichier");
+    const QString date = QStringLiteral("Date Photo");
+    ASSERT_GT(rowOf(file), 0);
+    ASSERT_GT(rowOf(date), 0);
+
+    typeInto(file, photo);
+    UserText* text = editor->UserText1();
+    ASSERT_TRUE(text->ClParent());
+    EXPECT_EQ(text->ClParent()->Caption(), file);
+    EXPECT_EQ(editor->CurrentField()->Caption(), file);
+    EXPECT_EQ(text->geometry().top(), cell(file).top());
+    EXPECT_TRUE(text->Picture1()->isVisible()); // the file dialog's "..."
+    EXPECT_EQ(grid.row(rowOf(file)).cells[2].text, QStringLiteral("gentiane-fleur.jpg"));
+
+    typeInto(date, QStringLiteral("22/06/2024"));
+    ASSERT_TRUE(text->ClParent());
+    EXPECT_EQ(text->ClParent()->Caption(), date);
+    EXPECT_EQ(text->geometry().top(), cell(date).top());
+    EXPECT_FALSE(text->Picture1()->isVisible());
+    editor->FieldSets().at(key)->Item(QStringLiteral("ID Photographe"))->setValue(Variant(2));
+
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbYes).answer(desktop::vbNo);
+    EXPECT_TRUE(editor->SavedItem(false, QStringLiteral("ALL")));
+    const auto stored = base->OpenRecordset(QStringLiteral("SELECT [Nom de Fichier], [Date Photo] FROM Images"));
+    ASSERT_FALSE(stored->IsEOF());
+    EXPECT_EQ(stored->Fields(0).Value().toString(), photo);
+    EXPECT_EQ(stored->Fields(1).Value().toString(), QStringLiteral("2024/06/22"));
+}
+
+// A herbarium specimen whose label is not ticked is saved as typed, its Yes/No field at No,
+// with no question on the way.
+TEST_F(PluginsInTheProgram, ASpecimenWithoutItsLabelTickedIsSaved)
+{
+    const auto base = MainDB();
+    for (const char* sql :
+         {"INSERT INTO [Individus] ([ID Individus], [Type Biologique], [Dominance]) VALUES (5, 'Arbre', '1')",
+          "INSERT INTO [Collecteurs] ([ID Collecteurs], [Collecteur], [Initiales], [Bot]) VALUES (2, 'Équipe', 'EQ', True)"})
+        base->Execute(QString::fromUtf8(sql), db::dbFailOnError);
+    window.resize(1000, 800);
+    window.show();
+    ASSERT_TRUE(ShowObjectProperties(QStringLiteral("Individus"), QStringLiteral("5"), 0));
+    auto* editor = dynamic_cast<recordeditor::Form7*>(registry::OpenRecordEditors().Item(0));
+    ASSERT_TRUE(editor);
+    editor->TreeView1()->setCurrentItem(editor->TreeView1()->topLevelItem(0));
+    for (int i = 0; i < editor->mnuadd().size(); ++i) {
+        if (editor->mnuadd()[i]->text() == QLatin1String("Herbiers"))
+            editor->mnuadd_Click(i);
+    }
+    const QString specimen = NodeKey(editor->TreeView1()->currentItem());
+    ASSERT_TRUE(specimen.endsWith(QStringLiteral("-Herbiers")));
+    const std::shared_ptr<Cl_Editions> fields = editor->FieldSets().at(specimen);
+    for (const auto& [column, value] : {std::pair<const char*, Variant>{"ID Récolteur", 2}, {"Référence", 17},
+                                        {"Date Récolte", Variant("2024/06/22")}, {"Duplicatas", Variant("P")}})
+        fields->Item(QString::fromUtf8(column))->setValue(value);
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbYes).answer(desktop::vbNo);
+    EXPECT_TRUE(editor->SavedItem(false, QStringLiteral("ALL")));
+    for (const desktop::MessageRequest& shown : messages.messages())
+        EXPECT_NE(shown.title, QStringLiteral("Mise à jour")) << shown.prompt.toStdString();
+    const auto stored = base->OpenRecordset(QStringLiteral("SELECT [Etiquette], [Référence] FROM Herbiers"));
+    ASSERT_FALSE(stored->IsEOF());
+    EXPECT_EQ(stored->Fields(0).Value(), QVariant(false));
+    EXPECT_EQ(stored->Fields(1).Value().toInt(), 17);
 }
 
 // No window asks for the photographs' cards; a host or another module does, through the

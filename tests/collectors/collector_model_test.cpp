@@ -385,9 +385,9 @@ TEST_F(CollectorFixture, SaveRefusedLeavesNothingPending)
     tab.Item(QStringLiteral("Nom"))->setValue(Variant("Jean Dupont")); // the name exists
     tab.Item(QStringLiteral("Initiales"))->setValue(Variant("JD2"));
     support::ScriptedMessages messages;
-    messages.answer(desktop::vbCancel);
+    messages.answer(desktop::vbOK);
     EXPECT_FALSE(model->Save(tab, false));
-    // The refusal is explained by the record services, with a retry offered.
+    // The refusal is explained by the record services, with no retry offered for a rule.
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Mise à jour"));
     EXPECT_TRUE(messages.messages()[0].prompt.startsWith(QStringLiteral("Modifications non autorisées par le serveur.")));

@@ -160,6 +160,7 @@ TEST(ValueConversion, ARefusedEntrySaysWhy)
         EXPECT_EQ(field.Refusal(), reason) << c.entry;
         EXPECT_EQ(field.TextError(), reason) << c.entry;
         EXPECT_EQ(field.valid(), reason.isEmpty()) << c.entry;
+        EXPECT_EQ(field.RefusedText(), reason.isEmpty() ? QString() : QString::fromUtf8(c.entry)) << c.entry;
         if (!reason.isEmpty()) {
             EXPECT_TRUE(field.ChpEdition()->value().isNull()) << c.entry;
         }
@@ -375,7 +376,7 @@ const DisplayCase kDisplays[] = {
     {"DateWithTime", FR, ct_date, Variant("2005/03/06 12:30:45"), 1, QStringLiteral("06 mars 2005 - 12:30:45"),
      Variant("06/03/2005 - 12:30:45")},
     {"ImageFileName", FR, ct_image, Variant("C:\\photos\\arbre du parc.jpg"), 0, QStringLiteral("C:\\photos\\arbre du parc.jpg"),
-     Variant("Arbre Du Parc.jpg")},
+     Variant("arbre du parc.jpg")},
     {"RichTextUnchanged", FR, ct_textRTF, Variant("Texte long"), 0, QStringLiteral("Texte long"), Variant("Texte long")},
     {"Unassigned10", FR, 10, Variant("abc"), 2, QStringLiteral("abc"), Variant("ABC")},
     {"CheckList", FR, ct_lscheck, Variant("Bon;Moyen"), 2, QStringLiteral("Bon;Moyen"), Variant("Bon;Moyen")},

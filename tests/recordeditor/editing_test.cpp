@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "common/dates.h"
 #include "contract/field_tab.h"
 #include "contract/module_interface.h"
 #include "editing/field_services.h"
@@ -260,6 +261,73 @@ TEST_F(EditingTest, AListTextThatMatchesNoItemIsRefusedUntilEscape)
     EXPECT_NE(editor->MSFlexGrid1()->row(row).cells[1].foreground, QColor(Qt::red));
 }
 
+// An entry its field refuses stays in its cell as typed, in red, with its reason on the help
+// line as soon as it is typed; it is still there once the editor has left the row, and comes
+// back into the editor opened on it again. The stored value stays as it was.
+TEST_F(EditingTest, ARefusedEntryStaysInItsCellWithItsReason)
+{
+    const QLocale settings = SetRegionalSettings(QLocale(QLocale::French, QLocale::France));
+    Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    const QString herbier = QStringLiteral("7-Herbiers");
+    const std::shared_ptr<Cl_Editions> set = editor->FieldSets().at(herbier);
+    set->Add(QStringLiteral("Récolte"), ct_date);
+    set->Add(QStringLiteral("Parts"), ct_long);
+    editor->CollapseNode(herbier);
+    QString section = herbier;
+    editor->FillGrid(section, false);
+    recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
+    const struct
+    {
+        const char* node;
+        const char* caption;
+        const char* typed;
+        const char* reason;
+    } cases[] = {
+        {"12-Individus", "Dominance", "Tres rare", "La valeur n'est pas dans la liste"},
+        {"7-Herbiers", "Récolte", "31/02/2024", "La valeur n'est pas une date du calendrier"},
+        // A point is no decimal separator in French.
+        {"7-Herbiers", "Parts", "3.25", "La valeur n'est pas un nombre"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const QString node = QString::fromUtf8(c.node);
+        const QString typed = QString::fromUtf8(c.typed);
+        const QString reason = QStringLiteral("< Erreur: ") + QString::fromUtf8(c.reason) + QStringLiteral(" >");
+        const int row = rowOf(*editor, node, QString::fromUtf8(c.caption));
+        ASSERT_GT(row, 0);
+        press(*editor, row, 2);
+        Cl_Edition* field = editor->CurrentField().get();
+        ASSERT_TRUE(field);
+        const Variant before = field->value();
+        const bool list = editor->SearchCombo1()->isVisible();
+        QLineEdit* box = list ? editor->SearchCombo1()->Text1() : editor->UserText1()->Text1();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        // A list searches its items on Return; the other types check each keystroke.
+        if (list)
+            QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(box->text(), typed);
+        EXPECT_TRUE(editor->Picture3()->text().endsWith(reason)) << editor->Picture3()->text().toStdString();
+        if (!list)
+            QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(box->text(), typed);
+        EXPECT_EQ(grid.row(row).cells[2].text, typed);
+        EXPECT_EQ(grid.row(row).cells[2].foreground, QColor(Qt::red));
+
+        press(*editor, rowOf(*editor, herbier, QStringLiteral("Lieu")), 1);
+        EXPECT_EQ(grid.row(row).cells[2].text, typed);
+        EXPECT_EQ(grid.row(row).cells[2].foreground, QColor(Qt::red));
+        EXPECT_EQ(grid.row(row).cells[1].foreground, QColor(Qt::red));
+        EXPECT_EQ(field->value(), list ? before : Variant::null());
+
+        press(*editor, row, 2);
+        EXPECT_EQ(box->text(), typed);
+        EXPECT_TRUE(editor->Picture3()->text().endsWith(reason)) << editor->Picture3()->text().toStdString();
+    }
+    SetRegionalSettings(settings);
+}
+
 // An image's shooting date goes into every date field of its record.
 TEST_F(EditingTest, AnImagesShootingDateFillsEveryDateField)
 {
@@ -286,7 +354,10 @@ TEST_F(EditingTest, AnImagesShootingDateFillsEveryDateField)
         EXPECT_EQ(editor->MSFlexGrid1()->row(row).cells[2].text, set->Item(set->Index(date))->FormatedValue().toString());
         EXPECT_FALSE(editor->MSFlexGrid1()->row(row).cells[2].text.isEmpty());
     }
-    EXPECT_EQ(editor->CurrentField()->Caption(), QStringLiteral("Séchage"));
+    // The field being edited stays the active one, its editor over its own row.
+    EXPECT_EQ(editor->CurrentField()->Caption(), QStringLiteral("Photo"));
+    EXPECT_EQ(editor->UserText1()->ClParent()->Caption(), QStringLiteral("Photo"));
+    EXPECT_EQ(editor->UserText1()->geometry().top(), editor->MSFlexGrid1()->visualRect(editor->MSFlexGrid1()->model()->index(photo, 2)).top());
     EXPECT_EQ(editor->MSFlexGrid1()->row(photo).cells[2].picture, QStringLiteral("thumbnail"));
     EXPECT_TRUE(editor->ToSave());
 }

@@ -21,9 +21,8 @@ const QString kDuplicateMessage = QStringLiteral(
     "2) Les champs suivants doivent être unique: \r\n"
     "Nom\r\n"
     "\r\n"
-    "- L'individu doit être Unique"
-    "\r\r"
-    "Accès au serveur verrouillé. Souhaitez-vous essayer de nouveau ?");
+    "- L'individu doit être Unique");
+const QString kLockQuestion = QStringLiteral("\r\rAccès au serveur verrouillé. Souhaitez-vous essayer de nouveau ?");
 
 AddinInfo moduleSlot(const QString& name)
 {
@@ -114,70 +113,72 @@ TEST_F(RecordSave, NothingPendingWritesNothing)
     EXPECT_EQ(recordset->RecordCount(), 0);
 }
 
-TEST_F(RecordSave, ADuplicateExplainsTheRulesAndCancelLeavesNoPendingRow)
+// A rule refuses the same row however often it is written: its reason is said once, with no
+// offer to retry as for a lock, and nothing is left pending.
+TEST_F(RecordSave, ADuplicateExplainsTheRulesWithoutARetryAndLeavesNoPendingRow)
 {
     support::ScriptedMessages messages;
     addRow(QStringLiteral("Alpha"));
     ASSERT_TRUE(SaveRecord(*recordset));
 
-    messages.answer(desktop::vbCancel);
+    messages.answer(desktop::vbOK);
     addRow(QStringLiteral("alpha"));
     EXPECT_FALSE(SaveRecord(*recordset));
     ASSERT_EQ(messages.messages().size(), 1);
     const auto& asked = messages.messages()[0];
     EXPECT_EQ(asked.prompt, kDuplicateMessage);
     EXPECT_EQ(asked.title, QStringLiteral("Mise à jour"));
-    EXPECT_EQ(asked.buttons(), desktop::vbRetryCancel);
+    EXPECT_EQ(asked.buttons(), desktop::vbOKOnly);
     EXPECT_EQ(asked.icon(), desktop::vbExclamation);
     EXPECT_EQ(recordset->EditMode(), db::dbEditNone);
     EXPECT_EQ(recordset->RecordCount(), 1);
 }
 
-TEST_F(RecordSave, RetryRepeatsTheWriteUntilCancelled)
-{
-    support::ScriptedMessages messages;
-    addRow(QStringLiteral("Alpha"));
-    ASSERT_TRUE(SaveRecord(*recordset));
-
-    messages.answer(desktop::vbRetry).answer(desktop::vbRetry).answer(desktop::vbCancel);
-    addRow(QStringLiteral("Alpha"));
-    EXPECT_FALSE(SaveRecord(*recordset));
-    EXPECT_EQ(messages.messages().size(), 3);
-    EXPECT_EQ(recordset->EditMode(), db::dbEditNone);
-}
-
-// Answers Retry after the row in the way has been removed, as another user would.
-class ReleasingPresenter : public desktop::MessagePresenter
+// Another connection holds the base in a write of its own, as another user's program would.
+class LockingUser
 {
 public:
-    explicit ReleasingPresenter(db::Database& base) : m_base(base) { m_previous = services::install<desktop::MessagePresenter>(this); }
-    ~ReleasingPresenter() override { services::install<desktop::MessagePresenter>(m_previous); }
-
-    int showMessage(const desktop::MessageRequest&) override
+    explicit LockingUser(const QString& path) : m_base(db::OpenDatabase(path))
     {
-        ++asked;
-        m_base.Execute(QStringLiteral("DELETE FROM [Herbiers] WHERE [Nom]=\"Alpha\""));
-        return desktop::vbRetry;
+        m_base->BeginTrans();
+        m_base->Execute(QStringLiteral("INSERT INTO [Herbiers] ([Nom]) VALUES (\"Autre\")"), db::dbFailOnError);
     }
-    QString showInput(const desktop::InputRequest&) override { return QString(); }
-
-    int asked = 0;
+    ~LockingUser() { release(); }
+    void release()
+    {
+        if (m_base) {
+            m_base->Rollback();
+            m_base->Close();
+            m_base.reset();
+        }
+    }
 
 private:
-    db::Database& m_base;
-    desktop::MessagePresenter* m_previous = nullptr;
+    db::DatabasePtr m_base;
 };
 
-TEST_F(RecordSave, RetryAfterTheConflictIsGoneWritesTheRow)
+// A lock is asked about again at each refusal until the user gives up, and a retry once the
+// other user is done writes the row.
+TEST_F(RecordSave, ALockIsRetriedUntilCancelledOrReleased)
 {
+    {
+        LockingUser other(folder.file(QStringLiteral("base.obx")));
+        support::ScriptedMessages messages;
+        messages.answer(desktop::vbRetry).answer(desktop::vbCancel);
+        addRow(QStringLiteral("Alpha"));
+        EXPECT_FALSE(SaveRecord(*recordset));
+        ASSERT_EQ(messages.messages().size(), 2);
+        EXPECT_TRUE(messages.messages()[0].prompt.endsWith(kLockQuestion)) << messages.messages()[0].prompt.toStdString();
+        EXPECT_EQ(messages.messages()[0].buttons(), desktop::vbRetryCancel);
+        EXPECT_EQ(recordset->EditMode(), db::dbEditNone);
+    }
+    LockingUser other(folder.file(QStringLiteral("base.obx")));
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbRetry, [&] { other.release(); });
     addRow(QStringLiteral("Alpha"));
-    ASSERT_TRUE(SaveRecord(*recordset));
-
-    ReleasingPresenter presenter(*base);
-    addRow(QStringLiteral("ALPHA"));
     EXPECT_TRUE(SaveRecord(*recordset));
-    EXPECT_EQ(presenter.asked, 1);
-    EXPECT_EQ(stamps(QStringLiteral("ALPHA")).size(), 2);
+    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(stamps(QStringLiteral("Alpha")).size(), 2);
     EXPECT_EQ(recordset->RecordCount(), 1);
 }
 

@@ -295,7 +295,8 @@ TEST_F(StructurePurge, AModuleAddedAgainInAnotherLetterCaseKeepsItsTable)
     EXPECT_EQ(keyParents().first(), QStringLiteral("1-Herb"));
 }
 
-TEST_F(StructurePurge, ACancelAtTheRetryQuestionChangesNothing)
+// A row that a rule refuses is said once, with no retry offered, and the save changes nothing.
+TEST_F(StructurePurge, ARowARuleRefusesChangesNothing)
 {
     // Captions become unique, and the renamed one clashes with a field of "Herbiers".
     addIndex(base->TableDefs(QStringLiteral("RVTableDefs")), QStringLiteral("Caption"), {QStringLiteral("NomObjet")}, false, true);
@@ -303,7 +304,7 @@ TEST_F(StructurePurge, ACancelAtTheRetryQuestionChangesNothing)
     deleteInTheEditor();
     TabAddins[2].TabEdit->Item(QStringLiteral("Lieu"))->ChpEdition()->caption = QStringLiteral("Nom");
     support::ScriptedMessages messages;
-    messages.answer(desktop::vbCancel);
+    messages.answer(desktop::vbOK);
     EXPECT_FALSE(ValidateStructure(true));
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Mise à jour"));

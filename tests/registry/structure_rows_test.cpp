@@ -205,14 +205,14 @@ TEST_F(StructureRows, LinkOfAModuleToItselfBecomesALabelInTheListOnly)
     EXPECT_EQ(row[QStringLiteral("ModuleConnexion")].toString(), QStringLiteral("Parcelles"));
 }
 
-TEST_F(StructureRows, LinkColumnAlreadyTakenAsksAndKeepsTheRowOnCancel)
+TEST_F(StructureRows, LinkColumnAlreadyTakenSaysWhyAndKeepsTheRow)
 {
     const qint16 slot = addSlot(QStringLiteral("Individus"), QStringLiteral(""));
     addField(slot, QStringLiteral("Ancien lien"), ct_long, QStringLiteral("ID Inventaires"));
     auto link = addField(slot, QStringLiteral("Localité courante"), ct_lsliens, QStringLiteral("Inventaires"));
     link->setNomModule(QString());
     support::ScriptedMessages messages;
-    messages.answer(desktop::vbCancel);
+    messages.answer(desktop::vbOK);
     EXPECT_FALSE(UpgradeModuleDef(slot)); // not every row was written
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Mise à jour"));

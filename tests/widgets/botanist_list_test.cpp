@@ -237,9 +237,9 @@ TEST_F(BotanistListTest, F2RenamesInPlaceAndATakenNameKeepsTheOldOne)
     EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Aleph"));
     EXPECT_EQ(nameInBase(alpha), QStringLiteral("Aleph"));
 
-    // The unique index refuses a taken name; the user cancels the retry.
+    // The unique index refuses a taken name, which is said without a retry.
     support::ScriptedMessages messages;
-    messages.answer(desktop::vbCancel);
+    messages.answer(desktop::vbOK);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_F2);
     QTest::keyClicks(box, QStringLiteral("Beta"));

@@ -182,10 +182,12 @@ TEST_F(UserTextTest, AWholeNumberFieldTakesAnyTypedCharacter)
     EXPECT_FALSE(field->valid());
     QTest::keyClick(control->Text1(), Qt::Key_Backspace);
     EXPECT_EQ(stored(), QStringLiteral("4"));
-    // Enter keeps the number the text begins with.
+    // Enter keeps a refused entry as it was typed, for the user to mend.
     QTest::keyClicks(control->Text1(), QStringLiteral(".6 m"));
     QTest::keyClick(control->Text1(), Qt::Key_Return);
-    EXPECT_EQ(text(), QStringLiteral("4.6"));
+    EXPECT_EQ(text(), QStringLiteral("4.6 m"));
+    EXPECT_FALSE(field->valid());
+    EXPECT_EQ(field->RefusedText(), QStringLiteral("4.6 m"));
 }
 
 TEST_F(UserTextTest, TypedCoordinatesAreStoredAsEnterStoresThem)

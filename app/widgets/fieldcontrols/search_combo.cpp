@@ -248,7 +248,7 @@ void SearchCombo::search(const QString& text)
 
 void SearchCombo::refuseText()
 {
-    m_query->Refuse(QString::fromUtf16(editing::kNotInListText));
+    m_query->Refuse(QString::fromUtf16(editing::kNotInListText), m_text->text());
     m_text->deselect();
 }
 

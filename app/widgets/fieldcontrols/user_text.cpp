@@ -110,7 +110,11 @@ void UserText::Refresh()
     if (m_busy || !m_field)
         return;
     m_busy = true;
-    if (m_field->value().isNull()) {
+    if (!m_field->Refusal().isEmpty()) {
+        // A refused entry stays as it was typed, for the user to mend.
+        m_text->setText(m_field->RefusedText());
+        setTextColour(Qt::red);
+    } else if (m_field->value().isNull()) {
         m_text->clear();
         m_field->ChpEdition()->setValue(Variant::null());
         if (type() == ct_label)
@@ -168,6 +172,11 @@ bool UserText::keyDown(int key, Qt::KeyboardModifiers shift)
     case ct_long: {
         if (!enter && key != Qt::Key_Up && key != Qt::Key_Down)
             return false;
+        // A refused entry stays in the box for the user to mend, not its leading number.
+        if (enter && !m_field->Refusal().isEmpty()) {
+            setTextColour(Qt::red);
+            return true;
+        }
         double number = editing::LeadingNumber(m_text->text());
         if (key == Qt::Key_Up)
             number -= 1;
