@@ -79,6 +79,8 @@ void BM_LoadAll(benchmark::State& state)
         if (control->MSFlexGrid1()->rowCount() != kCollectors)
             state.SkipWithError("not every collector was loaded");
         delete control;
+        if (state.error_occurred())
+            break;
         state.ResumeTiming();
     }
 }

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "bench_run.h"
 #include "import/copy_remap.h"
 #include "import/import_botanists.h"
 #include "import/import_driver.h"
@@ -142,6 +143,8 @@ void BM_CopyTable100kRows(benchmark::State& state)
         const import::CopyCounts counts = import::CopyTable(copy, *old, report);
         if (counts.added != kRows)
             state.SkipWithError("rows refused");
+        if (state.error_occurred())
+            break;
         state.PauseTiming();
         base.reset();
         state.ResumeTiming();
@@ -256,6 +259,8 @@ void timeImporter(benchmark::State& state, const QString& table, int rows, Run&&
             state.SkipWithError(lines.c_str());
         }
         base.reset();
+        if (state.error_occurred())
+            break;
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rows);
@@ -401,6 +406,8 @@ void BM_ImportOldBase(benchmark::State& state)
         const import::ImportOutcome outcome = import::ImportIntoCopy(file->path(), *old, timed);
         if (!outcome.replaced)
             state.SkipWithError(outcome.reason.toStdString().c_str());
+        if (state.error_occurred())
+            break;
         state.PauseTiming();
         file.reset();
         state.ResumeTiming();
@@ -444,6 +451,8 @@ void BM_ImportDriverSteps100k(benchmark::State& state)
         const import::ImportOutcome outcome = import::ImportIntoCopy(file->path(), *old, {});
         if (!outcome.replaced)
             state.SkipWithError(outcome.reason.toStdString().c_str());
+        if (state.error_occurred())
+            break;
         state.PauseTiming();
         file.reset();
         state.ResumeTiming();
@@ -460,10 +469,6 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     QTemporaryDir config;
     qputenv("OMBREL_CONFIG_DIR", config.path().toUtf8());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int status = benchsupport::runReportingErrors(argc, argv);
+    return status;
 }

@@ -157,6 +157,8 @@ void BM_DeleteRegionOf5000(benchmark::State& state)
     for (auto _ : state) {
         if (bench.model->Delete(QString::number(bench.largeRegion), true) != 1)
             state.SkipWithError("the region was not deleted");
+        if (state.error_occurred())
+            break;
         state.PauseTiming();
         bench.largeRegion = bench.addLargeRegion(bench.first);
         state.ResumeTiming();
@@ -246,6 +248,8 @@ void BM_TreeBinding(benchmark::State& state)
         if (control->Node(0)->childCount() != 20)
             state.SkipWithError("the top level was not loaded");
         delete control;
+        if (state.error_occurred())
+            break;
         state.ResumeTiming();
     }
 }
@@ -271,6 +275,8 @@ void BM_TreeFindFourDeep(benchmark::State& state)
         if (!control->Node(plot) || control->TreeView1()->currentItem() != control->Node(plot))
             state.SkipWithError("the plot was not found");
         delete control;
+        if (state.error_occurred())
+            break;
         state.ResumeTiming();
     }
 }

@@ -192,10 +192,14 @@ void BM_PurgeModuleOf100kRows(benchmark::State& state)
         state.ResumeTiming();
         if (!ValidateStructure(true))
             state.SkipWithError("the structure was not saved");
+        if (state.error_occurred())
+            break;
         state.PauseTiming();
         if (bench->base->FindTableDef(kSurveys))
             state.SkipWithError("the module's table is still there");
         bench.reset();
+        if (state.error_occurred())
+            break;
         state.ResumeTiming();
     }
 }

@@ -215,6 +215,8 @@ void BM_TreeBindingLoadsTheFamilies(benchmark::State& state)
         if (tree->control.RootNode()->childCount() != kFamilies)
             state.SkipWithError("the families were not loaded");
         tree.reset();
+        if (state.error_occurred())
+            break;
         state.ResumeTiming();
     }
 }
@@ -237,6 +239,8 @@ void BM_TreeFindsASpeciesOfAClosedFamily(benchmark::State& state)
         if (!node || Taxons::NodeID(node) != species)
             state.SkipWithError("the species was not found");
         tree.reset();
+        if (state.error_occurred())
+            break;
         state.ResumeTiming();
     }
 }
@@ -291,6 +295,8 @@ void BM_DeletingHundredGridRowsRepaintsTheTreeOnce(benchmark::State& state)
         if (browser.TreeHasFocus())
             state.SkipWithError("the command would act on the genus");
         counter.paints = 0;
+        if (state.error_occurred())
+            break;
         state.ResumeTiming();
         browser.tbform1_ButtonClick(QStringLiteral("delete"));
         QApplication::processEvents();
@@ -298,6 +304,8 @@ void BM_DeletingHundredGridRowsRepaintsTheTreeOnce(benchmark::State& state)
         paints = std::max(paints, counter.paints);
         if (browser.MSFlexGrid1()->rowCount() != 0)
             state.SkipWithError("the rows were not deleted");
+        if (state.error_occurred())
+            break;
         state.ResumeTiming();
     }
     state.counters["tree paints"] = paints;

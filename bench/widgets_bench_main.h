@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
+
 #include <QApplication>
 
 namespace benchsupport {
@@ -17,12 +19,10 @@ inline int RunWidgetBenchmarks(int argc, char** argv, const std::function<void()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = runReportingErrors(argc, argv);
     if (cleanUp)
         cleanUp();
-    return 0;
+    return status;
 }
 
 } // namespace benchsupport

@@ -43,6 +43,7 @@ constexpr std::array<schema::Index, 2> kIndexes = {{
 constexpr schema::Table kTable = {.name = "Localités", .columns = kColumns, .indexes = kIndexes, .fillAddedColumns = true};
 
 const QString kMonde = QStringLiteral("Monde");
+constexpr Cl_Localite::Coordinates kWorld = {-180, 90, 180, -90, 0};
 const QString kCarte = QStringLiteral("Carte");
 
 qint32 absoluteID(qint32 id)
@@ -111,25 +112,25 @@ QString Cl_Localite::TypeLocalite(qint32 IDlocalite)
     return QStringLiteral("Localité");
 }
 
-std::optional<Cl_Localite::Coordinates> Cl_Localite::Coordonnees(qint32 IDlocalite)
+namespace {
+
+// The coordinate set of a located row, each column read through `value`.
+template <typename Value>
+Cl_Localite::Coordinates rowCoordinates(const Value& value)
 {
-    if (IDlocalite == 0)
-        return Coordinates{-180, 90, 180, -90, 0};
-    if (!seek(IDlocalite))
-        return std::nullopt;
-    Coordinates set = {0, 0, 0, 0, 0};
+    Cl_Localite::Coordinates set = {0, 0, 0, 0, 0};
     // The filling stops at the first missing coordinate, the rest staying 0.
-    const QVariant longitude = current(QStringLiteral("LongDD"));
+    const QVariant longitude = value(QStringLiteral("LongDD"));
     if (!longitude.isValid())
         return set;
     set[0] = longitude.toDouble();
-    const QVariant latitude = current(QStringLiteral("LatDD"));
+    const QVariant latitude = value(QStringLiteral("LatDD"));
     if (!latitude.isValid())
         return set;
     set[1] = latitude.toDouble();
-    set[4] = current(QStringLiteral("Altitude")).toDouble();
-    const QVariant east = current(QStringLiteral("SizeLongDD"));
-    const QVariant south = current(QStringLiteral("SizeLatDD"));
+    set[4] = value(QStringLiteral("Altitude")).toDouble();
+    const QVariant east = value(QStringLiteral("SizeLongDD"));
+    const QVariant south = value(QStringLiteral("SizeLatDD"));
     // An edge on the equator or the prime meridian is an edge: only a missing size leaves
     // the extent unread.
     if (!east.isNull() && !south.isNull()) {
@@ -139,23 +140,59 @@ std::optional<Cl_Localite::Coordinates> Cl_Localite::Coordonnees(qint32 IDlocali
     return set;
 }
 
+// The display name of a located row in a format (NomLocalite).
+template <typename Value>
+QString rowName(const Value& value, int Format)
+{
+    const QString name = value(QStringLiteral("Localité")).toString();
+    if (value(QStringLiteral("ID Type")).toInt() < 0)
+        return name;
+    switch (Format) {
+    case 0: {
+        const QString full = value(QStringLiteral("Nom Entier")).toString();
+        return full.isEmpty() ? name : full;
+    }
+    case 2:
+        return value(QStringLiteral("GPSRef")).toString();
+    default:
+        return name;
+    }
+}
+
+} // namespace
+
+std::optional<Cl_Localite::Coordinates> Cl_Localite::Coordonnees(qint32 IDlocalite)
+{
+    if (IDlocalite == 0)
+        return kWorld;
+    if (!seek(IDlocalite))
+        return std::nullopt;
+    return rowCoordinates([this](const QString& column) { return current(column); });
+}
+
 QString Cl_Localite::NomLocalite(qint32 IDlocalite, int Format)
 {
     if (!seek(IDlocalite))
         return kMonde;
-    const QString name = current(QStringLiteral("Localité")).toString();
-    if (current(QStringLiteral("ID Type")).toInt() < 0)
-        return name;
-    switch (Format) {
-    case 0: {
-        const QString full = current(QStringLiteral("Nom Entier")).toString();
-        return full.isEmpty() ? name : full;
+    return rowName([this](const QString& column) { return current(column); }, Format);
+}
+
+Cl_Localite::CurrentLocality Cl_Localite::ReadLocality(qint32 IDlocalite)
+{
+    CurrentLocality read;
+    if (!seek(IDlocalite)) {
+        read.name = read.gpsRef = kMonde;
+        if (IDlocalite == 0)
+            read.coordinates = kWorld;
+        return read;
     }
-    case 2:
-        return current(QStringLiteral("GPSRef")).toString();
-    default:
-        return name;
-    }
+    const auto value = [this](const QString& column) { return current(column); };
+    read.name = rowName(value, 1);
+    read.gpsRef = rowName(value, 2);
+    // A row is never the world's: the world has no row.
+    read.coordinates = IDlocalite == 0 ? std::optional<Coordinates>(kWorld) : rowCoordinates(value);
+    read.dateModify = current(QStringLiteral("DateModify")).toString();
+    return read;
 }
 
 QString Cl_Localite::TableName()

@@ -74,6 +74,16 @@ public:
     // format; else 0 the full name (or the name when it is empty), 2 the GPS reference,
     // any other format the name.
     QString NomLocalite(qint32 IDlocalite, int Format) override;
+    // What an export of points reads of a locality, sought once: NomLocalite with formats 1
+    // and 2, Coordonnees and the row's DateModify ("" without a row).
+    struct CurrentLocality
+    {
+        QString name;
+        QString gpsRef;
+        std::optional<Coordinates> coordinates;
+        QString dateModify;
+    };
+    CurrentLocality ReadLocality(qint32 IDlocalite);
     QString TableName() override;
     void Search(QAbstractItemModel& list, const QString& text) override { SearchLocalites(list, text); }
 

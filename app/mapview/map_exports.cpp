@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -36,6 +37,65 @@ bool saveWhole(const QString& file, const QByteArray& bytes, QString* reason = n
     if (!written && reason)
         *reason = out.errorString();
     return written;
+}
+
+// A file written as its bytes come, through a buffer of a fixed size, and kept only when
+// committed whole: memory stays flat however many points go in.
+class StreamedFile
+{
+public:
+    explicit StreamedFile(const QString& file) : m_out(file)
+    {
+        m_ok = m_out.open(QIODevice::WriteOnly);
+        m_buffer.reserve(kChunk + 4096);
+    }
+
+    // Where the next bytes go; spill() after each piece.
+    QByteArray& bytes() { return m_buffer; }
+    void spill()
+    {
+        if (m_buffer.size() >= kChunk)
+            flush();
+    }
+    // Writes over bytes already written at `offset`, then goes on at the end.
+    void overwrite(qint64 offset, const QByteArray& bytes)
+    {
+        flush();
+        const qint64 end = m_out.pos();
+        m_ok = m_ok && m_out.seek(offset) && m_out.write(bytes) == bytes.size() && m_out.seek(end);
+    }
+    bool commit()
+    {
+        flush();
+        if (m_ok)
+            return m_out.commit();
+        m_out.cancelWriting();
+        return false;
+    }
+    // Leaves no file, and any earlier one as it was.
+    void cancel() { m_out.cancelWriting(); }
+
+private:
+    static constexpr qsizetype kChunk = 1 << 16;
+
+    void flush()
+    {
+        if (m_ok && !m_buffer.isEmpty())
+            m_ok = m_out.write(m_buffer) == m_buffer.size();
+        m_buffer.resize(0);
+    }
+
+    QSaveFile m_out;
+    QByteArray m_buffer;
+    bool m_ok = false;
+};
+
+PointSource listSource(const QList<ExportLocality>& points)
+{
+    return [&points](const PointVisitor& visit) {
+        for (const ExportLocality& point : points)
+            visit(point);
+    };
 }
 
 bool finite(const ExportLocality& point)
@@ -138,6 +198,8 @@ private:
 };
 
 constexpr int kStyles = 4;
+// Where the header holds the number of waypoint records.
+constexpr qint64 kGtmWaypointCount = 35;
 
 void gtmHeader(GtmBytes& out, qint32 waypoints)
 {
@@ -238,6 +300,16 @@ bool fitsSingle(double value)
     return std::isfinite(float(value));
 }
 
+// A path the script reader takes as one quoted argument: no double quote ends it early and
+// no line break or other control character ends the command.
+bool scriptArgument(const QString& path)
+{
+    return std::none_of(path.cbegin(), path.cend(), [](QChar c) {
+        return c == u'"' || c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control
+            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+}
+
 } // namespace
 
 QList<qint32> PointListIDs(const QString& sIDItems)
@@ -252,23 +324,28 @@ QList<qint32> PointListIDs(const QString& sIDItems)
     return IDs;
 }
 
+void ForEachExportLocality(Cl_Localite& localities, const QList<qint32>& IDs, const PointVisitor& visit)
+{
+    ExportLocality point;
+    for (const qint32 id : IDs) {
+        const Cl_Localite::CurrentLocality read = localities.ReadLocality(id);
+        point.id = id;
+        point.name = read.name;
+        point.gpsRef = read.gpsRef.trimmed();
+        const Cl_Localite::Coordinates set = read.coordinates.value_or(Cl_Localite::Coordinates{});
+        point.longitude = set[0];
+        point.latitude = set[1];
+        point.altitude = set[4];
+        point.dateModify = read.dateModify;
+        visit(point);
+    }
+}
+
 QList<ExportLocality> ReadExportLocalities(Cl_Localite& localities, const QList<qint32>& IDs)
 {
     QList<ExportLocality> points;
     points.reserve(IDs.size());
-    for (const qint32 id : IDs) {
-        ExportLocality point;
-        point.id = id;
-        point.name = localities.NomLocalite(id, 1);
-        point.gpsRef = localities.NomLocalite(id, 2).trimmed();
-        const Cl_Localite::Coordinates set = localities.Coordonnees(id).value_or(Cl_Localite::Coordinates{});
-        point.longitude = set[0];
-        point.latitude = set[1];
-        point.altitude = set[4];
-        // The lookups above leave the locality current, or no row when there is none.
-        point.dateModify = models::CurrentValue(localities.RefrsLocs().get(), QStringLiteral("DateModify")).toString();
-        points << point;
-    }
+    ForEachExportLocality(localities, IDs, [&points](const ExportLocality& point) { points << point; });
     return points;
 }
 
@@ -289,6 +366,10 @@ QString PlainDecimal(double value, int digits)
     for (const char c : text.substr(0, e))
         if (c >= '0' && c <= '9')
             mantissa += c;
+    // Rounding can carry the number past the largest double: no reader takes that back.
+    double readBack = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), readBack).ec != std::errc() || !std::isfinite(readBack))
+        return QString();
     int exponent = 0;
     std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
     while (mantissa.size() > 1 && mantissa.back() == '0')
@@ -342,14 +423,14 @@ bool WritePointsCSV(const QString& file, const QList<PointGridRow>& rows)
     return false;
 }
 
-bool WritePointsKML(const QString& file, const QList<ExportLocality>& points, const KmlSettings& settings)
+bool WritePointsKML(const QString& file, const PointSource& points, const KmlSettings& settings)
 {
-    if (points.isEmpty())
-        return false;
-    QString kml;
-    kml.reserve(600 + points.size() * 300);
+    StreamedFile out(file);
+    QByteArray& kml = out.bytes();
     auto line = [&kml](int tabs, const QString& text) {
-        kml += QString(tabs, u'\t') + text + kLineEnd;
+        kml.append(tabs, '\t');
+        kml += text.toUtf8();
+        kml += "\r\n";
     };
     line(0, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     line(0, QStringLiteral("<kml xmlns=\"http://www.opengis.net/kml/2.2\">"));
@@ -367,70 +448,120 @@ bool WritePointsKML(const QString& file, const QList<ExportLocality>& points, co
     line(0, QStringLiteral("<Folder>"));
     line(0, QStringLiteral("<name>") + cdata(settings.folderName) + QStringLiteral("</name>"));
     line(0, QStringLiteral("<open>1</open>"));
-    for (const ExportLocality& point : points) {
+    qint64 listed = 0;
+    points([&](const ExportLocality& point) {
+        ++listed;
         if (!finite(point))
-            continue;
+            return;
+        const QString coordinates[] = {PlainDecimal(point.longitude, 15), PlainDecimal(point.latitude, 15),
+                                       PlainDecimal(point.altitude, 15)};
+        if (std::any_of(std::begin(coordinates), std::end(coordinates), [](const QString& n) { return n.isEmpty(); }))
+            return;
         line(0, QStringLiteral("<Placemark>"));
         line(1, QStringLiteral("<name>") + cdata(point.name) + QStringLiteral("</name>"));
         line(1, QStringLiteral("<description>") + cdata(description(point)) + QStringLiteral("</description>"));
         line(1, QStringLiteral("<styleUrl>#PointIcon</styleUrl>"));
         line(1, QStringLiteral("<Point>"));
-        line(2, QStringLiteral("<coordinates>") + PlainDecimal(point.longitude, 15) + u','
-                    + PlainDecimal(point.latitude, 15) + u',' + PlainDecimal(point.altitude, 15)
+        line(2, QStringLiteral("<coordinates>") + coordinates[0] + u',' + coordinates[1] + u',' + coordinates[2]
                     + QStringLiteral("</coordinates>"));
         line(1, QStringLiteral("</Point>"));
         line(0, QStringLiteral("</Placemark>"));
+        out.spill();
+    });
+    if (listed == 0) {
+        out.cancel();
+        return false;
     }
     line(0, QStringLiteral("</Folder>"));
     line(0, QStringLiteral("</Document>"));
     line(0, QStringLiteral("</kml>"));
-    kml += kLineEnd;
-    return saveWhole(file, kml.toUtf8());
+    kml += "\r\n";
+    return out.commit();
+}
+
+bool WritePointsKML(const QString& file, const QList<ExportLocality>& points, const KmlSettings& settings)
+{
+    return WritePointsKML(file, listSource(points), settings);
+}
+
+bool WritePointsGTM(const QString& file, const PointSource& points, const ExportMap& map)
+{
+    const QByteArray bitmap = bitmapBytes(map.picture);
+    StreamedFile out(file);
+    GtmBytes bytes(out.bytes());
+    // The count of waypoints is known once they are written: it goes in afterwards.
+    gtmHeader(bytes, 0);
+    bytes.zeros(58);
+    gtmImage(bytes, map, qint32(bitmap.size()));
+    qint64 listed = 0;
+    qint32 written = 0;
+    points([&](const ExportLocality& point) {
+        ++listed;
+        if (!finite(point))
+            return;
+        gtmWaypoint(bytes, point);
+        ++written;
+        out.spill();
+    });
+    if (listed == 0) {
+        out.cancel();
+        return false;
+    }
+    for (int style = 1; style <= kStyles; ++style)
+        gtmStyle(bytes, style);
+    out.bytes() += bitmap;
+    QByteArray count;
+    GtmBytes(count).int32(written);
+    out.overwrite(kGtmWaypointCount, count);
+    return out.commit();
 }
 
 bool WritePointsGTM(const QString& file, const QList<ExportLocality>& points, const ExportMap& map)
 {
-    if (points.isEmpty())
-        return false;
-    QList<const ExportLocality*> written;
-    for (const ExportLocality& point : points)
-        if (finite(point))
-            written << &point;
+    return WritePointsGTM(file, listSource(points), map);
+}
 
-    const QByteArray bitmap = bitmapBytes(map.picture);
-    QByteArray bytes;
-    bytes.reserve(250 + written.size() * 80 + 180 + bitmap.size());
-    GtmBytes out(bytes);
-    gtmHeader(out, qint32(written.size()));
-    out.zeros(58);
-    gtmImage(out, map, qint32(bitmap.size()));
-    for (const ExportLocality* point : written)
-        gtmWaypoint(out, *point);
-    for (int style = 1; style <= kStyles; ++style)
-        gtmStyle(out, style);
-    bytes += bitmap;
-    return saveWhole(file, bytes);
+bool WritePointsAcadScr(const QString& file, const PointSource& points, const ExportMap& map, qint64 totalCount)
+{
+    if (totalCount == 0)
+        return false;
+    const QString west = PlainDecimal(map.west, 15);
+    const QString south = PlainDecimal(map.south, 15);
+    const float width = float(std::abs(map.east - map.west));
+    if (!scriptArgument(map.imagePath) || west.isEmpty() || south.isEmpty() || !std::isfinite(width))
+        return false;
+    StreamedFile out(file);
+    QByteArray& script = out.bytes();
+    script += "PDMODE 34 PDSIZE -5\r\n";
+    script += ToWindows1252(QStringLiteral("_image _attach \"") + map.imagePath + QStringLiteral("\" ") + west + u','
+                            + south + u' ' + single(width) + QStringLiteral(" 0") + kLineEnd);
+    qint64 listed = 0;
+    points([&](const ExportLocality& point) {
+        ++listed;
+        if (!fitsSingle(point.longitude) || !fitsSingle(point.latitude) || !fitsSingle(point.altitude))
+            return;
+        // Numbers alone: plain ASCII.
+        script += "_.point ";
+        script += single(point.longitude).toLatin1();
+        script += ',';
+        script += single(point.latitude).toLatin1();
+        script += ',';
+        script += single(point.altitude).toLatin1();
+        script += "\r\n";
+        out.spill();
+    });
+    if (listed == 0) {
+        out.cancel();
+        return false;
+    }
+    script += "\r\n";
+    return out.commit();
 }
 
 bool WritePointsAcadScr(const QString& file, const QList<ExportLocality>& points, const ExportMap& map,
                         qint64 totalCount)
 {
-    if (totalCount == 0 || points.isEmpty())
-        return false;
-    QString script;
-    script.reserve(200 + points.size() * 40);
-    script += QStringLiteral("PDMODE 34 PDSIZE -5") + kLineEnd;
-    script += QStringLiteral("_image _attach \"") + map.imagePath + QStringLiteral("\" ") + PlainDecimal(map.west, 15)
-        + u',' + PlainDecimal(map.south, 15) + u' ' + single(std::abs(map.east - map.west)) + QStringLiteral(" 0")
-        + kLineEnd;
-    for (const ExportLocality& point : points) {
-        if (!fitsSingle(point.longitude) || !fitsSingle(point.latitude) || !fitsSingle(point.altitude))
-            continue;
-        script += QStringLiteral("_.point ") + single(point.longitude) + u',' + single(point.latitude) + u','
-            + single(point.altitude) + kLineEnd;
-    }
-    script += kLineEnd;
-    return saveWhole(file, ToWindows1252(script));
+    return WritePointsAcadScr(file, listSource(points), map, totalCount);
 }
 
 } // namespace mapview

@@ -16,6 +16,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class Cl_Localite;
 
 namespace mapview {
@@ -61,17 +63,27 @@ struct KmlSettings
     QString folderName; // the folder of placemarks: the locality the map was opened under
 };
 
+// Hands each point of an export to the visitor, in list order, one at a time: a writer
+// holds one point, not the list.
+using PointVisitor = std::function<void(const ExportLocality&)>;
+using PointSource = std::function<void(const PointVisitor&)>;
+
 // A point list: identifiers joined by ",", in the order of writing. Each item is read as a
 // whole 32-bit number, blanks around it allowed; an item that is not one ("abc", "",
 // "1.5", "99999999999") is skipped.
 QList<qint32> PointListIDs(const QString& sIDItems);
 
 // What the localities model holds for each identifier, in order: its name, GPS reference,
-// coordinates (those of a locality the model does not have read as 0) and DateModify.
+// coordinates (those of a locality the model does not have read as 0) and DateModify,
+// each locality sought once and handed on before the next is read.
+void ForEachExportLocality(Cl_Localite& localities, const QList<qint32>& IDs, const PointVisitor& visit);
+// The same, as a list.
 QList<ExportLocality> ReadExportLocalities(Cl_Localite& localities, const QList<qint32>& IDs);
 
 // The number with at most `digits` significant digits in plain decimal notation, "."
-// as separator: 2.5, -0.000001, 12345678901234500000. Infinity and NaN give "".
+// as separator: 2.5, -0.000001, 12345678901234500000. Infinity and NaN give "", and so
+// does a number that its rounding carries past the largest double (1.7976931348623157e308
+// at 15 digits): every text given reads back as the double its digits name.
 QString PlainDecimal(double value, int digits);
 
 // Seconds from 1989-12-31 00:00:00 to a DateModify text ("yyyy/mm/dd hh:mm:ss", or the date
@@ -88,14 +100,17 @@ bool WritePointsCSV(const QString& file, const QList<PointGridRow>& rows);
 // A KML 2.2 document in UTF-8, one placemark per locality in list order, named by the
 // title and NowStamp. Texts go into CDATA sections ("]]>" split across two), characters
 // that XML cannot hold are left out, and the description's HTML texts are escaped. A
-// locality whose coordinates are not finite is left out. False, and no file, when the list
-// is empty or the file cannot be written.
+// locality whose coordinates cannot be written (not finite, or past the largest double once
+// rounded) is left out. False, and no file, when the list is empty or the file cannot be
+// written. The document is written as the points come.
+bool WritePointsKML(const QString& file, const PointSource& points, const KmlSettings& settings);
 bool WritePointsKML(const QString& file, const QList<ExportLocality>& points, const KmlSettings& settings);
 
 // A GPS TrackMaker file (version 211): header, image record of the map, one waypoint per
 // locality, four waypoint styles, then the map's picture as a Windows bitmap. Texts are
 // Windows-1252. A locality whose coordinates are not finite is left out. False, and no
 // file, when the list is empty or the file cannot be written.
+bool WritePointsGTM(const QString& file, const PointSource& points, const ExportMap& map);
 bool WritePointsGTM(const QString& file, const QList<ExportLocality>& points, const ExportMap& map);
 
 // An AutoCAD script in Windows-1252: the point style, the map image attached at its
@@ -103,6 +118,11 @@ bool WritePointsGTM(const QString& file, const QList<ExportLocality>& points, co
 // last line. Nothing is written, and false given, when totalCount (the points' counts
 // summed) is 0 or the list is empty, or when the file cannot be written. A locality whose
 // coordinates do not fit single precision is left out.
+// The script reader takes a line break as the end of a command and a double quote as the
+// end of the path: an image path holding either (or any other control character), or map
+// edges that cannot be written, would attach something else and run the rest as commands,
+// so nothing is written and false is given.
+bool WritePointsAcadScr(const QString& file, const PointSource& points, const ExportMap& map, qint64 totalCount);
 bool WritePointsAcadScr(const QString& file, const QList<ExportLocality>& points, const ExportMap& map,
                         qint64 totalCount);
 

@@ -7,6 +7,7 @@
 #include <QLibrary>
 
 #include "contract/module_interface.h"
+#include "platform/plugins/elf_image.h"
 
 #if !defined(OMBREL_PLUGIN_HEADERS_HASH)
 #error "OMBREL_PLUGIN_HEADERS_HASH comes from the build: ombrel_plugin_abi(ombrelplugins)"
@@ -65,10 +66,25 @@ QString versionText(quint32 abiVersion, quint64 headersHash)
     return QStringLiteral("%1-%2").arg(abiVersion).arg(headersHash, 16, 16, QLatin1Char('0'));
 }
 
+LoadResult notALibrary(const QString& fileName, const QString& reason, const QString& filePath)
+{
+    return refuse(LoadError::NotALibrary,
+                  QStringLiteral("Le fichier « %1 » n'est pas une bibliothèque chargeable : %2").arg(fileName, reason),
+                  filePath);
+}
+
 // Calls the library's entry point and creates its Plugin, refusing what does not answer.
 LoadResult createFromLibrary(QLibrary& library, const QString& name, const QString& filePath)
 {
-    const auto entry = reinterpret_cast<OmbrelPluginEntryPoint>(library.resolve(OMBREL_PLUGIN_ENTRY_POINT));
+    const QFunctionPointer symbol = library.resolve(OMBREL_PLUGIN_ENTRY_POINT);
+    // Data exported under the entry point's name would be run as code.
+    if (symbol && !IsFunctionSymbol(reinterpret_cast<const void*>(symbol)))
+        return refuse(LoadError::NoEntryPoint,
+                      QStringLiteral("La bibliothèque « %1 » exporte « %2 », mais pas comme une fonction : "
+                                     "ce n'est pas un complément.")
+                          .arg(name, QLatin1String(OMBREL_PLUGIN_ENTRY_POINT)),
+                      filePath);
+    const auto entry = reinterpret_cast<OmbrelPluginEntryPoint>(symbol);
     if (!entry)
         return refuse(LoadError::NoEntryPoint,
                       QStringLiteral("La bibliothèque « %1 » n'exporte pas le point d'entrée « %2 » : "
@@ -196,15 +212,16 @@ LoadResult PluginLoader::check(const QString& fileName) const
 
 LoadResult PluginLoader::open(const QString& fileName, const QString& canonical) const
 {
+    // The system's loader maps what the headers say without checking them against the
+    // file: a cut or damaged library would kill the program there.
+    if (const QString defect = ElfDefect(canonical); !defect.isEmpty())
+        return notALibrary(fileName, defect, canonical);
     // Resolving every symbol now makes a library with missing symbols fail here, not
     // later in the middle of a call.
     QLibrary library(canonical);
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load())
-        return refuse(LoadError::NotALibrary,
-                      QStringLiteral("Le fichier « %1 » n'est pas une bibliothèque chargeable : %2")
-                          .arg(fileName, library.errorString()),
-                      canonical);
+        return notALibrary(fileName, library.errorString(), canonical);
     // The loader tries other names only when the file vanished meanwhile: accept nothing
     // but the file that was checked.
     if (QFileInfo(library.fileName()).canonicalFilePath() != canonical)

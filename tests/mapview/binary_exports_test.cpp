@@ -270,4 +270,47 @@ TEST(AcadScript, NoPointCountedWritesNothing)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// The script reader ends the path at a double quote and the command at a line break: a path
+// holding either would run the rest of it as commands. Such a map, or one whose edges cannot
+// be written, writes no script.
+TEST(AcadScript, AnImagePathTheScriptWouldReadAsCommandsWritesNothing)
+{
+    const struct
+    {
+        const char* label;
+        QString path;
+        double west;
+    } refused[] = {
+        {"quote and line breaks", QStringLiteral("C:/cartes/a.gif\" 0,0 1 0\r\n_.erase _all\r\n_image _attach \"b.gif"), -54.5},
+        {"line feed", QStringLiteral("/cartes/a\n_.erase _all"), -54.5},
+        {"carriage return", QStringLiteral("/cartes/a\r_quit"), -54.5},
+        {"quote", QStringLiteral("/cartes/a\" _.erase _all \"b.gif"), -54.5},
+        {"other control", QStringLiteral("/cartes/a") + QChar(0x1B) + QStringLiteral("b.gif"), -54.5},
+        {"next line", QStringLiteral("/cartes/a") + QChar(0x85) + QStringLiteral("b.gif"), -54.5},
+        {"line separator", QStringLiteral("/cartes/a") + QChar(0x2028) + QStringLiteral("b.gif"), -54.5},
+        {"west edge past the largest double", QStringLiteral("/cartes/a.gif"), -std::numeric_limits<double>::max()},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.label);
+        support::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("carte.scr"));
+        mapview::ExportMap map = guyane();
+        map.imagePath = c.path;
+        map.west = c.west;
+        EXPECT_FALSE(mapview::WritePointsAcadScr(path, {foret()}, map, 1));
+        EXPECT_FALSE(QFile::exists(path));
+    }
+
+    // Blanks, accents and apostrophes stay inside the quotes.
+    support::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("carte.scr"));
+    mapview::ExportMap map = guyane();
+    map.imagePath = QString::fromUtf8("C:/Mes cartes/Guyane française (l'ouest).gif");
+    ASSERT_TRUE(mapview::WritePointsAcadScr(path, {foret()}, map, 1));
+    const QList<QByteArray> lines = readAll(path).split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[1], ToWindows1252(QString::fromUtf8("_image _attach \"C:/Mes cartes/Guyane française (l'ouest).gif\" "
+                                                        "-54.5,2.1 3 0\r")));
+}
+
 } // namespace

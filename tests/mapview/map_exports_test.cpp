@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -71,6 +72,48 @@ TEST(PlainDecimal, PlainNotationWithTheDigitsAskedWhateverTheSettings)
     for (const Case& c : cases)
         EXPECT_EQ(mapview::PlainDecimal(c.value, c.digits), QString::fromUtf8(c.text)) << c.text;
     QLocale::setDefault(previous);
+}
+
+// A text that a reader takes back as the double its digits name, never one past the largest
+// double (which no reader takes) or a different one; refused ("") only where the rounding
+// carries past the largest double.
+TEST(PlainDecimal, EveryTextReadsBackAsTheDoubleItsDigitsName)
+{
+    const double max = std::numeric_limits<double>::max();
+    const double values[] = {
+        max, -max, 1.797693134862315e308, 1.79769313486231e308, 1e308, -9.99999999999999e307,
+        std::numeric_limits<double>::min(), -std::numeric_limits<double>::min(),
+        std::numeric_limits<double>::denorm_min(), 2.2250738585072009e-308, 1e-300,
+        double(std::numeric_limits<float>::max()), 123456789012345678.0, 0.1, -53.25, 4.5,
+    };
+    const auto read = [](const std::string& text) {
+        double value = std::nan("");
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        return result.ec == std::errc() && result.ptr == text.data() + text.size() ? value : std::nan("");
+    };
+    for (const int digits : {7, 15, 17}) {
+        for (const double value : values) {
+            SCOPED_TRACE(::testing::Message() << value << " at " << digits << " digits");
+            // The double that the value rounded to the digits names, infinite past the largest.
+            char rounded[64];
+            const auto end = std::to_chars(rounded, rounded + sizeof rounded, value, std::chars_format::scientific,
+                                           digits - 1).ptr;
+            double named = 0;
+            const bool past = std::from_chars(rounded, end, named).ec != std::errc() || !std::isfinite(named);
+            const QString text = mapview::PlainDecimal(value, digits);
+            if (past) {
+                EXPECT_EQ(text, QString());
+                continue;
+            }
+            ASSERT_FALSE(text.isEmpty());
+            EXPECT_FALSE(text.contains(u'e'));
+            EXPECT_EQ(read(text.toStdString()), named) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(mapview::PlainDecimal(max, 15), QString());
+    EXPECT_EQ(mapview::PlainDecimal(-max, 15), QString());
+    // Seventeen digits take every double back as it was.
+    EXPECT_EQ(read(mapview::PlainDecimal(max, 17).toStdString()), max);
 }
 
 TEST(GtmSeconds, CountedOnTheCalendarWithoutTimeZone)
@@ -241,9 +284,11 @@ TEST_F(ExportFixture, KmlWritesTheListedLocalitiesInListOrder)
         ids << add({{"Localité", QStringLiteral("L%1").arg(i)}, {"LongDD", i + 0.5}, {"LatDD", -i - 0.25}});
     const QString list = QStringLiteral("%1,%2").arg(ids[12]).arg(ids[5]);
     QList<ExportLocality> points = read(list);
-    // A point that no map can place is left out.
+    // A point that no map can place is left out, and so is one that no reader takes back.
     const double infinity = std::numeric_limits<double>::infinity();
     points.insert(1, ExportLocality{0, QStringLiteral("infini"), QString(), infinity, 0, 0, QString()});
+    points.insert(1, ExportLocality{0, QStringLiteral("au bord"), QString(), 1, 2, std::numeric_limits<double>::max(),
+                                    QString()});
     const QString path = file("liste.kml");
     ASSERT_TRUE(mapview::WritePointsKML(path, points, kmlSettings()));
     const KmlRead back = readKml(path);

@@ -59,12 +59,13 @@ bool Cartographie::SaveToCSV(const QString& CSVFilename)
 
 namespace {
 
-// The export's file and the localities of its list, read from the open base's model;
-// nothing when the dialog was cancelled, the list holds no identifier or no base is open.
+// The export's file and its localities, read from the open base's model as the writer
+// takes them; nothing when the dialog was cancelled, the list holds no identifier or no
+// base is open.
 struct SettledExport
 {
     QString file;
-    QList<mapview::ExportLocality> points;
+    mapview::PointSource points;
 };
 
 std::optional<SettledExport> settle(const QString& given, int kind, const QString& list, Cl_Localite* localities)
@@ -76,7 +77,9 @@ std::optional<SettledExport> settle(const QString& given, int kind, const QStrin
     const QList<qint32> IDs = mapview::PointListIDs(list);
     if (IDs.isEmpty() || !localities)
         return std::nullopt;
-    out.points = mapview::ReadExportLocalities(*localities, IDs);
+    out.points = [localities, IDs](const mapview::PointVisitor& visit) {
+        mapview::ForEachExportLocality(*localities, IDs, visit);
+    };
     return out;
 }
 
