@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -151,12 +152,16 @@ public:
         const qint64 key = day.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
         Slot& slot = m_slots[size_t(quint64(key) * 0x9E3779B97F4A7C15ull >> 56) % m_slots.size()];
         if (!slot.filled || slot.key != key) {
-            slot.value = QDateTime(day, time);
+            slot.value = make(day, time);
             slot.key = key;
             slot.filled = true;
         }
         return slot.value;
     }
+    virtual ~LocalMoments() = default;
+
+protected:
+    virtual QDateTime make(QDate day, QTime time) const { return QDateTime(day, time); }
 
 private:
     struct Slot
@@ -169,9 +174,55 @@ private:
     QByteArray m_zone;
 };
 
-QDateTime localMoment(QDate day, QTime time)
+// Whether the zone's clock changes within two days of that local time (or the C library
+// cannot tell): near a change, a time may be skipped or come twice, and Qt's parser then
+// picks the offset in its own way. Away from one, the time has one offset whoever asks.
+bool nearClockChange(QDate day, QTime time)
+{
+    std::tm local{};
+    local.tm_year = day.year() - 1900;
+    local.tm_mon = day.month() - 1;
+    local.tm_mday = day.day();
+    local.tm_hour = time.hour();
+    local.tm_min = time.minute();
+    local.tm_sec = time.second();
+    local.tm_isdst = -1;
+    const std::time_t at = std::mktime(&local);
+    if (at == std::time_t(-1))
+        return true;
+    for (const std::time_t around : {at - 2 * 86400, at + 2 * 86400}) {
+        std::tm other{};
+        if (!localtime_r(&around, &other) || other.tm_gmtoff != local.tm_gmtoff)
+            return true;
+    }
+    return false;
+}
+
+// A moment of the stored form as Qt's parser reads it: made directly away from a change of
+// the clock, by the parser itself near one.
+class ParsedMoments final : public LocalMoments
+{
+protected:
+    QDateTime make(QDate day, QTime time) const override
+    {
+        if (!nearClockChange(day, time))
+            return QDateTime(day, time);
+        return QDateTime::fromString(QStringLiteral("%1 %2").arg(day.toString(QStringLiteral("yyyy/MM/dd")),
+                                                                time.toString(QStringLiteral("hh:mm:ss"))),
+                                     QLatin1String(kDateFormat));
+    }
+};
+
+// A day alone at its midnight, as QDateTime(day, midnight) makes it.
+QDateTime localMidnight(QDate day)
 {
     thread_local LocalMoments moments;
+    return moments.at(day, QTime(0, 0));
+}
+
+QDateTime parsedMoment(QDate day, QTime time)
+{
+    thread_local ParsedMoments moments;
     return moments.at(day, time);
 }
 
@@ -210,7 +261,7 @@ QDateTime storedMoment(const QString& text)
         const int minute = digits(text, 14, 2);
         const int second = digits(text, 17, 2);
         if (day.isValid() && hour >= 0 && minute >= 0 && second >= 0 && QTime::isValid(hour, minute, second)) {
-            const QDateTime when = localMoment(day, QTime(hour, minute, second));
+            const QDateTime when = parsedMoment(day, QTime(hour, minute, second));
             if (when.isValid())
                 return when;
         }
@@ -224,7 +275,7 @@ QVariant dateOfText(const QString& text)
         // A day alone never reads as a moment: its midnight, as made by QDate's own reading.
         const QDate day = storedDay(text);
         if (day.isValid())
-            return QVariant(localMoment(day, QTime(0, 0)));
+            return QVariant(localMidnight(day));
     }
     const QDateTime when = storedMoment(text);
     if (when.isValid())

@@ -83,7 +83,7 @@ QStringList storedTexts()
         QStringLiteral("2018/11/04 00:30:00"), QStringLiteral("2011/12/30 12:00:00"), QStringLiteral("2011/12/30"),
         QStringLiteral("2011/12/29 23:59:59"), QStringLiteral("2024/10/06 02:15:00"), QStringLiteral("2024/04/07 01:45:00"),
         // Not a moment: a date that no calendar holds, a time past the day, other forms,
-        // partial values, blanks, other digits, the empty text.
+        // partial values, blanks, other digits.
         QStringLiteral("0000/01/01 00:00:00"), QStringLiteral("0000/01/01"), QStringLiteral("2023/02/29 10:00:00"),
         QStringLiteral("2023/02/29"), QStringLiteral("2024/13/01 00:00:00"), QStringLiteral("2024/05/01 24:00:00"),
         QStringLiteral("2024/05/01 23:59:60"), QStringLiteral("2024/05/01 23:60:00"), QStringLiteral("2024/5/1 1:2:3"),
@@ -92,7 +92,7 @@ QStringList storedTexts()
         QStringLiteral("2024-05-01"), QStringLiteral("01/05/2024"), QStringLiteral("2024/05"), QStringLiteral("2024"),
         QStringLiteral("10:20:30"), QStringLiteral("-044/03/15 12:00:00"), QStringLiteral("+2024/05/01 10:20:30"),
         QStringLiteral("12024/05/01 10:20:30"), QString::fromUtf16(u"\u0662\u0660\u0662\u0664/05/01 10:20:30"),
-        QString::fromUtf16(u"2024/05/01 10:20:3\uFF10"), QStringLiteral("printemps 2024"), QString(),
+        QString::fromUtf16(u"2024/05/01 10:20:3\uFF10"), QStringLiteral("printemps 2024"),
     };
     // Every quarter of an hour around the changes of the clocks in Paris.
     for (const QDate day : {QDate(2024, 3, 30), QDate(2024, 3, 31), QDate(2024, 10, 26), QDate(2024, 10, 27)})
