@@ -4,10 +4,11 @@
 // reading every row of a dynaset in order (updatable and read-only), the statistics of a
 // query over the plain table and over two LEFT JOINs, a page far down a joined dynaset and
 // the memory it keeps, 10,000 seeks on the key, and a table opened on its last row with
-// its count.
+// its count; and two date columns read through a dynaset.
 
 #include <malloc.h>
 
+#include <QDateTime>
 #include <QRandomGenerator>
 
 #include <memory>
@@ -146,6 +147,64 @@ void BM_DynasetReadInOrder(benchmark::State& state)
     state.counters["x_readonly"] = readOnly > 0 ? updatable / readOnly : 0;
 }
 BENCHMARK(BM_DynasetReadInOrder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Two date columns of as many rows: the day of a field visit (ten years of days, each day
+// many times) and a stamp of the last change, a different moment on every row.
+void makeDatesBase(const QString& path, int n)
+{
+    db::DatabasePtr base = db::CreateDatabase(path);
+    db::TableDefPtr table = base->CreateTableDef(QStringLiteral("Relevés"));
+    db::FieldPtr key = table->CreateField(QStringLiteral("ID Relevés"), db::dbLong);
+    key->setAttributes(db::dbAutoIncrField);
+    table->AppendField(key);
+    table->AppendField(table->CreateField(QStringLiteral("Date Relevé"), db::dbDate));
+    table->AppendField(table->CreateField(QStringLiteral("DateModify"), db::dbDate));
+    base->AppendTableDef(table);
+    db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Relevés"), db::dbOpenTable);
+    db::Field& day = rows->Fields(QStringLiteral("Date Relevé"));
+    db::Field& modified = rows->Fields(QStringLiteral("DateModify"));
+    const QDateTime start(QDate(2000, 1, 1), QTime(8, 0), Qt::UTC);
+    base->BeginTrans();
+    for (int i = 0; i < n; ++i) {
+        rows->AddNew();
+        day.setValue(start.addDays(i % 3650).toString(QStringLiteral("yyyy/MM/dd 00:00:00")));
+        modified.setValue(start.addSecs(qint64(i) * 317).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+        rows->Update();
+    }
+    base->CommitTrans();
+    base->Close();
+}
+
+// The two date columns of every row read in order through a dynaset, each value as the
+// program gets it (a moment); raw: the same rows stepped by SQLite, the texts taken.
+void BM_DateColumnsReadInOrder(benchmark::State& state)
+{
+    const int n = dbscale::individualCount();
+    const QString path = dbscale::keptBase(QStringLiteral("db-dates"), n, [n](const QString& p) { makeDatesBase(p, n); });
+    db::DatabasePtr base = db::OpenDatabase(path);
+    RawBase raw(path);
+    SideBySide sides(state);
+    for (auto _ : state) {
+        sides.iteration(
+            [&] {
+                db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("SELECT [Date Relevé], DateModify FROM Relevés"), db::dbOpenDynaset);
+                int count = 0;
+                for (; !rows->IsEOF(); rows->MoveNext(), ++count)
+                    if (rows->Fields(0).Value().typeId() != QMetaType::QDateTime || rows->Fields(1).Value().typeId() != QMetaType::QDateTime)
+                        state.SkipWithError("a date read as no moment");
+                if (count != n)
+                    state.SkipWithError("wrong count");
+            },
+            [&] {
+                sqlite3_stmt* s = raw.prepare("SELECT \"Date Relevé\", \"DateModify\" FROM \"Relevés\"");
+                while (sqlite3_step(s) == SQLITE_ROW)
+                    for (int i = 0; i < 2; ++i)
+                        benchmark::DoNotOptimize(dbscale::rawValue(s, i));
+                sqlite3_finalize(s);
+            });
+    }
+}
+BENCHMARK(BM_DateColumnsReadInOrder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Distinct values of each column counted as the query window counts them, over rows read
 // by raw SQLite: the same work without the layer.

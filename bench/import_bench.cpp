@@ -3,11 +3,18 @@
 // of the helper to the staging base closed and gone. Beside them, the same 100,000 rows
 // written to SQLite alone in one transaction, for the ratio; and those rows copied from a
 // staging base into the base's Individus by the import's copy-and-remap. Then the whole
-// import of an older base of field-work size, each importer timed on its own.
+// import of an older base of field-work size, each importer timed on its own; and the whole
+// import from a Jet file of that base at 100,000 or 1,000,000 individuals against mdb-export
+// and SQLite alone.
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QFile>
@@ -15,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include "bench_run.h"
+#include "db_scale_support.h"
 #include "import/copy_remap.h"
 #include "import/import_botanists.h"
 #include "import/import_driver.h"
@@ -321,13 +329,11 @@ BENCHMARK(BM_SqliteAloneFirstImportersRows)->Unit(benchmark::kMillisecond)->Iter
 // An older base of field-work size: 100,000 individuals and 10,000 synonyms of them, 20,000
 // taxa, 500 persons, 3,000 places, 150,000 identifications, 60,000 observations of which
 // 20,000 carry a herbarium number, 10,000 are photographed and 5,000 belong to 500
-// collections.
-std::vector<support::StagingTable> fieldWorkBase()
+// collections. `scale` multiplies every count but those of taxa, persons and places.
+std::vector<support::StagingTable> fieldWorkBase(double scale)
 {
     using olderrecords::s;
-    // OMBREL_BENCH_PERCENT scales every count down, for a quick look.
-    const int percent = qEnvironmentVariableIsSet("OMBREL_BENCH_PERCENT") ? qEnvironmentVariableIntValue("OMBREL_BENCH_PERCENT") : 100;
-    const auto scaled = [percent](int count) { return std::max(1, count * percent / 100); };
+    const auto scaled = [scale](int count) { return std::max(1, int(count * scale)); };
     const int kIndividuals = scaled(100000);
     const int kSynonyms = scaled(10000);
     const int kIdentifications = scaled(150000);
@@ -385,7 +391,9 @@ void BM_ImportOldBase(benchmark::State& state)
 {
     QElapsedTimer staging;
     staging.start();
-    const std::unique_ptr<OldBase> old = support::stagingBase(fieldWorkBase());
+    // OMBREL_BENCH_PERCENT scales every count down, for a quick look.
+    const int percent = qEnvironmentVariableIsSet("OMBREL_BENCH_PERCENT") ? qEnvironmentVariableIntValue("OMBREL_BENCH_PERCENT") : 100;
+    const std::unique_ptr<OldBase> old = support::stagingBase(fieldWorkBase(percent / 100.0));
     state.counters["staging_s"] = double(staging.nsecsElapsed()) / 1e9;
     const std::vector<import::Importer> importers = import::OldBaseImporters();
     const char* const names[] = {"Taxons", "Collecteurs", "Localites", "Individus", "Herbiers",
@@ -416,6 +424,276 @@ void BM_ImportOldBase(benchmark::State& state)
         state.counters[std::string(names[i]) + "_s"] = seconds[i] / double(state.iterations());
 }
 BENCHMARK(BM_ImportOldBase)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The whole import of an older base from its Jet file, as the base menu runs it (the helper's
+// copy, the importers, the descriptors, the check and the swap), at OMBREL_BENCH_INDIVIDUALS
+// individuals (100,000 by default; 1,000,000 for the large base) with the other tables of the
+// field-work base grown alike. Its bound, in the same run: mdb-export reading every table of
+// the same file, and the rows it gives inserted by SQLite alone in one transaction. Beside the
+// ratio, each side's peak of resident memory: the program's and that of the largest process
+// it started (the helper, mdb-export), and the machine's load.
+
+// The field-work base as a Jet file, made once and kept in the build's bench-bases.
+QString fieldWorkJetFile(int individuals)
+{
+    const QString folder = QStringLiteral(OMBREL_BENCH_BASES);
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/krx-%1.mdb").arg(individuals);
+    if (QFile::exists(path))
+        return path;
+    std::fprintf(stderr, "making %s\n", qPrintable(path));
+    using Kind = support::JetColumn::Kind;
+    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    std::vector<support::JetTable> tables;
+    for (const support::StagingTable& table : fieldWorkBase(individuals / 100000.0)) {
+        support::JetTable jet{table.name, {}, {}};
+        for (const support::StagingColumn& column : table.columns) {
+            const Kind kind = column.type == db::dbText     ? Kind::Text
+                              : column.type == db::dbMemo   ? Kind::Memo
+                              : column.type == db::dbDouble ? Kind::Double
+                              : column.type == db::dbDate   ? Kind::Date
+                              : column.type == db::dbBoolean ? Kind::Boolean
+                                                            : Kind::Long;
+            jet.columns.push_back({column.name, kind});
+        }
+        jet.rows.reserve(table.rows.size());
+        for (const std::vector<QVariant>& row : table.rows) {
+            std::vector<QVariant> values(table.columns.size());
+            for (size_t i = 0; i < row.size() && i < values.size(); ++i)
+                values[i] = table.columns[i].type == db::dbDate && row[i].isValid()
+                    ? QVariant(double(epoch.secsTo(row[i].toDateTime())) / 86400.0)
+                    : row[i];
+            jet.rows.push_back(std::move(values));
+        }
+        tables.push_back(std::move(jet));
+    }
+    const QString building = path + QStringLiteral(".building");
+    if (!support::writeJet4File(building, tables) || !QFile::rename(building, path))
+        return QString();
+    return path;
+}
+
+// The peak resident memory of the largest child process waited for so far, in MiB.
+double childrenPeakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
+double loadAverage()
+{
+    double load = 0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(f);
+    }
+    return load;
+}
+
+// The fields of mdb-export's CSV lines as they come: quoted fields with doubled quotes and
+// line breaks inside, a whole row handed on at each line end.
+class CsvRows
+{
+public:
+    explicit CsvRows(std::function<void(const std::vector<std::string>&)> row) : m_row(std::move(row)) {}
+    void feed(const char* bytes, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i) {
+            const char c = bytes[i];
+            if (m_quoted) {
+                if (m_quoteSeen) {
+                    m_quoteSeen = false;
+                    if (c == '"') {
+                        m_field.push_back('"');
+                        continue;
+                    }
+                    m_quoted = false;
+                } else if (c == '"') {
+                    m_quoteSeen = true;
+                    continue;
+                } else {
+                    m_field.push_back(c);
+                    continue;
+                }
+            }
+            if (c == '"' && m_field.empty())
+                m_quoted = true;
+            else if (c == ',')
+                endField();
+            else if (c == '\n') {
+                endField();
+                m_row(m_fields);
+                m_fields.clear();
+            } else if (c != '\r')
+                m_field.push_back(c);
+        }
+    }
+
+private:
+    void endField()
+    {
+        m_fields.push_back(m_field);
+        m_field.clear();
+    }
+    std::function<void(const std::vector<std::string>&)> m_row;
+    std::vector<std::string> m_fields;
+    std::string m_field;
+    bool m_quoted = false;
+    bool m_quoteSeen = false;
+};
+
+// Runs mdb-export on one table and hands on its rows (the header first); the process's peak
+// resident memory in MiB, or -1 when it did not run to its end.
+double exportTable(const QString& file, const QString& table, const std::function<void(const std::vector<std::string>&)>& row)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    const QByteArray fileBytes = QFile::encodeName(file);
+    const QByteArray tableBytes = table.toUtf8();
+    char program[] = "mdb-export";
+    char binaries[] = "-b";
+    char strip[] = "strip";
+    char* arguments[] = {program, binaries, strip, const_cast<char*>(fileBytes.constData()), const_cast<char*>(tableBytes.constData()), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, program, &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return -1;
+    }
+    CsvRows rows(row);
+    std::vector<char> buffer(1 << 16);
+    for (ssize_t got; (got = read(pipeEnds[0], buffer.data(), buffer.size())) > 0;)
+        rows.feed(buffer.data(), size_t(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return double(usage.ru_maxrss) / 1024;
+}
+
+// The bound: every table of the file read by mdb-export and its rows inserted, as mdb-export
+// wrote them, into a table of the same columns by one prepared INSERT, all in one transaction.
+// The rows inserted, or -1 when mdb-export failed; the peak of mdb-export in `peakMiB`.
+qint64 boundImport(const QString& file, const QString& target, double& peakMiB)
+{
+    QStringList tables;
+    for (const support::StagingTable& table : fieldWorkBase(0.00001))
+        tables << table.name;
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(target).constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    qint64 inserted = 0;
+    peakMiB = 0;
+    for (int t = 0; t < tables.size(); ++t) {
+        sqlite3_stmt* insert = nullptr;
+        const double peak = exportTable(file, tables[t], [&](const std::vector<std::string>& fields) {
+            if (!insert) {
+                QStringList columns;
+                QStringList marks;
+                for (size_t i = 0; i < fields.size(); ++i) {
+                    columns << QStringLiteral("c%1").arg(i);
+                    marks << QStringLiteral("?");
+                }
+                sqlite3_exec(db, QStringLiteral("CREATE TABLE t%1 (%2)").arg(t).arg(columns.join(u',')).toUtf8().constData(), nullptr, nullptr, nullptr);
+                sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO t%1 VALUES (%2)").arg(t).arg(marks.join(u',')).toUtf8().constData(), -1, &insert, nullptr);
+                return; // the header
+            }
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (fields[i].empty())
+                    sqlite3_bind_null(insert, int(i) + 1);
+                else
+                    sqlite3_bind_text(insert, int(i) + 1, fields[i].data(), int(fields[i].size()), SQLITE_TRANSIENT);
+            }
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+            ++inserted;
+        });
+        sqlite3_finalize(insert);
+        if (peak < 0) {
+            inserted = -1;
+            break;
+        }
+        peakMiB = std::max(peakMiB, peak);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return inserted;
+}
+
+void BM_ImportJetFileAgainstBound(benchmark::State& state)
+{
+    const int individuals = dbscale::individualCount();
+    const QString file = fieldWorkJetFile(individuals);
+    if (file.isEmpty()) {
+        state.SkipWithError("the Jet file could not be written");
+        return;
+    }
+    double importSeconds = 0;
+    double boundSeconds = 0;
+    double importPeak = 0;
+    double boundPeak = 0;
+    double helperPeak = 0;
+    double exportPeak = 0;
+    for (auto _ : state) {
+        // The import first: the helper is then the largest child waited for.
+        auto base = std::make_unique<support::NewBaseFile>(QStringLiteral("base.obx"), support::Plugins::Program);
+        dbscale::resetPeakMemory();
+        import::ImportOutcome outcome;
+        const double imported = dbscale::seconds([&] {
+            OldBaseOpening opening = OpenOldBase(file);
+            if (!opening.base) {
+                outcome.reason = opening.reason;
+                return;
+            }
+            outcome = import::ImportIntoCopy(base->path(), *opening.base, import::OldBaseImporters());
+        });
+        importPeak = std::max(importPeak, dbscale::peakMemoryMB());
+        helperPeak = std::max(helperPeak, childrenPeakMiB());
+        base.reset();
+        if (!outcome.replaced) {
+            state.SkipWithError(outcome.reason.toStdString().c_str());
+            return;
+        }
+        QTemporaryDir folder;
+        double peak = 0;
+        dbscale::resetPeakMemory();
+        qint64 rows = 0;
+        const double bound = dbscale::seconds([&] { rows = boundImport(file, folder.filePath(QStringLiteral("raw.db")), peak); });
+        boundPeak = std::max(boundPeak, dbscale::peakMemoryMB());
+        exportPeak = std::max(exportPeak, peak);
+        if (rows <= 0) {
+            state.SkipWithError("mdb-export did not read the file");
+            return;
+        }
+        importSeconds += imported;
+        boundSeconds += bound;
+        state.SetIterationTime(imported);
+        state.counters["rows"] = double(rows);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["individuals"] = individuals;
+    state.counters["import_s"] = importSeconds / iterations;
+    state.counters["bound_s"] = boundSeconds / iterations;
+    state.counters["x_bound"] = boundSeconds > 0 ? importSeconds / boundSeconds : 0;
+    state.counters["import_peak_MiB"] = std::max(importPeak, helperPeak);
+    state.counters["program_peak_MiB"] = importPeak;
+    state.counters["helper_peak_MiB"] = helperPeak;
+    state.counters["bound_peak_MiB"] = std::max(boundPeak, exportPeak);
+    state.counters["x_bound_peak"] = std::max(boundPeak, exportPeak) > 0 ? std::max(importPeak, helperPeak) / std::max(boundPeak, exportPeak) : 0;
+    state.counters["load1"] = loadAverage();
+}
+BENCHMARK(BM_ImportJetFileAgainstBound)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // The driver's own steps with no importer, on a base of 100,000 individuals: the copy to the work
 // file, the module definitions, the example queries, the descriptor rebuild, the integrity check

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "common/dates.h"
 #include "common/pass_over.h"
@@ -26,12 +27,6 @@ const QString kIndexPrefix = QStringLiteral("ImportKRX_");
 QString bracketed(const QString& name)
 {
     return u'[' + name + u']';
-}
-
-void showStatus(const QString& text)
-{
-    if (registry::MainWindowHost* host = registry::mainWindowHost())
-        host->ShowStatus(text);
 }
 
 // Runs the step; the refusal numbered `expected` passes over, any other goes on.
@@ -80,6 +75,25 @@ QStringList olderKeys(db::Database& base, const QString& from, const QString& wh
     return keys;
 }
 
+// The fields of an open recordset by name, each looked up once: a copy asks for the same
+// few on every row.
+class FieldsByName
+{
+public:
+    explicit FieldsByName(db::Recordset& rows) : m_rows(rows) {}
+    db::Field& operator()(const QString& name)
+    {
+        auto found = m_fields.find(name);
+        if (found == m_fields.end())
+            found = m_fields.emplace(name, &m_rows.Fields(name)).first;
+        return *found->second;
+    }
+
+private:
+    db::Recordset& m_rows;
+    std::unordered_map<QString, db::Field*> m_fields;
+};
+
 void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringList& report, CopyCounts& counts)
 {
     db::RecordsetPtr target = base.OpenRecordset(copy.table, db::dbOpenTable);
@@ -90,31 +104,59 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
     }
     counts.read = rows->RecordCount();
     const QString stamp = NowStamp();
-    showStatus(QStringLiteral("Importation des données ") + copy.importName);
-    const OlderRow older = [&rows](const QString& column) { return rows->Fields(column).Value(); };
+    ShowImportStatus(QStringLiteral("Importation des données ") + copy.importName);
+    FieldsByName olderField(*rows);
+    FieldsByName targetField(*target);
+    const OlderRow older = [&olderField](const QString& column) { return olderField(column).Value(); };
+    // A column the target lacks, or an older column missing, fails at its first use on
+    // every row, as when looked up there.
+    const auto field = [](FieldsByName& fields, const QString& name) -> db::Field* {
+        try {
+            return &fields(name);
+        } catch (const db::Error&) {
+            return nullptr;
+        }
+    };
+    struct Column
+    {
+        const ColumnCopy* copy;
+        QString what; // the log's name of the column
+        db::Field* target;
+        db::Field* source;
+    };
+    std::vector<Column> columns;
+    for (const ColumnCopy& column : copy.columns)
+        columns.push_back({&column, copy.table + u'.' + column.target, field(targetField, column.target),
+                           column.fromRow ? nullptr : field(olderField, column.source)});
     for (; !rows->IsEOF(); rows->MoveNext()) {
-        const QVariant key = rows->Fields(copy.oldKey).Value();
+        const QVariant key = olderField(copy.oldKey).Value();
         target->AddNew();
-        target->Fields(QStringLiteral("IDKRX")).setValue(key);
-        for (const ColumnCopy& column : copy.columns) {
+        targetField(QStringLiteral("IDKRX")).setValue(key);
+        for (const Column& column : columns) {
             // A value the column refuses leaves it unset and is reported; the row's save
             // decides. A Null refused by a required column is left to the row's refusal.
             std::optional<QVariant> value;
             passOver(
-                lcImport, copy.table + u'.' + column.target,
+                lcImport, column.what,
                 [&] {
-                    value = column.fromRow ? column.fromRow(older) : (column.convert ? column.convert(rows->Fields(column.source).Value()) : rows->Fields(column.source).Value());
-                    target->Fields(column.target).setValue(*value);
+                    const ColumnCopy& c = *column.copy;
+                    if (c.fromRow)
+                        value = c.fromRow(older);
+                    else {
+                        const QVariant read = (column.source ? *column.source : olderField(c.source)).Value();
+                        value = c.convert ? c.convert(read) : read;
+                    }
+                    (column.target ? *column.target : targetField(c.target)).setValue(*value);
                 },
                 [&](const db::Error& e) {
                     if (!value || !value->isNull())
-                        report << QStringLiteral("%1 : %2 n° %3, %4 non repris : %5").arg(copy.table, olderName(copy), key.toString(), column.target, e.description());
+                        report << QStringLiteral("%1 : %2 n° %3, %4 non repris : %5").arg(copy.table, olderName(copy), key.toString(), column.copy->target, e.description());
                 });
         }
-        target->Fields(QStringLiteral("DateCreate")).setValue(stamp);
-        target->Fields(QStringLiteral("DateModify")).setValue(stamp);
+        targetField(QStringLiteral("DateCreate")).setValue(stamp);
+        targetField(QStringLiteral("DateModify")).setValue(stamp);
         if (copy.moduleTable)
-            target->Fields(QStringLiteral("Locked")).setValue(true);
+            targetField(QStringLiteral("Locked")).setValue(true);
         try {
             target->Update();
             ++counts.added;
@@ -157,7 +199,7 @@ void clearUnmatched(const TableCopy& copy, db::Database& base, const OlderRefere
 void remap(const TableCopy& copy, db::Database& base, QStringList& report, CopyCounts& counts)
 {
     if (!copy.transformName.isEmpty())
-        showStatus(QStringLiteral("Transformation des données ") + copy.transformName);
+        ShowImportStatus(QStringLiteral("Transformation des données ") + copy.transformName);
     const QString table = bracketed(copy.table);
     if (copy.moduleTable) {
         base.Execute(QStringLiteral("UPDATE (%1 INNER JOIN Individus ON %1.[ID Individus] = Individus.IDKRX) SET %1.[ID Individus] = [Individus].[ID Individus], %1.[Locked] = False").arg(table), db::dbFailOnError);
@@ -288,6 +330,12 @@ QStringList CurrentRecordStatements(const QString& table, const QString& column)
             QStringLiteral("UPDATE Individus INNER JOIN %2 ON Individus.[ID Individus] = %2.[ID Individus] SET Individus.%1 = %2.%3 "
                            "WHERE %2.Valid = True AND %2.%3 Not In (%4)")
                 .arg(bracketed(column), bracketed(table), key, beaten)};
+}
+
+void ShowImportStatus(const QString& text)
+{
+    if (registry::MainWindowHost* host = registry::mainWindowHost())
+        host->ShowStatus(text);
 }
 
 bool BaseHasTable(const QString& table)

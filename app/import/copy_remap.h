@@ -103,6 +103,10 @@ double OlderLeadingNumber(const QVariant& older);
 // few distinct values it would lead the engine to compare every pair of current records.
 QStringList CurrentRecordStatements(const QString& table, const QString& column);
 
+// Shows a step of the import in the main window's status label as it stands; nothing
+// without a main window.
+void ShowImportStatus(const QString& text);
+
 // True when the open base holds the table: a statement that joins a table of a plug-in
 // module runs only where that module made its table.
 bool BaseHasTable(const QString& table);

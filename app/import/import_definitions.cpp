@@ -1,5 +1,8 @@
 #include "import/import_definitions.h"
 
+#include "common/transaction.h"
+#include "import/copy_remap.h"
+#include "import/import_log.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/jet_quote.h"
@@ -114,8 +117,14 @@ void RebuildTabEditDescriptors()
         fields.append({rows->Fields(QStringLiteral("NomModule")).Value().toString(),
                        rows->Fields(QStringLiteral("Table")).Value().toString()});
     rows->Close();
-    for (const auto& [module, column] : fields)
-        ConvertDescripteurs(module, column);
+    // One transaction: each read of a module's rows would else take and release the
+    // file's lock row by row.
+    inTransaction(lcImport, openBase(), [&] {
+        for (const auto& [module, column] : fields) {
+            ShowImportStatus(QStringLiteral("Constructions des descripteurs pour ") + module);
+            ConvertDescripteurs(module, column);
+        }
+    });
 }
 
 } // namespace import

@@ -61,6 +61,7 @@ ImportOutcome ImportIntoCopy(const QString& basePath, OldBase& old, const std::v
         outcome.reason = QStringLiteral("Le fichier de travail %1 ne peut être écrit : %2").arg(work, source.errorString());
         return outcome;
     }
+    ShowImportStatus(QStringLiteral("Initialisation..."));
     BaseContext& context = BaseContext::current();
     try {
         openWork(context, work);
@@ -71,6 +72,7 @@ ImportOutcome ImportIntoCopy(const QString& basePath, OldBase& old, const std::v
         CreateExampleQueries();
         context.close();
         openWork(context, work);
+        ShowImportStatus(QStringLiteral("Début de l'importation..."));
         for (const Importer& importer : importers)
             importer(old, outcome.report);
         DropImportIndexes();

@@ -935,7 +935,7 @@ std::vector<QueryDef> Catalogue::queries()
         return found;
     Statement s = m_engine.prepare(QStringLiteral("SELECT name, sql, created FROM %1 ORDER BY rowid").arg(kQueriesTable));
     while (s.step())
-        found.emplace_back(s.columnText(0), s.columnText(1), QDateTime::fromString(s.columnText(2), QLatin1String(kDateFormat)));
+        found.emplace_back(s.columnText(0), s.columnText(1), storedMoment(s.columnText(2)));
     return found;
 }
 
@@ -947,7 +947,7 @@ std::optional<QueryDef> Catalogue::findQuery(const QString& name)
     s.bind(1, name);
     if (!s.step())
         return std::nullopt;
-    return QueryDef(s.columnText(0), s.columnText(1), QDateTime::fromString(s.columnText(2), QLatin1String(kDateFormat)));
+    return QueryDef(s.columnText(0), s.columnText(1), storedMoment(s.columnText(2)));
 }
 
 // The text is checked by translating it (saved queries it names included); only a SELECT can

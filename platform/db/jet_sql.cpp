@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/db/error.h"
@@ -638,6 +637,7 @@ void Parser::updateOverJoin(JetTranslation& result, const FromClause& target, co
     }
     const QString filter = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
     plan.selectSql = QStringLiteral("SELECT %1 FROM %2").arg(values.join(QStringLiteral(", ")), target.sql) + filter;
+    plan.targetsSql = QStringLiteral("SELECT %1 FROM %2").arg(values.front(), target.sql) + filter;
     plan.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
                          .arg(backquoted(plan.table), assignments.join(QStringLiteral(", ")),
                               QString::number(items.size() + 1));
@@ -1067,32 +1067,42 @@ QString jetInsertSql(const JetInsert& insert, bool skipFailures)
     return sql;
 }
 
+// Whether the plan's SELECT gives each target row at most once; only the rowids are read.
+bool eachTargetOnce(sqlite3* handle, const JetUpdatePlan& plan)
+{
+    std::vector<sqlite3_int64> targets;
+    {
+        PreparedStatement select(handle, plan.targetsSql);
+        int rc;
+        while ((rc = sqlite3_step(select.get())) == SQLITE_ROW)
+            if (sqlite3_column_type(select.get(), 0) != SQLITE_NULL)
+                targets.push_back(sqlite3_column_int64(select.get(), 0));
+        if (rc != SQLITE_DONE)
+            raiseEngineError(handle);
+    }
+    std::sort(targets.begin(), targets.end());
+    return std::adjacent_find(targets.begin(), targets.end()) == targets.end();
+}
+
 int runJetUpdatePlan(sqlite3* handle, const JetUpdatePlan& plan, bool failOnError)
 {
+    // A statement per row inside a savepoint costs the engine, at each row, a walk over all that
+    // the savepoint has kept so far: the time grows with the square of the rows. When it is not
+    // needed, one statement writes them all, still all or nothing, and no row is copied first.
+    // It is needed to skip the rows that fail, and to write a target row that the join gives
+    // several times in the order read.
+    if (failOnError && eachTargetOnce(handle, plan)) {
+        PreparedStatement update(handle, plan.updateFromSql);
+        if (sqlite3_step(update.get()) != SQLITE_DONE)
+            raiseEngineError(handle);
+        return sqlite3_changes(handle);
+    }
     RowBuffer rows;
     {
         PreparedStatement select(handle, plan.selectSql);
         rows.read(handle, select.get());
     }
     const int width = rows.width();
-    // A statement per row inside a savepoint costs the engine, at each row, a walk over all that
-    // the savepoint has kept so far: the time grows with the square of the rows. When it is not
-    // needed, one statement writes them all, still all or nothing. It is needed to skip the rows
-    // that fail, and to write a target row that the join gives several times in the order read.
-    if (failOnError) {
-        std::unordered_set<sqlite3_int64> targets;
-        bool once = true;
-        for (size_t row = 0; once && row < rows.rows(); ++row) {
-            if (sqlite3_value_type(rows.at(row, 0)) != SQLITE_NULL)
-                once = targets.insert(sqlite3_value_int64(rows.at(row, 0))).second;
-        }
-        if (once) {
-            PreparedStatement update(handle, plan.updateFromSql);
-            if (sqlite3_step(update.get()) != SQLITE_DONE)
-                raiseEngineError(handle);
-            return sqlite3_changes(handle);
-        }
-    }
     PreparedStatement update(handle, plan.updateSql);
     execute(handle, "SAVEPOINT jet_update_plan");
     int written = 0;

@@ -372,14 +372,22 @@ void RecordsetCore::addNew()
     const size_t count = m_fields.size();
     m_buffer = QVariantList();
     m_buffer.reserve(qsizetype(count));
+    m_defaults.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const Field* base = m_baseFields[i].get();
-        if (!base)
-            m_buffer.append(QVariant());
-        else if (int(i) == m_counterColumn)
-            m_buffer.append(QVariant()); // read when asked for (value)
-        else
-            m_buffer.append(defaultFromText(base->DefaultValue(), base->Type()));
+        if (!base || int(i) == m_counterColumn) {
+            m_buffer.append(QVariant()); // the counter is read when asked for (value)
+            continue;
+        }
+        // Each default read from its text once, and again only when the text changed.
+        Default& known = m_defaults[i];
+        if (!known.read || known.type != base->Type() || known.text != base->DefaultValue()) {
+            known.text = base->DefaultValue();
+            known.type = base->Type();
+            known.value = defaultFromText(known.text, known.type);
+            known.read = true;
+        }
+        m_buffer.append(known.value);
     }
     m_changed.assign(count, false);
     m_chunked.assign(count, false);
@@ -403,7 +411,7 @@ void RecordsetCore::edit()
 
 qint64 RecordsetCore::insertRow()
 {
-    if (m_insertSql.isEmpty()) {
+    if (m_insertSql.empty()) {
         QStringList columns;
         QStringList values;
         for (size_t i = 0; i < m_fields.size(); ++i) {
@@ -420,7 +428,8 @@ qint64 RecordsetCore::insertRow()
             m_insertSources.push_back(int(i));
         }
         m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(quoteName(m_baseTable->Name()), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+                          .arg(quoteName(m_baseTable->Name()), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")))
+                          .toStdString();
     }
     m_engine->beforeWrite();
     Statement s = m_engine->prepare(m_insertSql);

@@ -54,7 +54,7 @@ private:
     QString m_tableKey; // the name case-folded, as the engine counts writes
     std::shared_ptr<Index> m_index;
     bool m_indexIsRowKey = false;
-    QString m_rowSql;
+    std::string m_rowSql; // in UTF-8: each row read prepares it by its bytes
     std::vector<qint64> m_order;
     bool m_orderValid = false;
     quint64 m_orderGeneration = ~quint64(0);
@@ -77,7 +77,7 @@ TableRecordset::TableRecordset(const std::shared_ptr<Engine>& engine, const Tabl
         addField(source.Name(), source.Type(), &source, table->Name(), sharedField(*table, &source));
         columns << quoteName(source.Name());
     }
-    m_rowSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(columns.join(QStringLiteral(", ")), quoteName(table->Name()));
+    m_rowSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(columns.join(QStringLiteral(", ")), quoteName(table->Name())).toStdString();
     setupBase(table);
     standOnFirst();
 }

@@ -6,7 +6,10 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -106,13 +109,121 @@ void bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
 
 namespace {
 
-QVariant dateOfText(const QString& t)
+// The number written by `count` ASCII digits from `from`; -1 when one is no digit.
+int digits(QStringView text, qsizetype from, int count)
 {
-    const QDateTime when = QDateTime::fromString(t, QLatin1String(kDateFormat));
-    if (when.isValid())
-        return QVariant(when);
-    const QDate day = QDate::fromString(t, QStringLiteral("yyyy/MM/dd"));
-    return day.isValid() ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant(t);
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// The day of the stored form "yyyy/MM/dd" at the start of the text; invalid when it is not.
+QDate storedDay(QStringView text)
+{
+    if (text.size() < 10 || text[4] != u'/' || text[7] != u'/')
+        return {};
+    const int year = digits(text, 0, 4);
+    const int month = digits(text, 5, 2);
+    const int day = digits(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    return QDate(year, month, day);
+}
+
+// A local moment as Qt makes it, each different moment made once. Making a local-time
+// QDateTime asks the C library for the zone's offset, and glibc looks at the time-zone file
+// again at each such call; a column holds the same moments over and over (a day, a stamp
+// shared by every row an import wrote), and a copy costs nothing. Forgotten when TZ changes.
+class LocalMoments
+{
+public:
+    QDateTime at(QDate day, QTime time)
+    {
+        const char* zone = std::getenv("TZ");
+        if (zone ? m_zone != zone : !m_zone.isNull()) {
+            m_slots.fill(Slot{});
+            m_zone = zone ? QByteArray(zone) : QByteArray();
+        }
+        const qint64 key = day.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
+        Slot& slot = m_slots[size_t(quint64(key) * 0x9E3779B97F4A7C15ull >> 56) % m_slots.size()];
+        if (!slot.filled || slot.key != key) {
+            slot.value = make(day, time);
+            slot.key = key;
+            slot.filled = true;
+        }
+        return slot.value;
+    }
+    virtual ~LocalMoments() = default;
+
+protected:
+    virtual QDateTime make(QDate day, QTime time) const { return QDateTime(day, time); }
+
+private:
+    struct Slot
+    {
+        qint64 key = 0;
+        bool filled = false;
+        QDateTime value;
+    };
+    std::array<Slot, 256> m_slots{};
+    QByteArray m_zone;
+};
+
+// Whether the zone's clock changes within two days of that local time (or the C library
+// cannot tell): near a change, a time may be skipped or come twice, and Qt's parser then
+// picks the offset in its own way. Away from one, the time has one offset whoever asks.
+bool nearClockChange(QDate day, QTime time)
+{
+    std::tm local{};
+    local.tm_year = day.year() - 1900;
+    local.tm_mon = day.month() - 1;
+    local.tm_mday = day.day();
+    local.tm_hour = time.hour();
+    local.tm_min = time.minute();
+    local.tm_sec = time.second();
+    local.tm_isdst = -1;
+    const std::time_t at = std::mktime(&local);
+    if (at == std::time_t(-1))
+        return true;
+    for (const std::time_t around : {at - 2 * 86400, at + 2 * 86400}) {
+        std::tm other{};
+        if (!localtime_r(&around, &other) || other.tm_gmtoff != local.tm_gmtoff)
+            return true;
+    }
+    return false;
+}
+
+// A moment of the stored form as Qt's parser reads it: made directly away from a change of
+// the clock, by the parser itself near one.
+class ParsedMoments final : public LocalMoments
+{
+protected:
+    QDateTime make(QDate day, QTime time) const override
+    {
+        if (!nearClockChange(day, time))
+            return QDateTime(day, time);
+        return QDateTime::fromString(QStringLiteral("%1 %2").arg(day.toString(QStringLiteral("yyyy/MM/dd")),
+                                                                time.toString(QStringLiteral("hh:mm:ss"))),
+                                     QLatin1String(kDateFormat));
+    }
+};
+
+// A day alone at its midnight, as QDateTime(day, midnight) makes it.
+QDateTime localMidnight(QDate day)
+{
+    thread_local LocalMoments moments;
+    return moments.at(day, QTime(0, 0));
+}
+
+QDateTime parsedMoment(QDate day, QTime time)
+{
+    thread_local ParsedMoments moments;
+    return moments.at(day, time);
 }
 
 enum PackedTag : char { packedNull, packedInteger, packedReal, packedText, packedBytes };
@@ -139,6 +250,39 @@ quint64 takeVarint(const char*& p)
 }
 
 } // namespace
+
+QDateTime storedMoment(const QString& text)
+{
+    // Qt's parser makes several local times for each text it reads; the stored form is
+    // read here, and anything else, or a moment the zone skips, is left to Qt.
+    if (text.size() == 19 && text[10] == u' ' && text[13] == u':' && text[16] == u':') {
+        const QDate day = storedDay(text);
+        const int hour = digits(text, 11, 2);
+        const int minute = digits(text, 14, 2);
+        const int second = digits(text, 17, 2);
+        if (day.isValid() && hour >= 0 && minute >= 0 && second >= 0 && QTime::isValid(hour, minute, second)) {
+            const QDateTime when = parsedMoment(day, QTime(hour, minute, second));
+            if (when.isValid())
+                return when;
+        }
+    }
+    return QDateTime::fromString(text, QLatin1String(kDateFormat));
+}
+
+QVariant dateOfText(const QString& text)
+{
+    if (text.size() == 10) {
+        // A day alone never reads as a moment: its midnight, as made by QDate's own reading.
+        const QDate day = storedDay(text);
+        if (day.isValid())
+            return QVariant(localMidnight(day));
+    }
+    const QDateTime when = storedMoment(text);
+    if (when.isValid())
+        return QVariant(when);
+    const QDate day = QDate::fromString(text, QStringLiteral("yyyy/MM/dd"));
+    return day.isValid() ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant(text);
+}
 
 QVariant readValue(sqlite3_stmt* statement, int column, int jetType)
 {

@@ -1,7 +1,8 @@
 // The copy of older rows into a table of the base and the remapping of their keys: refused
 // rows reported, module rows without an imported individual removed, references without
 // counterpart turned to Null (or their row removed when the column is required), one
-// transaction per table, the work indexes gone at the end.
+// transaction per table, the work indexes gone at the end, each step shown in the main
+// window's status in its turn.
 
 #include <gtest/gtest.h>
 
@@ -163,10 +164,17 @@ TEST_F(CopyRemap, CopiesRemapsAndReportsRowByRow)
     EXPECT_EQ(query(QStringLiteral("SELECT DISTINCT DateCreate FROM Observations")).size(), 1);
     EXPECT_EQ(query(QStringLiteral("SELECT Count(*) FROM Observations WHERE DateCreate <> DateModify")), QStringList({QStringLiteral("0")}));
 
+    // Each step in its turn, then one line for each list field whose descriptors are rebuilt.
+    const QString rebuilt = QStringLiteral("Constructions des descripteurs pour ");
     EXPECT_EQ(m_host.statuses,
-              QStringList({QStringLiteral("Importation des données BOTANISTES"), QStringLiteral("Transformation des données Botanistes"),
+              QStringList({QStringLiteral("Initialisation..."), QStringLiteral("Début de l'importation..."),
+                           QStringLiteral("Importation des données BOTANISTES"), QStringLiteral("Transformation des données Botanistes"),
                            QStringLiteral("Importation des données INDIVIDUS"), QStringLiteral("Transformation des données Individus"),
-                           QStringLiteral("Importation des données OBSERVATIONS"), QStringLiteral("Transformation des données OBSERVATIONS")}));
+                           QStringLiteral("Importation des données OBSERVATIONS"), QStringLiteral("Transformation des données OBSERVATIONS"),
+                           rebuilt + QStringLiteral("Individus"), rebuilt + QStringLiteral("Individus"), rebuilt + QStringLiteral("Individus"),
+                           rebuilt + QStringLiteral("Collections"), rebuilt + QStringLiteral("Observations"),
+                           rebuilt + QStringLiteral("Observations"), rebuilt + QStringLiteral("Observations"),
+                           rebuilt + QStringLiteral("Observations")}));
 
     // The work indexes are gone, the relation of the module table is back.
     db::DatabasePtr base = db::OpenDatabase(m_file.path());

@@ -67,6 +67,8 @@ struct JetUpdatePlan
     // The same writes as one UPDATE ... FROM the SELECT above, for when each target row is read
     // once: the same rows and values, without a statement per row.
     QString updateFromSql;
+    // The rowids alone of the SELECT's target rows, to learn whether each is read once.
+    QString targetsSql;
     QString table;       // the table that is written (its real name, not its alias)
     QStringList columns; // the columns that are written
 };

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -138,7 +139,16 @@ protected:
     std::optional<qint64> m_lastModified;
 
 private:
-    QString m_insertSql; // the base table's INSERT, made once
+    // A base column's default as its DefaultValue text gives it, kept for the next AddNew.
+    struct Default
+    {
+        bool read = false;
+        int type = 0;
+        QString text;
+        QVariant value;
+    };
+    std::vector<Default> m_defaults;
+    std::string m_insertSql; // the base table's INSERT in UTF-8, made once
     std::vector<int> m_insertSources;
 
     qint64 insertRow();

@@ -2,6 +2,7 @@
 
 // Values between QVariant and SQLite, by field type. Internal.
 
+#include <QDateTime>
 #include <QVariant>
 
 #include <string>
@@ -12,6 +13,12 @@ namespace db::detail {
 
 // The text form in which dates are stored.
 inline constexpr const char* kDateFormat = "yyyy/MM/dd hh:mm:ss";
+
+// What QDateTime::fromString(text, kDateFormat) gives, read without Qt's general parser.
+QDateTime storedMoment(const QString& text);
+// A date column's stored text as the value read: its moment, the day alone at midnight, or
+// the text as it is when it names neither.
+QVariant dateOfText(const QString& text);
 
 void bindValue(sqlite3_stmt* statement, int index, const QVariant& value);
 QVariant readValue(sqlite3_stmt* statement, int column, int jetType);
