@@ -9,13 +9,13 @@
 #include "common/pass_over.h"
 #include "images/thumbnail_store.h"
 #include "import/import_log.h"
+#include "import/leftovers.h"
 #include "import/old_base.h"
 #include "platform/db/database.h"
 #include "platform/db/jet_quote.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/desktop/message_service.h"
-#include "registry/ini_file.h"
 #include "registry/module_tables.h"
 #include "session/base_context.h"
 
@@ -24,7 +24,6 @@ namespace {
 constexpr int kBaseFiles = 8;
 const QString kStructureTable = QStringLiteral("RVTableDefs");
 const QString kThumbnailTable = QStringLiteral("RVThumbnails");
-const QString kDefaultBaseKey = QStringLiteral("Général.DefaultBase");
 // Buffer of the copy into the new base's temporary file.
 constexpr qint64 kCopyChunk = 1 << 20;
 
@@ -218,20 +217,19 @@ void removeSideFiles(const QString& path)
 
 // Opens the base at path as the user's base opens, so that the opening's upgrade completes
 // it; the rows its rules refuse are left out, each named in the report, and the base is
-// opened once more to build those rules. The open base closes first, and the settings'
-// default base stays as it was. Why not, or an empty text.
+// opened once more to build those rules. The open base closes first; the temporary base is
+// never the settings' default base. Why not, or an empty text.
 QString completeByOpening(const QString& path, QStringList& report)
 {
     std::vector<registry::BrokenRule> broken;
     registry::SetBrokenRuleSink([&](const registry::BrokenRule& rule) { broken.push_back(rule); });
-    const QString defaultBase = ReadINI(kDefaultBaseKey);
     BaseContext& context = BaseContext::current();
     context.close();
     QString why;
     try {
         for (bool mended = false;; mended = true) {
             broken.clear();
-            context.open(path);
+            context.open(path, BaseContext::Use::Work);
             if (!context.isOpen()) {
                 why = context.refusal();
                 break;
@@ -246,7 +244,6 @@ QString completeByOpening(const QString& path, QStringList& report)
     }
     context.close();
     registry::SetBrokenRuleSink(nullptr);
-    WriteINI(kDefaultBaseKey, defaultBase);
     return why;
 }
 
@@ -286,9 +283,15 @@ WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& t
         return failure(source, QStringLiteral("lecture"), e.description());
     }
     const QString stagingPath = copy.base->database().Name();
-    QTemporaryFile written(targetInfo.absoluteDir().filePath(QStringLiteral("ombrelys-conversion-XXXXXX.tmp")));
+    import::RemoveLeftoverConversions(targetInfo.absolutePath());
+    // Declared first, so that it goes last: the temporary file goes before its lock.
+    std::unique_ptr<import::WorkLock> lock;
+    QTemporaryFile written(import::ConversionFileTemplate(targetInfo.absolutePath()));
     if (!written.open())
         return failure(target, QStringLiteral("écriture"), written.errorString());
+    lock = std::make_unique<import::WorkLock>(import::WorkLockFile(written.fileName()));
+    if (!lock->held())
+        return failure(target, QStringLiteral("écriture"), QStringLiteral("le fichier temporaire ne peut être verrouillé"));
     if (const QString why = copyInto(stagingPath, written); !why.isEmpty())
         return failure(target, QStringLiteral("écriture"), why);
     written.close();
