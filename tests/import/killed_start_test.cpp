@@ -125,81 +125,71 @@ QString afterStart(const QString& base, const std::function<QString()>& content)
     return QStringLiteral("ouvre : %1\nlaissé : %2\n%3").arg(opened, left.join(QStringLiteral(", ")), content());
 }
 
-TEST(KilledRun, TheNextStartOpensTheUserBaseAndNothingOfAKilledImportIsLeft)
+// Kills the run at moments spread over it, each time on a copy of the user's base that `open`
+// sets the program on, and starts the program after each: `content` reads what the run made.
+void killThenStart(const std::function<void(const QString& base)>& open, const std::function<void()>& write,
+                   const std::function<QString(const QString& base)>& content)
 {
     std::optional<User> user;
+    support::KillRepeatedly({.seed =
+                                 [&] {
+                                     user.emplace();
+                                     return user->makeBase();
+                                 },
+                             .open = open,
+                             .write = write,
+                             .state = [&](const QString& base) { return afterStart(base, [&] { return content(base); }); }},
+                            kKills);
+}
+
+TEST(KilledRun, TheNextStartOpensTheUserBaseAndNothingOfAKilledImportIsLeft)
+{
     QString path;
-    support::KillRepeatedly(
-        {.seed =
-             [&] {
-                 user.emplace();
-                 return user->makeBase();
-             },
-         .open =
-             [&](const QString& base) {
-                 // As the user does: the base opened, then closed by the import.
-                 path = base;
-                 ASSERT_TRUE(BaseContext::current().open(base));
-                 BaseContext::current().close();
-                 ASSERT_TRUE(support::writeJet4File(besideBase(base, QStringLiteral("ancienne-")), olderBase(),
-                                                    ReadSetting(QStringLiteral("Jet.MotDePasse"))));
-             },
-         .write =
-             [&] {
-                 OldBaseOpening opening = OpenOldBase(besideBase(path, QStringLiteral("ancienne-")));
-                 ASSERT_TRUE(opening.base) << opening.reason.toStdString();
-                 const import::ImportOutcome outcome = import::ImportIntoCopy(path, *opening.base, import::OldBaseImporters());
-                 EXPECT_TRUE(outcome.replaced) << outcome.reason.toStdString();
-                 opening.base.reset();
-             },
-         .state =
-             [&](const QString& base) {
-                 return afterStart(base, [&] {
-                     return QStringLiteral("taxons : ") + rowsOf(base, QStringLiteral("SELECT Taxon FROM Taxons ORDER BY Taxon"));
-                 });
-             }},
-        kKills);
+    killThenStart(
+        [&](const QString& base) {
+            // As the user does: the base opened, then closed by the import.
+            path = base;
+            ASSERT_TRUE(BaseContext::current().open(base));
+            BaseContext::current().close();
+            ASSERT_TRUE(support::writeJet4File(besideBase(base, QStringLiteral("ancienne-")), olderBase(),
+                                               ReadSetting(QStringLiteral("Jet.MotDePasse"))));
+        },
+        [&] {
+            OldBaseOpening opening = OpenOldBase(besideBase(path, QStringLiteral("ancienne-")));
+            ASSERT_TRUE(opening.base) << opening.reason.toStdString();
+            const import::ImportOutcome outcome = import::ImportIntoCopy(path, *opening.base, import::OldBaseImporters());
+            EXPECT_TRUE(outcome.replaced) << outcome.reason.toStdString();
+            opening.base.reset();
+        },
+        [](const QString& base) { return QStringLiteral("taxons : ") + rowsOf(base, QStringLiteral("SELECT Taxon FROM Taxons ORDER BY Taxon")); });
 }
 
 TEST(KilledRun, TheNextStartOpensTheUserBaseAndNothingOfAKilledConversionIsLeft)
 {
-    std::optional<User> user;
     QString path;
-    support::KillRepeatedly(
-        {.seed =
-             [&] {
-                 user.emplace();
-                 return user->makeBase();
-             },
-         .open =
-             [&](const QString& base) {
-                 // A base of the Windows version, converted while the user's base is open.
-                 path = base;
-                 std::vector<JetTable> tables;
-                 {
-                     const db::DatabasePtr made = db::OpenDatabase(base);
-                     tables = support::jetTablesOf(*made);
-                     made->Close();
-                 }
-                 ASSERT_TRUE(support::writeJet4File(besideBase(base, QStringLiteral("windows-")), tables,
-                                                    ReadSetting(QStringLiteral("Jet.MotDePasse"))));
-                 ASSERT_TRUE(BaseContext::current().open(base));
-             },
-         .write =
-             [&] {
-                 const WindowsBaseConversion conversion =
-                     ConvertWindowsBase(besideBase(path, QStringLiteral("windows-")), besideBase(path, QStringLiteral("converti-")));
-                 EXPECT_TRUE(conversion.done) << conversion.reason.toStdString();
-             },
-         .state =
-             [&](const QString& base) {
-                 return afterStart(base, [&] {
-                     const QString converted = besideBase(base, QStringLiteral("converti-"));
-                     return QStringLiteral("base convertie : ")
-                         + (QFileInfo::exists(converted) ? db::CheckIntegrity(converted) : QStringLiteral("aucune"));
-                 });
-             }},
-        kKills);
+    killThenStart(
+        [&](const QString& base) {
+            // A base of the Windows version, converted while the user's base is open.
+            path = base;
+            std::vector<JetTable> tables;
+            {
+                const db::DatabasePtr made = db::OpenDatabase(base);
+                tables = support::jetTablesOf(*made);
+                made->Close();
+            }
+            ASSERT_TRUE(support::writeJet4File(besideBase(base, QStringLiteral("windows-")), tables,
+                                               ReadSetting(QStringLiteral("Jet.MotDePasse"))));
+            ASSERT_TRUE(BaseContext::current().open(base));
+        },
+        [&] {
+            const WindowsBaseConversion conversion =
+                ConvertWindowsBase(besideBase(path, QStringLiteral("windows-")), besideBase(path, QStringLiteral("converti-")));
+            EXPECT_TRUE(conversion.done) << conversion.reason.toStdString();
+        },
+        [](const QString& base) {
+            const QString converted = besideBase(base, QStringLiteral("converti-"));
+            return QStringLiteral("base convertie : ") + (QFileInfo::exists(converted) ? db::CheckIntegrity(converted) : QStringLiteral("aucune"));
+        });
 }
 
 } // namespace killedstart
