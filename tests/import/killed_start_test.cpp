@@ -121,7 +121,8 @@ QString afterStart(const QString& base, const std::function<QString()>& content)
     for (const QString& name : info.absoluteDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         if ((name.startsWith(info.fileName()) && name != info.fileName()) || name.startsWith(QStringLiteral("ombrelys-"), Qt::CaseInsensitive))
             left << name;
-    left << QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    // Qt keeps a runtime folder of its own in the temporary folder of a session without one.
+    left << QDir::temp().entryList({QStringLiteral("ombrelys-*")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     return QStringLiteral("ouvre : %1\nlaissé : %2\n%3").arg(opened, left.join(QStringLiteral(", ")), content());
 }
 
