@@ -8,6 +8,7 @@
 #include "import/copy_remap.h"
 #include "import/import_definitions.h"
 #include "import/import_log.h"
+#include "import/leftovers.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "registry/module_loading.h"
@@ -23,25 +24,15 @@ QString ImportWorkFile(const QString& basePath)
 
 namespace {
 
-// Opens the work file as the run's base; raises with the context's reason when it does not.
+// Opens the work file as the run's base, never as the user's; raises with the context's
+// reason when it does not.
 void openWork(BaseContext& context, const QString& work)
 {
-    if (!context.open(work)) {
+    if (!context.open(work, BaseContext::Use::Work)) {
         const QString reason = context.refusal();
         context.close();
         throw db::Error(db::errObjectNotSet, reason.isEmpty() ? QStringLiteral("La copie de travail ne s'ouvre pas.") : reason);
     }
-}
-
-// The work file with the engine's log files beside it: a killed import leaves them, and a
-// stale log beside a new copy would be read as part of it.
-bool removeWork(const QString& work)
-{
-    bool removed = true;
-    for (const QString& file : {work + QStringLiteral("-wal"), work + QStringLiteral("-shm"), work + QStringLiteral("-journal"), work})
-        if (QFileInfo::exists(file) && !QFile::remove(file))
-            removed = false;
-    return removed;
 }
 
 } // namespace
@@ -50,14 +41,23 @@ ImportOutcome ImportIntoCopy(const QString& basePath, OldBase& old, const std::v
 {
     ImportOutcome outcome;
     const QString work = ImportWorkFile(basePath);
-    // The leftover of an interrupted import.
-    if (!removeWork(work)) {
+    // Held until the copy has replaced the base or gone: another program's import of the base
+    // is not disturbed, and what an interrupted one left is known for a leftover.
+    const WorkLock lock(WorkLockFile(work));
+    if (!lock.held()) {
+        outcome.reason = lock.heldElsewhere() ? QStringLiteral("Une autre importation dans la base %1 est en cours.").arg(basePath)
+                                              : QStringLiteral("Le fichier de travail %1 ne peut être écrit.").arg(work);
+        return outcome;
+    }
+    // The leftover of an interrupted import: a stale log beside a new copy would be read as
+    // part of it.
+    if (!RemoveBaseFiles(work)) {
         outcome.reason = QStringLiteral("Le fichier de travail %1 ne peut être supprimé.").arg(work);
         return outcome;
     }
     QFile source(basePath);
     if (!source.copy(work)) {
-        removeWork(work);
+        RemoveBaseFiles(work);
         outcome.reason = QStringLiteral("Le fichier de travail %1 ne peut être écrit : %2").arg(work, source.errorString());
         return outcome;
     }
@@ -86,14 +86,14 @@ ImportOutcome ImportIntoCopy(const QString& basePath, OldBase& old, const std::v
             throw db::Error(db::errObjectNotSet, QStringLiteral("La copie importée est endommagée : ") + integrity);
     } catch (const db::Error& error) {
         context.close();
-        removeWork(work);
+        RemoveBaseFiles(work);
         outcome.reason = error.description();
         qCWarning(lcImport) << "import refused:" << outcome.reason;
         return outcome;
     }
     // rename() replaces the base file at once: it is either the old one or the whole copy.
     if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(basePath).constData()) != 0) {
-        removeWork(work);
+        RemoveBaseFiles(work);
         outcome.reason = QStringLiteral("La base %1 ne peut être remplacée.").arg(basePath);
         return outcome;
     }

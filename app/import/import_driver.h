@@ -3,7 +3,9 @@
 // The replacement of a base's content by an older base, never leaving it half-imported:
 // the closed base file is copied to a work file beside it, the import writes the copy
 // through the base context, and only a copy that closes sound replaces the base file by
-// a rename. On any failure the copy goes and the base file stays as it was.
+// a rename. On any failure the copy goes and the base file stays as it was. The work file is
+// the run's own, opened as no user's base (never the settings' last base) and held by its
+// lock while the import runs; a copy that an interrupted import left goes at the next one.
 
 #include <QString>
 #include <QStringList>

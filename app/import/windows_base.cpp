@@ -16,6 +16,7 @@
 #include "contract/field_tab.h"
 #include "images/thumbnail_store.h"
 #include "import/import_log.h"
+#include "import/leftovers.h"
 #include "import/old_base.h"
 #include "platform/db/database.h"
 #include "platform/db/jet_quote.h"
@@ -23,7 +24,6 @@
 #include "platform/db/schema.h"
 #include "platform/desktop/message_service.h"
 #include "registry/field_definitions.h"
-#include "registry/ini_file.h"
 #include "registry/module_registry.h"
 #include "registry/module_tables.h"
 #include "session/base_context.h"
@@ -33,7 +33,6 @@ namespace {
 constexpr int kBaseFiles = 8;
 const QString kStructureTable = QStringLiteral("RVTableDefs");
 const QString kThumbnailTable = QStringLiteral("RVThumbnails");
-const QString kDefaultBaseKey = QStringLiteral("Général.DefaultBase");
 const QString kKeptRow = QStringLiteral("gardée, d'autres lignes en dépendent, la règle reste inactive");
 // Buffer of the copy into the new base's temporary file.
 constexpr qint64 kCopyChunk = 1 << 20;
@@ -318,20 +317,19 @@ void removeSideFiles(const QString& path)
 
 // Opens the base at path as the user's base opens, so that the opening's upgrade completes
 // it; the rows its rules refuse are left out, each named in the report, and the base is
-// opened once more to build those rules. The open base closes first, and the settings'
-// default base stays as it was. Why not, or an empty text.
+// opened once more to build those rules. The open base closes first; the temporary base is
+// never the settings' default base. Why not, or an empty text.
 QString completeByOpening(const QString& path, QStringList& report)
 {
     std::vector<schema::BrokenRule> broken;
     schema::SetBrokenRuleSink([&](const schema::BrokenRule& rule) { broken.push_back(rule); });
-    const QString defaultBase = ReadINI(kDefaultBaseKey);
     BaseContext& context = BaseContext::current();
     context.close();
     QString why;
     try {
         for (bool mended = false;; mended = true) {
             broken.clear();
-            context.open(path);
+            context.open(path, BaseContext::Use::Work);
             if (!context.isOpen()) {
                 why = context.refusal();
                 break;
@@ -346,7 +344,6 @@ QString completeByOpening(const QString& path, QStringList& report)
     }
     context.close();
     schema::SetBrokenRuleSink(nullptr);
-    WriteINI(kDefaultBaseKey, defaultBase);
     return why;
 }
 
@@ -386,9 +383,15 @@ WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& t
         return failure(source, QStringLiteral("lecture"), e.description());
     }
     const QString stagingPath = copy.base->database().Name();
-    QTemporaryFile written(targetInfo.absoluteDir().filePath(QStringLiteral("ombrelys-conversion-XXXXXX.tmp")));
+    import::RemoveLeftoverConversions(targetInfo.absolutePath());
+    // Declared first, so that it goes last: the temporary file goes before its lock.
+    std::unique_ptr<import::WorkLock> lock;
+    QTemporaryFile written(import::ConversionFileTemplate(targetInfo.absolutePath()));
     if (!written.open())
         return failure(target, QStringLiteral("écriture"), written.errorString());
+    lock = std::make_unique<import::WorkLock>(import::WorkLockFile(written.fileName()));
+    if (!lock->held())
+        return failure(target, QStringLiteral("écriture"), QStringLiteral("le fichier temporaire ne peut être verrouillé"));
     if (const QString why = copyInto(stagingPath, written); !why.isEmpty())
         return failure(target, QStringLiteral("écriture"), why);
     written.close();

@@ -3,6 +3,7 @@
 #include "common/colours_units.h"
 #include "common/file_association.h"
 #include "editing/field_services.h"
+#include "import/leftovers.h"
 #include "mainwindow/main_window.h"
 #include "registry/ini_file.h"
 #include "registry/module_loading.h"
@@ -26,5 +27,8 @@ void MDIForm1::MDIForm_Load(const QStringList& arguments)
         VerifyBaseFileType();
         BaseFile = ReadINI(QStringLiteral("Général.DefaultBase"));
     }
+    // What an import or a conversion that was interrupted left beside the base and in the
+    // temporary folder.
+    import::RemoveLeftovers(BaseFile);
     LoadDataBase();
 }

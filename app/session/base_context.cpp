@@ -133,7 +133,7 @@ BaseContext& BaseContext::current()
     return context;
 }
 
-bool BaseContext::open(const QString& path)
+bool BaseContext::open(const QString& path, Use use)
 {
     m_refusal.clear();
     if (!path.isEmpty()) {
@@ -155,6 +155,7 @@ bool BaseContext::open(const QString& path)
         return false;
     }
     m_path = path;
+    m_use = use;
     SetMainDB(m_database);
     BeginLayoutUpgrade();
     emit openingStarted();
@@ -306,7 +307,8 @@ void BaseContext::StepLoadModules()
 
 void BaseContext::StepWriteINI()
 {
-    WriteINI(QStringLiteral("Général.DefaultBase"), m_path);
+    if (m_use == Use::User)
+        WriteINI(QStringLiteral("Général.DefaultBase"), m_path);
 }
 
 void BaseContext::ReportNoModule()

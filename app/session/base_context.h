@@ -58,14 +58,18 @@ public:
     // and the main window reach the open base through it.
     static BaseContext& current();
 
+    // Whose base an opening opens: the user's, or a work copy, staging or temporary base of an
+    // import or a conversion, which must never become the base the next start opens.
+    enum class Use { User, Work };
+
     // Opens the file and runs the opening sequence, reporting each step through progress
-    // before it runs: 0 to 70, then, when the registry holds a module, 80 (the file becomes
-    // the settings' default base). True when the file opened and the registry holds at
+    // before it runs: 0 to 70, then, when the registry holds a module, 80 (the user's base
+    // becomes the settings' default base). True when the file opened and the registry holds at
     // least one module; with none, the critical message 34000 is shown and the base stays
     // open as it is. An empty path closes the open base and opens nothing. A file that
     // BaseFileRefusal refuses is left as it is, the open base stays open, and refusal()
     // says why; so does a file the engine then fails to open, after the open base closed.
-    bool open(const QString& path);
+    bool open(const QString& path, Use use = Use::User);
     // Why the last call of open refused its file, for the user; empty after any other end.
     QString refusal() const { return m_refusal; }
     // Tells the windows (aboutToClose), then releases the registry's recordsets, the
@@ -117,6 +121,7 @@ private:
     void ReleaseSharedObjects();
 
     QString m_path;
+    Use m_use = Use::User;
     QString m_refusal;
     std::shared_ptr<db::Database> m_database;
     bool m_upgradingLayout = false; // a transaction is open for the layout upgrade

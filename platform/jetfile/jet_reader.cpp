@@ -307,6 +307,9 @@ qint64 TableCopy::copyRows(db::Database& staging)
 {
     const int pageSize = int(m_mdb->fmt->pg_size);
     const int countOffset = m_mdb->fmt->row_count_offset;
+    // libmdb walks the usage map to find the table's pages without checking it is there.
+    if (!m_table->usage_map || m_table->map_sz == 0)
+        damaged(m_name);
     db::RecordsetPtr target = staging.OpenRecordset(m_stagedName, db::dbOpenTable);
     QByteArray page(pageSize, Qt::Uninitialized);
     qint64 rows = 0;

@@ -17,7 +17,16 @@
 
 namespace {
 
+// g++ says so by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define OMBREL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OMBREL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(OMBREL_ADDRESS_SANITIZER)
 constexpr bool kLimitAddressSpace = false; // the sanitizer reserves terabytes of address space
 #else
 constexpr bool kLimitAddressSpace = true;
@@ -44,7 +53,7 @@ int answer(int status, const QString& line)
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OMBREL_ADDRESS_SANITIZER)
 // libmdb keeps some of what it reads of a damaged file's properties; the helper ends right after.
 extern "C" const char* __lsan_default_suppressions()
 {

@@ -19,9 +19,11 @@
 #include "session/base_context.h"
 #include "support/context_base.h"
 #include "support/staging_base.h"
+#include "recording_host.h"
 
 namespace {
 
+using importtest::RecordingHost;
 using support::StagingTable;
 
 QStringList tableRows(db::Database& base, const QString& sql)
@@ -37,19 +39,6 @@ QStringList tableRows(db::Database& base, const QString& sql)
     set->Close();
     return lines;
 }
-
-class RecordingHost : public registry::MainWindowHost
-{
-public:
-    Base* HostBase() override { return nullptr; }
-    registry::RecordEditorWindow* NewRecordEditor(const QString&) override { return nullptr; }
-    void DiscardRecordEditor(registry::RecordEditorWindow*) override {}
-    QString FileTypeField(const QString&) override { return QString(); }
-    bool CloseChildWindows() override { return true; }
-    void LoadAddinGDI() override {}
-    void ShowStatus(const QString& text) override { statuses << text; }
-    QStringList statuses;
-};
 
 // An older base: three botanists (one a duplicate name, one without name), three
 // individuals, four observations (one of an individual never imported, one of a

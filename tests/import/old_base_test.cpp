@@ -7,15 +7,20 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "common/file_dialog.h"
 #include "import/jet_read.h"
 #include "import/old_base.h"
+#include "platform/services/service_registry.h"
 #include "registry/ini_file.h"
 #include "support/chosen_file.h"
 #include "support/jet_writer.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
+#include "recording_host.h"
 
 namespace {
 
@@ -193,6 +198,10 @@ TEST_F(OldBaseTest, BadFilesAreRefusedWithTheirReason)
     unknownType[4 * 4096 + 63] = 0x0d; // the first column of the first table, of a type libmdb does not know
     QByteArray pastTheEnd = sound;
     pastTheEnd[4 * 4096 + 56] = char(0x7f); // the table's page map, on a page far past the end
+    // The first table's page map, row 1 of page 1, made empty: it begins where row 0 does.
+    QByteArray noPageMap = sound;
+    noPageMap[4096 + 16] = sound.at(4096 + 14);
+    noPageMap[4096 + 17] = sound.at(4096 + 15);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -206,6 +215,7 @@ TEST_F(OldBaseTest, BadFilesAreRefusedWithTheirReason)
         {"pages.mdb", sound.left(4096 * 5), "fichier endommagé"},
         {"unknown.mdb", unknownType, "d'un type inconnu (13)"},
         {"past.mdb", pastTheEnd, "fichier endommagé"},
+        {"nomap.mdb", noPageMap, "fichier endommagé (table TypesMort)"},
         {"password.mdb", support::jet4File(olderLayout(), QStringLiteral("x") + password), "mot de passe refusé"},
     };
     for (const auto& c : cases) {
@@ -260,7 +270,65 @@ TEST_F(OldBaseTest, AReaderThatHangsIsStoppedAtTheTimeLimit)
     QByteArray bytes = f.readAll();
     bytes[101646] = char(bytes.at(101646) ^ 23);
     const QString file = write(QStringLiteral("hangs.mdb"), bytes);
+    // Meanwhile the program's events run (a window is painted, its timers fire) and the
+    // status names the file.
+    importtest::RecordingHost host;
+    const services::Installed<registry::MainWindowHost> installed{&host};
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(100);
     expectRefused(OpenOldBase(file, std::chrono::seconds(2)), file, QStringLiteral("la lecture n'a pas fini en 2 s"));
+    EXPECT_GE(ticks, 10);
+    EXPECT_EQ(host.statuses, QStringList{QStringLiteral("Lecture de hangs.mdb...")});
+}
+
+// A key the import links records by, held twice (a table without its index can hold it):
+// the file is refused with the table and the key before anything is written. Null keys link
+// nothing and pass.
+TEST_F(OldBaseTest, AKeyHeldTwiceRefusesTheFileNamingTheTableAndTheKey)
+{
+    const auto keyed = [](const char* table, const char* key, const std::vector<QVariant>& keys) {
+        JetTable keyedTable{QString::fromUtf8(table), {{QString::fromUtf8(key), Kind::Long}, {QStringLiteral("Nom"), Kind::Text}}, {}};
+        for (const QVariant& k : keys)
+            keyedTable.rows.push_back({k, QStringLiteral("ligne %1").arg(keyedTable.rows.size())});
+        return keyedTable;
+    };
+    const QVariant none;
+    const struct
+    {
+        const char* name;
+        JetTable table;
+        const char* why; // null: the file opens
+    } cases[] = {
+        {"a biological type", keyed("TypesBiol", "ID TypBio", {1, 2, 1}), "la clé ID TypBio = 1 est portée par 2 lignes de la table TypesBiol"},
+        {"an individual", keyed("Individus", "ID Individu", {7, 8, 8}), "la clé ID Individu = 8 est portée par 2 lignes de la table Individus"},
+        {"a taxon", keyed("Taxa", "ID Taxon", {3, 4, 3, 3}), "la clé ID Taxon = 3 est portée par 3 lignes de la table Taxa"},
+        {"a botanist", keyed("Botanistes", "ID Botaniste", {5, 5}), "la clé ID Botaniste = 5 est portée par 2 lignes de la table Botanistes"},
+        {"a locality", keyed("Georef", "ID Georef", {2, 1, 2}), "la clé ID Georef = 2 est portée par 2 lignes de la table Georef"},
+        {"an observation", keyed("Observations", "ID Observation", {300, 300}), "la clé ID Observation = 300 est portée par 2 lignes de la table Observations"},
+        {"a collection", keyed("Collections", "ID Collec", {1, 1}), "la clé ID Collec = 1 est portée par 2 lignes de la table Collections"},
+        {"a cause of death", keyed("CauseMort", "ID Cause", {4, 4}), "la clé ID Cause = 4 est portée par 2 lignes de la table CauseMort"},
+        {"Null keys", keyed("Taxa", "ID Taxon", {none, 3, none}), nullptr},
+        {"a key of another table", keyed("Déterminations", "ID Taxon", {3, 3}), nullptr},
+    };
+    const QString password = ReadSetting(QStringLiteral("Jet.MotDePasse"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<JetTable> tables = olderLayout();
+        const auto same = std::find_if(tables.begin(), tables.end(), [&](const JetTable& t) { return t.name == c.table.name; });
+        if (same != tables.end())
+            *same = c.table;
+        else
+            tables.push_back(c.table);
+        const QString file = write(QStringLiteral("doubles.mdb"), support::jet4File(tables, password));
+        OldBaseOpening opening = OpenOldBase(file);
+        if (c.why) {
+            expectRefused(opening, file, QString::fromUtf8(c.why));
+        } else {
+            EXPECT_NE(opening.base, nullptr) << opening.reason.toStdString();
+        }
+    }
 }
 
 TEST_F(OldBaseTest, TheFileQuestionOffersOlderBases)

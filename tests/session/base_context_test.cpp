@@ -9,6 +9,7 @@
 #include "session/shared_models.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
+#include "registry/ini_file.h"
 #include "registry/module_registry.h"
 #include "sample_base.h"
 #include "session/base_context.h"
@@ -95,6 +96,19 @@ TEST_F(BaseContextTest, OpensAndClosesABaseWithoutAWindow)
 
 // A path that names no base opens nothing and says why; the base that was open stays
 // open. An empty path closes it, as the program's own opening does.
+// The user's base becomes the base the next start opens; a work base of an import or a
+// conversion, opened as the user's is, never does.
+TEST_F(BaseContextTest, OnlyTheUserBaseBecomesTheLastBase)
+{
+    const QString user = newBase();
+    const QString work = newBase(QStringLiteral("base.obx.import"));
+    ASSERT_TRUE(context.open(user));
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.DefaultBase")), user);
+    ASSERT_TRUE(context.open(work, BaseContext::Use::Work));
+    EXPECT_EQ(context.path(), work);
+    EXPECT_EQ(ReadINI(QStringLiteral("Général.DefaultBase")), user);
+}
+
 TEST_F(BaseContextTest, NothingOpensOnAPathThatIsNoBase)
 {
     const QString open = newBase();
