@@ -90,8 +90,8 @@ try:
     c.check(bool(amodule), "A adds a module on the root", str(tree_names(aeditor)))
     select_node(aeditor, re.escape(amodule))
     toolbar(aeditor, "Nouveau")
-    g.click(g.wait(lambda: next(iter(g.find_all(a.app(), role="menu item", name="Texte court", showing=True)), None),
-                   5, "the add-field menu"))
+    # The add-field menu opens under the button; "Texte court" is its eleventh entry.
+    g.key(*(["Down"] * 11), "Return")
     time.sleep(0.7)
     shot("A-new-module-with-a-field")
     toolbar(aeditor, "Enregistrer")
