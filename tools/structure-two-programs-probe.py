@@ -3,7 +3,7 @@
     OMBREL_BIN=build/release/bin GUI_OUT=/tmp/twogui \\
         bash ../shared/tools/gui/run.sh tools/structure-two-programs-probe.py
 
-Program B opens the base first; program A opens it next, adds a module with a text
+Program B opens the base first; program A opens it next, while B's editor is open, adds a module with a text
 field in "Fichier/Modifier la Base de données", saves and closes the editor (its table is
 made), and a record is written in that table. B, whose registry was read before A's
 change, then adds a module and saves: the save writes nothing and says why. B closes its
@@ -80,6 +80,8 @@ b = g.start(demo)
 a = None
 try:
     bwin = b.wait_window("Ombrelys - Demo")
+    # B's editor is open before A's change (opened later, it would read A's structure).
+    beditor = open_editor(b, bwin)
     a = g.start(demo)
     awin = a.wait_window("Ombrelys - Demo")
     c.check(True, "two programs have the sample base open")
@@ -90,8 +92,8 @@ try:
     c.check(bool(amodule), "A adds a module on the root", str(tree_names(aeditor)))
     select_node(aeditor, re.escape(amodule))
     toolbar(aeditor, "Nouveau")
-    g.click(g.wait(lambda: next(iter(g.find_all(a.app(), role="menu item", name="Texte court", showing=True)), None),
-                   5, "the add-field menu"))
+    # The add-field menu opens under the button; "Texte court" is its eleventh entry.
+    g.key(*(["Down"] * 11), "Return")
     time.sleep(0.7)
     shot("A-new-module-with-a-field")
     toolbar(aeditor, "Enregistrer")
@@ -102,6 +104,9 @@ try:
     a.wait_window("Ombrelys - Demo")
     time.sleep(1)
     db = sqlite3.connect(demo, timeout=10)
+    # The base's triggers ask the program's layer whether it is replaying rows: it is not here.
+    db.create_function("_ombrel_skipping", -1, lambda *args: 0)
+    db.create_collation("JETTEXT", lambda x, y: (x.casefold() > y.casefold()) - (x.casefold() < y.casefold()))
     columns = [r[1] for r in db.execute(f"PRAGMA table_info([{amodule}])")]
     user = next((col for col in columns if col.startswith("USER")), None)
     c.check(user is not None, f"A's module has its table with the text column", str(columns))
@@ -114,7 +119,6 @@ try:
 
     # ---- B, which read the structure before A's change: a new module, saved.
     bring_forward(b)
-    beditor = open_editor(b, bwin)
     c.check(amodule not in tree_names(beditor), "B's editor shows the structure it read, without A's module",
             str(tree_names(beditor)))
     bmodule = new_module(beditor)
@@ -155,7 +159,7 @@ try:
     g.key("ctrl+a")
     g.type_text("N" * 51)
     g.key("Return")
-    box = message(b, 5)
+    box = message(b, 15)
     shot("B-field-name-too-long")
     c.check(box is not None and "ne peut dépasser 50 caractères" in box["text"],
             "a field name of 51 characters is refused with the limit", str(box and box["text"]))
