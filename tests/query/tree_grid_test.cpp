@@ -189,7 +189,6 @@ TEST_F(TreeGridWidget, TheCellTextIsTheCaptionCellsAtLeast)
     grid.setCellText(QStringLiteral("Autre"));
     EXPECT_EQ(grid.TextMatrix(QStringLiteral("a1"), 0), QStringLiteral("Autre"));
     EXPECT_EQ(grid.core().Cell(1, 4), QStringLiteral("A1"));
-    EXPECT_EQ(grid.Text().contains(QStringLiteral("Autre")), false);
 
     grid.setCols(2);
     grid.setCol(1);

@@ -281,7 +281,7 @@ TEST_F(FileMenuTest, ImageMenuSetsTheThumbnailGrid)
         EXPECT_EQ(toggle(click.index)->isChecked(), click.pressed) << click.index;
         EXPECT_EQ(query.Entry(kPictures, click.index)->isChecked(), click.pressed) << click.index;
         EXPECT_EQ(caption(), click.shown) << click.index;
-        EXPECT_TRUE(toggle(click.index)->styleSheet().contains(click.pressed ? "#80ff80" : "#c0ffc0"));
+        EXPECT_TRUE(toggle(click.index)->styleSheet().contains(click.pressed ? QStringLiteral("#80ff80") : QStringLiteral("#c0ffc0")));
     }
     EXPECT_TRUE(grid.hasFocus() || grid.isAncestorOf(QApplication::focusWidget()));
 

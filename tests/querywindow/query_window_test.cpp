@@ -92,6 +92,8 @@ TEST_F(QueryWindowTest, BadStoredRowsOpenAsTheyCan)
         probe.LoadRequete(none, module);
         return probe.Definition().Columns().size();
     }();
+    // The condition on an unknown field is not run silently: the run tells it once.
+    messages.answer(desktop::vbOK);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         qint32 id = storeQuery(QString::fromUtf8(c.name), c.text);
@@ -103,6 +105,8 @@ TEST_F(QueryWindowTest, BadStoredRowsOpenAsTheyCan)
         EXPECT_EQ(query.Definition().Conditions().Rows(), c.conditions);
         EXPECT_EQ(query.Definition().Columns().size(), c.columns < 0 ? baseColumns : std::size_t(c.columns));
     }
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].prompt.contains(QStringLiteral("ET Individus.Inconnu = 1")));
 
     qint32 gone = 9999;
     QString module = QStringLiteral("Individus");
