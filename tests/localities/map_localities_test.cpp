@@ -75,9 +75,10 @@ TEST_F(MapTest, AMapOfAnImageCoversTheGlobeUntilCalibrated)
     EXPECT_EQ(model->NomCarte(map), file.path);
     EXPECT_TRUE(changes.isEmpty());
 
-    // The same image twice breaks the unique rule: no second map.
+    // The same image twice breaks the unique rule: no second map, and the refusal is told
+    // once, with nothing to retry.
     support::ScriptedMessages messages;
-    messages.answer(desktop::vbCancel);
+    messages.answer(desktop::vbOK);
     EXPECT_EQ(model->AddCarte(), -1);
     EXPECT_EQ(messages.messages().size(), 1);
     file.path.clear();

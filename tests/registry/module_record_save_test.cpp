@@ -122,9 +122,10 @@ TEST_F(ModuleRecordSave, EachRefusalHasItsTextAndSourceAndLeavesNothingBegun)
     }
 }
 
-TEST_F(ModuleRecordSave, AGiveUpAtTheRetryQuestionFailsWithTheServerText)
+TEST_F(ModuleRecordSave, ARuleRefusalIsToldOnceWithoutARetryAndFailsWithTheServerText)
 {
-    // A second relevé of the same individual on the same day breaks the module's rule.
+    // A second relevé of the same individual on the same day breaks the module's rule: no
+    // lock, so nothing to retry.
     const qint32 individu = addRow(kIndividus);
     auto first = tabOf(kReleves, 0, individu);
     first->Item(QStringLiteral("Date relevé"))->setValue(QStringLiteral("01/05/2026"));
@@ -132,7 +133,7 @@ TEST_F(ModuleRecordSave, AGiveUpAtTheRetryQuestionFailsWithTheServerText)
     auto tab = tabOf(kReleves, 0, individu);
     tab->Item(QStringLiteral("Date relevé"))->setValue(QStringLiteral("01/05/2026"));
     support::ScriptedMessages messages;
-    messages.answer(desktop::vbCancel);
+    messages.answer(desktop::vbOK);
     expectFailure(*tab, QStringLiteral("-1"),
                   QStringLiteral("Erreur d'écriture: La sauvegarde a échoué ! Le serveur a bloqué la transaction"));
     EXPECT_EQ(messages.messages().size(), 1);
