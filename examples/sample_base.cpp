@@ -254,6 +254,12 @@ bool FillSampleRecords(SharedModels& models)
     if (!first || !second)
         return false;
 
+    // The herbaria that receive duplicates are each user's own list, which the specimens'
+    // module leaves empty: the sample offers the one its specimens name, and two more.
+    if (!SetProperty(QStringLiteral("Herbiers"), QStringLiteral("Duplicatas"), QStringLiteral("Descripteur"),
+                     QStringLiteral("Herbier de Rennes;Herbier de Nantes;Herbier de Paris")))
+        return false;
+
     const auto individuals = ModuleRecordset(QStringLiteral("Individus"));
     const auto identifications = ModuleRecordset(QStringLiteral("Déterminations"));
     const auto inventories = ModuleRecordset(QStringLiteral("Inventaires"));

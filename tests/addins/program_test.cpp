@@ -191,46 +191,69 @@ TEST_F(PluginsInTheProgram, TheRecordEditorAddsASpecimenAndPlacesTheIndividualTh
     EXPECT_EQ(base->OpenRecordset(QStringLiteral("SELECT Count(*) FROM Herbiers"))->Fields(0).Value().toInt(), 0);
 }
 
-// The record's editors as a user meets them: a new photograph's file typed into its row,
-// Return, then its date typed into the date's row, Return, and the record saved. The file's
-// shooting date fills the date on the way; the editor stays on the row it edits, the file's
-// "..." on the file's row, and each value is stored as typed, the file name shown as stored.
-TEST_F(PluginsInTheProgram, APhotographIsEnteredFieldByFieldAndSavedAsTyped)
+// Individual 5 and collector 2 in the base, and the individual's record editor shown with a
+// new record of the module added; its node key in key. Its fields are then typed as a user
+// does: a click on the field's value cell, the text in the editor that opens, Return.
+class RecordTyped : public PluginsInTheProgram
 {
-    const QString photo = support::WriteFieldPhoto(folder.path(), QStringLiteral("gentiane-fleur.jpg"));
-    ASSERT_FALSE(photo.isEmpty());
-    const auto base = MainDB();
-    for (const char* sql :
-         {"INSERT INTO [Individus] ([ID Individus], [Type Biologique], [Dominance]) VALUES (5, 'Arbre', '1')",
-          "INSERT INTO [Collecteurs] ([ID Collecteurs], [Collecteur], [Initiales], [Bot]) VALUES (2, 'Équipe', 'EQ', True)"})
-        base->Execute(QString::fromUtf8(sql), db::dbFailOnError);
-    window.resize(1000, 800);
-    window.show();
-    ASSERT_TRUE(ShowObjectProperties(QStringLiteral("Individus"), QStringLiteral("5"), 0));
-    auto* editor = dynamic_cast<recordeditor::Form7*>(registry::OpenRecordEditors().Item(0));
-    ASSERT_TRUE(editor);
-    editor->TreeView1()->setCurrentItem(editor->TreeView1()->topLevelItem(0));
-    for (int i = 0; i < editor->mnuadd().size(); ++i) {
-        if (editor->mnuadd()[i]->text() == QLatin1String("Images"))
-            editor->mnuadd_Click(i);
+protected:
+    recordeditor::Form7* newRecord(const QString& module)
+    {
+        const auto base = MainDB();
+        for (const char* sql :
+             {"INSERT INTO [Individus] ([ID Individus], [Type Biologique], [Dominance]) VALUES (5, 'Arbre', '1')",
+              "INSERT INTO [Collecteurs] ([ID Collecteurs], [Collecteur], [Initiales], [Bot]) VALUES (2, 'Équipe', 'EQ', True)"})
+            base->Execute(QString::fromUtf8(sql), db::dbFailOnError);
+        window.resize(1000, 800);
+        window.show();
+        if (!ShowObjectProperties(QStringLiteral("Individus"), QStringLiteral("5"), 0))
+            return nullptr;
+        editor = dynamic_cast<recordeditor::Form7*>(registry::OpenRecordEditors().Item(0));
+        if (!editor)
+            return nullptr;
+        editor->TreeView1()->setCurrentItem(editor->TreeView1()->topLevelItem(0));
+        for (int i = 0; i < editor->mnuadd().size(); ++i) {
+            if (editor->mnuadd()[i]->text() == module)
+                editor->mnuadd_Click(i);
+        }
+        key = NodeKey(editor->TreeView1()->currentItem());
+        return key.endsWith(QLatin1Char('-') + module) ? editor : nullptr;
     }
-    const QString key = NodeKey(editor->TreeView1()->currentItem());
-    ASSERT_TRUE(key.endsWith(QStringLiteral("-Images")));
-    recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
-    const auto rowOf = [&](const QString& caption) {
-        for (int row = editor->NodeRow(key) + 1; row < grid.rowCount() && editor->RowTag(row) >= 0; ++row)
-            if (grid.row(row).cells[1].text == caption)
+
+    recordeditor::RecordFieldGrid& grid() { return *editor->MSFlexGrid1(); }
+
+    int rowOf(const QString& caption)
+    {
+        for (int row = editor->NodeRow(key) + 1; row < grid().rowCount() && editor->RowTag(row) >= 0; ++row)
+            if (grid().row(row).cells[1].text == caption)
                 return row;
         return -1;
-    };
-    const auto cell = [&](const QString& caption) { return grid.visualRect(grid.model()->index(rowOf(caption), 2)); };
-    const auto typeInto = [&](const QString& caption, const QString& text) {
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell(caption).center());
+    }
+
+    QRect cell(const QString& caption) { return grid().visualRect(grid().model()->index(rowOf(caption), 2)); }
+
+    void typeInto(const QString& caption, const QString& text)
+    {
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, Qt::NoModifier, cell(caption).center());
         QLineEdit* box = editor->UserText1()->Text1();
         EXPECT_TRUE(box->hasFocus()) << caption.toStdString();
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
-    };
+    }
+
+    recordeditor::Form7* editor = nullptr;
+    QString key;
+};
+
+// The record's editors as a user meets them: a new photograph's file typed into its row,
+// Return, then its date typed into the date's row, Return, and the record saved. The file's
+// shooting date fills the date on the way; the editor stays on the row it edits, the file's
+// "..." on the file's row, and each value is stored as typed, the file name shown as stored.
+TEST_F(RecordTyped, APhotographIsEnteredFieldByFieldAndSavedAsTyped)
+{
+    const QString photo = support::WriteFieldPhoto(folder.path(), QStringLiteral("gentiane-fleur.jpg"));
+    ASSERT_FALSE(photo.isEmpty());
+    ASSERT_TRUE(newRecord(QStringLiteral("Images")));
     const QString file = QStringLiteral("Nom de Fichier");
     const QString date = QStringLiteral("Date Photo");
     ASSERT_GT(rowOf(file), 0);
@@ -243,7 +266,7 @@ TEST_F(PluginsInTheProgram, APhotographIsEnteredFieldByFieldAndSavedAsTyped)
     EXPECT_EQ(editor->CurrentField()->Caption(), file);
     EXPECT_EQ(text->geometry().top(), cell(file).top());
     EXPECT_TRUE(text->Picture1()->isVisible()); // the file dialog's "..."
-    EXPECT_EQ(grid.row(rowOf(file)).cells[2].text, QStringLiteral("gentiane-fleur.jpg"));
+    EXPECT_EQ(grid().row(rowOf(file)).cells[2].text, QStringLiteral("gentiane-fleur.jpg"));
 
     typeInto(date, QStringLiteral("22/06/2024"));
     ASSERT_TRUE(text->ClParent());
@@ -255,46 +278,48 @@ TEST_F(PluginsInTheProgram, APhotographIsEnteredFieldByFieldAndSavedAsTyped)
     support::ScriptedMessages messages;
     messages.answer(desktop::vbYes).answer(desktop::vbNo);
     EXPECT_TRUE(editor->SavedItem(false, QStringLiteral("ALL")));
-    const auto stored = base->OpenRecordset(QStringLiteral("SELECT [Nom de Fichier], [Date Photo] FROM Images"));
+    const auto stored = MainDB()->OpenRecordset(QStringLiteral("SELECT [Nom de Fichier], [Date Photo] FROM Images"));
     ASSERT_FALSE(stored->IsEOF());
     EXPECT_EQ(stored->Fields(0).Value().toString(), photo);
     EXPECT_EQ(stored->Fields(1).Value().toString(), QStringLiteral("2024/06/22"));
 }
 
-// A herbarium specimen whose label is not ticked is saved as typed, its Yes/No field at No,
-// with no question on the way.
-TEST_F(PluginsInTheProgram, ASpecimenWithoutItsLabelTickedIsSaved)
+// A herbarium specimen typed row by row, its label not ticked: the label stays at No while
+// the number and the date are typed, an impossible date first, and the specimen is saved as
+// typed with no question on the way.
+TEST_F(RecordTyped, ASpecimenTypedWithoutItsLabelTickedKeepsItAtNoAndIsSaved)
 {
-    const auto base = MainDB();
-    for (const char* sql :
-         {"INSERT INTO [Individus] ([ID Individus], [Type Biologique], [Dominance]) VALUES (5, 'Arbre', '1')",
-          "INSERT INTO [Collecteurs] ([ID Collecteurs], [Collecteur], [Initiales], [Bot]) VALUES (2, 'Équipe', 'EQ', True)"})
-        base->Execute(QString::fromUtf8(sql), db::dbFailOnError);
-    window.resize(1000, 800);
-    window.show();
-    ASSERT_TRUE(ShowObjectProperties(QStringLiteral("Individus"), QStringLiteral("5"), 0));
-    auto* editor = dynamic_cast<recordeditor::Form7*>(registry::OpenRecordEditors().Item(0));
-    ASSERT_TRUE(editor);
-    editor->TreeView1()->setCurrentItem(editor->TreeView1()->topLevelItem(0));
-    for (int i = 0; i < editor->mnuadd().size(); ++i) {
-        if (editor->mnuadd()[i]->text() == QLatin1String("Herbiers"))
-            editor->mnuadd_Click(i);
+    ASSERT_TRUE(newRecord(QStringLiteral("Herbiers")));
+    const QString label = QStringLiteral("Etiquette");
+    const std::shared_ptr<Cl_Editions> fields = editor->FieldSets().at(key);
+    const std::shared_ptr<Cl_Edition> labelField = fields->Item(label);
+    ASSERT_TRUE(labelField);
+    ASSERT_GT(rowOf(label), 0);
+    const QString no = labelField->FormatedValue().toString();
+    EXPECT_EQ(labelField->value(), Variant(QStringLiteral("False")));
+    EXPECT_EQ(grid().row(rowOf(label)).cells[2].text.trimmed(), no);
+    fields->Item(QStringLiteral("ID Récolteur"))->setValue(Variant(2));
+
+    for (const auto& [caption, typed] : {std::pair<const char*, const char*>{"Référence", "17"},
+                                         {"Date Récolte", "31/02/2024"}, {"Date Récolte", "22/06/2024"}}) {
+        SCOPED_TRACE(typed);
+        typeInto(QString::fromUtf8(caption), QString::fromUtf8(typed));
+        EXPECT_EQ(labelField->value(), Variant(QStringLiteral("False")));
+        EXPECT_EQ(grid().row(rowOf(label)).cells[2].text.trimmed(), no);
     }
-    const QString specimen = NodeKey(editor->TreeView1()->currentItem());
-    ASSERT_TRUE(specimen.endsWith(QStringLiteral("-Herbiers")));
-    const std::shared_ptr<Cl_Editions> fields = editor->FieldSets().at(specimen);
-    for (const auto& [column, value] : {std::pair<const char*, Variant>{"ID Récolteur", 2}, {"Référence", 17},
-                                        {"Date Récolte", Variant("2024/06/22")}, {"Duplicatas", Variant("P")}})
-        fields->Item(QString::fromUtf8(column))->setValue(value);
+    fields->Item(QStringLiteral("Duplicatas"))->setValue(Variant("P"));
+
     support::ScriptedMessages messages;
     messages.answer(desktop::vbYes).answer(desktop::vbNo);
     EXPECT_TRUE(editor->SavedItem(false, QStringLiteral("ALL")));
     for (const desktop::MessageRequest& shown : messages.messages())
         EXPECT_NE(shown.title, QStringLiteral("Mise à jour")) << shown.prompt.toStdString();
-    const auto stored = base->OpenRecordset(QStringLiteral("SELECT [Etiquette], [Référence] FROM Herbiers"));
+    const auto stored =
+        MainDB()->OpenRecordset(QStringLiteral("SELECT [Etiquette], [Référence], [Date Récolte] FROM Herbiers"));
     ASSERT_FALSE(stored->IsEOF());
     EXPECT_EQ(stored->Fields(0).Value(), QVariant(false));
     EXPECT_EQ(stored->Fields(1).Value().toInt(), 17);
+    EXPECT_EQ(stored->Fields(2).Value().toString(), QStringLiteral("2024/06/22"));
 }
 
 // No window asks for the photographs' cards; a host or another module does, through the

@@ -6,6 +6,7 @@
 #include "images/exif.h"
 #include "mainwindow_fixture.h"
 #include "platform/imaging/exif_block.h"
+#include "registry/descriptor_upkeep.h"
 #include "registry/properties.h"
 #include "sample_base.h"
 
@@ -84,6 +85,10 @@ TEST(SampleBase, HoldsTaxaLocalitiesCollectorsAndIdentifiedIndividuals)
                            QStringLiteral("3|3-Individus|Forêt de Paimpont|P1-3")}));
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT [ID Individus], KeyParent, Référence, NbParts, Etat FROM Herbiers ORDER BY [ID Herbiers]")),
               (QStringList{QStringLiteral("1|1-Individus|101|2|Bon"), QStringLiteral("2|2-Individus|102|2|Bon")}));
+    // A specimen needs its duplicates' herbaria: the list offers those the specimens name.
+    const QString herbaria = GetProperty(QStringLiteral("Herbiers"), QStringLiteral("Duplicatas"), QStringLiteral("Descripteur"));
+    for (const QString& named : rowsOf(QStringLiteral("SELECT Duplicatas FROM Herbiers")))
+        EXPECT_TRUE(registry::DescriptorListHolds(herbaria, named)) << named.toStdString() << " in " << herbaria.toStdString();
 }
 
 // The maker's base opens again like any base, without a question; an existing file is
