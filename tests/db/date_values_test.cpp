@@ -32,7 +32,7 @@ std::string described(const QVariant& value)
     if (value.typeId() != QMetaType::QDateTime)
         return std::string("text ") + value.toString().toStdString();
     const QDateTime when = value.toDateTime();
-    return QStringLiteral("moment %1 valid %2 spec %3 epoch %4 offset %5 dst %6 iso %7")
+    return QStringLiteral("moment %1 valid %2 timing %3 epoch %4 offset %5 dst %6 iso %7")
         .arg(when.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss.zzz")))
         .arg(when.isValid())
         .arg(int(when.timeSpec()))
