@@ -4,8 +4,10 @@
 // kill, a crash, a power cut) leaves behind. A run holds a lock file for each of its work
 // files and folders while they exist; the lock names the program holding it, and the system
 // releases it when that program ends. Whatever a run finds under a lock that no running
-// program holds is an interrupted run's leftover, and only that is ever removed: a file
-// without its lock, or with other contents than a run writes, is left as it is.
+// program holds is an interrupted run's leftover, and only that is ever removed. The import's
+// work file bears the base's own name and goes whenever no running program holds its lock; a
+// conversion's temporary base or a staging folder without its lock, under another name, or
+// with other contents than a run writes, is left as it is.
 
 #include <QString>
 
