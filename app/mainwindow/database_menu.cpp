@@ -120,6 +120,8 @@ void MDIForm1::mnubase_Click(int Index)
             BaseFile = path;
             LoadDataBase();
         }
+        // The import's steps were shown in the progress area.
+        ProgressBarInit(false);
         return;
     }
     case kStructure:

@@ -343,6 +343,10 @@ void MDIForm1::ProgressBar(int value, const QString& Msg)
 
 void MDIForm1::ShowStatus(const QString& text)
 {
+    // The label lies in the progress area: a step shown outside an opening (an import's)
+    // brings the area up, and whoever started the work puts it away.
+    if (m_progressBar->isHidden())
+        ProgressBarInit(true);
     m_progressText->setText(text);
     m_progressText->repaint();
 }

@@ -12,6 +12,7 @@
 #include "session/base_context.h"
 #include "session/properties_table.h"
 #include "fake_file_dialog.h"
+#include "import/window/old_base_import.h"
 #include "mainwindow_fixture.h"
 #include "registry/builtin_module_support.h"
 #include "registry/ini_file.h"
@@ -500,6 +501,46 @@ TEST_F(Opening, ProgressBarGeometry)
     EXPECT_EQ(barEnd(), 0);
     window->ProgressBarInit(false);
     EXPECT_FALSE(window->Picture2()->isVisible());
+}
+
+// An import's steps show in the progress area while it runs, from the reading of the older
+// file on, whether the user goes on or not; the area goes once the import has ended.
+TEST_F(Opening, AnImportShowsItsStepsWhileItRuns)
+{
+    const QString older = folder.file(QStringLiteral("ancienne.mdb"));
+    using Kind = support::JetColumn::Kind;
+    ASSERT_TRUE(support::writeJet4File(
+        older, {{QStringLiteral("TypesMort"), {{QStringLiteral("ID TypeMort"), Kind::Long}, {QStringLiteral("Type mortalité"), Kind::Text}}, {{1, QStringLiteral("Chablis")}}},
+                {QStringLiteral("TypesBiol"), {{QStringLiteral("ID TypBio"), Kind::Long}, {QStringLiteral("Type biologique"), Kind::Text}}, {{1, QStringLiteral("Phanérophyte")}}}}));
+    OldBaseImportService importing;
+    const services::Installed<windows::OldBaseImport> installed{&importing};
+    window->show();
+    ASSERT_TRUE(open(newBase()));
+    const QString reading = QStringLiteral("Lecture de ancienne.mdb...");
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        support::ChosenFile chosen;
+        chosen.answer = older;
+        support::ScriptedMessages messages;
+        messages.answer(yes ? desktop::vbYes : desktop::vbNo).answer(desktop::vbOK);
+        QStringList shown;
+        {
+            ProgressRecorder progress(*window);
+            window->mnubase(2)->trigger();
+            for (const auto& step : progress.steps)
+                shown << step.second;
+        }
+        EXPECT_TRUE(shown.contains(reading)) << shown.join(u'|').toStdString();
+        if (yes) {
+            const qsizetype start = shown.indexOf(QStringLiteral("Initialisation..."));
+            EXPECT_GT(start, shown.indexOf(reading));
+            EXPECT_GT(shown.indexOf(QStringLiteral("Début de l'importation...")), start);
+        } else {
+            EXPECT_FALSE(shown.contains(QStringLiteral("Initialisation...")));
+        }
+        EXPECT_FALSE(window->Picture2()->isVisible());
+        ASSERT_TRUE(MainDB());
+    }
 }
 
 // The shared fixture opens a base as the program does, in a main window.
