@@ -14,8 +14,11 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/desktop/message_service.h"
 #include "registry/module_loading.h"
@@ -35,6 +38,19 @@ struct BenchFolder
     }
     QString file(const QString& name) const { return folder.filePath(name); }
 };
+
+// Makes a new base file and opens it as the program opens a base, so that the windows
+// find the base's shared models, properties and modules where the program's find them.
+// A base that does not open ends the run: no benchmark of it could measure its case.
+inline db::Database& openNewBase(const QString& path)
+{
+    db::CreateDatabase(path)->Close();
+    if (!BaseContext::current().open(path)) {
+        std::fprintf(stderr, "the base %s did not open: %s\n", qPrintable(path), qPrintable(BaseContext::current().refusal()));
+        std::exit(1);
+    }
+    return *BaseContext::current().database();
+}
 
 // Adds a row to the structure table: Type, Index, Table, NomModule, NomObjet, Version,
 // Flags and ModuleConnexion, in this order.

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_run.h"
 #include "platform/db/database.h"
 #include "taxa_fixture.h"
 
@@ -490,4 +491,8 @@ void BM_ProbeBaseOf100kRows(benchmark::State& state)
 }
 BENCHMARK(BM_ProbeBaseOf100kRows)->Arg(0)->Arg(1)->ArgName("held_open")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+// A benchmark that reports an error fails the run.
+int main(int argc, char** argv)
+{
+    return benchsupport::runReportingErrors(argc, argv);
+}

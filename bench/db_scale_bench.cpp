@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "bench_run.h"
 #include "db_scale_support.h"
 #include "editing/value_text.h"
 #include "platform/db/database.h"
@@ -408,4 +409,8 @@ BENCHMARK(BM_TableOpenLastAndCount)->Unit(benchmark::kMillisecond)->UseManualTim
 
 } // namespace
 
-BENCHMARK_MAIN();
+// A benchmark that reports an error fails the run.
+int main(int argc, char** argv)
+{
+    return benchsupport::runReportingErrors(argc, argv);
+}

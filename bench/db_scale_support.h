@@ -29,11 +29,20 @@ inline int individualCount()
     return ok && n > 0 ? n : 100000;
 }
 
-// <build>/bench-bases/<stem>-<n>.obx, made by `make` (given a temporary path) when missing:
+// Where the bases made once are kept: the build's bench-bases, or the folder the variable
+// OMBREL_BENCH_BASES names (the benchmarks run as tests make theirs anew in a folder of their
+// own, never reusing a base an older build made).
+inline QString basesFolder()
+{
+    const QString asked = qEnvironmentVariable("OMBREL_BENCH_BASES");
+    return asked.isEmpty() ? QStringLiteral(OMBREL_BENCH_BASES) : asked;
+}
+
+// <bases folder>/<stem>-<n>.obx, made by `make` (given a temporary path) when missing:
 // a base that was not finished is never left under the final name.
 inline QString keptBase(const QString& stem, int n, const std::function<void(const QString&)>& make)
 {
-    const QString folder = QStringLiteral(OMBREL_BENCH_BASES);
+    const QString folder = basesFolder();
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/%1-%2.obx").arg(stem).arg(n);
     if (QFile::exists(path))

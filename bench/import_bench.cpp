@@ -433,10 +433,10 @@ BENCHMARK(BM_ImportOldBase)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRe
 // ratio, each side's peak of resident memory: the program's and that of the largest process
 // it started (the helper, mdb-export), and the machine's load.
 
-// The field-work base as a Jet file, made once and kept in the build's bench-bases.
+// The field-work base as a Jet file, made once and kept with the other bases (basesFolder).
 QString fieldWorkJetFile(int individuals)
 {
-    const QString folder = QStringLiteral(OMBREL_BENCH_BASES);
+    const QString folder = dbscale::basesFolder();
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/krx-%1.mdb").arg(individuals);
     if (QFile::exists(path))

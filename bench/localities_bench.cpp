@@ -19,13 +19,11 @@
 
 #include "browsers/locality_browser.h"
 #include "editing/field.h"
-#include "editing/field_services.h"
 #include "editing/fields.h"
-#include "localities/coordinate_service.h"
 #include "localities/locality_model.h"
 #include "mapview/control/cartographie.h"
 #include "platform/db/database.h"
-#include "registry/host_services.h"
+#include "session/shared_models.h"
 #include "widgets/fieldcontrols/locality_tree.h"
 
 namespace {
@@ -36,8 +34,10 @@ constexpr int kLargeRegion = 5000;
 struct BenchBase
 {
     benchsupport::BenchFolder folder;
-    db::DatabasePtr base = db::CreateDatabase(folder.file(QStringLiteral("localites.obx")));
-    std::unique_ptr<Cl_Localite> model = std::make_unique<Cl_Localite>(base);
+    // Opened as the program opens a base: the browser and its map take the base's shared
+    // model of the localities.
+    db::Database* base = &benchsupport::openNewBase(folder.file(QStringLiteral("localites.obx")));
+    Cl_Localite* model = &BaseContext::current().sharedModels()->SharedLocalite();
     qint32 region = 0;  // a region holding sites, which new localities are saved under
     qint32 renamed = 0; // another one, renamed
     qint32 first = 0;  // the first country
@@ -212,10 +212,10 @@ void BM_SecondPictureDC(benchmark::State& state)
 }
 BENCHMARK(BM_SecondPictureDC)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// A tree control on a shown form, bound to a locality field of the bench's model.
+// A tree control on a shown form, bound to a locality field of the open base's model.
 struct TreeHost
 {
-    explicit TreeHost(BenchBase& bench) : installed(bench.model.get())
+    explicit TreeHost(BenchBase&)
     {
         field.setCtype(ct_lslocalites);
         form.resize(400, 600);
@@ -229,7 +229,6 @@ struct TreeHost
         return control;
     }
 
-    services::Installed<editing::LocalityNames> installed;
     QWidget form;
     Cl_Edition field;
 };
@@ -315,22 +314,15 @@ void BM_ReloadGridOf1000(benchmark::State& state)
 {
     BenchBase& bench = benchBase();
     const qint32 region = wideRegion(bench);
-    services::Installed<editing::LocalityNames> installed(bench.model.get());
-    CoordinateService coordinates;
-    services::Installed<editing::CoordinateConversions> coordinatesInstalled(&coordinates);
-    ::SetMainDB(bench.base);
-    {
-        Form9 browser;
-        browser.resize(900, 700);
-        browser.show();
-        browser.cled()->setValue(Variant(int(region)));
-        for (auto _ : state) {
-            browser.ReloadGrid();
-            if (browser.MSFlexGrid1()->rowCount() != 1000 || browser.Cartographie1()->points().Rows() != 1000)
-                state.SkipWithError("the region's localities were not listed");
-        }
+    Form9 browser;
+    browser.resize(900, 700);
+    browser.show();
+    browser.cled()->setValue(Variant(int(region)));
+    for (auto _ : state) {
+        browser.ReloadGrid();
+        if (browser.MSFlexGrid1()->rowCount() != 1000 || browser.Cartographie1()->points().Rows() != 1000)
+            state.SkipWithError("the region's localities were not listed");
     }
-    ::SetMainDB(nullptr);
 }
 BENCHMARK(BM_ReloadGridOf1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

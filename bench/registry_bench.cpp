@@ -141,7 +141,11 @@ struct BenchBase
             base->Close();
         }
         open();
+        // In one transaction: the rows' own commits would make the fixture the longest part
+        // of the run.
+        MainDB()->BeginTrans();
         fillIndividuals(*MainDB());
+        MainDB()->CommitTrans();
     }
 
     bool open() const

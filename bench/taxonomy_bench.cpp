@@ -23,7 +23,7 @@
 #include "browsers/taxon_browser.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
-#include "registry/host_services.h"
+#include "session/shared_models.h"
 #include "taxonomy/flora_page.h"
 #include "taxonomy/taxon_model.h"
 #include "widgets/fieldcontrols/taxon_tree.h"
@@ -39,8 +39,10 @@ constexpr int kInfra = 5600;
 struct TaxonBase
 {
     benchsupport::BenchFolder folder;
-    db::DatabasePtr base = db::CreateDatabase(folder.file(QStringLiteral("taxa.obx")));
-    std::unique_ptr<Cl_Taxon> model;
+    // Opened as the program opens a base: the windows take the base's shared model of the
+    // taxa and delete through its registry.
+    db::Database* base = &benchsupport::openNewBase(folder.file(QStringLiteral("taxa.obx")));
+    Cl_Taxon* model = &BaseContext::current().sharedModels()->SharedTaxon();
     QList<qint32> genera;
     QList<qint32> families;
 
@@ -92,7 +94,6 @@ struct TaxonBase
 
     TaxonBase()
     {
-        model = std::make_unique<Cl_Taxon>(base);
         base->BeginTrans();
         db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("Taxons"), db::dbOpenTable);
         const auto add = [&](const QString& taxon, const QString& full, const QList<qint32>& above) {
@@ -184,14 +185,6 @@ void BM_MoveGenusOf200(benchmark::State& state)
 }
 BENCHMARK(BM_MoveGenusOf200)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The windows reach the model and its base as the program's.
-struct WindowServices
-{
-    services::Installed<editing::TaxonNames> names{taxa().model.get()};
-    WindowServices() { SetMainDB(taxa().base); }
-    ~WindowServices() { SetMainDB(nullptr); }
-};
-
 struct BoundTree
 {
     Taxons control;
@@ -205,7 +198,7 @@ struct BoundTree
 
 void BM_TreeBindingLoadsTheFamilies(benchmark::State& state)
 {
-    WindowServices services;
+    taxa(); // the open base, whose shared model the windows reach as the program's
     for (auto _ : state) {
         state.PauseTiming();
         auto tree = std::make_unique<BoundTree>();
@@ -224,7 +217,6 @@ BENCHMARK(BM_TreeBindingLoadsTheFamilies)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_TreeFindsASpeciesOfAClosedFamily(benchmark::State& state)
 {
-    WindowServices services;
     TaxonBase& t = taxa();
     int n = 0;
     for (auto _ : state) {
@@ -248,7 +240,6 @@ BENCHMARK(BM_TreeFindsASpeciesOfAClosedFamily)->Unit(benchmark::kMillisecond)->I
 
 void BM_GridReloadsAGenusOf500Species(benchmark::State& state)
 {
-    WindowServices services;
     static const qint32 genus = taxa().addGenus(QStringLiteral("Quingenti"), 500);
     Form2 browser;
     browser.cled()->setValue(Variant(int(genus)));
@@ -274,11 +265,16 @@ public:
 
 void BM_DeletingHundredGridRowsRepaintsTheTreeOnce(benchmark::State& state)
 {
-    WindowServices services;
+    taxa(); // the open base, whose shared model the windows reach as the program's
     benchsupport::CountingMessages messages(desktop::vbYes);
     Form2 browser;
     browser.resize(900, 600);
     browser.show();
+    // The focus leaves the panel's search box before the genus is chosen, as a click on the
+    // grid moves it: the box, left with an empty text, would take the browser back to the
+    // root.
+    browser.MSFlexGrid1()->setFocus();
+    QApplication::processEvents();
     PaintCounter counter;
     browser.Taxons1()->TreeView1()->viewport()->installEventFilter(&counter);
     int n = 0;
@@ -290,8 +286,6 @@ void BM_DeletingHundredGridRowsRepaintsTheTreeOnce(benchmark::State& state)
         browser.Taxons1()->TreeView1()->expandAll();
         QApplication::processEvents();
         browser.clMsFlexGrid1()->SelectAll();
-        browser.MSFlexGrid1()->setFocus();
-        QApplication::processEvents();
         if (browser.TreeHasFocus())
             state.SkipWithError("the command would act on the genus");
         counter.paints = 0;
