@@ -128,10 +128,23 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
     for (const ColumnCopy& column : copy.columns)
         columns.push_back({&column, copy.table + u'.' + column.target, field(targetField, column.target),
                            column.fromRow ? nullptr : field(olderField, column.source)});
+    // The columns every row sets, looked up at the first row as the others are.
+    struct Fixed
+    {
+        db::Field* olderKey;
+        db::Field* key;
+        db::Field* created;
+        db::Field* modified;
+        db::Field* locked;
+    };
+    std::optional<Fixed> fixed;
     for (; !rows->IsEOF(); rows->MoveNext()) {
-        const QVariant key = olderField(copy.oldKey).Value();
+        if (!fixed)
+            fixed = Fixed{&olderField(copy.oldKey), &targetField(QStringLiteral("IDKRX")), &targetField(QStringLiteral("DateCreate")),
+                          &targetField(QStringLiteral("DateModify")), copy.moduleTable ? &targetField(QStringLiteral("Locked")) : nullptr};
+        const QVariant key = fixed->olderKey->Value();
         target->AddNew();
-        targetField(QStringLiteral("IDKRX")).setValue(key);
+        fixed->key->setValue(key);
         for (const Column& column : columns) {
             // A value the column refuses leaves it unset and is reported; the row's save
             // decides. A Null refused by a required column is left to the row's refusal.
@@ -153,10 +166,10 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
                         report << QStringLiteral("%1 : %2 n° %3, %4 non repris : %5").arg(copy.table, olderName(copy), key.toString(), column.copy->target, e.description());
                 });
         }
-        targetField(QStringLiteral("DateCreate")).setValue(stamp);
-        targetField(QStringLiteral("DateModify")).setValue(stamp);
-        if (copy.moduleTable)
-            targetField(QStringLiteral("Locked")).setValue(true);
+        fixed->created->setValue(stamp);
+        fixed->modified->setValue(stamp);
+        if (fixed->locked)
+            fixed->locked->setValue(true);
         try {
             target->Update();
             ++counts.added;

@@ -1,5 +1,7 @@
 #include "import/import_definitions.h"
 
+#include <QHash>
+
 #include "common/transaction.h"
 #include "import/copy_remap.h"
 #include "import/import_log.h"
@@ -117,12 +119,22 @@ void RebuildTabEditDescriptors()
         fields.append({rows->Fields(QStringLiteral("NomModule")).Value().toString(),
                        rows->Fields(QStringLiteral("Table")).Value().toString()});
     rows->Close();
-    // One transaction: each read of a module's rows would else take and release the
-    // file's lock row by row.
+    // Each module's table is read once for all its list columns; the lists are stored
+    // column by column, in the order of the definitions. One transaction: each read of a
+    // module's rows would else take and release the file's lock row by row.
     inTransaction(lcImport, openBase(), [&] {
+        QHash<QString, QStringList> columnsOf;
+        for (const auto& [module, column] : fields)
+            columnsOf[module] << column;
+        QHash<QString, QStringList> listsOf;
+        QHash<QString, qsizetype> next;
         for (const auto& [module, column] : fields) {
             ShowImportStatus(QStringLiteral("Constructions des descripteurs pour ") + module);
-            ConvertDescripteurs(module, column);
+            if (!listsOf.contains(module))
+                listsOf.insert(module, DescriptorLists(module, columnsOf.value(module)));
+            const QString list = listsOf.value(module).value(next[module]++);
+            if (!list.isEmpty())
+                SetProperty(module, column, QStringLiteral("Descripteur"), list);
         }
     });
 }

@@ -266,29 +266,57 @@ std::shared_ptr<Cl_Editions> RefreshTabEditions(const QString& module, qint16 mo
     return tab;
 }
 
-void ConvertDescripteurs(const QString& module, const QString& column)
+QStringList DescriptorLists(const QString& module, const QStringList& columns)
 {
+    QStringList lists;
     const std::shared_ptr<db::Database> base = MainDB();
     if (!base)
-        return;
-    QStringList kept;
-    QSet<QString> seen;
-    passOver(lcRegistry, QStringLiteral("reading the values of ") + module + u'.' + column, [&] {
-        db::RecordsetPtr rows = base->OpenRecordset(module, db::dbOpenTable);
-        for (; !rows->IsEOF(); rows->MoveNext()) {
-            const QVariant value = rows->Fields(column).Value();
-            const QString text = value.isNull() ? QString() : value.toString();
-            for (const QString& piece : text.split(QLatin1Char(';'))) {
-                const QString item = piece.trimmed();
-                if (!item.isEmpty() && !seen.contains(item.toCaseFolded())) {
-                    seen.insert(item.toCaseFolded());
-                    kept.append(item);
+        return QStringList(columns.size(), QString());
+    // One pass over the table for all the columns: a module's rows are many, its list
+    // columns few.
+    struct Column
+    {
+        db::Field* field = nullptr;
+        QStringList kept;
+        QSet<QString> seen;
+    };
+    std::vector<Column> read(size_t(columns.size()));
+    const QString what = QStringLiteral("reading the values of ") + module + u'.';
+    db::RecordsetPtr rows;
+    if (passOver(lcRegistry, what + columns.join(QStringLiteral(", ")), [&] { rows = base->OpenRecordset(module, db::dbOpenTable); })) {
+        // A column that cannot be read gives no list; the others are still read.
+        std::vector<Column*> reading;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            if (passOver(lcRegistry, what + columns[i], [&] { read[size_t(i)].field = &rows->Fields(columns[i]); }))
+                reading.push_back(&read[size_t(i)]);
+        passOver(lcRegistry, what + columns.join(QStringLiteral(", ")), [&] {
+            for (; !rows->IsEOF(); rows->MoveNext()) {
+                for (Column* column : reading) {
+                    const QVariant value = column->field->Value();
+                    const QString text = value.isNull() ? QString() : value.toString();
+                    for (const QString& piece : text.split(QLatin1Char(';'))) {
+                        const QString item = piece.trimmed();
+                        if (item.isEmpty())
+                            continue;
+                        const QString folded = item.toCaseFolded();
+                        if (!column->seen.contains(folded)) {
+                            column->seen.insert(folded);
+                            column->kept.append(item);
+                        }
+                    }
                 }
             }
-        }
-        rows->Close();
-    });
-    const QString list = kept.join(QLatin1Char(';'));
+            rows->Close();
+        });
+    }
+    for (const Column& column : read)
+        lists << column.kept.join(QLatin1Char(';'));
+    return lists;
+}
+
+void ConvertDescripteurs(const QString& module, const QString& column)
+{
+    const QString list = DescriptorLists(module, {column}).constFirst();
     if (!list.isEmpty())
         SetProperty(module, column, QStringLiteral("Descripteur"), list);
 }

@@ -55,3 +55,6 @@ std::shared_ptr<Cl_Editions> RefreshTabEditions(const QString& module, qint16 mo
 // spelling met, letter case ignored) as the column's descriptor list; an empty result
 // leaves the stored list as it is.
 void ConvertDescripteurs(const QString& module, const QString& column);
+// The lists ConvertDescripteurs stores, for several columns of one module's table read
+// in one pass, in the order of `columns` (an empty text where it would store nothing).
+QStringList DescriptorLists(const QString& module, const QStringList& columns);

@@ -304,7 +304,10 @@ void Engine::configure()
     sqlite3_exec(m_handle, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr);
     // Fewer, larger checkpoints: each one syncs the file.
     sqlite3_exec(m_handle, "PRAGMA wal_autocheckpoint=4000", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_handle, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    // Sorts, temporary tables and the journal that undoes one statement go to a temporary
+    // file past the page cache, so that a statement over a whole large table does not hold a
+    // copy of it in memory.
+    sqlite3_exec(m_handle, "PRAGMA temp_store=FILE", nullptr, nullptr, nullptr);
 }
 
 void Engine::close()
@@ -430,8 +433,7 @@ quint64 Engine::generation(const QString& table) const
 
 void Engine::noteWrite(const QString& table)
 {
-    ++m_tableWrites[table.toCaseFolded()];
-    m_wrote = true;
+    noteFoldedWrite(table.toCaseFolded());
 }
 
 void Engine::updateStatistics()

@@ -430,13 +430,14 @@ qint64 RecordsetCore::insertRow()
         m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                           .arg(quoteName(m_baseTable->Name()), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")))
                           .toStdString();
+        m_insertTableKey = m_baseTable->Name().toCaseFolded();
     }
     m_engine->beforeWrite();
     Statement s = m_engine->prepare(m_insertSql);
     for (size_t k = 0; k < m_insertSources.size(); ++k)
         s.bind(int(k) + 1, m_buffer.at(m_insertSources[k]));
     s.step();
-    m_engine->noteWrite(m_baseTable->Name());
+    m_engine->noteFoldedWrite(m_insertTableKey);
     return sqlite3_last_insert_rowid(m_engine->handle());
 }
 

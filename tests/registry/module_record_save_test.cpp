@@ -367,5 +367,18 @@ TEST_F(ModuleRecordSave, DescriptorListsGatherTheDistinctValuesOfAColumn)
     EXPECT_EQ(GetProperty(QStringLiteral("Inconnus"), QStringLiteral("Remarque"), QStringLiteral("Descripteur")), QString());
 }
 
+// The import reads a module's list columns in one pass: each list is the one its column
+// alone gives, and a column the table lacks gives none without stopping the others.
+TEST_F(ModuleRecordSave, DescriptorListsOfSeveralColumnsAreThoseOfEachColumnAlone)
+{
+    const QString remarque = QStringLiteral("Remarque");
+    const QString parent = QStringLiteral("KeyParent");
+    addRow(kObservations, {{remarque, QStringLiteral("a;b")}, {parent, QStringLiteral("x")}});
+    addRow(kObservations, {{remarque, QStringLiteral("B; c")}, {parent, QStringLiteral("y;X")}});
+    EXPECT_EQ(DescriptorLists(kObservations, {remarque, QStringLiteral("Absente"), parent, remarque}),
+              QStringList({QStringLiteral("a;b;c"), QString(), QStringLiteral("x;y"), QStringLiteral("a;b;c")}));
+    EXPECT_EQ(DescriptorLists(QStringLiteral("Inconnus"), {remarque, parent}), QStringList({QString(), QString()}));
+}
+
 } // namespace
 } // namespace registrytest

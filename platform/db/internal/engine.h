@@ -119,6 +119,11 @@ public:
     quint64 generation(const QString& table) const;
     quint64 foldedGeneration(const QString& foldedTable) const { return m_allWrites + m_tableWrites.value(foldedTable); }
     void noteWrite(const QString& table);
+    void noteFoldedWrite(const QString& foldedTable)
+    {
+        ++m_tableWrites[foldedTable];
+        m_wrote = true;
+    }
     void noteWriteAll()
     {
         ++m_allWrites;

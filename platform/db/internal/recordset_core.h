@@ -149,6 +149,7 @@ private:
     };
     std::vector<Default> m_defaults;
     std::string m_insertSql; // the base table's INSERT in UTF-8, made once
+    QString m_insertTableKey; // its table case-folded, as the engine counts writes
     std::vector<int> m_insertSources;
 
     qint64 insertRow();
