@@ -6,9 +6,12 @@ with the GUI kit:
 
 The main window as the program opens it on the screen, the locality browser maximised in it;
 the sample's calibrated "Carte de Paimpont" chosen in the map's list, the mouse moved over the
-map so that the status bar shows the coordinates under it, a point picked so that it shows
-its caption. At each step the map list must be on the toolbar (not in its "»" overflow) and
-each status text whole; the widths read from the bus are printed. Screenshots in GUI_OUT.
+map so that the status bar shows the coordinates under it, a sub-locality picked in the grid,
+a distance measured (its button reached through the toolbar's "»" overflow when it is there),
+then the map narrowed by dragging the bar beside the browser's tree. At each step the map list
+must stand on the map's toolbar row (not in the overflow) wide enough to read; the places and
+widths of the buttons, the list and the status texts read from the bus are printed, and each
+step is photographed in GUI_OUT, where the status texts are looked at.
 """
 import time
 
@@ -80,8 +83,6 @@ try:
     maximise(browser, wide=2000)
     time.sleep(1.5)
     shot("locality-browser")
-    look(browser, "world map")
-
     combos = look(browser, "world map")
     if combos:
         g.click(combos[0])
