@@ -2,14 +2,16 @@
 then "Mode" pressed to run the query, on the real program, run by hand (not by CI) with the GUI
 kit, several times over:
 
-    OMBREL_BIN=build/release/bin GUI_OUT=/tmp/region-mode \\
+    OMBREL_BIN=build/release/bin GUI_OUT=/tmp/region-mode GUI_TIMEOUT=900 \\
         bash ../shared/tools/gui/run.sh tools/region-mode-probe.py [ROUNDS]
 
 A new query on the individuals, in design mode. Each round: "Ajouter" ▸ "depuis une Carte", a
 region dragged on the dialog's world map, its wizard confirmed; the conditions are checked in
 the builder; then "Mode" is clicked once and the window must leave design mode (the builder's
 "Critères" tab gone, the result's "Données" tab shown) within a few seconds; "Mode" again brings
-the builder back for the next round. Which window holds the keyboard is noted at each step.
+the builder back for the next round. Which window holds the keyboard is noted at each step,
+and the main window must hold it again once the region dialog closes. A round takes about
+30 seconds; GUI_TIMEOUT leaves room for five under load.
 Each step is photographed in GUI_OUT (01-....png and on).
 """
 import sys
