@@ -16,7 +16,8 @@ step is photographed in GUI_OUT, where the status texts are looked at.
 import time
 
 import ombrelgui as g
-from probe_kit import extents, maximise, message, numbered_shots, showing, subwindow
+from probe_kit import (drag, extents, main_window, maximise, numbered_shots, quit_unsaved, showing, stopped,
+                       subwindow)
 
 c = g.Checks()
 shot = numbered_shots(c)
@@ -72,10 +73,7 @@ def distance_button(browser, bar):
 base = g.sample_base()
 prog = g.start(base)
 try:
-    win = prog.wait_window("Ombrelys.*")
-    box = message(prog, 3)
-    if box:
-        g.press(box["node"], box["buttons"][0])
+    win = main_window(prog)
     c.info(f"the main window at {extents(win).width}x{extents(win).height}")
     tree = g.find(win, role="tree")
     g.double_click(g.find(tree, role="table cell", name=r"Localités < \d+ >"))
@@ -128,11 +126,7 @@ try:
     time.sleep(0.5)
     shot("distance-prompt")
     look(browser, "distance prompt")
-    g.xdotool("mousedown", 1)
-    for step in range(1, 11):
-        g.xdotool("mousemove", "--sync", extents(bar).x + 60 + 30 * step, picture_y + 40 + 8 * step)
-        time.sleep(0.03)
-    g.xdotool("mouseup", 1)
+    drag(extents(bar).x + 60, picture_y + 40, extents(bar).x + 360, picture_y + 120)
     time.sleep(1)
     shot("distance-measured")
     look(browser, "distance measured")
@@ -142,12 +136,7 @@ try:
     # The browser's tree widened by 90 pixels, as a user drags the bar between the tree and
     # the grid: the map is narrower still.
     slider_x = extents(bar).x - 3
-    g.xdotool("mousemove", "--sync", slider_x, picture_y)
-    g.xdotool("mousedown", 1)
-    for step in range(1, 10):
-        g.xdotool("mousemove", "--sync", slider_x + 10 * step, picture_y)
-        time.sleep(0.03)
-    g.xdotool("mouseup", 1)
+    drag(slider_x, picture_y, slider_x + 90, picture_y, steps=9)
     time.sleep(1)
     bar = map_pane(browser)
     g.xdotool("mousemove", "--sync", extents(bar).x + extents(bar).width // 3, picture_y + 40)
@@ -155,11 +144,7 @@ try:
     shot("narrower")
     look(browser, "map narrowed by 90 pixels")
 except (g.GuiError, StopIteration) as error:
-    c.check(False, "the probe ran to its end", repr(error))
-    shot("failure")
-    for w in prog.windows():
-        c.info(g.dump(w, 14)[:6000])
+    stopped(c, shot, prog, error)
 finally:
-    code = prog.close()
-c.check(code == 0, "the program quits with exit code 0", f"exit code {code}")
+    quit_unsaved(prog, c)
 c.finish()

@@ -18,7 +18,8 @@ import sys
 import time
 
 import ombrelgui as g
-from probe_kit import extents, maximise, message, numbered_shots, showing, subwindow
+from probe_kit import (drag, extents, main_window, maximise, numbered_shots, quit_unsaved, showing, stopped,
+                       subwindow)
 
 c = g.Checks()
 shot = numbered_shots(c)
@@ -46,16 +47,6 @@ def design_mode(query):
 
 def mode_button(win):
     return g.find(win, role="check box", name="Mode", showing=True)
-
-
-def drag(x1, y1, x2, y2):
-    g.xdotool("mousemove", "--sync", x1, y1)
-    g.xdotool("mousedown", 1)
-    for step in range(1, 11):
-        g.xdotool("mousemove", "--sync", x1 + (x2 - x1) * step // 10, y1 + (y2 - y1) * step // 10)
-        time.sleep(0.03)
-    g.xdotool("mouseup", 1)
-    time.sleep(0.8)
 
 
 def conditions(query):
@@ -93,6 +84,7 @@ def region_round(number, win, query):
     left, right = box.x + 10, box.x + box.width - 10
     drag(left + (right - left) * 2 // 5, top + (bottom - top) // 5, left + (right - left) * 3 // 5,
          top + (bottom - top) * 2 // 5)
+    time.sleep(0.8)
     wizard = g.wait(lambda: next((w for w in prog.windows() if "Région" in (w.name or "")
                                   and w.name != "Créer une requête région" and g.role(w) != "frame"), None),
                     10, "the region's wizard")
@@ -129,10 +121,7 @@ def region_round(number, win, query):
 base = g.sample_base()
 prog = g.start(base)
 try:
-    win = prog.wait_window("Ombrelys.*")
-    box = message(prog, 3)
-    if box:
-        g.press(box["node"], box["buttons"][0])
+    win = main_window(prog)
     tree = g.find(win, role="tree")
     g.click(g.find(tree, role="table cell", name=r"Requêtes.*"))
     pane = g.find(win, role="tool bar", name="Toolbar2")
@@ -148,22 +137,7 @@ try:
     for number in range(1, rounds + 1):
         region_round(number, win, query)
 except (g.GuiError, StopIteration) as error:
-    c.check(False, "the probe ran to its end", repr(error))
-    shot("failure")
-    for w in prog.windows():
-        c.info(g.dump(w, 14)[:6000])
+    stopped(c, shot, prog, error)
 finally:
-    if prog.running():
-        try:
-            g.menu(prog.wait_window("Ombrelys.*", timeout=3), "Fichier/Quitter")
-            for _ in range(5):
-                box = message(prog, 3)
-                if not box:
-                    break
-                g.press(box["node"], "Non|No")
-                prog.wait_closed(role="alert")
-        except g.GuiError as error:
-            c.info(f"on quitting: {error}")
-    code = prog.close()
-c.check(code == 0, "the program quits with exit code 0", f"exit code {code}")
+    quit_unsaved(prog, c)
 c.finish()
