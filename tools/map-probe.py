@@ -18,7 +18,7 @@ import subprocess
 import time
 
 import ombrelgui as g
-from probe_kit import extents, maximise, message, numbered_shots, showing, subwindow
+from probe_kit import extents, maximise, message, numbered_shots, quit_unsaved, showing, subwindow
 
 c = g.Checks()
 shot = numbered_shots(c)
@@ -293,19 +293,6 @@ except (g.GuiError, StopIteration) as error:
         c.info(g.dump(w, 14)[:6000])
 finally:
     c.info(f"windows at the end: {prog.titles() if prog.running() else 'none'}")
-    if prog.running():
-        # Quits as a user does, leaving the query unsaved.
-        try:
-            g.menu(prog.wait_window("Ombrelys.*", timeout=3), "Fichier/Quitter")
-            for _ in range(5):
-                box = message(prog, 3)
-                if not box:
-                    break
-                c.info(f"on quitting: {box['title']!r}: {box['text']!r}")
-                g.press(box["node"], "Non|No")
-                prog.wait_closed(role="alert")
-        except g.GuiError as error:
-            c.info(f"on quitting: {error}")
-    code = prog.close()
-c.check(code == 0, "the program quits with exit code 0", f"exit code {code}")
+    # Quits as a user does, leaving the query unsaved.
+    quit_unsaved(prog, c)
 c.finish()

@@ -53,3 +53,51 @@ def maximise(sub, wide=900, checks=None):
     g.xdotool("mousemove", "--sync", box.x + 30, box.y + 6)
     g.xdotool("click", "--repeat", 2, "--delay", 80, 1)
     time.sleep(0.8)
+
+
+def drag(x1, y1, x2, y2, steps=10):
+    """A drag with the left button from one place of the screen to another, in steps, as a
+    hand makes it."""
+    g.xdotool("mousemove", "--sync", x1, y1)
+    g.xdotool("mousedown", 1)
+    for step in range(1, steps + 1):
+        g.xdotool("mousemove", "--sync", x1 + (x2 - x1) * step // steps, y1 + (y2 - y1) * step // steps)
+        time.sleep(0.03)
+    g.xdotool("mouseup", 1)
+
+
+def stopped(checks, shot, prog, error):
+    """A probe that cannot go on: a failed check, a screenshot and the windows' accessible
+    trees."""
+    checks.check(False, "the probe ran to its end", repr(error))
+    shot("failure")
+    for w in prog.windows():
+        checks.info(g.dump(w, 14)[:6000])
+
+
+def quit_unsaved(prog, checks):
+    """Quits through "Fichier/Quitter" as a user does, answering No to every question so that
+    nothing is saved, and checks the exit code."""
+    if prog.running():
+        try:
+            g.menu(prog.wait_window("Ombrelys.*", timeout=3), "Fichier/Quitter")
+            for _ in range(5):
+                box = message(prog, 3)
+                if not box:
+                    break
+                checks.info(f"on quitting: {box['title']!r}: {box['text']!r}")
+                g.press(box["node"], "Non|No")
+                prog.wait_closed(role="alert")
+        except g.GuiError as error:
+            checks.info(f"on quitting: {error}")
+    code = prog.close()
+    checks.check(code == 0, "the program quits with exit code 0", f"exit code {code}")
+
+
+def main_window(prog):
+    """The program's main window once shown, a message shown at start answered."""
+    win = prog.wait_window("Ombrelys.*")
+    box = message(prog, 3)
+    if box:
+        g.press(box["node"], box["buttons"][0])
+    return win

@@ -6,14 +6,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
+#include <QStatusBar>
 #include <QComboBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -443,6 +447,89 @@ TEST_F(LocalityBrowserWithMap, TheMapExportsItsPictureAsAWindowsBitmapOfTheMapsS
     browser->mnufic_Click(3);
     EXPECT_FALSE(QFile::exists(files.answer));
     EXPECT_EQ(messages.messages().size(), 1);
+}
+
+// On a screen 1024 pixels wide the program's child area is 767 pixels wide, and the browser
+// maximised there leaves its map 490 pixels; a tree of longer names beside it takes more.
+// A calibrated map chosen, the mouse on it, the distance prompt shown: the map list stays
+// on the row, the shown map's name whole (a long one cut past twenty letters), and the
+// coordinates, the zoom and the time read whole; the prompt takes the rest, whole in its tip.
+TEST_F(LocalityBrowserWithMap, OnAScreen1024PixelsWideTheMapListAndTheStatusTextsStayReadable)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(browser->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    Cartographie& shown = map();
+    const QString image = base.folder().file(QStringLiteral("carte.png"));
+    QImage green(800, 600, QImage::Format_RGB32);
+    green.fill(QColor(0, 128, 0));
+    ASSERT_TRUE(green.save(image, "PNG"));
+    const QString prompt = QStringLiteral("Indiquer le point de départ sur l'image...");
+    // A label's text read whole: its room holds the text, inside the status bar.
+    const auto whole = [&shown](const char* key) {
+        const QLabel* label = shown.panel(QString::fromLatin1(key));
+        return label->isVisible() && label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text())
+               && label->geometry().right() < shown.StatusBar1()->width();
+    };
+    // The width a list needs to show a text whole.
+    const auto needed = [](const QString& text) {
+        QComboBox measure;
+        measure.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        measure.addItem(text);
+        return measure.sizeHint().width();
+    };
+    struct Case
+    {
+        int areaWidth;
+        const char* name;
+        bool statusWhole;
+    };
+    const Case cases[] = {
+        {767, "Carte de Paimpont", true},
+        {767, "Carte IGN 1/25 000 de la forêt de Brocéliande et de ses abords", true},
+        {680, "Carte de Paimpont", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.areaWidth));
+        const QString name = QString::fromUtf8(c.name);
+        host.area.resize(c.areaWidth, 670);
+        frame->showMaximized();
+        const qint32 id = addLocality(c.name, -1);
+        execute(QString::fromUtf8("UPDATE [Localités] SET [LongDD]=-2.4, [LatDD]=48.1, [SizeLongDD]=-2.0, "
+                                  "[SizeLatDD]=47.9, [ImageRegion]='%2' WHERE [ID Localités]=%1")
+                    .arg(id)
+                    .arg(image));
+        shown.LoadCarte(id, 0, 0);
+        ASSERT_EQ(shown.IDCarte(), id);
+        shown.ShowCursorPosition(133, 71);
+        shown.setTimeInfo(0.18F);
+        shown.button(QStringLiteral("Dist"))->trigger();
+        QApplication::processEvents();
+        if (c.areaWidth == 767) {
+            EXPECT_EQ(shown.width(), 490);
+        }
+
+        QComboBox* list = shown.ImageCombo1();
+        EXPECT_EQ(list->currentText(), name);
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_TRUE(shown.rect().contains(QRect(list->mapTo(&shown, QPoint()), list->size())));
+        EXPECT_GE(list->width(), needed(name.size() > 20 ? name.left(16) : name));
+
+        if (c.statusWhole) {
+            for (const char* key : {"long", "lat", "zoom", "timeinfo"}) {
+                EXPECT_TRUE(whole(key)) << key << ": " << shown.panel(QString::fromLatin1(key))->text().toStdString();
+            }
+        }
+        QLabel* help = shown.panel(QStringLiteral("texthlp"));
+        EXPECT_EQ(help->text(), prompt);
+        EXPECT_LE(help->geometry().right(), shown.panel(QStringLiteral("timeinfo"))->geometry().left());
+        if (help->fontMetrics().horizontalAdvance(prompt) > help->contentsRect().width()) {
+            QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), help->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(help, &tip);
+            EXPECT_EQ(QToolTip::text(), prompt);
+            QToolTip::hideText();
+        }
+        shown.button(QStringLiteral("Dist"))->trigger();
+    }
 }
 
 } // namespace

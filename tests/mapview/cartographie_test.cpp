@@ -555,7 +555,11 @@ TEST_F(CartographieFrameTest, ChildrenAreMadeInTheirOrderWithTheirSettings)
         EXPECT_EQ(!actions[i]->icon().isNull(), b.image);
     }
     EXPECT_EQ(map.Toolbar1()->widgetForAction(button("slider1")), map.Slider1());
-    EXPECT_EQ(map.Toolbar1()->widgetForAction(button("sepcombo")), map.ImageCombo1());
+    // The map list follows the toolbar on its row, outside its overflow; its placeholder
+    // marks the toolbar's end.
+    EXPECT_FALSE(button("sepcombo")->isVisible());
+    EXPECT_EQ(map.ImageCombo1()->parentWidget(), map.Toolbar1()->parentWidget());
+    EXPECT_GT(map.ImageCombo1()->x(), map.Toolbar1()->geometry().right());
     const auto* palette = qobject_cast<QToolButton*>(map.Toolbar1()->widgetForAction(button("palette")));
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette->popupMode(), QToolButton::MenuButtonPopup);

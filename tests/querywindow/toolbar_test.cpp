@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QAction>
+#include <QApplication>
 #include <QLocale>
 #include <QMenu>
 #include <QTabBar>
@@ -47,9 +48,10 @@ public:
 // Answers the map's region dialog once it shows: a rectangle dragged with the mouse on its
 // map from (x1, y1) to (x2, y2) in degrees, or, with no rectangle, its close button. The
 // wizard then sees the drawn edges within a pixel, and the user types them exactly.
-void answerRegionDialog(std::optional<std::array<float, 4>> rectangle, QStringList& captions, ScriptedWizard& wizard)
+void answerRegionDialog(std::optional<std::array<float, 4>> rectangle, QStringList& captions, ScriptedWizard& wizard,
+                        bool noWindowManager = false)
 {
-    QTimer::singleShot(0, [rectangle, &captions, &wizard] {
+    QTimer::singleShot(0, [rectangle, &captions, &wizard, noWindowManager] {
         Form3& dialog = Form3::instance();
         captions << dialog.windowTitle();
         EXPECT_TRUE(dialog.isVisible());
@@ -74,6 +76,12 @@ void answerRegionDialog(std::optional<std::array<float, 4>> rectangle, QStringLi
         };
         dragOnMap(*map, QPoint(g.LongDtoPicture(r[0]), g.LatDtoPicture(r[1])),
                   QPoint(g.LongDtoPicture(r[2]), g.LatDtoPicture(r[3])));
+        // The dialog closed: without a window manager no window takes the activation, and
+        // the application is told it is no longer active.
+        if (noWindowManager) {
+            QEvent deactivated(QEvent::ApplicationDeactivate);
+            QCoreApplication::sendEvent(qApp, &deactivated);
+        }
     });
 }
 
@@ -513,6 +521,37 @@ TEST_F(ToolbarTest, InsertMapAddsTheRegionAsFourNestedConditions)
         ASSERT_TRUE(query.parentWidget()->close());
         flush();
     }
+}
+
+// The region dialog is a window of its own. Where nothing hands the activation back as it
+// closes (a display without a window manager), the query window takes it again: the next
+// click on "Mode" reaches it and runs the query, instead of only activating the main window.
+TEST_F(ToolbarTest, ModeRunsTheQueryAfterARegionFromAMap)
+{
+    const qint32 inside = addIndividu(QStringLiteral("dedans"), 5);
+    addIndividu(QStringLiteral("dehors"), 8);
+    Form1& query = newQuery();
+    page(query, "query");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QStringList captions;
+    answerRegionDialog(std::array<float, 4>{5.0f, 46.0f, 8.0f, 45.0f}, captions, wizard, true);
+    entry("add", "insertmap")->trigger();
+    ASSERT_EQ(captions, QStringList{QString::fromUtf8("Créer une requête région")});
+    ASSERT_FALSE(Form3::instance().isVisible());
+    ASSERT_EQ(query.Definition().Conditions().Rows(), 4);
+    // What the program does before the user's next click.
+    static_cast<void>(QTest::qWaitFor([this] { return window->isActiveWindow(); }, 500));
+
+    QWidget* mode = window->tbform1()->widgetForAction(button("mode"));
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(button("mode")->isChecked());
+    QTest::mouseClick(mode, Qt::LeftButton);
+    EXPECT_TRUE(query.ModeRun());
+    EXPECT_FALSE(button("mode")->isChecked());
+    EXPECT_EQ(column(query, 0), QStringList{QString::number(inside)});
+    messages.answer(desktop::vbNo);
+    ASSERT_TRUE(query.parentWidget()->close());
+    flush();
 }
 
 // Records deleted in the data view: with a counted column the query runs again on the

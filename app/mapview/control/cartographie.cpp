@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVersionNumber>
 #include <QLabel>
 #include <QLocale>
@@ -17,6 +20,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -64,10 +68,63 @@ void MapPicture::keyReleaseEvent(QKeyEvent* event)
     emit keyReleased(event->modifiers());
 }
 
+MapList::MapList(QWidget* parent) : QComboBox(parent)
+{
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { updateGeometry(); });
+}
+
 void MapList::showPopup()
 {
     emit droppingDown();
     QComboBox::showPopup();
+}
+
+QSize MapList::minimumSizeHint() const
+{
+    constexpr int kShownLetters = 20;
+    const QFontMetrics metrics = fontMetrics();
+    const QString shown = currentIndex() < 0 ? placeholderText() : currentText();
+    QSize contents(std::min(metrics.horizontalAdvance(shown), metrics.averageCharWidth() * kShownLetters),
+                   metrics.height());
+    if (!itemIcon(currentIndex()).isNull())
+        contents.rwidth() += iconSize().width() + 4;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this)
+        .expandedTo(QSize(0, QComboBox::minimumSizeHint().height()));
+}
+
+QSize MapList::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
+QSize StatusText::minimumSizeHint() const
+{
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+bool StatusText::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (fontMetrics().horizontalAdvance(text()) > contentsRect().width())
+            QToolTip::showText(help->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+void StatusText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+    style()->drawItemText(&painter, room, int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
+                          isEnabled(), shown, foregroundRole());
 }
 
 } // namespace mapview
@@ -234,8 +291,15 @@ Cartographie::Cartographie(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_toolbar = new QToolBar(this);
+    // The map list stands beside the toolbar rather than on it: where the row is short, the
+    // buttons go to the toolbar's overflow and the list stays in sight.
+    auto* row = new QWidget(this);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
+    m_toolbar = new QToolBar(row);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    rowLayout->addWidget(m_toolbar);
     m_picture = new mapview::MapPicture(this);
     m_picture->setObjectName(QStringLiteral("Picture1"));
     m_grid = new QTableView(this);
@@ -244,7 +308,7 @@ Cartographie::Cartographie(QWidget* parent) : QWidget(parent)
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("StatusBar1"));
     m_status->setSizeGripEnabled(false);
-    layout->addWidget(m_toolbar);
+    layout->addWidget(row);
     layout->addWidget(m_picture, 1);
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_status);
@@ -319,7 +383,7 @@ Cartographie::~Cartographie()
 
 void Cartographie::buildToolbar()
 {
-    m_maps = new mapview::MapList(m_toolbar);
+    m_maps = new mapview::MapList(m_toolbar->parentWidget());
     m_maps->setObjectName(QStringLiteral("ImageCombo1"));
     m_maps->setPlaceholderText(QStringLiteral("Cartes"));
     m_slider = new QSlider(Qt::Horizontal, m_toolbar);
@@ -329,20 +393,25 @@ void Cartographie::buildToolbar()
     // The width of its placeholder, 900 twips.
     m_slider->setFixedWidth(60);
     m_toolbar->setIconSize(QSize(16, 16));
-    // The map list takes what the buttons leave, down to a few letters.
+    // Its own measure of the shown name is the one that counts; the combo's, of a few
+    // letters, only gives the height.
     m_maps->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_maps->setMinimumContentsLength(3);
+    m_toolbar->parentWidget()->layout()->addWidget(m_maps);
     for (const ToolbarButton& button : kButtons) {
         const QString key = QString::fromUtf8(button.key);
         QAction* action = nullptr;
-        if (key == QStringLiteral("slider1"))
+        if (key == QStringLiteral("slider1")) {
             action = m_toolbar->addWidget(m_slider);
-        else if (key == QStringLiteral("sepcombo"))
-            action = m_toolbar->addWidget(m_maps);
-        else if (key.startsWith(QStringLiteral("sep")))
-            action = m_toolbar->addSeparator();
-        else
+        } else if (key == QStringLiteral("sepcombo")) {
+            // The list's place: it follows the toolbar, so the key marks the toolbar's end.
             action = m_toolbar->addAction(QString());
+            action->setVisible(false);
+        } else if (key.startsWith(QStringLiteral("sep"))) {
+            action = m_toolbar->addSeparator();
+        } else {
+            action = m_toolbar->addAction(QString());
+        }
         action->setObjectName(key);
         // A button seen as a picture is named by its tip for those who do not see it.
         action->setText(QString::fromUtf8(button.tip));
@@ -377,10 +446,13 @@ void Cartographie::buildImages()
 
 void Cartographie::buildStatusBar()
 {
+    // The coordinates, the zoom and the time keep their texts whole; the prompts and
+    // captions take the rest of the bar, cut where it is short.
     for (const char* key : kPanels) {
-        auto* label = new QLabel(m_status);
+        const bool help = qstrcmp(key, "texthlp") == 0;
+        QLabel* label = help ? new mapview::StatusText(m_status) : new QLabel(m_status);
         label->setObjectName(QString::fromLatin1(key));
-        m_status->addWidget(label);
+        m_status->addWidget(label, help ? 1 : 0);
     }
     panel(QStringLiteral("timeinfo"))->setToolTip(QString::fromUtf8("Temps pour l'exécution de la requête"));
     panel(QStringLiteral("timeinfo"))->hide();
@@ -530,8 +602,10 @@ void Cartographie::setIDRegion(qint32 iRegion)
 
 void Cartographie::ArrangeToolbar()
 {
-    // The toolbar lays its placeholders out itself; the map list takes the rest of the row.
+    // The toolbar lays its placeholders out itself; the map list beside it takes the rest of
+    // the row.
     m_maps->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_maps->updateGeometry();
     m_toolbar->update();
 }
 

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QImage>
+#include <QLabel>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -26,7 +27,6 @@
 
 class Cl_Localite;
 class QAction;
-class QLabel;
 class QKeyEvent;
 class QModelIndex;
 class QMouseEvent;
@@ -73,16 +73,35 @@ protected:
 };
 
 // The map list: it tells its control as it drops down, so that the control rebuilds it.
+// Beside a narrow toolbar it keeps the width of the shown map's name, up to about twenty
+// letters; a longer name is cut, and read whole in the list.
 class MapList : public QComboBox
 {
     Q_OBJECT
 
 public:
-    using QComboBox::QComboBox;
+    explicit MapList(QWidget* parent);
     void showPopup() override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void droppingDown();
+};
+
+// A status panel whose text may be longer than the room the others leave it: it shows
+// what fits, ended by "…", and the whole text in its tip.
+class StatusText : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace mapview

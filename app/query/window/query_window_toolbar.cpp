@@ -515,6 +515,10 @@ void Form1::InsertRegionQuery(const Cl_Editions* region)
         map->LoadCarte(0, 0, 0);
         dialog.TabRegion.reset();
         dialog.exec();
+        // The dialog is a window of its own. Where no window manager hands the activation
+        // back as it closes, this window would stay inactive, deaf to the record toolbar: a
+        // click on "Mode" would only activate it. It takes the activation back itself.
+        activateWindow();
         if (!dialog.TabRegion)
             return;
         region = dialog.TabRegion.get();
