@@ -10,6 +10,10 @@
 // over), and rows added through it show at its end. Other dynasets keep the values of the rows
 // they reached, packed a row to a few bytes in chunks that go to a temporary file once filled
 // (a row costs sixteen bytes of memory), and read all their rows before a write.
+//
+// A forward-only dynaset is one of the others that is never written through: the rows behind
+// the current one are dropped as it reads on, so that one pass over a large result keeps a
+// row or two; before a write it keeps the rows ahead, as the others keep all of theirs.
 
 #include <sqlite3.h>
 
@@ -51,11 +55,11 @@ constexpr size_t kPagesKept = 8;
 class Dynaset final : public RecordsetCore
 {
 public:
-    Dynaset(const std::shared_ptr<Engine>& engine, const QString& sql, const QString& engineSql);
+    Dynaset(const std::shared_ptr<Engine>& engine, const QString& sql, const QString& engineSql, int type);
     ~Dynaset() override;
 
     QString name() const override { return m_sql; }
-    int recordCount() override { return m_keyed ? int(m_ids.size() + m_added.size()) : int(m_rows.size()); }
+    int recordCount() override { return m_keyed ? int(m_ids.size() + m_added.size()) : reachedRows(); }
     void requery() override;
     void drain(bool keepRows) override;
 
@@ -88,6 +92,8 @@ private:
     {
     public:
         quint64 add(const std::string& bytes);
+        // Drops every row but the last one added, at `place`; its new place.
+        quint64 keepLast(quint64 place);
         // The row's bytes, good until the next call.
         const char* at(quint64 place);
         void clear();
@@ -139,6 +145,10 @@ private:
     void readIdLimit();
 
     const QVariantList& valuesOf(const Row& row);
+    int reachedRows() const { return m_passed + int(m_rows.size()); }
+    // The row at a position of the others; a forward-only dynaset no longer has those behind.
+    const Row& rowAt(int position) const { return m_rows[size_t(position - m_passed)]; }
+    void dropPassedRows();
     int reachedIds() const { return int(m_ids.size() + (m_done ? m_added.size() : 0)); }
     const QVariantList& valuesAt(int position, qint64 id);
     void keepPagesOfThisWrite();
@@ -149,8 +159,11 @@ private:
     std::vector<int> m_columnTypes; // per column: the field type read, or 0 for the value as stored
     std::vector<bool> m_typeKnown;
     std::vector<int> m_keyColumns; // columns holding the base table's primary key
-    std::vector<Row> m_rows;
+    std::vector<Row> m_rows; // from position m_passed on
     PackedRows m_packed;
+    bool m_forwardOnly = false;
+    int m_firstKept = 0; // a forward-only dynaset's rows before this one are gone
+    int m_passed = 0; // the position of m_rows' first element
     std::string m_packing; // the row being packed
     std::unordered_map<qint64, QVariantList> m_written; // by serial
     qint64 m_unpackedSerial = 0; // the row held unpacked in m_unpacked
@@ -183,8 +196,8 @@ private:
     bool m_watched = false; // known to the engine as a cursor
 };
 
-Dynaset::Dynaset(const std::shared_ptr<Engine>& engine, const QString& sql, const QString& engineSql)
-    : RecordsetCore(engine, dbOpenDynaset), m_sql(sql), m_engineSql(engineSql)
+Dynaset::Dynaset(const std::shared_ptr<Engine>& engine, const QString& sql, const QString& engineSql, int type)
+    : RecordsetCore(engine, type), m_sql(sql), m_engineSql(engineSql), m_forwardOnly(type == dbOpenForwardOnly)
 {
     start();
     describeColumns();
@@ -273,7 +286,7 @@ void Dynaset::describeColumns()
         m_columnTypes.push_back(origin ? origin->Type() : 0);
         m_typeKnown.push_back(origin != nullptr);
     }
-    if (!single || !base)
+    if (!single || !base || m_forwardOnly)
         return;
     // Editable when the rows can be found again: by the counter, or by the primary key.
     const Field* counter = Catalogue::rowKeyField(*base);
@@ -319,6 +332,22 @@ quint64 Dynaset::PackedRows::add(const std::string& bytes)
     std::memcpy(m_filling.get() + m_used, bytes.data(), size);
     m_used += size;
     return place;
+}
+
+quint64 Dynaset::PackedRows::keepLast(quint64 place)
+{
+    const size_t chunk = size_t(place >> 32);
+    const size_t offset = size_t(place & 0xffffffffu);
+    if (chunk != m_written.size())
+        return place;
+    std::memmove(m_filling.get(), m_filling.get() + offset, m_used - offset);
+    m_used -= offset;
+    m_written.clear();
+    m_file.reset();
+    m_fileSize = 0;
+    for (Loaded& kept : m_loaded)
+        kept = Loaded();
+    return 0;
 }
 
 void Dynaset::PackedRows::writeFilling()
@@ -391,6 +420,23 @@ bool Dynaset::fetchOne()
     }
     m_rows.push_back(Row{m_nextSerial++, m_packed.add(m_packing)});
     return true;
+}
+
+// Forward-only: the rows before the current one go, from the list once they are half of it
+// (rows kept ahead by a write are passed one by one); once the current row is the only one
+// left, the last read, the packed rows start again from it.
+void Dynaset::dropPassedRows()
+{
+    if (!m_forwardOnly || m_at != At::Row)
+        return;
+    m_firstKept = std::max(m_firstKept, std::min(m_position, reachedRows()));
+    const size_t passed = size_t(m_firstKept - m_passed);
+    if (passed == 0 || passed < m_rows.size() - passed)
+        return;
+    m_rows.erase(m_rows.begin(), m_rows.begin() + std::ptrdiff_t(passed));
+    m_passed = m_firstKept;
+    if (m_rows.size() == 1)
+        m_rows.front().packed = m_packed.keepLast(m_rows.front().packed);
 }
 
 // The values of a row of the others: unpacked once while it is the one read.
@@ -513,7 +559,10 @@ bool Dynaset::reach(int position)
                 return position < reachedIds();
         return true;
     }
-    while (int(m_rows.size()) <= position)
+    dropPassedRows();
+    if (position < m_firstKept)
+        throw engineError(errInvalidOperation);
+    while (reachedRows() <= position)
         if (!fetchOne())
             return false;
     return true;
@@ -523,13 +572,13 @@ int Dynaset::fullSize()
 {
     while (fetchOne()) {
     }
-    return m_keyed ? reachedIds() : int(m_rows.size());
+    return m_keyed ? reachedIds() : reachedRows();
 }
 
 qint64 Dynaset::keyAt(int position)
 {
     if (!m_keyed)
-        return m_rows[size_t(position)].serial;
+        return rowAt(position).serial;
     const size_t at = size_t(position);
     return at < m_ids.size() ? m_ids[at] : m_added[at - m_ids.size()];
 }
@@ -550,7 +599,7 @@ int Dynaset::positionOfKey(qint64 key)
     const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), key, [](const Row& row, qint64 k) { return row.serial < k; });
     if (at == m_rows.end() || at->serial != key)
         return -1;
-    return int(at - m_rows.begin());
+    return m_passed + int(at - m_rows.begin());
 }
 
 // The values of the row at a position, from its page; the page is read again when the table
@@ -663,12 +712,12 @@ const QVariantList& Dynaset::rowValues(qint64 key)
             throw engineError(errRecordDeleted);
         return valuesAt(position, key);
     }
-    if (m_at == At::Row && m_position >= 0 && m_position < int(m_rows.size()) && m_rows[size_t(m_position)].serial == key)
-        return valuesOf(m_rows[size_t(m_position)]);
+    if (m_at == At::Row && m_position >= m_passed && m_position < reachedRows() && rowAt(m_position).serial == key)
+        return valuesOf(rowAt(m_position));
     const int position = positionOfKey(key);
     if (position < 0)
         throw engineError(errRecordDeleted);
-    return valuesOf(m_rows[size_t(position)]);
+    return valuesOf(rowAt(position));
 }
 
 void Dynaset::requery()
@@ -677,6 +726,8 @@ void Dynaset::requery()
     m_ahead.clear();
     stop();
     m_rows.clear();
+    m_firstKept = 0;
+    m_passed = 0;
     m_packed.clear();
     m_written.clear();
     m_unpackedSerial = 0;
@@ -759,7 +810,7 @@ void Dynaset::updated(qint64 key, qint64 rowid, const std::vector<bool>&, const 
     }
     const int position = positionOfKey(key);
     const QVariantList fresh = readBack(rowid, written);
-    QVariantList values = valuesOf(m_rows[size_t(position)]);
+    QVariantList values = valuesOf(rowAt(position));
     for (size_t i = 0; i < m_fields.size(); ++i)
         if (m_baseFields[i])
             values[qsizetype(i)] = fresh.at(qsizetype(i));
@@ -781,16 +832,17 @@ void Dynaset::deleted(qint64 key)
     }
     const int position = positionOfKey(key);
     if (position >= 0) {
-        m_rows.erase(m_rows.begin() + position);
+        m_rows.erase(m_rows.begin() + (position - m_passed));
         m_written.erase(key);
     }
 }
 
 } // namespace
 
-std::unique_ptr<RecordsetCore> openDynaset(const std::shared_ptr<Engine>& engine, const QString& sql, bool callerSql)
+std::unique_ptr<RecordsetCore> openDynaset(const std::shared_ptr<Engine>& engine, const QString& sql, bool callerSql,
+                                           int type)
 {
-    return std::make_unique<Dynaset>(engine, sql, callerSql ? selectForEngine(*engine, sql) : sql);
+    return std::make_unique<Dynaset>(engine, sql, callerSql ? selectForEngine(*engine, sql) : sql, type);
 }
 
 } // namespace db::detail

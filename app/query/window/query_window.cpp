@@ -737,7 +737,8 @@ void Form1::LoadMapView()
     if (!sql.isEmpty()) {
         try {
             if (const db::DatabasePtr base = MainDB()) {
-                db::RecordsetPtr rows = base->OpenRecordset(sql, db::dbOpenDynaset);
+                // Read once in order: the rows passed need not be kept.
+                db::RecordsetPtr rows = base->OpenRecordset(sql, db::dbOpenForwardOnly);
                 points = query::GroupMapPoints(*rows);
             }
         } catch (const db::Error&) {

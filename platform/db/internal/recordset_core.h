@@ -157,7 +157,10 @@ private:
 };
 
 std::unique_ptr<RecordsetCore> openTableRecordset(const std::shared_ptr<Engine>& engine, const TableDefPtr& table);
-std::unique_ptr<RecordsetCore> openDynaset(const std::shared_ptr<Engine>& engine, const QString& sql, bool callerSql);
+// type: dbOpenDynaset, or dbOpenForwardOnly for a read-only one that keeps no row behind
+// the current one.
+std::unique_ptr<RecordsetCore> openDynaset(const std::shared_ptr<Engine>& engine, const QString& sql, bool callerSql,
+                                           int type = dbOpenDynaset);
 
 // "[Field]=value" read into the field name and the value; raises 3077 when it cannot be read.
 std::pair<QString, QVariant> parseCriteria(const QString& criteria);
