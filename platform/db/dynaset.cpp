@@ -69,6 +69,7 @@ protected:
     qint64 keyAt(int position) override;
     int positionOfKey(qint64 key) override;
     const QVariantList& rowValues(qint64 key) override;
+    QVariant rowValue(qint64 key, int column) override;
     std::optional<qint64> findKey(int column, const QVariant& value) override;
     qint64 baseRowid(qint64 key) override;
     void inserted(qint64 rowid, const QVariantList& written) override;
@@ -145,6 +146,9 @@ private:
     void readIdLimit();
 
     const QVariantList& valuesOf(const Row& row);
+    // The values of a row of the others up to a column (included), unpacked once.
+    const QVariantList& valuesUpTo(const Row& row, int column);
+    const Row* keptRow(qint64 key) const;
     int reachedRows() const { return m_passed + int(m_rows.size()); }
     // The row at a position of the others; a forward-only dynaset no longer has those behind.
     const Row& rowAt(int position) const { return m_rows[size_t(position - m_passed)]; }
@@ -166,8 +170,9 @@ private:
     int m_passed = 0; // the position of m_rows' first element
     std::string m_packing; // the row being packed
     std::unordered_map<qint64, QVariantList> m_written; // by serial
-    qint64 m_unpackedSerial = 0; // the row held unpacked in m_unpacked
+    qint64 m_unpackedSerial = 0; // the row held unpacked in m_unpacked, its first columns
     QVariantList m_unpacked;
+    size_t m_unpackedBytes = 0; // the bytes of the row those columns were read from
     qint64 m_nextSerial = 1;
 
     // Rows kept by id (see above).
@@ -444,15 +449,25 @@ const QVariantList& Dynaset::valuesOf(const Row& row)
 {
     if (const auto written = m_written.find(row.serial); written != m_written.end())
         return written->second;
+    return valuesUpTo(row, int(m_columnTypes.size()) - 1);
+}
+
+// A reader that asks for the first columns of each row (a key, say) unpacks no more of it.
+const QVariantList& Dynaset::valuesUpTo(const Row& row, int column)
+{
     if (m_unpackedSerial != row.serial) {
         m_unpacked.clear();
-        const int count = int(m_columnTypes.size());
-        m_unpacked.reserve(count);
-        const char* p = m_packed.at(row.packed);
-        for (int i = 0; i < count; ++i)
-            m_unpacked.append(unpackValue(p, m_columnTypes[size_t(i)]));
+        m_unpacked.reserve(qsizetype(m_columnTypes.size()));
+        m_unpackedBytes = 0;
         m_unpackedSerial = row.serial;
     }
+    if (column < m_unpacked.size())
+        return m_unpacked;
+    const char* start = m_packed.at(row.packed);
+    const char* p = start + m_unpackedBytes;
+    while (m_unpacked.size() <= column)
+        m_unpacked.append(unpackValue(p, m_columnTypes[size_t(m_unpacked.size())]));
+    m_unpackedBytes = size_t(p - start);
     return m_unpacked;
 }
 
@@ -712,12 +727,29 @@ const QVariantList& Dynaset::rowValues(qint64 key)
             throw engineError(errRecordDeleted);
         return valuesAt(position, key);
     }
-    if (m_at == At::Row && m_position >= m_passed && m_position < reachedRows() && rowAt(m_position).serial == key)
-        return valuesOf(rowAt(m_position));
-    const int position = positionOfKey(key);
-    if (position < 0)
+    const Row* row = keptRow(key);
+    if (!row)
         throw engineError(errRecordDeleted);
-    return valuesOf(rowAt(position));
+    return valuesOf(*row);
+}
+
+QVariant Dynaset::rowValue(qint64 key, int column)
+{
+    if (m_keyed || m_written.count(key))
+        return rowValues(key).at(column);
+    const Row* row = keptRow(key);
+    if (!row)
+        throw engineError(errRecordDeleted);
+    return valuesUpTo(*row, column).at(column);
+}
+
+// A row of the others by its key; null when it is gone.
+const Dynaset::Row* Dynaset::keptRow(qint64 key) const
+{
+    if (m_at == At::Row && m_position >= m_passed && m_position < reachedRows() && rowAt(m_position).serial == key)
+        return &rowAt(m_position);
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), key, [](const Row& row, qint64 k) { return row.serial < k; });
+    return at == m_rows.end() || at->serial != key ? nullptr : &*at;
 }
 
 void Dynaset::requery()

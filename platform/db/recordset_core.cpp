@@ -296,7 +296,7 @@ QVariant RecordsetCore::value(int column)
     if (m_mode != dbEditNone)
         return m_buffer.at(column);
     requireRow();
-    return rowValues(m_key).at(column);
+    return rowValue(m_key, column);
 }
 
 void RecordsetCore::setValue(int column, const QVariant& value)

@@ -79,6 +79,8 @@ protected:
     // (-1 when it is worked out later); nullopt when absent.
     virtual std::optional<int> locateKey(qint64 key);
     virtual const QVariantList& rowValues(qint64 key) = 0;
+    // One value of a row, for kinds that can read it without the others.
+    virtual QVariant rowValue(qint64 key, int column) { return rowValues(key).at(column); }
     virtual void syncPosition() {} // brings m_position up to date for the current key
     virtual bool standOnLast(); // false when there is no row
     // Whether the current row is known to be the last one without its position being known.
