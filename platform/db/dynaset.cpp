@@ -13,7 +13,9 @@
 //
 // A forward-only dynaset is one of the others that is never written through: the rows behind
 // the current one are dropped as it reads on, so that one pass over a large result keeps a
-// row or two; before a write it keeps the rows ahead, as the others keep all of theirs.
+// row or two; before a write it keeps the rows ahead, as the others keep all of theirs. The
+// row the statement stands on is read from it, and packed only when the statement moves on
+// while the row is still kept.
 
 #include <sqlite3.h>
 
@@ -50,6 +52,8 @@ int typeOfStorage(int storage)
 }
 
 constexpr int kPageRows = 256;
+// The place of a row whose values are those of the row the statement stands on.
+constexpr quint64 kInStatement = ~quint64(0);
 constexpr size_t kPagesKept = 8;
 
 class Dynaset final : public RecordsetCore
@@ -65,6 +69,7 @@ public:
 
 protected:
     bool reach(int position) override;
+    void passing(int position) override;
     int fullSize() override;
     qint64 keyAt(int position) override;
     int positionOfKey(qint64 key) override;
@@ -153,6 +158,8 @@ private:
     // The row at a position of the others; a forward-only dynaset no longer has those behind.
     const Row& rowAt(int position) const { return m_rows[size_t(position - m_passed)]; }
     void dropPassedRows();
+    void packPending();
+    void learnTypes(sqlite3_stmt* statement);
     int reachedIds() const { return int(m_ids.size() + (m_done ? m_added.size() : 0)); }
     const QVariantList& valuesAt(int position, qint64 id);
     void keepPagesOfThisWrite();
@@ -409,22 +416,56 @@ bool Dynaset::fetchOne()
         return fetchId();
     if (!m_statement)
         return false;
+    packPending();
     if (!m_statement->step()) {
         stop();
         return false;
     }
-    const int count = int(m_columnTypes.size());
     sqlite3_stmt* statement = m_statement->get();
-    m_packing.clear();
-    for (int i = 0; i < count; ++i) {
-        packValue(m_packing, statement, i, m_columnTypes[size_t(i)]);
-        if (!m_typeKnown[size_t(i)] && sqlite3_column_type(statement, i) != SQLITE_NULL) {
-            setFieldType(*m_fields[size_t(i)], typeOfStorage(sqlite3_column_type(statement, i)));
-            m_typeKnown[size_t(i)] = true;
-        }
+    learnTypes(statement);
+    if (m_forwardOnly) {
+        m_rows.push_back(Row{m_nextSerial++, kInStatement});
+        return true;
     }
+    const int count = int(m_columnTypes.size());
+    m_packing.clear();
+    for (int i = 0; i < count; ++i)
+        packValue(m_packing, statement, i, m_columnTypes[size_t(i)]);
     m_rows.push_back(Row{m_nextSerial++, m_packed.add(m_packing)});
     return true;
+}
+
+// The type of a column that comes from no table: that of its first value.
+void Dynaset::learnTypes(sqlite3_stmt* statement)
+{
+    for (size_t i = 0; i < m_typeKnown.size(); ++i) {
+        if (!m_typeKnown[i] && sqlite3_column_type(statement, int(i)) != SQLITE_NULL) {
+            setFieldType(*m_fields[i], typeOfStorage(sqlite3_column_type(statement, int(i))));
+            m_typeKnown[i] = true;
+        }
+    }
+}
+
+// Before the statement moves on: the row it stands on is packed while it is kept, and
+// goes when it was passed.
+void Dynaset::packPending()
+{
+    if (m_rows.empty() || m_rows.back().packed != kInStatement)
+        return;
+    Row& row = m_rows.back();
+    if (m_unpackedSerial == row.serial)
+        m_unpackedSerial = 0; // its columns are read from its bytes from now on
+    if (reachedRows() - 1 < m_firstKept) {
+        const int reached = reachedRows();
+        m_rows.clear();
+        m_passed = reached;
+        return;
+    }
+    sqlite3_stmt* statement = m_statement->get();
+    m_packing.clear();
+    for (size_t i = 0; i < m_columnTypes.size(); ++i)
+        packValue(m_packing, statement, int(i), m_columnTypes[i]);
+    row.packed = m_packed.add(m_packing);
 }
 
 // Forward-only: the rows before the current one go, from the list once they are half of it
@@ -440,7 +481,7 @@ void Dynaset::dropPassedRows()
         return;
     m_rows.erase(m_rows.begin(), m_rows.begin() + std::ptrdiff_t(passed));
     m_passed = m_firstKept;
-    if (m_rows.size() == 1)
+    if (m_rows.size() == 1 && m_rows.front().packed != kInStatement)
         m_rows.front().packed = m_packed.keepLast(m_rows.front().packed);
 }
 
@@ -463,6 +504,12 @@ const QVariantList& Dynaset::valuesUpTo(const Row& row, int column)
     }
     if (column < m_unpacked.size())
         return m_unpacked;
+    if (row.packed == kInStatement) {
+        sqlite3_stmt* statement = m_statement->get();
+        while (m_unpacked.size() <= column)
+            m_unpacked.append(readValue(statement, int(m_unpacked.size()), m_columnTypes[size_t(m_unpacked.size())]));
+        return m_unpacked;
+    }
     const char* start = m_packed.at(row.packed);
     const char* p = start + m_unpackedBytes;
     while (m_unpacked.size() <= column)
@@ -557,11 +604,19 @@ void Dynaset::resume()
 
 void Dynaset::drain(bool keepRows)
 {
+    packPending();
     if (keepRows && !m_keyed)
         while (fetchOne()) {
         }
     forgetAhead();
     stop();
+}
+
+// Forward-only: the current row is passed as soon as the move to the next one begins.
+void Dynaset::passing(int position)
+{
+    if (m_forwardOnly)
+        m_firstKept = std::max(m_firstKept, position);
 }
 
 bool Dynaset::reach(int position)

@@ -432,7 +432,12 @@ TEST_F(Paging, AForwardOnlyRecordsetReadsTheDynasetsRowsOnceInOrder)
             if (ids.size() == 3) {
                 EXPECT_EQ(errorOf([&] { rows->MoveFirst(); }), db::errInvalidOperation);
                 EXPECT_EQ(errorOf([&] { rows->setAbsolutePosition(0); }), db::errInvalidOperation);
-                EXPECT_EQ(rows->AbsolutePosition(), 2); // where it stood
+                // Read to its end and stood where it was.
+                if (writeAt < 0) {
+                    EXPECT_EQ(errorOf([&] { rows->setAbsolutePosition(kRows); }), db::errInvalidArgument);
+                }
+                EXPECT_EQ(rows->AbsolutePosition(), 2);
+                EXPECT_EQ(rows->Fields(QStringLiteral("Texte")).Value(), QVariant(textOf(id)));
             }
         }
         EXPECT_EQ(ids, expected);

@@ -72,6 +72,8 @@ protected:
 
     // The row list kept by each kind: keys in order, reached as needed.
     virtual bool reach(int position) = 0; // true when the row at that position exists
+    // MoveNext is leaving the current row for the one at that position.
+    virtual void passing(int position) { (void)position; }
     virtual int fullSize() = 0; // all rows
     virtual qint64 keyAt(int position) = 0;
     virtual int positionOfKey(qint64 key) = 0; // -1 when absent
