@@ -1,8 +1,8 @@
 // Speed of the query window's map view on a base of 100,000 individuals (or
 // OMBREL_BENCH_INDIVIDUALS) whose locality field "Lieu" names one of 10,000 localities:
 // from the click on the "Carte" tab, the result new, to the map drawn with its 10,000
-// points; beside raw SQLite reading the same 100,000 rows with their locality's name and
-// place, in the same iterations. The base is kept in the build folder's bench-bases.
+// points; beside raw SQLite reading the same 100,000 rows, grouping them by locality and
+// placing the points, in the same iterations. The base is kept in the build folder's bench-bases.
 
 #include "bench_support.h"
 #include "db_scale_support.h"
@@ -10,10 +10,14 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QHash>
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "mapview/control/cartographie.h"
 #include "platform/db/database.h"
@@ -59,22 +63,51 @@ const char* const kRawRows =
     "SELECT `Individus`.`Lieu`, `Localités`.`Nom Entier`, `Localités`.`LongDD`, `Localités`.`LatDD` "
     "FROM `Individus` INNER JOIN `Localités` ON `Individus`.`Lieu` = `Localités`.`ID Localités`";
 
-// The 100,000 rows read by raw SQLite as values; the count read.
+// The bare work of the map tab on raw SQLite: the 100,000 rows read, grouped by locality in
+// the order each first appears (its name and place read from its first row), and each
+// locality placed as a square sized by its count in a picture's mask; the count read.
 int rawRows(const dbscale::RawBase& raw)
 {
+    struct Point
+    {
+        int id;
+        QString name;
+        double x;
+        double y;
+        int count;
+    };
     sqlite3_stmt* statement = raw.prepare(kRawRows);
     int rows = 0;
-    double sum = 0;
-    QString name;
+    QHash<int, std::size_t> pointOf;
+    std::vector<Point> points;
     while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-        name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
-                                 sqlite3_column_bytes(statement, 1));
-        sum += sqlite3_column_int(statement, 0) + sqlite3_column_double(statement, 2) +
-               sqlite3_column_double(statement, 3);
         ++rows;
+        const int id = sqlite3_column_int(statement, 0);
+        if (const auto found = pointOf.constFind(id); found != pointOf.constEnd()) {
+            ++points[*found].count;
+            continue;
+        }
+        pointOf.insert(id, points.size());
+        points.push_back({id,
+                          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
+                                            sqlite3_column_bytes(statement, 1)),
+                          sqlite3_column_double(statement, 2), sqlite3_column_double(statement, 3), 1});
     }
     sqlite3_finalize(statement);
-    benchmark::DoNotOptimize(sum);
+    constexpr int kWidth = 1000;
+    constexpr int kHeight = 700;
+    std::vector<quint8> mask(std::size_t(kWidth) * kHeight);
+    int largest = 1;
+    for (const Point& point : points)
+        largest = std::max(largest, point.count);
+    for (const Point& point : points) {
+        const int side = 5 + 15 * point.count / largest;
+        const int left = std::clamp(int((point.x + 180) / 360 * kWidth) - side / 2, 0, kWidth - side);
+        const int top = std::clamp(int((90 - point.y) / 180 * kHeight) - side / 2, 0, kHeight - side);
+        for (int y = top; y < top + side; ++y)
+            std::memset(&mask[std::size_t(y) * kWidth + std::size_t(left)], 1, std::size_t(side));
+    }
+    benchmark::DoNotOptimize(mask.data());
     return rows;
 }
 

@@ -213,14 +213,14 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type)
             throw engineError(errSourceNotFound, source);
         return std::make_shared<Recordset>(detail::openTableRecordset(m_engine, table));
     }
-    if (type != dbOpenDynaset)
+    if (type != dbOpenDynaset && type != dbOpenForwardOnly)
         throw engineError(errInvalidArgument);
     if (table)
-        return std::make_shared<Recordset>(
-            detail::openDynaset(m_engine, QStringLiteral("SELECT * FROM ") + detail::quoteName(table->Name()), false));
+        return std::make_shared<Recordset>(detail::openDynaset(
+            m_engine, QStringLiteral("SELECT * FROM ") + detail::quoteName(table->Name()), false, type));
     if (const std::optional<QueryDef> query = catalogue.findQuery(name))
-        return std::make_shared<Recordset>(detail::openDynaset(m_engine, query->SQL(), true));
-    return std::make_shared<Recordset>(detail::openDynaset(m_engine, source, true));
+        return std::make_shared<Recordset>(detail::openDynaset(m_engine, query->SQL(), true, type));
+    return std::make_shared<Recordset>(detail::openDynaset(m_engine, source, true, type));
 }
 
 int Database::Execute(const QString& sql, int options)

@@ -10,6 +10,12 @@
 // over), and rows added through it show at its end. Other dynasets keep the values of the rows
 // they reached, packed a row to a few bytes in chunks that go to a temporary file once filled
 // (a row costs sixteen bytes of memory), and read all their rows before a write.
+//
+// A forward-only dynaset is one of the others that is never written through: the rows behind
+// the current one are dropped as it reads on, so that one pass over a large result keeps a
+// row or two; before a write it keeps the rows ahead, as the others keep all of theirs. The
+// row the statement stands on is read from it, and packed only when the statement moves on
+// while the row is still kept.
 
 #include <sqlite3.h>
 
@@ -46,25 +52,29 @@ int typeOfStorage(int storage)
 }
 
 constexpr int kPageRows = 256;
+// The place of a row whose values are those of the row the statement stands on.
+constexpr quint64 kInStatement = ~quint64(0);
 constexpr size_t kPagesKept = 8;
 
 class Dynaset final : public RecordsetCore
 {
 public:
-    Dynaset(const std::shared_ptr<Engine>& engine, const QString& sql, const QString& engineSql);
+    Dynaset(const std::shared_ptr<Engine>& engine, const QString& sql, const QString& engineSql, int type);
     ~Dynaset() override;
 
     QString name() const override { return m_sql; }
-    int recordCount() override { return m_keyed ? int(m_ids.size() + m_added.size()) : int(m_rows.size()); }
+    int recordCount() override { return m_keyed ? int(m_ids.size() + m_added.size()) : reachedRows(); }
     void requery() override;
     void drain(bool keepRows) override;
 
 protected:
     bool reach(int position) override;
+    void passing(int position) override;
     int fullSize() override;
     qint64 keyAt(int position) override;
     int positionOfKey(qint64 key) override;
     const QVariantList& rowValues(qint64 key) override;
+    QVariant rowValue(qint64 key, int column) override;
     std::optional<qint64> findKey(int column, const QVariant& value) override;
     qint64 baseRowid(qint64 key) override;
     void inserted(qint64 rowid, const QVariantList& written) override;
@@ -88,6 +98,8 @@ private:
     {
     public:
         quint64 add(const std::string& bytes);
+        // Drops every row but the last one added, at `place`; its new place.
+        quint64 keepLast(quint64 place);
         // The row's bytes, good until the next call.
         const char* at(quint64 place);
         void clear();
@@ -139,6 +151,15 @@ private:
     void readIdLimit();
 
     const QVariantList& valuesOf(const Row& row);
+    // The values of a row of the others up to a column (included), unpacked once.
+    const QVariantList& valuesUpTo(const Row& row, int column);
+    const Row* keptRow(qint64 key) const;
+    int reachedRows() const { return m_passed + int(m_rows.size()); }
+    // The row at a position of the others; a forward-only dynaset no longer has those behind.
+    const Row& rowAt(int position) const { return m_rows[size_t(position - m_passed)]; }
+    void dropPassedRows();
+    void packPending();
+    void learnTypes(sqlite3_stmt* statement);
     int reachedIds() const { return int(m_ids.size() + (m_done ? m_added.size() : 0)); }
     const QVariantList& valuesAt(int position, qint64 id);
     void keepPagesOfThisWrite();
@@ -149,12 +170,16 @@ private:
     std::vector<int> m_columnTypes; // per column: the field type read, or 0 for the value as stored
     std::vector<bool> m_typeKnown;
     std::vector<int> m_keyColumns; // columns holding the base table's primary key
-    std::vector<Row> m_rows;
+    std::vector<Row> m_rows; // from position m_passed on
     PackedRows m_packed;
+    bool m_forwardOnly = false;
+    int m_firstKept = 0; // a forward-only dynaset's rows before this one are gone
+    int m_passed = 0; // the position of m_rows' first element
     std::string m_packing; // the row being packed
     std::unordered_map<qint64, QVariantList> m_written; // by serial
-    qint64 m_unpackedSerial = 0; // the row held unpacked in m_unpacked
+    qint64 m_unpackedSerial = 0; // the row held unpacked in m_unpacked, its first columns
     QVariantList m_unpacked;
+    size_t m_unpackedBytes = 0; // the bytes of the row those columns were read from
     qint64 m_nextSerial = 1;
 
     // Rows kept by id (see above).
@@ -183,8 +208,8 @@ private:
     bool m_watched = false; // known to the engine as a cursor
 };
 
-Dynaset::Dynaset(const std::shared_ptr<Engine>& engine, const QString& sql, const QString& engineSql)
-    : RecordsetCore(engine, dbOpenDynaset), m_sql(sql), m_engineSql(engineSql)
+Dynaset::Dynaset(const std::shared_ptr<Engine>& engine, const QString& sql, const QString& engineSql, int type)
+    : RecordsetCore(engine, type), m_sql(sql), m_engineSql(engineSql), m_forwardOnly(type == dbOpenForwardOnly)
 {
     start();
     describeColumns();
@@ -273,7 +298,7 @@ void Dynaset::describeColumns()
         m_columnTypes.push_back(origin ? origin->Type() : 0);
         m_typeKnown.push_back(origin != nullptr);
     }
-    if (!single || !base)
+    if (!single || !base || m_forwardOnly)
         return;
     // Editable when the rows can be found again: by the counter, or by the primary key.
     const Field* counter = Catalogue::rowKeyField(*base);
@@ -319,6 +344,22 @@ quint64 Dynaset::PackedRows::add(const std::string& bytes)
     std::memcpy(m_filling.get() + m_used, bytes.data(), size);
     m_used += size;
     return place;
+}
+
+quint64 Dynaset::PackedRows::keepLast(quint64 place)
+{
+    const size_t chunk = size_t(place >> 32);
+    const size_t offset = size_t(place & 0xffffffffu);
+    if (chunk != m_written.size())
+        return place;
+    std::memmove(m_filling.get(), m_filling.get() + offset, m_used - offset);
+    m_used -= offset;
+    m_written.clear();
+    m_file.reset();
+    m_fileSize = 0;
+    for (Loaded& kept : m_loaded)
+        kept = Loaded();
+    return 0;
 }
 
 void Dynaset::PackedRows::writeFilling()
@@ -375,22 +416,73 @@ bool Dynaset::fetchOne()
         return fetchId();
     if (!m_statement)
         return false;
+    packPending();
     if (!m_statement->step()) {
         stop();
         return false;
     }
-    const int count = int(m_columnTypes.size());
     sqlite3_stmt* statement = m_statement->get();
-    m_packing.clear();
-    for (int i = 0; i < count; ++i) {
-        packValue(m_packing, statement, i, m_columnTypes[size_t(i)]);
-        if (!m_typeKnown[size_t(i)] && sqlite3_column_type(statement, i) != SQLITE_NULL) {
-            setFieldType(*m_fields[size_t(i)], typeOfStorage(sqlite3_column_type(statement, i)));
-            m_typeKnown[size_t(i)] = true;
-        }
+    learnTypes(statement);
+    if (m_forwardOnly) {
+        m_rows.push_back(Row{m_nextSerial++, kInStatement});
+        return true;
     }
+    const int count = int(m_columnTypes.size());
+    m_packing.clear();
+    for (int i = 0; i < count; ++i)
+        packValue(m_packing, statement, i, m_columnTypes[size_t(i)]);
     m_rows.push_back(Row{m_nextSerial++, m_packed.add(m_packing)});
     return true;
+}
+
+// The type of a column that comes from no table: that of its first value.
+void Dynaset::learnTypes(sqlite3_stmt* statement)
+{
+    for (size_t i = 0; i < m_typeKnown.size(); ++i) {
+        if (!m_typeKnown[i] && sqlite3_column_type(statement, int(i)) != SQLITE_NULL) {
+            setFieldType(*m_fields[i], typeOfStorage(sqlite3_column_type(statement, int(i))));
+            m_typeKnown[i] = true;
+        }
+    }
+}
+
+// Before the statement moves on: the row it stands on is packed while it is kept, and
+// goes when it was passed.
+void Dynaset::packPending()
+{
+    if (m_rows.empty() || m_rows.back().packed != kInStatement)
+        return;
+    Row& row = m_rows.back();
+    if (m_unpackedSerial == row.serial)
+        m_unpackedSerial = 0; // its columns are read from its bytes from now on
+    if (reachedRows() - 1 < m_firstKept) {
+        const int reached = reachedRows();
+        m_rows.clear();
+        m_passed = reached;
+        return;
+    }
+    sqlite3_stmt* statement = m_statement->get();
+    m_packing.clear();
+    for (size_t i = 0; i < m_columnTypes.size(); ++i)
+        packValue(m_packing, statement, int(i), m_columnTypes[i]);
+    row.packed = m_packed.add(m_packing);
+}
+
+// Forward-only: the rows before the current one go, from the list once they are half of it
+// (rows kept ahead by a write are passed one by one); once the current row is the only one
+// left, the last read, the packed rows start again from it.
+void Dynaset::dropPassedRows()
+{
+    if (!m_forwardOnly || m_at != At::Row)
+        return;
+    m_firstKept = std::max(m_firstKept, std::min(m_position, reachedRows()));
+    const size_t passed = size_t(m_firstKept - m_passed);
+    if (passed == 0 || passed < m_rows.size() - passed)
+        return;
+    m_rows.erase(m_rows.begin(), m_rows.begin() + std::ptrdiff_t(passed));
+    m_passed = m_firstKept;
+    if (m_rows.size() == 1 && m_rows.front().packed != kInStatement)
+        m_rows.front().packed = m_packed.keepLast(m_rows.front().packed);
 }
 
 // The values of a row of the others: unpacked once while it is the one read.
@@ -398,15 +490,31 @@ const QVariantList& Dynaset::valuesOf(const Row& row)
 {
     if (const auto written = m_written.find(row.serial); written != m_written.end())
         return written->second;
+    return valuesUpTo(row, int(m_columnTypes.size()) - 1);
+}
+
+// A reader that asks for the first columns of each row (a key, say) unpacks no more of it.
+const QVariantList& Dynaset::valuesUpTo(const Row& row, int column)
+{
     if (m_unpackedSerial != row.serial) {
         m_unpacked.clear();
-        const int count = int(m_columnTypes.size());
-        m_unpacked.reserve(count);
-        const char* p = m_packed.at(row.packed);
-        for (int i = 0; i < count; ++i)
-            m_unpacked.append(unpackValue(p, m_columnTypes[size_t(i)]));
+        m_unpacked.reserve(qsizetype(m_columnTypes.size()));
+        m_unpackedBytes = 0;
         m_unpackedSerial = row.serial;
     }
+    if (column < m_unpacked.size())
+        return m_unpacked;
+    if (row.packed == kInStatement) {
+        sqlite3_stmt* statement = m_statement->get();
+        while (m_unpacked.size() <= column)
+            m_unpacked.append(readValue(statement, int(m_unpacked.size()), m_columnTypes[size_t(m_unpacked.size())]));
+        return m_unpacked;
+    }
+    const char* start = m_packed.at(row.packed);
+    const char* p = start + m_unpackedBytes;
+    while (m_unpacked.size() <= column)
+        m_unpacked.append(unpackValue(p, m_columnTypes[size_t(m_unpacked.size())]));
+    m_unpackedBytes = size_t(p - start);
     return m_unpacked;
 }
 
@@ -496,11 +604,19 @@ void Dynaset::resume()
 
 void Dynaset::drain(bool keepRows)
 {
+    packPending();
     if (keepRows && !m_keyed)
         while (fetchOne()) {
         }
     forgetAhead();
     stop();
+}
+
+// Forward-only: the current row is passed as soon as the move to the next one begins.
+void Dynaset::passing(int position)
+{
+    if (m_forwardOnly)
+        m_firstKept = std::max(m_firstKept, position);
 }
 
 bool Dynaset::reach(int position)
@@ -513,7 +629,10 @@ bool Dynaset::reach(int position)
                 return position < reachedIds();
         return true;
     }
-    while (int(m_rows.size()) <= position)
+    dropPassedRows();
+    if (position < m_firstKept)
+        throw engineError(errInvalidOperation);
+    while (reachedRows() <= position)
         if (!fetchOne())
             return false;
     return true;
@@ -523,13 +642,13 @@ int Dynaset::fullSize()
 {
     while (fetchOne()) {
     }
-    return m_keyed ? reachedIds() : int(m_rows.size());
+    return m_keyed ? reachedIds() : reachedRows();
 }
 
 qint64 Dynaset::keyAt(int position)
 {
     if (!m_keyed)
-        return m_rows[size_t(position)].serial;
+        return rowAt(position).serial;
     const size_t at = size_t(position);
     return at < m_ids.size() ? m_ids[at] : m_added[at - m_ids.size()];
 }
@@ -550,7 +669,7 @@ int Dynaset::positionOfKey(qint64 key)
     const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), key, [](const Row& row, qint64 k) { return row.serial < k; });
     if (at == m_rows.end() || at->serial != key)
         return -1;
-    return int(at - m_rows.begin());
+    return m_passed + int(at - m_rows.begin());
 }
 
 // The values of the row at a position, from its page; the page is read again when the table
@@ -663,12 +782,29 @@ const QVariantList& Dynaset::rowValues(qint64 key)
             throw engineError(errRecordDeleted);
         return valuesAt(position, key);
     }
-    if (m_at == At::Row && m_position >= 0 && m_position < int(m_rows.size()) && m_rows[size_t(m_position)].serial == key)
-        return valuesOf(m_rows[size_t(m_position)]);
-    const int position = positionOfKey(key);
-    if (position < 0)
+    const Row* row = keptRow(key);
+    if (!row)
         throw engineError(errRecordDeleted);
-    return valuesOf(m_rows[size_t(position)]);
+    return valuesOf(*row);
+}
+
+QVariant Dynaset::rowValue(qint64 key, int column)
+{
+    if (m_keyed || m_written.count(key))
+        return rowValues(key).at(column);
+    const Row* row = keptRow(key);
+    if (!row)
+        throw engineError(errRecordDeleted);
+    return valuesUpTo(*row, column).at(column);
+}
+
+// A row of the others by its key; null when it is gone.
+const Dynaset::Row* Dynaset::keptRow(qint64 key) const
+{
+    if (m_at == At::Row && m_position >= m_passed && m_position < reachedRows() && rowAt(m_position).serial == key)
+        return &rowAt(m_position);
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), key, [](const Row& row, qint64 k) { return row.serial < k; });
+    return at == m_rows.end() || at->serial != key ? nullptr : &*at;
 }
 
 void Dynaset::requery()
@@ -677,6 +813,8 @@ void Dynaset::requery()
     m_ahead.clear();
     stop();
     m_rows.clear();
+    m_firstKept = 0;
+    m_passed = 0;
     m_packed.clear();
     m_written.clear();
     m_unpackedSerial = 0;
@@ -759,7 +897,7 @@ void Dynaset::updated(qint64 key, qint64 rowid, const std::vector<bool>&, const 
     }
     const int position = positionOfKey(key);
     const QVariantList fresh = readBack(rowid, written);
-    QVariantList values = valuesOf(m_rows[size_t(position)]);
+    QVariantList values = valuesOf(rowAt(position));
     for (size_t i = 0; i < m_fields.size(); ++i)
         if (m_baseFields[i])
             values[qsizetype(i)] = fresh.at(qsizetype(i));
@@ -781,16 +919,17 @@ void Dynaset::deleted(qint64 key)
     }
     const int position = positionOfKey(key);
     if (position >= 0) {
-        m_rows.erase(m_rows.begin() + position);
+        m_rows.erase(m_rows.begin() + (position - m_passed));
         m_written.erase(key);
     }
 }
 
 } // namespace
 
-std::unique_ptr<RecordsetCore> openDynaset(const std::shared_ptr<Engine>& engine, const QString& sql, bool callerSql)
+std::unique_ptr<RecordsetCore> openDynaset(const std::shared_ptr<Engine>& engine, const QString& sql, bool callerSql,
+                                           int type)
 {
-    return std::make_unique<Dynaset>(engine, sql, callerSql ? selectForEngine(*engine, sql) : sql);
+    return std::make_unique<Dynaset>(engine, sql, callerSql ? selectForEngine(*engine, sql) : sql, type);
 }
 
 } // namespace db::detail

@@ -6,6 +6,10 @@
 //   the rows' keys when none is set); Seek finds rows by the index's keys.
 // - dynaset (dbOpenDynaset): the rows of a SELECT, read as they are reached; updatable when all
 //   its columns come from one table and include that table's counter or primary key.
+//   Opened forward-only (dbOpenForwardOnly), it is read-only and read once in order: the
+//   rows left behind are dropped as it reads on, so that reading on costs no memory; going
+//   back to one of them (MoveFirst, MovePrevious, FindFirst, an earlier position) raises
+//   3219. A write on the connection meanwhile keeps the rows still ahead.
 // Every failure raises db::Error with the engine's number.
 
 #include <QByteArray>
@@ -34,7 +38,7 @@ public:
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
-    int Type() const; // dbOpenTable or dbOpenDynaset
+    int Type() const; // dbOpenTable, dbOpenDynaset or dbOpenForwardOnly
     QString Name() const; // the table's name, or the SQL text of a dynaset
     bool Updatable() const;
     void Close(); // afterwards every member raises 3420

@@ -162,10 +162,13 @@ void RecordsetCore::moveNext()
     case At::Eof: throw engineError(errNoCurrentRecord);
     case At::Bof: goTo(0); break;
     case At::Row:
-        if (onKnownLast())
+        if (onKnownLast()) {
             m_at = At::Eof;
-        else
-            goTo(currentPosition() + 1);
+        } else {
+            const int next = currentPosition() + 1;
+            passing(next);
+            goTo(next);
+        }
         break;
     case At::Deleted: goTo(m_position); break;
     }
@@ -296,7 +299,7 @@ QVariant RecordsetCore::value(int column)
     if (m_mode != dbEditNone)
         return m_buffer.at(column);
     requireRow();
-    return rowValues(m_key).at(column);
+    return rowValue(m_key, column);
 }
 
 void RecordsetCore::setValue(int column, const QVariant& value)

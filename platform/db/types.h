@@ -41,10 +41,12 @@ enum RelationAttributeEnum : int {
 };
 
 // Recordset types; dbOpenDefault opens a table name as a table and anything else as a dynaset.
+// A forward-only recordset is a read-only dynaset that keeps no row behind the current one.
 enum RecordsetTypeEnum : int {
     dbOpenDefault = 0,
     dbOpenTable = 1,
     dbOpenDynaset = 2,
+    dbOpenForwardOnly = 8,
 };
 
 // Options of Database::Execute.

@@ -386,4 +386,66 @@ TEST_F(Paging, AJoinedDynasetReadsBackRowsKeptInItsFile)
     }
 }
 
+// A joined result read forward-only gives the dynaset's rows in its order, each once, with
+// the rows passed dropped: going back to them fails, and a write on the way keeps the rows
+// ahead as the statement gave them.
+TEST_F(Paging, AForwardOnlyRecordsetReadsTheDynasetsRowsOnceInOrder)
+{
+    fill();
+    db::TableDefPtr notes = makeTable(*base, QStringLiteral("Notes"),
+                                      {{QStringLiteral("ID Plantes"), db::dbLong}, {QStringLiteral("Texte"), db::dbMemo}});
+    auto textOf = [](int id) { return QString(3000, QChar(u'a' + id % 26)) + QString::number(id); };
+    auto addNote = [&](int id) {
+        db::RecordsetPtr adding = base->OpenRecordset(QStringLiteral("Notes"));
+        adding->AddNew();
+        adding->Fields(QStringLiteral("ID Plantes")).setValue(id);
+        adding->Fields(QStringLiteral("Texte")).setValue(textOf(id));
+        adding->Update();
+    };
+    base->BeginTrans();
+    for (int id = 1; id <= kRows; ++id)
+        addNote(id);
+    base->CommitTrans();
+    // More than the memory a dynaset keeps its rows in before it writes them to its file.
+    const QString sql = QStringLiteral("SELECT Plantes.[ID Plantes], Plantes.Nom, Notes.Texte FROM Plantes INNER JOIN "
+                                       "Notes ON Plantes.[ID Plantes] = Notes.[ID Plantes] ORDER BY Plantes.Rang");
+    std::vector<int> expected;
+    for (db::RecordsetPtr rows = base->OpenRecordset(sql, db::dbOpenDynaset); !rows->IsEOF(); rows->MoveNext())
+        expected.push_back(rows->Fields(0).Value().toInt());
+    ASSERT_EQ(int(expected.size()), kRows);
+
+    for (const int writeAt : {-1, 0, 350, kRows - 2}) {
+        SCOPED_TRACE(writeAt);
+        db::RecordsetPtr rows = base->OpenRecordset(sql, db::dbOpenForwardOnly);
+        EXPECT_EQ(rows->Type(), db::dbOpenForwardOnly);
+        EXPECT_FALSE(rows->Updatable());
+        EXPECT_NE(errorOf([&] { rows->Edit(); }), 0);
+        std::vector<int> ids;
+        for (; !rows->IsEOF(); rows->MoveNext()) {
+            const int id = rows->Fields(QStringLiteral("ID Plantes")).Value().toInt();
+            EXPECT_EQ(rows->Fields(QStringLiteral("Texte")).Value(), QVariant(textOf(id)));
+            EXPECT_EQ(rows->Fields(QStringLiteral("Nom")).Value(), QVariant(QStringLiteral("p%1").arg(id, 4, 10, QLatin1Char('0'))));
+            EXPECT_EQ(rows->AbsolutePosition(), int(ids.size()));
+            ids.push_back(id);
+            if (int(ids.size()) == writeAt + 1) // the last row's note goes: the rows ahead stay as read
+                base->Execute(QStringLiteral("DELETE FROM Notes WHERE [ID Plantes] = %1").arg(expected.back()));
+            if (ids.size() == 3) {
+                EXPECT_EQ(errorOf([&] { rows->MoveFirst(); }), db::errInvalidOperation);
+                EXPECT_EQ(errorOf([&] { rows->setAbsolutePosition(0); }), db::errInvalidOperation);
+                // Read to its end and stood where it was.
+                if (writeAt < 0) {
+                    EXPECT_EQ(errorOf([&] { rows->setAbsolutePosition(kRows); }), db::errInvalidArgument);
+                }
+                EXPECT_EQ(rows->AbsolutePosition(), 2);
+                EXPECT_EQ(rows->Fields(QStringLiteral("Texte")).Value(), QVariant(textOf(id)));
+            }
+        }
+        EXPECT_EQ(ids, expected);
+        EXPECT_EQ(rows->RecordCount(), kRows);
+        rows->Requery();
+        EXPECT_EQ(rows->Fields(QStringLiteral("ID Plantes")).Value(), QVariant(expected.front()));
+        if (writeAt >= 0)
+            addNote(expected.back());
+    }
+}
 } // namespace

@@ -23,6 +23,7 @@
 #include "editing/fields.h"
 #include "mapview/control/cartographie.h"
 #include "models/model_services.h"
+#include "query/window/query_window_services.h"
 #include "query_window_fixture.h"
 #include "support/temp_folder.h"
 
@@ -447,6 +448,42 @@ TEST_F(MapPaneTest, EveryPointOfTheResultIsDrawnWithTheResultsTotals)
         EXPECT_EQ(coloured(pixel(150, 60)), 0);
     }
     EXPECT_TRUE(map->SaveToAcadScr(pictures.file(QStringLiteral("points.scr"))));
+}
+
+// The main window's progress bar runs over the result's points as they are added, told
+// once for each percent reached.
+TEST_F(MapPaneTest, TheProgressBarRunsOverThePointsOnce)
+{
+    struct Host : querywindow::QueryWindowHost
+    {
+        QMdiArea* QueryArea() override { return nullptr; }
+        QToolBar* RecordToolbar() override { return nullptr; }
+        void setActiveForm1(QWidget*) override {}
+        void Refreshtbform1() override {}
+        void RemoveBaseWindow(const QString&) override {}
+        void ProgressBarInit(bool initialise) override { inits << initialise; }
+        void ProgressBar(int value, const QString& message) override
+        {
+            values << value;
+            EXPECT_EQ(message, QStringLiteral("Chargements des points"));
+        }
+        void mnuhelp_Click(int) override {}
+        QList<bool> inits;
+        QList<int> values;
+    } host;
+    const services::Installed<querywindow::QueryWindowHost> installed{&host};
+    addPlace(41, "Ouest", -100, 40);
+    addPlace(42, "Sud", 100, -30);
+    addPlace(43, "Nord", 150, 60);
+    // A locality counting more records than there are points comes first.
+    for (const qint32 place : {8, 8, 8, 8, 8, 41, 42, 43})
+        addIndividu(QStringLiteral("p"), place);
+    Form1& query = openOn(QStringLiteral("map"));
+    map = mapOf(query);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->points().Rows(), 4);
+    EXPECT_EQ(host.values, (QList<int>{0, 25, 50, 75}));
+    EXPECT_EQ(host.inits, (QList<bool>{true, false}));
 }
 
 // The map's "Région" button: while pressed, a drag on the map is a region, which the

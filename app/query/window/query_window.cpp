@@ -737,7 +737,8 @@ void Form1::LoadMapView()
     if (!sql.isEmpty()) {
         try {
             if (const db::DatabasePtr base = MainDB()) {
-                db::RecordsetPtr rows = base->OpenRecordset(sql, db::dbOpenDynaset);
+                // Read once in order: the rows passed need not be kept.
+                db::RecordsetPtr rows = base->OpenRecordset(sql, db::dbOpenForwardOnly);
                 points = query::GroupMapPoints(*rows);
             }
         } catch (const db::Error&) {
@@ -758,15 +759,20 @@ void Form1::LoadMapView()
     if (main)
         main->ProgressBarInit(true);
     const int count = int(points.size());
+    // The bar is told each new percent: the main window repaints it at once.
+    int shown = -1;
     for (int r = 0; r < count; ++r) {
         const query::MapPoint& point = points[std::size_t(r)];
         QString name = point.name;
         double longitude = point.longitude;
         double latitude = point.latitude;
-        qint32 count = point.count;
-        map->PointAdd(point.id, name, longitude, latitude, count);
-        if (main)
-            main->ProgressBar(qRound(r * 100.0 / count), QStringLiteral("Chargements des points"));
+        qint32 records = point.count;
+        map->PointAdd(point.id, name, longitude, latitude, records);
+        const int percent = qRound(r * 100.0 / count);
+        if (main && percent != shown) {
+            shown = percent;
+            main->ProgressBar(percent, QStringLiteral("Chargements des points"));
+        }
     }
     map->setTimeInfo(float(started.elapsed() / 1000.0));
     // The symbols are built again from this result's points: a repaint while they were

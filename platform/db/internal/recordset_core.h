@@ -72,6 +72,8 @@ protected:
 
     // The row list kept by each kind: keys in order, reached as needed.
     virtual bool reach(int position) = 0; // true when the row at that position exists
+    // MoveNext is leaving the current row for the one at that position.
+    virtual void passing(int position) { (void)position; }
     virtual int fullSize() = 0; // all rows
     virtual qint64 keyAt(int position) = 0;
     virtual int positionOfKey(qint64 key) = 0; // -1 when absent
@@ -79,6 +81,8 @@ protected:
     // (-1 when it is worked out later); nullopt when absent.
     virtual std::optional<int> locateKey(qint64 key);
     virtual const QVariantList& rowValues(qint64 key) = 0;
+    // One value of a row, for kinds that can read it without the others.
+    virtual QVariant rowValue(qint64 key, int column) { return rowValues(key).at(column); }
     virtual void syncPosition() {} // brings m_position up to date for the current key
     virtual bool standOnLast(); // false when there is no row
     // Whether the current row is known to be the last one without its position being known.
@@ -158,7 +162,10 @@ private:
 };
 
 std::unique_ptr<RecordsetCore> openTableRecordset(const std::shared_ptr<Engine>& engine, const TableDefPtr& table);
-std::unique_ptr<RecordsetCore> openDynaset(const std::shared_ptr<Engine>& engine, const QString& sql, bool callerSql);
+// type: dbOpenDynaset, or dbOpenForwardOnly for a read-only one that keeps no row behind
+// the current one.
+std::unique_ptr<RecordsetCore> openDynaset(const std::shared_ptr<Engine>& engine, const QString& sql, bool callerSql,
+                                           int type = dbOpenDynaset);
 
 // "[Field]=value" read into the field name and the value; raises 3077 when it cannot be read.
 std::pair<QString, QVariant> parseCriteria(const QString& criteria);
