@@ -97,12 +97,9 @@ private:
 void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringList& report, CopyCounts& counts)
 {
     db::RecordsetPtr target = base.OpenRecordset(copy.table, db::dbOpenTable);
-    db::RecordsetPtr rows = old.database().OpenRecordset(copy.oldRows, db::dbOpenDynaset);
-    if (!rows->IsEOF()) {
-        rows->MoveLast();
-        rows->MoveFirst();
-    }
-    counts.read = rows->RecordCount();
+    // Read once in order, counted as they come: a whole older table is never kept.
+    db::RecordsetPtr rows = old.database().OpenRecordset(copy.oldRows, db::dbOpenForwardOnly);
+    counts.read = 0;
     const QString stamp = NowStamp();
     ShowImportStatus(QStringLiteral("Importation des données ") + copy.importName);
     FieldsByName olderField(*rows);
@@ -139,6 +136,7 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
     };
     std::optional<Fixed> fixed;
     for (; !rows->IsEOF(); rows->MoveNext()) {
+        ++counts.read;
         if (!fixed)
             fixed = Fixed{&olderField(copy.oldKey), &targetField(QStringLiteral("IDKRX")), &targetField(QStringLiteral("DateCreate")),
                           &targetField(QStringLiteral("DateModify")), copy.moduleTable ? &targetField(QStringLiteral("Locked")) : nullptr};
