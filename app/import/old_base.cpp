@@ -18,6 +18,7 @@
 #include "common/file_dialog.h"
 #include "import/import_log.h"
 #include "platform/db/jet_quote.h"
+#include "platform/db/page_cache.h"
 #include "platform/db/recordset.h"
 #include "registry/host_services.h"
 #include "registry/ini_file.h"
@@ -29,6 +30,7 @@ const QString kHelperName = QStringLiteral("ombrel-jetread");
 const QString kStagingName = QStringLiteral("staging.obx");
 const QString kAnswerName = QStringLiteral("answer.txt");
 constexpr qint64 kAnswerLength = 1024;
+constexpr int kStagingCacheKiB = 2048;
 // QTemporaryDir puts letters and digits in place of the template's six X.
 const QString kStagingFolderTemplate = QStringLiteral("ombrelys-lecture-XXXXXX");
 const QRegularExpression kStagingLock(QStringLiteral("^ombrelys-lecture-[0-9A-Za-z]{6}\\.lock$"));
@@ -229,6 +231,8 @@ OldBaseOpening OpenJetCopy(const QString& file, std::chrono::milliseconds timeLi
     db::DatabasePtr base;
     try {
         base = db::OpenDatabase(dir.filePath(kStagingName));
+        // The import reads the copy once through, table by table.
+        db::SetPageCache(*base, kStagingCacheKiB);
     } catch (const db::Error& e) {
         return refusal(file, QStringLiteral("la base de transfert ne s'ouvre pas (%1)").arg(e.description()));
     }

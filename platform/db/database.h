@@ -13,6 +13,7 @@
 
 #include "platform/db/db_export.h"
 #include "platform/db/error.h"
+#include "platform/db/page_cache.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/db/types.h"
@@ -95,6 +96,7 @@ public:
     void Interrupt();
 
 private:
+    friend void SetPageCache(Database& base, int kibibytes);
     OMBRELDB_INTERNAL detail::Engine& engine() const;
 
     std::shared_ptr<detail::Engine> m_engine;
