@@ -3,6 +3,8 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -94,8 +96,104 @@ private:
     std::unordered_map<QString, db::Field*> m_fields;
 };
 
-void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringList& report, CopyCounts& counts)
+// The older key a reference holds, as the engine compares it with a Long column: a whole
+// number in range, else none.
+std::optional<qint32> olderKey(const QVariant& value)
 {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const qint64 n = value.toLongLong(&ok);
+        if (ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+            return qint32(n);
+        return std::nullopt;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (d == std::trunc(d) && d >= std::numeric_limits<qint32>::min() && d <= std::numeric_limits<qint32>::max())
+            return qint32(d);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The new keys of a table imported before the one being copied, by the older key its rows keep
+// in IDKRX. A reference to it takes its new key as each row is copied: one pass, where a remap
+// afterwards would rewrite the whole table once per reference.
+class NewKeys
+{
+public:
+    NewKeys(db::Database& base, const QString& table)
+    {
+        db::RecordsetPtr rows = base.OpenRecordset(QStringLiteral("SELECT IDKRX, %1 FROM %2 WHERE IDKRX Is Not Null")
+                                                       .arg(bracketed(QStringLiteral("ID ") + table), bracketed(table)),
+                                                   db::dbOpenForwardOnly);
+        for (; !rows->IsEOF(); rows->MoveNext())
+            m_keys.push_back({rows->Fields(0).Value().toInt(), rows->Fields(1).Value().toInt()});
+        rows->Close();
+        // Of two rows under one older key, the one read last is taken.
+        std::stable_sort(m_keys.begin(), m_keys.end(), [](const Pair& a, const Pair& b) { return a.first < b.first; });
+        auto last = std::unique(m_keys.rbegin(), m_keys.rend(), [](const Pair& a, const Pair& b) { return a.first == b.first; });
+        m_keys.erase(m_keys.begin(), last.base());
+        m_keys.shrink_to_fit();
+    }
+    std::optional<qint32> find(const QVariant& older) const
+    {
+        const std::optional<qint32> key = olderKey(older);
+        if (!key)
+            return std::nullopt;
+        const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), *key, [](const Pair& p, qint32 k) { return p.first < k; });
+        if (found == m_keys.end() || found->first != *key)
+            return std::nullopt;
+        return found->second;
+    }
+
+private:
+    using Pair = std::pair<qint32, qint32>;
+    std::vector<Pair> m_keys;
+};
+
+// A reference of the copied rows to a table imported before: the individual of a module
+// row (no `reference`), or one of the importer's references to another table.
+struct Link
+{
+    db::Field* field;
+    const OlderReference* reference;
+    bool required;
+    NewKeys keys;
+    QStringList lines; // the report's lines for rows without counterpart, in row order
+};
+
+bool linksAtCopy(const TableCopy& copy, const OlderReference& reference)
+{
+    return reference.table != copy.table;
+}
+
+// Copies the older rows, each reference to a table imported before given its new key on the
+// way; returns the report's lines for rows whose reference had no counterpart (removed, or the
+// reference left empty), which the report gives after the copy's own.
+QStringList copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringList& report, CopyCounts& counts)
+{
+    // A module row whose individual was not imported goes; so does one whose required
+    // reference names no imported row; an optional reference without counterpart is left empty.
+    std::vector<Link> links;
+    if (copy.moduleTable)
+        links.push_back({nullptr, nullptr, true, NewKeys(base, QStringLiteral("Individus")), {}});
+    db::TableDef& def = base.TableDefs(copy.table);
+    for (const OlderReference& reference : copy.references) {
+        if (!linksAtCopy(copy, reference))
+            continue;
+        const db::Field* field = def.FindField(reference.column);
+        links.push_back({nullptr, &reference, field && field->Required(), NewKeys(base, reference.table), {}});
+    }
     db::RecordsetPtr target = base.OpenRecordset(copy.table, db::dbOpenTable);
     // Read once in order, counted as they come: a whole older table is never kept.
     db::RecordsetPtr rows = old.database().OpenRecordset(copy.oldRows, db::dbOpenForwardOnly);
@@ -135,6 +233,9 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
         db::Field* locked;
     };
     std::optional<Fixed> fixed;
+    for (Link& link : links)
+        link.field = &targetField(link.reference ? link.reference->column : QStringLiteral("ID Individus"));
+    std::vector<std::pair<Link*, QString>> unmatched; // this row's references without counterpart
     for (; !rows->IsEOF(); rows->MoveNext()) {
         ++counts.read;
         if (!fixed)
@@ -167,7 +268,25 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
         fixed->created->setValue(stamp);
         fixed->modified->setValue(stamp);
         if (fixed->locked)
-            fixed->locked->setValue(true);
+            fixed->locked->setValue(false);
+        // A required reference without counterpart keeps its older key for the row's save,
+        // which decides whether the row is refused or written and then removed; an optional
+        // one is left empty.
+        unmatched.clear();
+        for (Link& link : links) {
+            const QVariant value = link.field->Value();
+            if (value.isNull() && link.reference)
+                continue;
+            if (const std::optional<qint32> newKey = link.keys.find(value)) {
+                link.field->setValue(*newKey);
+                continue;
+            }
+            unmatched.emplace_back(&link, value.toString());
+            if (!link.required)
+                link.field->setValue(QVariant());
+        }
+        // The row's older key as stored, which names it in the report.
+        const QString olderRowKey = unmatched.empty() ? QString() : fixed->key->Value().toString();
         try {
             target->Update();
             ++counts.added;
@@ -175,10 +294,38 @@ void copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringLi
             target->CancelUpdate();
             ++counts.refused;
             report << QStringLiteral("%1 : ligne refusée, %2 n° %3 : %4").arg(copy.table, olderName(copy), key.toString(), e.description());
+            continue;
+        }
+        bool removed = false;
+        for (const auto& [link, value] : unmatched) {
+            const OlderReference* reference = link->reference;
+            if (!reference)
+                link->lines << QStringLiteral("%1 : ligne n° %2 retirée, l'individu %3 n'a pas été importé").arg(copy.table, olderRowKey, value);
+            else if (link->required)
+                link->lines << QStringLiteral("%1 : ligne n° %2 retirée, %3 %4 sans correspondance dans %5")
+                                   .arg(copy.table, olderRowKey, reference->column, value, reference->table);
+            else {
+                ++counts.nulled;
+                link->lines << QStringLiteral("%1 : ligne n° %2, %3 %4 sans correspondance dans %5, laissé vide")
+                                   .arg(copy.table, olderRowKey, reference->column, value, reference->table);
+            }
+            if (link->required) {
+                removed = true;
+                break;
+            }
+        }
+        if (removed) {
+            ++counts.removed;
+            target->setBookmark(target->LastModified());
+            target->Delete();
         }
     }
     rows->Close();
     target->Close();
+    QStringList lines;
+    for (const Link& link : links)
+        lines << link.lines;
+    return lines;
 }
 
 // A reference whose older key names no imported row would name an unrelated new row
@@ -211,26 +358,15 @@ void remap(const TableCopy& copy, db::Database& base, QStringList& report, CopyC
 {
     if (!copy.transformName.isEmpty())
         ShowImportStatus(QStringLiteral("Transformation des données ") + copy.transformName);
-    const QString table = bracketed(copy.table);
-    if (copy.moduleTable) {
-        base.Execute(QStringLiteral("UPDATE (%1 INNER JOIN Individus ON %1.[ID Individus] = Individus.IDKRX) SET %1.[ID Individus] = [Individus].[ID Individus], %1.[Locked] = False").arg(table), db::dbFailOnError);
-        const QStringList unlinked = olderKeys(base, table + QStringLiteral(" AS T"), QStringLiteral("T.Locked=True"), QStringLiteral("T.[ID Individus]"));
-        for (const QString& line : unlinked) {
-            const QStringList parts = line.split(u'\t');
-            report << QStringLiteral("%1 : ligne n° %2 retirée, l'individu %3 n'a pas été importé").arg(copy.table, parts[0], parts[1]);
-        }
-        counts.removed += int(unlinked.size());
-        base.Execute(QStringLiteral("DELETE * From %1 WHERE %1.Locked=True").arg(table), db::dbFailOnError);
-    }
     db::TableDef& def = base.TableDefs(copy.table);
     // The statements that pick each individual's current record join a module table to
-    // itself on its individual. Indexed only once relinked: an index there makes the relink
-    // read the rows in the order of their older individual and rewrite them at random, each
-    // write moving the index entry too, which gets slower than linear once the table
-    // outgrows the engine's cache.
+    // itself on its individual. Indexed once the rows are in: one build of the index costs
+    // less than moving its entries at each row written.
     if (copy.moduleTable)
         indexColumn(def, QStringLiteral("ID Individus"));
     for (const OlderReference& ref : copy.references) {
+        if (linksAtCopy(copy, ref))
+            continue;
         const db::Field* field = def.FindField(ref.column);
         clearUnmatched(copy, base, ref, field && field->Required(), report, counts);
     }
@@ -280,12 +416,14 @@ CopyCounts CopyTable(const TableCopy& copy, OldBase& old, QStringList& report)
         // An older base without the table has nothing to give: the target stays empty.
         const QStringList oldTables = readsStatement(copy) ? copy.oldTables : QStringList{copy.oldRows};
         const auto missing = std::find_if(oldTables.begin(), oldTables.end(), [&](const QString& name) { return !old.database().FindTableDef(name); });
+        QStringList unmatched;
         if (missing != oldTables.end())
             report << QStringLiteral("%1 : table %2 absente de l'ancienne base, rien importé").arg(copy.table, *missing);
         else
-            copyRows(copy, old, base, report, counts);
+            unmatched = copyRows(copy, old, base, report, counts);
         if (copy.afterCopy)
             copy.afterCopy(base, report);
+        report << unmatched;
         remap(copy, base, report, counts);
         for (const AddedColumn& column : added) {
             if (!column.temporary)
@@ -337,7 +475,8 @@ QStringList CurrentRecordStatements(const QString& table, const QString& column)
     const QString beaten = QStringLiteral("SELECT L.%1 FROM %2 AS L INNER JOIN %2 AS E ON L.[ID Individus] = E.[ID Individus] "
                                           "WHERE L.Valid = True AND E.Valid = True AND E.%1 < L.%1")
                                .arg(key, bracketed(table));
-    return {QStringLiteral("UPDATE Individus SET Individus.%1 = Null").arg(bracketed(column)),
+    // Only the individuals that have one are cleared: a whole-table write would rewrite every row.
+    return {QStringLiteral("UPDATE Individus SET Individus.%1 = Null WHERE Individus.%1 Is Not Null").arg(bracketed(column)),
             QStringLiteral("UPDATE Individus INNER JOIN %2 ON Individus.[ID Individus] = %2.[ID Individus] SET Individus.%1 = %2.%3 "
                            "WHERE %2.Valid = True AND %2.%3 Not In (%4)")
                 .arg(bracketed(column), bracketed(table), key, beaten)};

@@ -47,8 +47,10 @@ struct AddedColumn
 // A step of an importer of its own, run on the open base inside the copy's transaction.
 using CopyStep = std::function<void(db::Database& base, QStringList& report)>;
 
-// A column of the target that holds the older key of a row of `table`, which the
-// importer's statements turn into that row's new key through `table`.IDKRX.
+// A column of the target that holds the older key of a row of `table`. A reference to a
+// table imported before is given that row's new key (`table`.[ID `table`] of the row whose
+// IDKRX it holds) as each row is copied; a reference of a table to itself is turned into the
+// new key by the importer's statements, once every row is in.
 struct OlderReference
 {
     QString column;
@@ -66,7 +68,7 @@ struct TableCopy
     QString importName;       // "Importation des données " + this
     QString transformName;    // "Transformation des données " + this; none when empty
     std::vector<OlderReference> references;
-    QStringList remaps;       // the importer's remapping statements, in order
+    QStringList remaps;       // the importer's statements once the rows are in, in order
     // Further columns, in the order they are appended; IDKRX comes first unless named here.
     std::vector<AddedColumn> addedColumns = {};
     CopyStep afterCopy = {};   // once the rows are copied, before the references are checked
@@ -83,7 +85,9 @@ struct CopyCounts
     int nulled = 0;   // references without counterpart turned to Null
 };
 
-// Copies and remaps in one transaction on the open base (MainDB()). The expected refusals
+// Copies and remaps in one transaction on the open base (MainDB()). A module row takes its
+// individual's new key as it is copied, and goes when its individual was not imported. The
+// expected refusals
 // pass over: a relation already gone, a column already there, a row the table refuses. Any
 // other refused statement undoes the copy and goes on to the caller. Each refused row, each
 // removed row and each reference without counterpart adds its line to the report.

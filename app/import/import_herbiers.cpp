@@ -126,8 +126,7 @@ void ImportHerbiers(OldBase& old, QStringList& report, const ImportKeys& keys)
         QStringLiteral("HERBIERS"),
         QStringLiteral("Herbiers"),
         {{QStringLiteral("ID Récolteur"), QStringLiteral("Collecteurs")}},
-        {QStringLiteral("UPDATE (Herbiers INNER JOIN Collecteurs ON Herbiers.[ID Récolteur] = Collecteurs.IDKRX) "
-                        "SET Herbiers.[ID Récolteur] = [Collecteurs].[ID Collecteurs]")}};
+        {}};
     copy.oldTables = {QStringLiteral("Observations")};
     CopyTable(copy, old, report);
 }

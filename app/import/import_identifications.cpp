@@ -46,12 +46,7 @@ QString IdentificationDateText(const QVariant& year, const QVariant& month, cons
 
 void ImportDeterminations(OldBase& old, QStringList& report, const ImportKeys& keys)
 {
-    QStringList remaps = {
-        QStringLiteral("UPDATE Déterminations INNER JOIN Taxons ON Déterminations.[ID Taxons] = Taxons.IDKRX "
-                       "SET Déterminations.[ID Taxons] = [Taxons].[ID Taxons]"),
-        QStringLiteral("UPDATE Déterminations INNER JOIN Collecteurs ON Déterminations.[ID Déterminateur] = Collecteurs.IDKRX "
-                       "SET Déterminations.[ID Déterminateur] = [Collecteurs].[ID Collecteurs]"),
-    };
+    QStringList remaps;
     if (BaseHasTable(QStringLiteral("Herbiers")))
         remaps << QStringLiteral("UPDATE Déterminations INNER JOIN Herbiers ON Déterminations.IDHerbier = Herbiers.IDKRX "
                                  "SET Déterminations.KeyParent = [Herbiers].[ID Herbiers] & '-Herbiers' WHERE Déterminations.IDHerbier Is Not Null");

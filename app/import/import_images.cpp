@@ -41,8 +41,7 @@ void ImportImages(OldBase& old, QStringList& report, const ImportKeys& keys)
         QStringLiteral("IMAGES"),
         QStringLiteral("Images"),
         {{QStringLiteral("ID Photographe"), QStringLiteral("Collecteurs")}},
-        {QStringLiteral("UPDATE (Images INNER JOIN Collecteurs ON Images.[ID Photographe] = Collecteurs.IDKRX) "
-                        "SET Images.[ID Photographe] = [Collecteurs].[ID Collecteurs]")}};
+        {}};
     copy.oldTables = {QStringLiteral("Observations")};
     CopyTable(copy, old, report);
     if (!required)

@@ -9,9 +9,7 @@ void ImportInventaires(OldBase& old, QStringList& report)
 {
     // The older layout has no inventory date: every inventory is dated the day of the import.
     const QString today = NowStamp().left(10);
-    QStringList remaps = {QStringLiteral("UPDATE (Inventaires INNER JOIN Localités ON Inventaires.[ID Parcelle] = Localités.IDKRX) "
-                                         "SET Inventaires.[ID Parcelle] = [Localités].[ID Localités]")};
-    remaps << CurrentRecordStatements(QStringLiteral("Inventaires"), QStringLiteral("ID Inventaires"));
+    const QStringList remaps = CurrentRecordStatements(QStringLiteral("Inventaires"), QStringLiteral("ID Inventaires"));
     TableCopy copy{
         QStringLiteral("Inventaires"),
         true,

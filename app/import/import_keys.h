@@ -7,7 +7,7 @@
 
 namespace import {
 
-// Older keys that a later importer reads as another older key before its remaps join on
+// Older keys that a later importer reads as another older key before it looks them up in
 // IDKRX. A person refused as a duplicate of one already imported under the same
 // Collecteur counts as that person, so that its collections, specimens, identifications
 // and photographs keep their author instead of losing it.
@@ -15,7 +15,7 @@ struct ImportKeys
 {
     QHash<qint32, qint32> persons; // older key of a refused duplicate -> older key kept
 
-    // The older person key to join on Collecteurs.IDKRX: the kept one for a duplicate,
+    // The older person key to look up in Collecteurs.IDKRX: the kept one for a duplicate,
     // the key itself otherwise (Null stays Null).
     QVariant Person(const QVariant& olderKey) const
     {

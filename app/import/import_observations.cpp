@@ -35,21 +35,15 @@ void ImportObservations(OldBase& old, QStringList& report, const ImportKeys& key
         QStringLiteral("OBSERVATIONS"),
         QStringLiteral("OBSERVATIONS"),
         {{QStringLiteral("ID Observateur"), QStringLiteral("Collecteurs")}},
-        {QStringLiteral("UPDATE (Observations INNER JOIN Collecteurs ON Observations.[ID Observateur] = Collecteurs.IDKRX) "
-                        "SET Observations.[ID Observateur] = [Collecteurs].[ID Collecteurs]")}};
+        {}};
     copy.oldTables = {QStringLiteral("Observations"), QStringLiteral("CauseMort"), QStringLiteral("TypesMort"), QStringLiteral("Phénologies"), QStringLiteral("Milieux")};
     CopyTable(copy, old, report);
 }
 
 void ImportCollections(OldBase& old, QStringList& report, const ImportKeys& keys)
 {
-    // Each of the two people is remapped on its own: one without counterpart drops the row.
-    QStringList remaps = {
-        QStringLiteral("UPDATE Collections INNER JOIN Collecteurs ON Collections.[ID Collecteur] = Collecteurs.IDKRX "
-                       "SET Collections.[ID Collecteur] = [Collecteurs].[ID Collecteurs]"),
-        QStringLiteral("UPDATE Collections INNER JOIN Collecteurs ON Collections.[ID Botaniste] = Collecteurs.IDKRX "
-                       "SET Collections.[ID Botaniste] = [Collecteurs].[ID Collecteurs]"),
-    };
+    // Each of the two people is looked up on its own: one without counterpart drops the row.
+    QStringList remaps;
     if (BaseHasTable(QStringLiteral("Herbiers")))
         remaps << QStringLiteral("UPDATE Collections INNER JOIN Herbiers ON Collections.IDHerbier = Herbiers.IDKRX "
                                  "SET Collections.KeyParent = [Herbiers].[ID Herbiers] & '-Herbiers' WHERE Collections.IDHerbier Is Not Null");

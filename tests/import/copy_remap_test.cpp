@@ -79,7 +79,7 @@ import::TableCopy individuals()
             QStringLiteral("INDIVIDUS"), QStringLiteral("Individus"), {}, {}};
 }
 
-import::TableCopy observations(const QStringList& remaps)
+import::TableCopy observations()
 {
     return {QStringLiteral("Observations"), true, {}, QStringLiteral("Observations"), QStringLiteral("ID Observation"),
             {{QStringLiteral("ID Observateur"), QStringLiteral("ID Collecteur")},
@@ -87,11 +87,8 @@ import::TableCopy observations(const QStringList& remaps)
              {QStringLiteral("Date Observation"), QStringLiteral("Date observation")},
              {QStringLiteral("Milieu"), QStringLiteral("Milieu")}},
             QStringLiteral("OBSERVATIONS"), QStringLiteral("OBSERVATIONS"),
-            {{QStringLiteral("ID Observateur"), QStringLiteral("Collecteurs")}}, remaps};
+            {{QStringLiteral("ID Observateur"), QStringLiteral("Collecteurs")}}, {}};
 }
-
-const QString kObserverRemap = QStringLiteral("UPDATE (Observations INNER JOIN Collecteurs ON Observations.[ID Observateur] = Collecteurs.IDKRX) "
-                                              "SET Observations.[ID Observateur] = [Collecteurs].[ID Collecteurs]");
 
 class CopyRemap : public ::testing::Test
 {
@@ -126,7 +123,7 @@ protected:
 
 TEST_F(CopyRemap, CopiesRemapsAndReportsRowByRow)
 {
-    const import::ImportOutcome outcome = run({botanists(), individuals(), observations({kObserverRemap})});
+    const import::ImportOutcome outcome = run({botanists(), individuals(), observations()});
     ASSERT_TRUE(outcome.replaced) << outcome.reason.toStdString();
 
     // Botanists: the duplicate name and the missing one refused, each named by its older key.
@@ -200,6 +197,31 @@ TEST_F(CopyRemap, AReferenceWithoutCounterpartInAnOptionalColumnBecomesNull)
     EXPECT_EQ(base->TableDefs(QStringLiteral("Taxons")).FindField(QStringLiteral("ID TaxSup")), nullptr);
     EXPECT_NE(base->TableDefs(QStringLiteral("Taxons")).FindField(QStringLiteral("IDKRX")), nullptr);
     base->Close();
+}
+
+// A reference to a table imported before takes that row's new key as it is copied; one that
+// names no imported row in an optional column is left empty and reported after the copy's own
+// lines; a Null stays Null unreported.
+TEST_F(CopyRemap, AnOptionalReferenceToAnEarlierTableTakesTheNewKeyOrIsLeftEmpty)
+{
+    std::vector<StagingTable> tables = olderTables();
+    tables[1].columns.push_back({QStringLiteral("ID Bot")});
+    tables[1].rows = {{50, QStringLiteral("arbre"), QStringLiteral("rare"), 8},
+                      {51, QStringLiteral("liane"), QStringLiteral("rare"), 77},
+                      {52, QStringLiteral("herbe"), QStringLiteral("rare"), QVariant()}};
+    m_old = support::stagingBase(tables);
+    import::TableCopy plants = individuals();
+    plants.columns.push_back({QStringLiteral("ID Déterminations"), QStringLiteral("ID Bot")});
+    plants.references = {{QStringLiteral("ID Déterminations"), QStringLiteral("Collecteurs")}};
+    const import::ImportOutcome outcome = run({botanists(), plants});
+    ASSERT_TRUE(outcome.replaced) << outcome.reason.toStdString();
+    EXPECT_EQ(query(QStringLiteral("SELECT I.IDKRX, C.Collecteur, I.[ID Déterminations] Is Null FROM Individus AS I "
+                                   "LEFT JOIN Collecteurs AS C ON I.[ID Déterminations] = C.[ID Collecteurs] ORDER BY I.IDKRX")),
+              QStringList({QStringLiteral("50|Velisse|0"), QStringLiteral("51||-1"), QStringLiteral("52||-1")}));
+    const QStringList lines = outcome.report.filter(QStringLiteral("Individus : "));
+    ASSERT_EQ(lines.size(), 2) << outcome.report.join(u'\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Individus : ligne n° 51, ID Déterminations 77 sans correspondance dans Collecteurs, laissé vide"));
+    EXPECT_EQ(lines[1], QStringLiteral("Individus : 3 lignes lues, 3 ajoutées, 0 refusées, 0 retirées, 1 références laissées vides"));
 }
 
 // An older base without the table: the target is emptied, nothing copied, the import goes on.
