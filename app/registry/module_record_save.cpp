@@ -11,6 +11,7 @@
 #include "contract/module_interface.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
+#include "platform/db/jet_quote.h"
 #include "platform/db/recordset.h"
 #include "registry/field_definitions.h"
 #include "registry/host_services.h"
@@ -272,42 +273,54 @@ QStringList DescriptorLists(const QString& module, const QStringList& columns)
     const std::shared_ptr<db::Database> base = MainDB();
     if (!base)
         return QStringList(columns.size(), QString());
-    // One pass over the table for all the columns: a module's rows are many, its list
-    // columns few.
+    // One pass over the table for all the columns, reading only those: a module's rows are
+    // many, its list columns few.
     struct Column
     {
-        db::Field* field = nullptr;
+        int position = -1; // in the statement, when the column can be read
         QStringList kept;
         QSet<QString> seen;
+        QSet<QString> texts; // whole values already split: most rows repeat a few
     };
     std::vector<Column> read(size_t(columns.size()));
     const QString what = QStringLiteral("reading the values of ") + module + u'.';
-    db::RecordsetPtr rows;
-    if (passOver(lcRegistry, what + columns.join(QStringLiteral(", ")), [&] { rows = base->OpenRecordset(module, db::dbOpenTable); })) {
+    const db::TableDef* table = nullptr;
+    if (passOver(lcRegistry, what + columns.join(QStringLiteral(", ")), [&] { table = &base->TableDefs(module); })) {
         // A column that cannot be read gives no list; the others are still read.
+        QStringList selected;
         std::vector<Column*> reading;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            if (passOver(lcRegistry, what + columns[i], [&] { read[size_t(i)].field = &rows->Fields(columns[i]); }))
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (passOver(lcRegistry, what + columns[i], [&] { selected << db::bracketJetName(table->Fields(columns[i]).Name()); })) {
+                read[size_t(i)].position = int(reading.size());
                 reading.push_back(&read[size_t(i)]);
-        passOver(lcRegistry, what + columns.join(QStringLiteral(", ")), [&] {
-            for (; !rows->IsEOF(); rows->MoveNext()) {
-                for (Column* column : reading) {
-                    const QVariant value = column->field->Value();
-                    const QString text = value.isNull() ? QString() : value.toString();
-                    for (const QString& piece : text.split(QLatin1Char(';'))) {
-                        const QString item = piece.trimmed();
-                        if (item.isEmpty())
+            }
+        }
+        if (!reading.empty()) {
+            passOver(lcRegistry, what + columns.join(QStringLiteral(", ")), [&] {
+                db::RecordsetPtr rows = base->OpenRecordset(QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), db::bracketJetName(module)),
+                                                            db::dbOpenForwardOnly);
+                for (; !rows->IsEOF(); rows->MoveNext()) {
+                    for (Column* column : reading) {
+                        const QVariant value = rows->Fields(column->position).Value();
+                        const QString text = value.isNull() ? QString() : value.toString();
+                        if (column->texts.contains(text))
                             continue;
-                        const QString folded = item.toCaseFolded();
-                        if (!column->seen.contains(folded)) {
-                            column->seen.insert(folded);
-                            column->kept.append(item);
+                        column->texts.insert(text);
+                        for (const QString& piece : text.split(QLatin1Char(';'))) {
+                            const QString item = piece.trimmed();
+                            if (item.isEmpty())
+                                continue;
+                            const QString folded = item.toCaseFolded();
+                            if (!column->seen.contains(folded)) {
+                                column->seen.insert(folded);
+                                column->kept.append(item);
+                            }
                         }
                     }
                 }
-            }
-            rows->Close();
-        });
+                rows->Close();
+            });
+        }
     }
     for (const Column& column : read)
         lists << column.kept.join(QLatin1Char(';'));
