@@ -1,6 +1,9 @@
 #include "import/import_herbiers.h"
 
+#include <QHash>
+
 #include <array>
+#include <memory>
 #include <string_view>
 
 #include "common/list_helpers.h"
@@ -81,6 +84,10 @@ QString trimmedBlanks(QString text)
 
 const QString kNoDuplicates = QStringLiteral("< Collection >");
 
+// Normalised herbarium lists kept at most during an import: a base of all different lists
+// takes no more than this.
+constexpr qsizetype kNormalisedKept = 1024;
+
 } // namespace
 
 QString NormaliseDuplicates(const QString& older)
@@ -97,6 +104,8 @@ QString NormaliseDuplicates(const QString& older)
 void ImportHerbiers(OldBase& old, QStringList& report, const ImportKeys& keys)
 {
     const auto fixed = [](const QString& value) { return [value](const OlderRow&) { return QVariant(value); }; };
+    // The same few herbarium lists come back on most sheets: each is normalised once.
+    auto normalised = std::make_shared<QHash<QString, QString>>();
     TableCopy copy{
         QStringLiteral("Herbiers"),
         true,
@@ -111,11 +120,19 @@ void ImportHerbiers(OldBase& old, QStringList& report, const ImportKeys& keys)
          {QStringLiteral("Etat"), {}, {}, fixed(QStringLiteral("Bon"))},
          {QStringLiteral("NbParts"), QStringLiteral("Nombre de parts"),
           [](const QVariant& parts) { return OlderLeadingNumber(parts) > 0 ? parts : QVariant(100); }},
-         {QStringLiteral("Duplicatas"), {}, {}, [](const OlderRow& row) {
+         {QStringLiteral("Duplicatas"), {}, {}, [normalised](const OlderRow& row) {
               // A known herbarium sheet whose older text names its herbarium wrongly.
               if (row(QStringLiteral("ID Observation")).toInt() == 33871)
                   return QVariant(QStringLiteral("NY"));
-              const QString duplicates = NormaliseDuplicates(row(QStringLiteral("Herbiers")).toString());
+              const QString older = row(QStringLiteral("Herbiers")).toString();
+              auto known = normalised->constFind(older);
+              if (known == normalised->constEnd()) {
+                  const QString made = NormaliseDuplicates(older);
+                  if (normalised->size() >= kNormalisedKept)
+                      normalised->clear();
+                  known = normalised->insert(older, made);
+              }
+              const QString& duplicates = *known;
               return QVariant(duplicates.isEmpty() ? kNoDuplicates : duplicates);
           }},
          {QStringLiteral("Contenu"), {}, {}, fixed(QStringLiteral("Feuilles;Rameaux"))},

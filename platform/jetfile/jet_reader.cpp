@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -134,6 +135,10 @@ private:
     QString m_stagedName; // the table the rows go to first
     int m_counter = -1; // the column numbered by Jet, if any
     std::vector<Column> m_columns;
+    // A row's cracked fields and copied values, kept from row to row: most rows are short,
+    // and libmdb's buffer is sized for the most columns a table can have.
+    std::vector<MdbField> m_fields = std::vector<MdbField>(MDB_MAX_COLS);
+    std::vector<RawValue> m_raw;
 };
 
 void TableCopy::define(db::Database& staging)
@@ -276,14 +281,15 @@ void TableCopy::copyRow(db::Recordset& target, int start, int length)
 {
     if (start < 0 || length <= 0 || start + length > m_mdb->fmt->pg_size)
         damaged(m_name);
-    std::vector<MdbField> fields(MDB_MAX_COLS);
-    const int count = mdb_crack_row(m_table, start, size_t(length), fields.data());
+    std::fill_n(m_fields.begin(), m_table->num_cols, MdbField{});
+    const int count = mdb_crack_row(m_table, start, size_t(length), m_fields.data());
     if (count != int(m_table->num_cols))
         damaged(m_name);
     // The values are copied out first: reading a long value reuses libmdb's page buffers.
-    std::vector<RawValue> raw(m_columns.size());
+    std::vector<RawValue>& raw = m_raw;
+    raw.assign(m_columns.size(), RawValue{});
     for (int i = 0; i < count; ++i) {
-        const MdbField& f = fields[size_t(i)];
+        const MdbField& f = m_fields[size_t(i)];
         if (f.colnum < 0 || f.colnum >= int(raw.size()) || f.siz < 0
             || (f.siz > 0 && (f.start < 0 || f.start + f.siz > m_mdb->fmt->pg_size)))
             damaged(m_name);
