@@ -471,15 +471,13 @@ double OlderLeadingNumber(const QVariant& older)
 QStringList CurrentRecordStatements(const QString& table, const QString& column)
 {
     const QString key = bracketed(QStringLiteral("ID ") + table);
-    // The current records less those with a current sibling of a lower key.
-    const QString beaten = QStringLiteral("SELECT L.%1 FROM %2 AS L INNER JOIN %2 AS E ON L.[ID Individus] = E.[ID Individus] "
-                                          "WHERE L.Valid = True AND E.Valid = True AND E.%1 < L.%1")
-                               .arg(key, bracketed(table));
+    // Each individual's current record of the lowest key, found in one pass over the table.
+    const QString current = QStringLiteral("SELECT [ID Individus], Min(%1) AS Courant FROM %2 WHERE Valid = True GROUP BY [ID Individus]")
+                                .arg(key, bracketed(table));
     // Only the individuals that have one are cleared: a whole-table write would rewrite every row.
     return {QStringLiteral("UPDATE Individus SET Individus.%1 = Null WHERE Individus.%1 Is Not Null").arg(bracketed(column)),
-            QStringLiteral("UPDATE Individus INNER JOIN %2 ON Individus.[ID Individus] = %2.[ID Individus] SET Individus.%1 = %2.%3 "
-                           "WHERE %2.Valid = True AND %2.%3 Not In (%4)")
-                .arg(bracketed(column), bracketed(table), key, beaten)};
+            QStringLiteral("UPDATE Individus INNER JOIN (%2) AS C ON Individus.[ID Individus] = C.[ID Individus] SET Individus.%1 = C.Courant")
+                .arg(bracketed(column), current)};
 }
 
 void ShowImportStatus(const QString& text)

@@ -144,7 +144,7 @@ const FunctionForm functionForms[] = {
     {"IIF", nullptr, 3},           {"ISNULL", nullptr, 1},       {"VAL", "jet_val", 1},
     {"TRIM", "trim", 1},           {"TRIM$", "trim", 1},         {"LCASE", "jet_lcase", 1},
     {"UCASE", "jet_ucase", 1},     {"STRCONV", "jet_strconv", 2}, {"COUNT", "count", 1},
-    {"FIRST", "jet_first", 1},
+    {"FIRST", "jet_first", 1},     {"MIN", "min", 1},
 };
 
 // ---------------------------------------------------------------------------------------------

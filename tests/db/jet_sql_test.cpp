@@ -33,14 +33,14 @@ TEST_F(JetSelect, StatementsGiveJetRows)
     }
 }
 
-TEST_F(JetSelect, CountStatementGroupsWithFirst)
+TEST_F(JetSelect, GroupingCountsAndTakesTheFirstAndTheLeast)
 {
     const Rows rows = select(
         QStringLiteral("SELECT First([Individus].[ID Individus]) AS [Individu],First([Individus].[ID Individus]) AS [ID Individus],"
-                       "[Taxons].[Taxon] AS [Nom],Count([Individus].[ID Individus]) AS [N]\r\n"
+                       "[Taxons].[Taxon] AS [Nom],Count([Individus].[ID Individus]) AS [N],Min([Individus].[ID Individus]) AS [Premier]\r\n"
                        "FROM (Individus LEFT JOIN Taxons ON [Individus].[ID Taxons]=[Taxons].[ID Taxons])\r\n"
                        "WHERE ([Individus].[ID Individus] < 14)\r\nGROUP BY [Taxons].[Taxon]\r\nORDER BY [Taxons].[Taxon]"));
-    EXPECT_EQ(rows, (Rows{{"12", "12", "  Canina ", "1"}, {"13", "13", "alba", "1"}}));
+    EXPECT_EQ(rows, (Rows{{"12", "12", "  Canina ", "1", "12"}, {"13", "13", "alba", "1", "13"}}));
 }
 
 TEST_F(JetSelect, CalculatedColumnsGetJetNames)
