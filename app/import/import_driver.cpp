@@ -11,6 +11,8 @@
 #include "import/leftovers.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
+#include "platform/db/page_cache.h"
+#include "registry/host_services.h"
 #include "registry/module_loading.h"
 #include "registry/module_registry.h"
 #include "session/base_context.h"
@@ -23,6 +25,10 @@ QString ImportWorkFile(const QString& basePath)
 }
 
 namespace {
+
+// The work copy's page cache while the importers run: the tables are written once through,
+// and the engine sorts each index it builds in as much memory as the cache may hold.
+constexpr int kWorkCacheKiB = 16384;
 
 // Opens the work file as the run's base, never as the user's; raises with the context's
 // reason when it does not.
@@ -72,13 +78,16 @@ ImportOutcome ImportIntoCopy(const QString& basePath, OldBase& old, const std::v
         CreateExampleQueries();
         context.close();
         openWork(context, work);
+        db::SetPageCache(*MainDB(), kWorkCacheKiB);
         ShowImportStatus(QStringLiteral("Début de l'importation..."));
         for (const Importer& importer : importers)
             importer(old, outcome.report);
         DropImportIndexes();
         RebuildTabEditDescriptors();
+        // The module tables get their relations back here, within the smaller cache, rather
+        // than at the reopening, which checks that the copy opens as a base.
+        CreateModuleTables();
         context.close();
-        // The reopening gives the module tables their relations back.
         openWork(context, work);
         context.close();
         const QString integrity = db::CheckIntegrity(work);
