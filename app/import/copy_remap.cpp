@@ -493,13 +493,9 @@ QVariant SpecimenChild(const QVariant& specimenKey)
 QStringList CurrentRecordStatements(const QString& table, const QString& column)
 {
     const QString key = bracketed(QStringLiteral("ID ") + table);
-    // Each individual's current record of the lowest key, found in one pass over the table.
-    const QString current = QStringLiteral("SELECT [ID Individus], Min(%1) AS Courant FROM %2 WHERE Valid = True GROUP BY [ID Individus]")
-                                .arg(key, bracketed(table));
-    // Only the individuals that have one are cleared: a whole-table write would rewrite every row.
-    return {QStringLiteral("UPDATE Individus SET Individus.%1 = Null WHERE Individus.%1 Is Not Null").arg(bracketed(column)),
-            QStringLiteral("UPDATE Individus INNER JOIN (%2) AS C ON Individus.[ID Individus] = C.[ID Individus] SET Individus.%1 = C.Courant")
-                .arg(bracketed(column), current)};
+    return {QStringLiteral("UPDATE Individus SET Individus.%1 = (SELECT Min(C.%2) FROM %3 AS C WHERE C.[ID Individus] = Individus.[ID Individus] "
+                           "AND C.Valid = True)")
+                .arg(bracketed(column), key, bracketed(table))};
 }
 
 void ShowImportStatus(const QString& text)

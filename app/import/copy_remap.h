@@ -110,7 +110,7 @@ QVariant SpecimenChild(const QVariant& specimenKey);
 // The statements that give each individual, in `column` of Individus, the record of the
 // module `table` marked current by its Boolean work column Valid; of several, the one with
 // the lowest new key. An individual without one is left empty. Valid carries no index: on so
-// few distinct values it would lead the engine to compare every pair of current records.
+// few distinct values the engine would read the table through it rather than by individual.
 QStringList CurrentRecordStatements(const QString& table, const QString& column);
 
 // Shows a step of the import in the main window's status label as it stands; nothing
