@@ -70,7 +70,7 @@ QString unquote(const QString& text)
 
 } // namespace
 
-void bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
+void bindValue(sqlite3_stmt* statement, int index, const QVariant& value, QByteArray& kept)
 {
     if (!value.isValid()) {
         sqlite3_bind_null(statement, index);
@@ -83,19 +83,17 @@ void bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
     case QMetaType::Double: case QMetaType::Float:
         sqlite3_bind_double(statement, index, value.toDouble());
         return;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        if (bytes.isEmpty())
+    case QMetaType::QByteArray:
+        kept = value.toByteArray();
+        if (kept.isEmpty())
             sqlite3_bind_zeroblob(statement, index, 0);
         else
-            sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob64(statement, index, kept.constData(), sqlite3_uint64(kept.size()), SQLITE_STATIC);
         return;
-    }
-    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime: {
-        const QByteArray text = dateText(value).toUtf8();
-        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime:
+        kept = dateText(value).toUtf8();
+        sqlite3_bind_text(statement, index, kept.constData(), int(kept.size()), SQLITE_STATIC);
         return;
-    }
     default:
         break;
     }
@@ -104,8 +102,8 @@ void bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
         return;
     }
     // A text of length 0 is a value, never Null: bind a real empty text.
-    const QByteArray text = value.toString().toUtf8();
-    sqlite3_bind_text(statement, index, text.isNull() ? "" : text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    kept = value.toString().toUtf8();
+    sqlite3_bind_text(statement, index, kept.isNull() ? "" : kept.constData(), int(kept.size()), SQLITE_STATIC);
 }
 
 namespace {
@@ -496,6 +494,8 @@ QVariant coerceToField(const QVariant& value, int jetType)
             return value;
         return QVariant(value.toString().toUtf8());
     default:
+        if (value.typeId() == QMetaType::QString)
+            return value;
         if (value.typeId() == QMetaType::QByteArray)
             return QVariant(QString::fromUtf8(value.toByteArray()));
         if (value.typeId() == QMetaType::Bool)
