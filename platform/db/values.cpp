@@ -147,8 +147,6 @@ public:
         if (zone ? m_zone != zone : !m_zone.isNull()) {
             m_slots.fill(Slot{});
             m_zone = zone ? QByteArray(zone) : QByteArray();
-            // localtime_r reads the zone only when tzset or mktime asks it to.
-            tzset();
         }
         const qint64 key = day.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
         Slot& slot = m_slots[size_t(quint64(key) * 0x9E3779B97F4A7C15ull >> 56) % m_slots.size()];
@@ -251,8 +249,11 @@ class ParsedMoments final : public LocalMoments
 protected:
     QDateTime make(QDate day, QTime time) override
     {
+        // Made first: its mktime has the C library read the zone again, so that the look
+        // for a change near it, which does not, sees the zone as it now is.
+        QDateTime direct(day, time);
         if (!m_changes.near(day, time))
-            return QDateTime(day, time);
+            return direct;
         return QDateTime::fromString(QStringLiteral("%1 %2").arg(day.toString(QStringLiteral("yyyy/MM/dd")),
                                                                 time.toString(QStringLiteral("hh:mm:ss"))),
                                      QLatin1String(kDateFormat));
