@@ -108,6 +108,20 @@ db::DatabasePtr buildBase(const QString& path, int rows, bool grouped = false)
     return base;
 }
 
+// The base's file opened by SQLite alone, read-only, with the page cache of the layer's
+// connection; null (the benchmark failed) when it cannot be opened.
+sqlite3* openRawReader(const db::Database& base, benchmark::State& state)
+{
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(base.Name().toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot open");
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    sqlite3_exec(handle, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr);
+    return handle;
+}
+
 // The 100,000 rows added one Update at a time, each committed.
 void BM_AddNewUpdate100k(benchmark::State& state)
 {
@@ -273,13 +287,9 @@ BENCHMARK(BM_ForwardOnlyRead100kWithDates)->Unit(benchmark::kMillisecond)->UseRe
 void BM_ForwardOnlyRead100kWithDatesRawSqlite(benchmark::State& state)
 {
     db::Database& base = datedBase();
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(base.Name().toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        state.SkipWithError("cannot open");
-        sqlite3_close(handle);
+    sqlite3* handle = openRawReader(base, state);
+    if (!handle)
         return;
-    }
-    sqlite3_exec(handle, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr); // as the layer's connection
     qint64 rowsRead = 0;
     for (auto _ : state) {
         sqlite3_stmt* statement = nullptr;
@@ -422,13 +432,9 @@ BENCHMARK(BM_DistinctRowTwoLeftJoinsFirstPageWithStatistics)->Unit(benchmark::kM
 void BM_Seek10kPrimaryKeyRawSqlite(benchmark::State& state)
 {
     db::Database& base = sharedBase();
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(base.Name().toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        state.SkipWithError("cannot open");
-        sqlite3_close(handle);
+    sqlite3* handle = openRawReader(base, state);
+    if (!handle)
         return;
-    }
-    sqlite3_exec(handle, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr); // as the layer's connection
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(handle, "SELECT * FROM \"Herbiers\" WHERE \"ID Herbiers\" = ?1", -1, &statement, nullptr);
     QRandomGenerator generator(7);
