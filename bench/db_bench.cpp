@@ -1,6 +1,7 @@
 // Speed of the database layer on a module-like table of 100,000 rows: adding the rows through
 // AddNew/Update, reading a page of 500 rows at position 90,000 of a dynaset, seeking keys, and
-// the query window's statement (Jet SQL) joining the rows to a table of 1,000 taxa. Also: adds
+// the query window's statement (Jet SQL) joining the rows to a table of 1,000 taxa, each beside
+// SQLite alone where it says so; reading 100,000 rows with a date column once in order. Also: adds
 // through a dynaset at two sizes of table, the memory a dynaset of 1,000,000 rows takes, a
 // seek beside the same read in SQLite alone, and the read-only check of a file that comes
 // before every opening.
@@ -9,11 +10,14 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <QDate>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTime>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "bench_run.h"
 #include "platform/db/database.h"
@@ -104,6 +108,20 @@ db::DatabasePtr buildBase(const QString& path, int rows, bool grouped = false)
     return base;
 }
 
+// The base's file opened by SQLite alone, read-only, with the page cache of the layer's
+// connection; null (the benchmark failed) when it cannot be opened.
+sqlite3* openRawReader(const db::Database& base, benchmark::State& state)
+{
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(base.Name().toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot open");
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    sqlite3_exec(handle, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr);
+    return handle;
+}
+
 // The 100,000 rows added one Update at a time, each committed.
 void BM_AddNewUpdate100k(benchmark::State& state)
 {
@@ -137,6 +155,164 @@ void BM_AddNewUpdate100kInOneTransaction(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_AddNewUpdate100kInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same rows into SQLite alone in the same run: a table of the same columns and indexes,
+// one prepared INSERT, one transaction. The texts are made as above, so that the ratio is
+// the layer's cost over the engine's.
+void BM_AddNewUpdate100kRawSqlite(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<QTemporaryDir>();
+        state.ResumeTiming();
+        sqlite3* handle = nullptr;
+        sqlite3_open(folder->filePath(QStringLiteral("raw.db")).toUtf8().constData(), &handle);
+        // As the layer's connection writes.
+        sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32000", nullptr, nullptr, nullptr);
+        sqlite3_exec(handle,
+                     "CREATE TABLE Herbiers (\"ID Herbiers\" INTEGER PRIMARY KEY AUTOINCREMENT, Nom TEXT, Genre TEXT, \"Espèce\" TEXT, "
+                     "\"Récolteur\" TEXT, Note TEXT, Altitude REAL, Latitude REAL, \"ID Individus\" INTEGER, Nombre INTEGER, "
+                     "KeyParent TEXT, DateCreate TEXT, DateModify TEXT, Locked INTEGER, \"ID Taxons\" INTEGER);"
+                     "CREATE UNIQUE INDEX Nom ON Herbiers (Nom)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(handle, "INSERT INTO Herbiers VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+        auto bindText = [insert](int slot, const QString& text) {
+            const QByteArray bytes = text.toUtf8();
+            sqlite3_bind_text(insert, slot, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        };
+        const QString stamp = QStringLiteral("2024/05/17 10:31:07");
+        bool written = true;
+        for (int i = 0; i < kRows; ++i) {
+            bindText(1, QStringLiteral("Échantillon %1").arg(i));
+            bindText(2, QStringLiteral("Quercus"));
+            bindText(3, QStringLiteral("robur"));
+            bindText(4, QStringLiteral("Dupré, J."));
+            bindText(5, QStringLiteral("Lisière de forêt, sol calcaire."));
+            sqlite3_bind_double(insert, 6, 120.5 + i % 300);
+            sqlite3_bind_double(insert, 7, 45.0 + (i % 1000) / 1000.0);
+            sqlite3_bind_int(insert, 8, i / 3 + 1);
+            sqlite3_bind_int(insert, 9, i % 20);
+            bindText(10, QStringLiteral("Individus:%1").arg(i / 3 + 1));
+            bindText(11, stamp);
+            bindText(12, stamp);
+            sqlite3_bind_int(insert, 13, i % 7 == 0 ? -1 : 0);
+            sqlite3_bind_int(insert, 14, int(quint32(i) * 7919u % kTaxa) + 1);
+            written = sqlite3_step(insert) == SQLITE_DONE && written;
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(handle);
+        if (!written)
+            state.SkipWithError("a row was not written");
+        state.PauseTiming();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_AddNewUpdate100kRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A table of 100,000 rows with a date column whose moments all differ (9,000 days, a time
+// of day each), as an older base's records have them; written once, closed, opened again.
+db::Database& datedBase()
+{
+    static QTemporaryDir folder;
+    static db::DatabasePtr base = [] {
+        const QString path = folder.filePath(QStringLiteral("dated.obx"));
+        {
+            db::DatabasePtr built = db::CreateDatabase(path);
+            db::TableDefPtr table = built->CreateTableDef(QStringLiteral("Relevés"));
+            db::FieldPtr key = table->CreateField(QStringLiteral("ID Relevés"), db::dbLong);
+            key->setAttributes(db::dbAutoIncrField);
+            table->AppendField(key);
+            table->AppendField(table->CreateField(QStringLiteral("Nom"), db::dbText, 50));
+            table->AppendField(table->CreateField(QStringLiteral("Date"), db::dbDate));
+            table->AppendField(table->CreateField(QStringLiteral("Altitude"), db::dbDouble));
+            table->AppendField(table->CreateField(QStringLiteral("Nombre"), db::dbLong));
+            built->AppendTableDef(table);
+            db::RecordsetPtr records = built->OpenRecordset(QStringLiteral("Relevés"));
+            db::Field& nom = records->Fields(QStringLiteral("Nom"));
+            db::Field& date = records->Fields(QStringLiteral("Date"));
+            db::Field& altitude = records->Fields(QStringLiteral("Altitude"));
+            db::Field& nombre = records->Fields(QStringLiteral("Nombre"));
+            const QDate first(2000, 1, 1);
+            built->BeginTrans();
+            for (int i = 0; i < kRows; ++i) {
+                records->AddNew();
+                nom.setValue(QStringLiteral("Relevé %1").arg(i));
+                const QTime time = QTime(0, 0).addSecs((i * 37) % 86400);
+                date.setValue(first.addDays(i % 9000).toString(QStringLiteral("yyyy/MM/dd ")) + time.toString(QStringLiteral("hh:mm:ss")));
+                altitude.setValue(120.5 + i % 300);
+                nombre.setValue(i % 20);
+                records->Update();
+            }
+            built->CommitTrans();
+            built->Close();
+        }
+        return db::OpenDatabase(path);
+    }();
+    return *base;
+}
+
+// The 100,000 rows read once in order through a forward-only recordset, every field's value.
+void BM_ForwardOnlyRead100kWithDates(benchmark::State& state)
+{
+    db::Database& base = datedBase();
+    qint64 dates = 0;
+    for (auto _ : state) {
+        db::RecordsetPtr rows = base.OpenRecordset(QStringLiteral("SELECT * FROM Relevés"), db::dbOpenForwardOnly);
+        const int count = rows->FieldCount();
+        std::vector<db::Field*> fields;
+        for (int i = 0; i < count; ++i)
+            fields.push_back(&rows->Fields(i));
+        for (; !rows->IsEOF(); rows->MoveNext())
+            for (db::Field* field : fields) {
+                const QVariant value = field->Value();
+                dates += value.typeId() == QMetaType::QDateTime;
+                benchmark::DoNotOptimize(value);
+            }
+        rows->Close();
+    }
+    if (dates != qint64(state.iterations()) * kRows)
+        state.SkipWithError("the dates were not read as moments");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ForwardOnlyRead100kWithDates)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same file read by SQLite alone: one statement stepped through, each column taken as
+// the program's values (numbers, texts; the date as its stored text).
+void BM_ForwardOnlyRead100kWithDatesRawSqlite(benchmark::State& state)
+{
+    db::Database& base = datedBase();
+    sqlite3* handle = openRawReader(base, state);
+    if (!handle)
+        return;
+    qint64 rowsRead = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(handle, "SELECT * FROM \"Relevés\"", -1, &statement, nullptr);
+        auto text = [statement](int column) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)), sqlite3_column_bytes(statement, column));
+        };
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(QVariant(qlonglong(sqlite3_column_int64(statement, 0))));
+            benchmark::DoNotOptimize(QVariant(text(1)));
+            benchmark::DoNotOptimize(QVariant(text(2)));
+            benchmark::DoNotOptimize(QVariant(sqlite3_column_double(statement, 3)));
+            benchmark::DoNotOptimize(QVariant(qlonglong(sqlite3_column_int64(statement, 4))));
+            ++rowsRead;
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(handle);
+    if (rowsRead != qint64(state.iterations()) * kRows)
+        state.SkipWithError("the rows were not all read");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ForwardOnlyRead100kWithDatesRawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 
 // One base of 100,000 rows and its taxa, shared by the reading benchmarks.
@@ -256,13 +432,9 @@ BENCHMARK(BM_DistinctRowTwoLeftJoinsFirstPageWithStatistics)->Unit(benchmark::kM
 void BM_Seek10kPrimaryKeyRawSqlite(benchmark::State& state)
 {
     db::Database& base = sharedBase();
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(base.Name().toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        state.SkipWithError("cannot open");
-        sqlite3_close(handle);
+    sqlite3* handle = openRawReader(base, state);
+    if (!handle)
         return;
-    }
-    sqlite3_exec(handle, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr); // as the layer's connection
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(handle, "SELECT * FROM \"Herbiers\" WHERE \"ID Herbiers\" = ?1", -1, &statement, nullptr);
     QRandomGenerator generator(7);

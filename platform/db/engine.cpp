@@ -169,7 +169,7 @@ Statement::Statement(Engine* engine, sqlite3_stmt* statement, CacheEntry* cached
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : m_engine(other.m_engine), m_statement(other.m_statement), m_cached(other.m_cached)
+    : m_engine(other.m_engine), m_statement(other.m_statement), m_cached(other.m_cached), m_bound(std::move(other.m_bound))
 {
     other.m_statement = nullptr;
     other.m_cached = nullptr;
@@ -182,6 +182,8 @@ Statement::~Statement()
     if (m_cached) {
         sqlite3_reset(m_statement);
         sqlite3_clear_bindings(m_statement);
+        for (QByteArray& bytes : m_cached->bound)
+            bytes.clear();
         m_engine->release(m_cached);
     } else {
         sqlite3_finalize(m_statement);
@@ -190,7 +192,10 @@ Statement::~Statement()
 
 void Statement::bind(int index, const QVariant& value)
 {
-    bindValue(m_statement, index, value);
+    std::vector<QByteArray>& kept = bound();
+    if (kept.size() < size_t(index))
+        kept.resize(size_t(index));
+    bindValue(m_statement, index, value, kept[size_t(index) - 1]);
 }
 
 bool Statement::step()

@@ -488,14 +488,14 @@ void RecordsetCore::update()
     }
     if (m_mode == dbEditAdd) {
         const qint64 rowid = insertRow();
-        const QVariantList written = m_buffer;
+        const QVariantList written = std::move(m_buffer);
         leaveEdit();
         inserted(rowid, written);
         return;
     }
     updateRow();
     const std::vector<bool> changed = m_changed;
-    const QVariantList written = m_buffer;
+    const QVariantList written = std::move(m_buffer);
     const qint64 rowid = m_editRowid;
     leaveEdit();
     updated(m_key, rowid, changed, written);

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "platform/db/collation.h"
@@ -69,7 +70,7 @@ QString unquote(const QString& text)
 
 } // namespace
 
-void bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
+void bindValue(sqlite3_stmt* statement, int index, const QVariant& value, QByteArray& kept)
 {
     if (!value.isValid()) {
         sqlite3_bind_null(statement, index);
@@ -82,19 +83,17 @@ void bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
     case QMetaType::Double: case QMetaType::Float:
         sqlite3_bind_double(statement, index, value.toDouble());
         return;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        if (bytes.isEmpty())
+    case QMetaType::QByteArray:
+        kept = value.toByteArray();
+        if (kept.isEmpty())
             sqlite3_bind_zeroblob(statement, index, 0);
         else
-            sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob64(statement, index, kept.constData(), sqlite3_uint64(kept.size()), SQLITE_STATIC);
         return;
-    }
-    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime: {
-        const QByteArray text = dateText(value).toUtf8();
-        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime:
+        kept = dateText(value).toUtf8();
+        sqlite3_bind_text(statement, index, kept.constData(), int(kept.size()), SQLITE_STATIC);
         return;
-    }
     default:
         break;
     }
@@ -103,8 +102,8 @@ void bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
         return;
     }
     // A text of length 0 is a value, never Null: bind a real empty text.
-    const QByteArray text = value.toString().toUtf8();
-    sqlite3_bind_text(statement, index, text.isNull() ? "" : text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    kept = value.toString().toUtf8();
+    sqlite3_bind_text(statement, index, kept.isNull() ? "" : kept.constData(), int(kept.size()), SQLITE_STATIC);
 }
 
 namespace {
@@ -161,7 +160,7 @@ public:
     virtual ~LocalMoments() = default;
 
 protected:
-    virtual QDateTime make(QDate day, QTime time) const { return QDateTime(day, time); }
+    virtual QDateTime make(QDate day, QTime time) { return QDateTime(day, time); }
 
 private:
     struct Slot
@@ -173,6 +172,23 @@ private:
     std::array<Slot, 256> m_slots{};
     QByteArray m_zone;
 };
+
+// The zone's offset at that moment; nullopt when the C library cannot tell.
+std::optional<long> offsetAt(std::time_t at, std::tm* local = nullptr)
+{
+    std::tm broken{};
+    if (!localtime_r(&at, &broken))
+        return std::nullopt;
+    if (local)
+        *local = broken;
+    return broken.tm_gmtoff;
+}
+
+// Whether the offset at that moment is the one at two days before and two days after it.
+bool sameOffsetAround(std::time_t at, long offset)
+{
+    return offsetAt(at - 2 * 86400) == offset && offsetAt(at + 2 * 86400) == offset;
+}
 
 // Whether the zone's clock changes within two days of that local time (or the C library
 // cannot tell): near a change, a time may be skipped or come twice, and Qt's parser then
@@ -190,27 +206,61 @@ bool nearClockChange(QDate day, QTime time)
     const std::time_t at = std::mktime(&local);
     if (at == std::time_t(-1))
         return true;
-    for (const std::time_t around : {at - 2 * 86400, at + 2 * 86400}) {
-        std::tm other{};
-        if (!localtime_r(&around, &other) || other.tm_gmtoff != local.tm_gmtoff)
-            return true;
-    }
-    return false;
+    return !sameOffsetAround(at, local.tm_gmtoff);
 }
+
+// The same answer found without mktime, which glibc makes look at the time-zone file again
+// at each call: the moment is guessed from the last offset found, and taken when the zone
+// shows exactly that local time there. Such a moment is the one mktime finds, unless the time
+// comes twice, and then the clock changes between the two, within two days of either: near
+// a change either way. A guess that misses (a change, a skipped time) asks mktime.
+class ClockChanges
+{
+public:
+    bool near(QDate day, QTime time)
+    {
+        const qint64 local = (day.toJulianDay() - kEpochDay) * 86400 + time.msecsSinceStartOfDay() / 1000;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const qint64 guess = local - m_offset;
+            const auto at = std::time_t(guess);
+            std::tm shown{};
+            const std::optional<long> offset = qint64(at) == guess ? offsetAt(at, &shown) : std::nullopt;
+            if (!offset)
+                break;
+            if (shown.tm_year == day.year() - 1900 && shown.tm_mon == day.month() - 1 && shown.tm_mday == day.day()
+                && shown.tm_hour == time.hour() && shown.tm_min == time.minute() && shown.tm_sec == time.second())
+                return !sameOffsetAround(at, *offset);
+            if (*offset == m_offset)
+                break;
+            m_offset = *offset;
+        }
+        return nearClockChange(day, time);
+    }
+
+private:
+    static constexpr qint64 kEpochDay = 2440588; // 1970/01/01
+    long m_offset = 0;
+};
 
 // A moment of the stored form as Qt's parser reads it: made directly away from a change of
 // the clock, by the parser itself near one.
 class ParsedMoments final : public LocalMoments
 {
 protected:
-    QDateTime make(QDate day, QTime time) const override
+    QDateTime make(QDate day, QTime time) override
     {
-        if (!nearClockChange(day, time))
-            return QDateTime(day, time);
+        // Made first: its mktime has the C library read the zone again, so that the look
+        // for a change near it, which does not, sees the zone as it now is.
+        QDateTime direct(day, time);
+        if (!m_changes.near(day, time))
+            return direct;
         return QDateTime::fromString(QStringLiteral("%1 %2").arg(day.toString(QStringLiteral("yyyy/MM/dd")),
                                                                 time.toString(QStringLiteral("hh:mm:ss"))),
                                      QLatin1String(kDateFormat));
     }
+
+private:
+    ClockChanges m_changes;
 };
 
 // A day alone at its midnight, as QDateTime(day, midnight) makes it.
@@ -445,6 +495,8 @@ QVariant coerceToField(const QVariant& value, int jetType)
             return value;
         return QVariant(value.toString().toUtf8());
     default:
+        if (value.typeId() == QMetaType::QString)
+            return value;
         if (value.typeId() == QMetaType::QByteArray)
             return QVariant(QString::fromUtf8(value.toByteArray()));
         if (value.typeId() == QMetaType::Bool)

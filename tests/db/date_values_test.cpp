@@ -43,14 +43,16 @@ std::string described(const QVariant& value)
         .toStdString();
 }
 
-// Runs under the zone TZ names, as the C library and Qt's local time read it.
+// Runs under the zone TZ names, as the C library and Qt's local time read it; announced to
+// the C library by tzset, or only set, as a program that changes TZ may leave it.
 class Zone
 {
 public:
-    explicit Zone(const char* name) : m_before(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    explicit Zone(const char* name, bool announced = true) : m_before(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
     {
         qputenv("TZ", name);
-        tzset();
+        if (announced)
+            tzset();
     }
     ~Zone()
     {
@@ -153,6 +155,24 @@ TEST_F(DateValues, ReadAsQtReadsTheStoredFormInZonesWhoseClocksJump)
                     EXPECT_EQ(values[i], expected[i]) << m_texts[qsizetype(i)].toStdString();
             }
         }
+    }
+}
+
+TEST_F(DateValues, ReadAsQtReadsThemAfterTheZoneChangesWithoutTzset)
+{
+    // The C library last read UTC; Paris is only set. The first moment read there is one the
+    // clock skips, or one it shows twice.
+    for (const QString& text : {QStringLiteral("2024/03/31 02:30:00"), QStringLiteral("2024/10/27 02:30:00")}) {
+        SCOPED_TRACE(text.toStdString());
+        const Zone utc("UTC");
+        read(db::dbOpenDynaset);
+        const Zone paris("Europe/Paris", false);
+        db::RecordsetPtr rows = m_base->OpenRecordset(
+            QStringLiteral("SELECT Quand FROM Relevés WHERE ID = %1").arg(m_texts.indexOf(text) + 1), db::dbOpenDynaset);
+        ASSERT_FALSE(rows->IsEOF());
+        const std::string value = described(rows->Fields(0).Value());
+        rows->Close();
+        EXPECT_EQ(value, described(qtReading(text)));
     }
 }
 

@@ -31,6 +31,7 @@ struct CacheEntry
     sqlite3_stmt* statement = nullptr;
     bool inUse = false;
     bool orphan = false;
+    std::vector<QByteArray> bound; // see Statement::m_bound; kept for the next use
 };
 
 class Cursor
@@ -70,6 +71,10 @@ private:
     Engine* m_engine;
     sqlite3_stmt* m_statement;
     CacheEntry* m_cached; // null for an uncached statement
+    // The texts and bytes bound, by index, held until the statement lets go of them: SQLite
+    // reads them where they are instead of copying each. A cached statement keeps its list.
+    std::vector<QByteArray> m_bound;
+    std::vector<QByteArray>& bound() { return m_cached ? m_cached->bound : m_bound; }
 };
 
 // Whether writes to the file at path wait beside it, in its write-ahead log, for the last

@@ -20,7 +20,9 @@ QDateTime storedMoment(const QString& text);
 // the text as it is when it names neither.
 QVariant dateOfText(const QString& text);
 
-void bindValue(sqlite3_stmt* statement, int index, const QVariant& value);
+// Binds the value without SQLite copying it: a text or bytes are held in `kept`, which must
+// outlive the binding (until the statement is cleared, finalized or bound again there).
+void bindValue(sqlite3_stmt* statement, int index, const QVariant& value, QByteArray& kept);
 QVariant readValue(sqlite3_stmt* statement, int column, int jetType);
 // A column's value packed in a few bytes (a tag, then the number or the UTF-8 text), for
 // keeping many rows: unpackValue gives back what readValue gives, and moves `p` past it.
