@@ -183,8 +183,6 @@ bool linksAtCopy(const TableCopy& copy, const OlderReference& reference)
 // reference left empty), which the report gives after the copy's own.
 QStringList copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringList& report, CopyCounts& counts)
 {
-    // A module row whose individual was not imported goes; so does one whose required
-    // reference names no imported row; an optional reference without counterpart is left empty.
     // Each table's new keys are read once, however many columns look them up.
     std::map<QString, NewKeys> newKeys;
     const auto keysOf = [&](const QString& table) -> const NewKeys* {
@@ -193,6 +191,8 @@ QStringList copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QS
             found = newKeys.emplace(table, NewKeys(base, table)).first;
         return &found->second;
     };
+    // A module row whose individual was not imported goes; so does one whose required
+    // reference names no imported row; an optional reference without counterpart is left empty.
     std::vector<Link> links;
     if (copy.moduleTable)
         links.push_back({nullptr, nullptr, true, keysOf(QStringLiteral("Individus")), {}});
@@ -376,9 +376,9 @@ void remap(const TableCopy& copy, db::Database& base, QStringList& report, CopyC
     if (!copy.transformName.isEmpty())
         ShowImportStatus(QStringLiteral("Transformation des données ") + copy.transformName);
     db::TableDef& def = base.TableDefs(copy.table);
-    // The statements that pick each individual's current record join a module table to
-    // itself on its individual. Indexed once the rows are in: one build of the index costs
-    // less than moving its entries at each row written.
+    // The statement that picks each individual's current record reads the module's rows by
+    // individual. Indexed once the rows are in: one build of the index costs less than moving
+    // its entries at each row written.
     if (copy.moduleTable)
         indexColumn(def, QStringLiteral("ID Individus"));
     for (const OlderReference& ref : copy.references) {
