@@ -13,7 +13,7 @@ import subprocess
 import time
 
 import ombrelgui as g
-from probe_kit import maximise, numbered_shots, subwindow
+from probe_kit import maximise, numbered_shots, subwindow, whole_text
 
 c = g.Checks()
 shot = numbered_shots(c)
@@ -52,7 +52,8 @@ try:
     # The report replaces the question.
     report = g.wait(lambda: next((b for b in [prog.message_box(timeout=60)] if "Continuer ?" not in b["text"]), None), 60, "the report")
     shot("report")
-    text = report["text"]
+    text = whole_text(report, c)
+    shot("report-details")
     c.info("report:\n" + text)
     for line in ["Taxons : 6 lignes lues, 6 ajoutées", "Collecteurs : 3 lignes lues, 2 ajoutées",
                  "Collecteurs : Botanistes n° 3 est un doublon de n° 1", "Localités : 5 lignes lues, 5 ajoutées"]:

@@ -15,7 +15,7 @@ import subprocess
 import time
 
 import ombrelgui as g
-from probe_kit import numbered_shots
+from probe_kit import numbered_shots, whole_text
 
 c = g.Checks()
 shot = numbered_shots(c)
@@ -37,7 +37,8 @@ try:
 
     report = g.wait(lambda: next((b for b in [prog.message_box(timeout=60)] if "Continuer ?" not in b["text"]), None), 60, "the report")
     shot("report")
-    text = report["text"]
+    text = whole_text(report, c)
+    shot("report-details")
     c.info("report:\n" + text)
     for line in ["Individus : 4 lignes lues, 4 ajoutées, 0 refusées, 0 retirées",
                  "Herbiers : 7 lignes lues, 6 ajoutées, 1 refusées, 2 retirées",

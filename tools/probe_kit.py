@@ -42,6 +42,26 @@ def message(prog, timeout):
         return None
 
 
+def whole_text(box, checks=None):
+    """A message box's whole text: a text taller than the screen is cut in the box and given
+    whole in its details, which are opened here. With checks, the box and its buttons are
+    checked to lie on the screen."""
+    node = box["node"]
+    if checks is not None:
+        screen_h = int(os.environ.get("GUI_SCREEN", "1280x1024x24").split("x")[1])
+        e = extents(node)
+        checks.check(e.y >= 0 and e.y + e.height <= screen_h, "the message box lies on the screen", f"y={e.y} h={e.height} screen={screen_h}")
+        for button in g.find_all(node, role="push button", showing=True):
+            b = extents(button)
+            checks.check(0 <= b.y and b.y + b.height <= screen_h, f"the button {button.name!r} lies on the screen", f"y={b.y}")
+    details = [b for b in g.find_all(node, role="push button") if "tails" in (b.name or "")]
+    if not details:
+        return box["text"]
+    g.act(details[0])
+    edit = g.find(node, role="text", showing=True, timeout=10)
+    return g.text_of(edit)
+
+
 def maximise(sub, wide=900, checks=None):
     """Maximises a child window by a double click on its title bar, as a user does, unless
     it opened wider than wide pixels; notes its size among the checks when given."""

@@ -16,7 +16,7 @@ import shutil
 import sys
 
 import ombrelgui as g
-from probe_kit import numbered_shots
+from probe_kit import numbered_shots, whole_text
 
 c = g.Checks()
 shot = numbered_shots(c)
@@ -56,10 +56,10 @@ try:
 
     report = prog.message_box(timeout=60)
     shot("report")
-    c.check("La base est convertie" in report["text"] and "Individus :" in report["text"],
-            "the report gives the rows of each table", report["text"][:200])
+    text = whole_text(report, c)
+    c.check("La base est convertie" in text and "Individus :" in text, "the report gives the rows of each table", text[:200])
     # The rows the new base's rules refused, each with its table and key.
-    for line in report["text"].splitlines():
+    for line in text.splitlines():
         if " : ligne " in line:
             c.info(f"report: {line}")
     g.press(report["node"], "OK")

@@ -4,6 +4,10 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QFontMetrics>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace desktop {
 
@@ -59,10 +63,39 @@ static QString displayText(const QString& text)
     return shown;
 }
 
+// A text taller than the screen (the report of an import of a large base) would push the
+// box's buttons off it: the box keeps the first lines that fit in half the screen's height,
+// wrapped as the box wraps them (at most half the screen's width, 500 pixels), and the whole
+// text scrolls in its details.
+static void fitOnScreen(QMessageBox& box, const QString& text)
+{
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const int room = available.height() / 2;
+    // Words do not fill a wrapped row to its end: a row is counted a tenth narrower.
+    const int width = std::max(1, std::min(available.width() / 2, 500) * 9 / 10);
+    const QFontMetrics metrics(box.font());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int height = 0;
+    qsizetype kept = 0;
+    for (; kept < lines.size(); ++kept) {
+        const int rows = std::max(1, (metrics.horizontalAdvance(lines.at(kept)) + width - 1) / width);
+        height += rows * metrics.lineSpacing();
+        if (height > room)
+            break;
+    }
+    if (kept == lines.size())
+        return;
+    box.setText(QStringList(lines.mid(0, std::max<qsizetype>(kept, 1))).join(QLatin1Char('\n')) + QStringLiteral("\n…"));
+    box.setDetailedText(text);
+}
+
 int DialogPresenter::showMessage(const MessageRequest& request)
 {
-    QMessageBox box(iconOf(request.icon()), request.title, displayText(request.prompt), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    const QString text = displayText(request.prompt);
+    QMessageBox box(iconOf(request.icon()), request.title, text, QMessageBox::NoButton, QApplication::activeWindow());
     // Shown while no window is active (just after a file dialog closed), the box has no
     // owner: its closing must not count as the program's last window closing while the
     // structure editor, owned by the hidden main window, is still open.
@@ -73,6 +106,7 @@ int DialogPresenter::showMessage(const MessageRequest& request)
     const int defaultIndex = request.defaultButton() / 256;
     if (defaultIndex < answers.size())
         box.setDefaultButton(standardButton(answers.at(defaultIndex)));
+    fitOnScreen(box, text);
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     if (clicked == QMessageBox::NoButton) // closed without a button: the set's way out

@@ -74,6 +74,40 @@ TEST(MessageService, DialogPresenterShowsARealMessageBox)
     EXPECT_FALSE(defaultText.isEmpty());
 }
 
+// A text taller than the screen (an import's report on a large base) keeps the box and its
+// button on the screen: the first lines stay in the box, the whole text is in its details.
+TEST(MessageService, ATextTallerThanTheScreenKeepsTheButtonOnIt)
+{
+    DialogPresenter dialogs;
+    MessagePresenter* previous = services::install<MessagePresenter>(&dialogs);
+    QStringList lines;
+    for (int i = 1; i <= 400; ++i)
+        lines << QStringLiteral("Observations : ligne n° %1 retirée, l'individu %1 n'a pas été importé").arg(i);
+    QRect screen;
+    QRect frame;
+    QRect ok;
+    QString shown;
+    QString details;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        screen = box->screen()->availableGeometry();
+        frame = box->frameGeometry();
+        QAbstractButton* button = box->button(QMessageBox::Ok);
+        ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        shown = box->text();
+        details = box->detailedText();
+        button->click();
+    });
+    EXPECT_EQ(MsgBox(lines.join(u'\n'), vbOKOnly + vbInformation, QStringLiteral("Ombrelys - Importation")), vbOK);
+    services::install<MessagePresenter>(previous);
+    EXPECT_LE(frame.height(), screen.height());
+    EXPECT_TRUE(screen.contains(ok)) << ok.y() << " " << ok.height() << " in " << screen.height();
+    EXPECT_TRUE(shown.startsWith(lines.first() + u'\n')) << shown.left(200).toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\n…"))) << shown.right(200).toStdString();
+    EXPECT_EQ(details, lines.join(u'\n'));
+}
+
 TEST(MessageService, DialogPresenterInputCancelGivesEmptyText)
 {
     DialogPresenter dialogs;
