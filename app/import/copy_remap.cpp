@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -169,7 +168,7 @@ struct Link
     db::Field* field;
     const OlderReference* reference;
     bool required;
-    const NewKeys* keys;
+    NewKeys keys;
     QStringList lines; // the report's lines for rows without counterpart, in row order
 };
 
@@ -183,25 +182,17 @@ bool linksAtCopy(const TableCopy& copy, const OlderReference& reference)
 // reference left empty), which the report gives after the copy's own.
 QStringList copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QStringList& report, CopyCounts& counts)
 {
-    // Each table's new keys are read once, however many columns look them up.
-    std::map<QString, NewKeys> newKeys;
-    const auto keysOf = [&](const QString& table) -> const NewKeys* {
-        auto found = newKeys.find(table);
-        if (found == newKeys.end())
-            found = newKeys.emplace(table, NewKeys(base, table)).first;
-        return &found->second;
-    };
     // A module row whose individual was not imported goes; so does one whose required
     // reference names no imported row; an optional reference without counterpart is left empty.
     std::vector<Link> links;
     if (copy.moduleTable)
-        links.push_back({nullptr, nullptr, true, keysOf(QStringLiteral("Individus")), {}});
+        links.push_back({nullptr, nullptr, true, NewKeys(base, QStringLiteral("Individus")), {}});
     db::TableDef& def = base.TableDefs(copy.table);
     for (const OlderReference& reference : copy.references) {
         if (!linksAtCopy(copy, reference))
             continue;
         const db::Field* field = def.FindField(reference.column);
-        links.push_back({nullptr, &reference, field && field->Required(), keysOf(reference.table), {}});
+        links.push_back({nullptr, &reference, field && field->Required(), NewKeys(base, reference.table), {}});
     }
     db::RecordsetPtr target = base.OpenRecordset(copy.table, db::dbOpenTable);
     // Read once in order, counted as they come: a whole older table is never kept.
@@ -227,13 +218,11 @@ QStringList copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QS
         QString what; // the log's name of the column
         db::Field* target;
         db::Field* source;
-        const NewKeys* keys; // of the table whose older key the value is, if any
     };
     std::vector<Column> columns;
     for (const ColumnCopy& column : copy.columns)
         columns.push_back({&column, copy.table + u'.' + column.target, field(targetField, column.target),
-                           column.fromRow ? nullptr : field(olderField, column.source),
-                           column.keysOf.isEmpty() ? nullptr : keysOf(column.keysOf)});
+                           column.fromRow ? nullptr : field(olderField, column.source)});
     // The columns every row sets, looked up at the first row as the others are.
     struct Fixed
     {
@@ -266,13 +255,7 @@ QStringList copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QS
                     if (c.fromRow)
                         value = c.fromRow(older);
                     else {
-                        QVariant read = (column.source ? *column.source : olderField(c.source)).Value();
-                        if (column.keys) {
-                            const std::optional<qint32> newKey = column.keys->find(read);
-                            if (!newKey)
-                                return;
-                            read = *newKey;
-                        }
+                        const QVariant read = (column.source ? *column.source : olderField(c.source)).Value();
                         value = c.convert ? c.convert(read) : read;
                     }
                     (column.target ? *column.target : targetField(c.target)).setValue(*value);
@@ -294,7 +277,7 @@ QStringList copyRows(const TableCopy& copy, OldBase& old, db::Database& base, QS
             const QVariant value = link.field->Value();
             if (value.isNull() && link.reference)
                 continue;
-            if (const std::optional<qint32> newKey = link.keys->find(value)) {
+            if (const std::optional<qint32> newKey = link.keys.find(value)) {
                 link.field->setValue(*newKey);
                 continue;
             }
@@ -483,11 +466,6 @@ double OlderLeadingNumber(const QVariant& older)
     bool ok = false;
     const double number = older.toDouble(&ok);
     return ok ? number : editing::LeadingNumber(older.toString());
-}
-
-QVariant SpecimenChild(const QVariant& specimenKey)
-{
-    return QVariant(specimenKey.toString() + QStringLiteral("-Herbiers"));
 }
 
 QStringList CurrentRecordStatements(const QString& table, const QString& column)

@@ -26,16 +26,13 @@ using OlderRow = std::function<QVariant(const QString& column)>;
 
 // One column of the new row, taken from one column of the older row; `convert`, when
 // given, turns the older value into the stored one. `fromRow`, when given, makes the value
-// from several older columns instead, and `source` is not read. `keysOf`, when given, names a
-// table imported before whose older key the value is: the column takes that row's new key
-// (through `convert`), and stays unset when the value names no row of it.
+// from several older columns instead, and `source` is not read.
 struct ColumnCopy
 {
     QString target;
     QString source;
     std::function<QVariant(const QVariant&)> convert = {};
     std::function<QVariant(const OlderRow&)> fromRow = {};
-    QString keysOf = {};
 };
 
 // A column the import appends to the target. Long columns are indexed for the joins of
@@ -103,9 +100,6 @@ QVariant OlderDateText(const QVariant& older);
 // The number an older value holds as text, read from its start as the older program read
 // it; 0 for Null, the empty text or a text that begins with no number.
 double OlderLeadingNumber(const QVariant& older);
-
-// The parent key of a record made on the specimen of that new key.
-QVariant SpecimenChild(const QVariant& specimenKey);
 
 // The statements that give each individual, in `column` of Individus, the record of the
 // module `table` marked current by its Boolean work column Valid; of several, the one with

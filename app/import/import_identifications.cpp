@@ -46,7 +46,11 @@ QString IdentificationDateText(const QVariant& year, const QVariant& month, cons
 
 void ImportDeterminations(OldBase& old, QStringList& report, const ImportKeys& keys)
 {
-    const QStringList remaps = CurrentRecordStatements(QStringLiteral("Déterminations"), QStringLiteral("ID Déterminations"));
+    QStringList remaps;
+    if (BaseHasTable(QStringLiteral("Herbiers")))
+        remaps << QStringLiteral("UPDATE Déterminations INNER JOIN Herbiers ON Déterminations.IDHerbier = Herbiers.IDKRX "
+                                 "SET Déterminations.KeyParent = [Herbiers].[ID Herbiers] & '-Herbiers' WHERE Déterminations.IDHerbier Is Not Null");
+    remaps << CurrentRecordStatements(QStringLiteral("Déterminations"), QStringLiteral("ID Déterminations"));
 
     TableCopy copy{
         QStringLiteral("Déterminations"),
@@ -61,6 +65,7 @@ void ImportDeterminations(OldBase& old, QStringList& report, const ImportKeys& k
               const QVariant valid = row(QStringLiteral("Valide"));
               return valid.isNull() ? QVariant() : QVariant(OlderLeadingNumber(valid) != 0);
           }},
+         {QStringLiteral("IDHerbier"), QStringLiteral("ID Herbier")},
          {QStringLiteral("ID Individus"), {}, {}, [](const OlderRow& row) {
               const QVariant synonym = row(QStringLiteral("ID Synonyme"));
               return synonym.isNull() ? row(QStringLiteral("ID Individu")) : synonym;
@@ -73,10 +78,7 @@ void ImportDeterminations(OldBase& old, QStringList& report, const ImportKeys& k
         QStringLiteral("Déterminations"),
         {{QStringLiteral("ID Taxons"), QStringLiteral("Taxons")}, {QStringLiteral("ID Déterminateur"), QStringLiteral("Collecteurs")}},
         remaps};
-    // Made on a specimen imported here: the specimen's child.
-    if (BaseHasTable(QStringLiteral("Herbiers")))
-        copy.columns.push_back({QStringLiteral("KeyParent"), QStringLiteral("ID Herbier"), SpecimenChild, {}, QStringLiteral("Herbiers")});
-    copy.addedColumns = {{QStringLiteral("Valid"), db::dbBoolean}};
+    copy.addedColumns = {{QStringLiteral("IDHerbier")}, {QStringLiteral("Valid"), db::dbBoolean}};
     CopyTable(copy, old, report);
 }
 

@@ -43,10 +43,14 @@ void ImportObservations(OldBase& old, QStringList& report, const ImportKeys& key
 void ImportCollections(OldBase& old, QStringList& report, const ImportKeys& keys)
 {
     // Each of the two people is looked up on its own: one without counterpart drops the row.
+    QStringList remaps;
+    if (BaseHasTable(QStringLiteral("Herbiers")))
+        remaps << QStringLiteral("UPDATE Collections INNER JOIN Herbiers ON Collections.IDHerbier = Herbiers.IDKRX "
+                                 "SET Collections.KeyParent = [Herbiers].[ID Herbiers] & '-Herbiers' WHERE Collections.IDHerbier Is Not Null");
     TableCopy copy{
         QStringLiteral("Collections"),
         true,
-        {},
+        {QStringLiteral("IDHerbier")},
         QStringLiteral("SELECT Observations.[ID Observation], Observations.[ID Collecteur], Observations.[ID Synonyme], "
                        "Observations.[Date observation], Observations.[Notes Ecologie], Collections.[ID Botaniste], Collections.Notes, "
                        "Observations.[ID Collection] FROM Observations LEFT JOIN Collections ON Observations.[ID Collection] = Collections.[ID Collec] "
@@ -57,14 +61,12 @@ void ImportCollections(OldBase& old, QStringList& report, const ImportKeys& keys
          {QStringLiteral("Date Collecte"), QStringLiteral("Date observation"), OlderDateText},
          {QStringLiteral("Titre"), QStringLiteral("Notes")},
          {QStringLiteral("Notes Ecologie"), QStringLiteral("Notes Ecologie")},
-         {QStringLiteral("ID Botaniste"), QStringLiteral("ID Botaniste"), [&keys](const QVariant& older) { return keys.Person(older); }}},
+         {QStringLiteral("ID Botaniste"), QStringLiteral("ID Botaniste"), [&keys](const QVariant& older) { return keys.Person(older); }},
+         {QStringLiteral("IDHerbier"), QStringLiteral("ID Observation")}},
         QStringLiteral("COLLECTIONS"),
         QStringLiteral("Collections"),
         {{QStringLiteral("ID Collecteur"), QStringLiteral("Collecteurs")}, {QStringLiteral("ID Botaniste"), QStringLiteral("Collecteurs")}},
-        {}};
-    // The collection of an observation that is a specimen here: the specimen's child.
-    if (BaseHasTable(QStringLiteral("Herbiers")))
-        copy.columns.push_back({QStringLiteral("KeyParent"), QStringLiteral("ID Observation"), SpecimenChild, {}, QStringLiteral("Herbiers")});
+        remaps};
     copy.oldTables = {QStringLiteral("Observations"), QStringLiteral("Collections")};
     CopyTable(copy, old, report);
 }
