@@ -13,7 +13,7 @@ import os
 import time
 
 import ombrelgui as g
-from probe_kit import maximise, message, numbered_shots, showing, subwindow
+from probe_kit import maximise, message, numbered_shots, quit_unsaved, showing, subwindow
 
 MAIN = "Ombrelys - Flore"
 c = g.Checks()
@@ -308,23 +308,13 @@ try:
             and any(e.startswith("Propriétés") and e.endswith("*") for e in listed),
             "the query's window menu checks the record editor, active", str(listed))
 
-    # ---- the end of the day: quit, leaving the query unsaved
-    g.menu(win, "Fichier/Quitter")
-    for _ in range(5):
-        box = message(prog, 3)
-        if not box:
-            break
-        c.info(f"on quitting: {box['title']!r}: {box['text']!r}")
-        g.press(box["node"], "Non|No")
-        prog.wait_closed(role="alert")
-    g.wait(lambda: not prog.running(), 10, "the program to end")
 except g.GuiError as error:
     c.check(False, "the probe ran to its end", str(error))
     shot("failure")
     for w in prog.windows():
         c.info(g.dump(w, 14)[:6000])
 finally:
+    # The end of the day: quit, leaving the query unsaved.
     c.info(f"windows at the end: {prog.titles() if prog.running() else 'none'}")
-    code = prog.close()
-c.check(code == 0, "the program quits by 'Fichier/Quitter' with exit code 0", f"exit code {code}")
+    quit_unsaved(prog, c)
 c.finish()

@@ -282,6 +282,8 @@ QStringList DescriptorLists(const QString& module, const QStringList& columns)
         QSet<QString> seen;
         QSet<QString> texts; // whole values already split: most rows repeat a few
     };
+    // A column of all different values keeps no more than this many of them.
+    constexpr qsizetype kTextsKept = 4096;
     std::vector<Column> read(size_t(columns.size()));
     const QString what = QStringLiteral("reading the values of ") + module + u'.';
     const db::TableDef* table = nullptr;
@@ -305,6 +307,8 @@ QStringList DescriptorLists(const QString& module, const QStringList& columns)
                         const QString text = value.isNull() ? QString() : value.toString();
                         if (column->texts.contains(text))
                             continue;
+                        if (column->texts.size() >= kTextsKept)
+                            column->texts.clear();
                         column->texts.insert(text);
                         for (const QString& piece : text.split(QLatin1Char(';'))) {
                             const QString item = piece.trimmed();
