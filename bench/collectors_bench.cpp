@@ -52,9 +52,13 @@ struct BenchBase
     }
 };
 
+// Made at the first benchmark, and gone before the application: its folder goes with it.
+std::unique_ptr<BenchBase> made;
+
 BenchBase& bench()
 {
-    static BenchBase* made = new BenchBase();
+    if (!made)
+        made = std::make_unique<BenchBase>();
     return *made;
 }
 
@@ -118,5 +122,5 @@ BENCHMARK(BM_ChangeOne)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return benchsupport::RunWidgetBenchmarks(argc, argv);
+    return benchsupport::RunWidgetBenchmarks(argc, argv, [] { made.reset(); });
 }

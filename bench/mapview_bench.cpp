@@ -99,10 +99,14 @@ struct MapBench
     }
 };
 
+// Made at the first benchmark, and gone before the application: its folder goes with it.
+std::unique_ptr<MapBench> made;
+
 MapBench& bench()
 {
-    static MapBench* instance = new MapBench;
-    return *instance;
+    if (!made)
+        made = std::make_unique<MapBench>();
+    return *made;
 }
 
 void BM_PointAdd100k(benchmark::State& state)
@@ -261,7 +265,9 @@ BENCHMARK(BM_PictureCarte4000x3000)->Unit(benchmark::kMillisecond)->Iterations(5
 int main(int argc, char** argv)
 {
     return benchsupport::RunWidgetBenchmarks(argc, argv, [] {
-        bench().map.reset();
+        if (made)
+            made->map.reset();
         BaseContext::current().close();
+        made.reset();
     });
 }
