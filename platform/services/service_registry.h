@@ -139,7 +139,9 @@ OMBREL_SERVICES_EXPORT QList<SlotState> declaredSlots();
 #define OMBREL_SERVICE_CONCAT(a, b) OMBREL_SERVICE_CONCAT2(a, b)
 
 // In one source file of the interface's library, at global scope. The slot is filed at
-// load time, so that declaredSlots() lists it even while nothing installed it.
+// load time, so that declaredSlots() lists it even while nothing installed it. The filing's
+// name is numbered by the compiler's counter, which stays unique where files are compiled
+// in one batch.
 #define OMBREL_DEFINE_SERVICE(Interface, name)                                                                     \
     namespace services {                                                                                           \
     template <>                                                                                                    \
@@ -150,5 +152,5 @@ OMBREL_SERVICES_EXPORT QList<SlotState> declaredSlots();
     }                                                                                                              \
     }                                                                                                              \
     namespace {                                                                                                    \
-    [[maybe_unused]] const bool OMBREL_SERVICE_CONCAT(serviceFiled, __LINE__) = (services::slot<Interface>(), true); \
+    [[maybe_unused]] const bool OMBREL_SERVICE_CONCAT(serviceFiled, __COUNTER__) = (services::slot<Interface>(), true); \
     }
