@@ -24,6 +24,7 @@
 #include "registry/registry_log.h"
 #include "registry/related_records.h"
 #include "registry/structure_rows.h"
+#include "registry/structure_purge.h"
 #include "registry/structure_table.h"
 
 namespace {
@@ -280,6 +281,7 @@ void LoadAddinDefs()
     ColAddin.Clear();
     // Taken before the rows are read: whatever changes them after this counts as
     // another program's change when this one saves its structure.
+    registry::ForgetDeletionCounts();
     if (const auto base = MainDB()) {
         registry::RememberStructure(*base, QByteArray());
         guarded("reading the structure's digest", [&] { registry::RememberStructure(*base); });

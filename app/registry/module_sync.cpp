@@ -10,6 +10,7 @@
 #include "contract/module_interface.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
+#include "platform/desktop/message_service.h"
 #include "registry/field_expressions.h"
 #include "registry/host_services.h"
 #include "registry/module_registry.h"
@@ -142,6 +143,73 @@ QString displayLines(const Cl_Editions& tab, const QString& module, QStringList&
     return TrimChar(lines.join(kLineBreak), kLineBreak);
 }
 
+// Asks the user again about each deletion whose module or column another program wrote
+// into since the question: true when every one is confirmed with the new count, which
+// the next attempt compares with. The save holds no lock while the user answers.
+bool confirmAgain(const QList<registry::UncountedData>& uncounted)
+{
+    for (const registry::UncountedData& data : uncounted) {
+        const bool module = data.column.isEmpty();
+        const QString prompt = module
+            ? QStringLiteral("Vous allez supprimer le module < %1 >").arg(data.module) + kLineBreak + kLineBreak
+                  + QStringLiteral("Un autre programme y a écrit depuis votre confirmation : ce module contient "
+                                   "maintenant %1 enregistrement(s), %2 lors de la confirmation...")
+                        .arg(data.now)
+                        .arg(data.counted)
+                  + kLineBreak
+                  + QStringLiteral("La suppression de ce module entraînera la perte irrémédiable des données et "
+                                   "des liens associés")
+                  + kLineBreak + kLineBreak + QStringLiteral("Etes-vous certain de vouloir supprimer ce module ?")
+            : QStringLiteral("Vous allez supprimer le champ < %1.%2 >").arg(data.module, data.caption) + kLineBreak
+                  + kLineBreak
+                  + QStringLiteral("Un autre programme y a écrit depuis votre confirmation : ce champ contient "
+                                   "maintenant %1 valeur(s), %2 lors de la confirmation...")
+                        .arg(data.now)
+                        .arg(data.counted)
+                  + kLineBreak
+                  + QStringLiteral("La suppression de ce champ entraînera la perte irrémédiable des données associées")
+                  + kLineBreak + kLineBreak + QStringLiteral("Supprimer définitivement ce champ ?");
+        const QString title = desktop::defaultTitle()
+            + (module ? QStringLiteral(": Suppression d'un module") : QStringLiteral(": Suppression d'un champ"));
+        if (desktop::MsgBox(prompt, desktop::vbYesNo + desktop::vbCritical + desktop::vbDefaultButton2, title)
+            != desktop::vbYes)
+            return false;
+    }
+    for (const registry::UncountedData& data : uncounted)
+        registry::NoteDeletionCount(data.module, data.column, data.now);
+    return true;
+}
+
+// Why a save whose deletion was not confirmed again wrote nothing.
+QString unconfirmedCause(const registry::UncountedData& data)
+{
+    if (data.column.isEmpty())
+        return QStringLiteral("Le module « %1 » contient maintenant %2 enregistrement(s) écrits par un autre "
+                              "programme depuis la confirmation de sa suppression.")
+            .arg(data.module, QString::number(data.now));
+    return QStringLiteral("Le champ « %1.%2 » contient maintenant %3 valeur(s) écrites par un autre programme "
+                          "depuis la confirmation de sa suppression.")
+        .arg(data.module, data.caption, QString::number(data.now));
+}
+
+// Begins the save's transaction. Another user's write may hold the base for a while: the
+// user chooses to wait and try again, or to give up with nothing written.
+bool beginSave(db::Database& base, QString& cause)
+{
+    for (;;) {
+        try {
+            base.BeginTrans();
+            return true;
+        } catch (const db::Error& e) {
+            qCInfo(lcRegistry) << "the structure's save could not begin:" << e.number() << e.description();
+            if (!AskRetryWrite(e, registry::kStructureTable)) {
+                cause = QStringLiteral("Un autre programme écrit dans la base : %1.").arg(e.description());
+                return false;
+            }
+        }
+    }
+}
+
 // The writing and purge of a save in one transaction; false with the cause when any step
 // was refused, the base then as it was.
 bool saveStructure(qint16 last, QString& cause)
@@ -151,52 +219,85 @@ bool saveStructure(qint16 last, QString& cause)
         cause = QStringLiteral("Aucune base n'est ouverte.");
         return false;
     }
-    // Another user's write may hold the base for a while: the user chooses to wait and try
-    // again, or to give up with nothing written.
     for (;;) {
+        if (!beginSave(*base, cause))
+            return false;
+        bool saved = false;
+        QByteArray written;
+        QList<registry::UncountedData> uncounted;
         try {
-            base->BeginTrans();
-            break;
+            // The purge takes every row this registry lacks for a deletion: rows that another
+            // program wrote since this one read them would go with their tables and records.
+            // Records and values are counted again under the save's lock: the questions
+            // counted them before another program could write more.
+            if (registry::StructureChangedSinceRead(*base)) {
+                cause = kChangedElsewhere;
+            } else if (uncounted = registry::UncountedDeletions(*base); uncounted.isEmpty()) {
+                // A row left unwritten after a refusal would read as deleted: nothing is purged then.
+                saved = true;
+                for (qint16 slot = 0; slot <= last && saved; ++slot)
+                    saved = UpgradeModuleDef(slot, &cause);
+                if (saved) {
+                    PurgeDeletedModules();
+                    PurgeDeletedFields();
+                    written = registry::StructureDigest(*base);
+                    base->CommitTrans();
+                }
+            }
         } catch (const db::Error& e) {
-            qCInfo(lcRegistry) << "the structure's save could not begin:" << e.number() << e.description();
-            if (!AskRetryWrite(e, registry::kStructureTable)) {
-                cause = QStringLiteral("Un autre programme écrit dans la base : %1.").arg(e.description());
-                return false;
-            }
+            qCWarning(lcRegistry) << "the structure's save was refused:" << e.number() << e.description();
+            cause = QStringLiteral("La base a refusé l'écriture : %1.").arg(e.description());
+            saved = false;
+            uncounted.clear();
         }
-    }
-    bool saved = false;
-    QByteArray written;
-    try {
-        // The purge takes every row this registry lacks for a deletion: rows that another
-        // program wrote since this one read them would go with their tables and records.
-        if (registry::StructureChangedSinceRead(*base)) {
-            cause = kChangedElsewhere;
-        } else {
-            // A row left unwritten after a refusal would read as deleted: nothing is purged then.
-            saved = true;
-            for (qint16 slot = 0; slot <= last && saved; ++slot)
-                saved = UpgradeModuleDef(slot, &cause);
-            if (saved) {
-                PurgeDeletedModules();
-                PurgeDeletedFields();
-                written = registry::StructureDigest(*base);
-                base->CommitTrans();
-            }
+        if (saved) {
+            // Read under the save's own lock: a second save of this editor compares with it.
+            registry::RememberStructure(*base, written);
+            registry::ForgetDeletionCounts();
+            return true;
         }
-    } catch (const db::Error& e) {
-        qCWarning(lcRegistry) << "the structure's save was refused:" << e.number() << e.description();
-        cause = QStringLiteral("La base a refusé l'écriture : %1.").arg(e.description());
-        saved = false;
-    }
-    if (!saved) {
         qCWarning(lcRegistry) << "the structure was not saved; the base is left as it was";
         passOver(lcRegistry, "undoing the structure's save", [&] { base->Rollback(); });
-        return false;
+        if (uncounted.isEmpty())
+            return false;
+        if (!confirmAgain(uncounted)) {
+            cause = unconfirmedCause(uncounted.first());
+            return false;
+        }
     }
-    // Read under the save's own lock: a second save of this editor compares with it.
-    registry::RememberStructure(*base, written);
-    return true;
+}
+
+// An opening's writing: only rows that are missing or outdated, and only while the rows
+// are still those the registry read. Another program may save its structure between the
+// reading and this writing: rows written from the older reading would put its change
+// back, so they are left as that program saved them, and the registry reads them next.
+bool upgradeStructure(qint16 last)
+{
+    bool current = true;
+    for (qint16 slot = 0; slot <= last && current; ++slot)
+        current = ModuleDefCurrent(slot);
+    if (current)
+        return true;
+    const auto base = MainDB();
+    if (!base)
+        return false;
+    if (!passOver(lcRegistry, "beginning the structure's upgrade", [&] { base->BeginTrans(); }))
+        return false;
+    try {
+        if (!registry::StructureChangedSinceRead(*base)) {
+            bool all = true;
+            for (qint16 slot = 0; slot <= last; ++slot)
+                all = UpgradeModuleDef(slot, nullptr, RowWriting::Outdated) && all;
+            // What was written stands; a slot refused is tried again at the next opening.
+            base->CommitTrans();
+            return all;
+        }
+        qCInfo(lcRegistry) << "another program saved the structure since it was read: its rows are kept";
+    } catch (const db::Error& e) {
+        qCWarning(lcRegistry) << "the structure's upgrade was refused:" << e.number() << e.description();
+    }
+    passOver(lcRegistry, "undoing the structure's upgrade", [&] { base->Rollback(); });
+    return false;
 }
 
 } // namespace
@@ -205,12 +306,8 @@ bool ValidateStructure(bool purge, QString* cause)
 {
     const qint16 last = qint16(TabAddins.size()) - 1;
     RebuildColAddin();
-    if (!purge) {
-        bool all = true;
-        for (qint16 slot = 0; slot <= last; ++slot)
-            all = UpgradeModuleDef(slot) && all;
-        return all;
-    }
+    if (!purge)
+        return upgradeStructure(last);
     QString why;
     const bool saved = saveStructure(last, why);
     if (!saved && cause)

@@ -15,15 +15,22 @@ class Cl_Editions;
 class Tabedition;
 
 // Writes every slot's rows (UpgradeModuleDef), which gives each row that still belongs
-// to the registry its current Index. Without purge, rows of modules and fields the
-// registry no longer holds stay. With purge, the row writes and the removal of deleted
+// to the registry its current Index. Without purge (an opening), rows of modules and
+// fields the registry no longer holds stay, rows already current are left untouched, and
+// the rows missing or outdated are written in one transaction only while the structure
+// table is still as the registry read it: another program's save in between keeps its
+// rows, and the answer is false. With purge, the row writes and the removal of deleted
 // user modules and fields (structure_purge.h) run in one transaction: any step refused
 // undoes them all, and the answer is false, the base as it was. ColAddin is rebuilt
 // before and, with purge, after. When another user's write holds the base, the user is
 // asked whether to try again ("Mise à jour"); Cancel answers false, the base as it was.
 // With purge, nothing is written either when the structure table changed since the
 // registry read it (another program saved its structure meanwhile): the purge would
-// take that program's new modules and fields for deletions. True when everything was
+// take that program's new modules and fields for deletions. Under the save's lock the
+// records of each deleted module and the values of each deleted field are counted again:
+// when there are more than its question counted (structure_purge.h), nothing is written,
+// the user is asked again with the new count, and the save starts over when every such
+// deletion is confirmed; No answers false. True when everything was
 // written; false otherwise, and then `cause` (when given) receives the reason in the
 // user's words.
 bool ValidateStructure(bool purge, QString* cause = nullptr);

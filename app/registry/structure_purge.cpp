@@ -1,5 +1,6 @@
 #include "registry/structure_purge.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "common/dates.h"
@@ -55,13 +56,14 @@ QList<registry::PurgedRow> userRows(db::Database& base, const QString& type)
 {
     QList<registry::PurgedRow> rows;
     const db::RecordsetPtr rs = base.OpenRecordset(
-        QStringLiteral("SELECT [ID Def], [NomModule], [Table], [Flags] FROM RVTableDefs WHERE [Type]=")
+        QStringLiteral("SELECT [ID Def], [NomModule], [Table], [Flags], [NomObjet] FROM RVTableDefs WHERE [Type]=")
             + db::quoteJetText(type) + QStringLiteral(" ORDER BY [ID Def]"),
         db::dbOpenDynaset);
     for (; !rs->IsEOF(); rs->MoveNext()) {
         if ((rs->Fields(3).Value().toInt() & mf_User) == 0)
             continue;
-        rows.append({rs->Fields(0).Value().toInt(), rs->Fields(1).Value().toString(), rs->Fields(2).Value().toString()});
+        rows.append({rs->Fields(0).Value().toInt(), rs->Fields(1).Value().toString(), rs->Fields(2).Value().toString(),
+                     rs->Fields(4).Value().toString()});
     }
     rs->Close();
     return rows;
@@ -165,14 +167,23 @@ void rewriteProperties(const QString& kind, const QString& mention, Rewrite rewr
     }
 }
 
-void dropModuleTable(db::Database& base, const QString& module)
+// The table that goes with a deleted module: the one named exactly after it, unless
+// another table bears its name; null when there is none to drop.
+db::TableDefPtr moduleTable(db::Database& base, const QString& module)
 {
     if (!registry::TableMayBeDropped(module)) {
         qCWarning(lcRegistry) << "the table" << module << "is kept: another table bears its name";
-        return;
+        return nullptr;
     }
-    const db::TableDefPtr table = base.FindTableDef(module);
+    db::TableDefPtr table = base.FindTableDef(module);
     if (!table || table->Name() != module)
+        return nullptr;
+    return table;
+}
+
+void dropModuleTable(db::Database& base, const QString& module)
+{
+    if (!moduleTable(base, module))
         return;
     const db::RelationPtr relation = base.FindRelation(module);
     if (relation && relation->Name() == module)
@@ -180,16 +191,76 @@ void dropModuleTable(db::Database& base, const QString& module)
     base.DeleteTableDef(module);
 }
 
+// The deletion counts noted by the questions, by module and column in small letters.
+QHash<QString, qint64>& deletionCounts()
+{
+    static QHash<QString, qint64> counts;
+    return counts;
+}
+
+QString deletionKey(const QString& module, const QString& column)
+{
+    return module.toLower() + QLatin1Char('\n') + column.toLower();
+}
+
+qint64 countOf(db::Database& base, const QString& sql)
+{
+    const db::RecordsetPtr rs = base.OpenRecordset(sql, db::dbOpenForwardOnly);
+    const qint64 count = rs->IsEOF() ? 0 : rs->Fields(0).Value().toLongLong();
+    rs->Close();
+    return count;
+}
+
 } // namespace
 
 namespace registry {
+
+void NoteDeletionCount(const QString& module, const QString& column, qint64 count)
+{
+    deletionCounts().insert(deletionKey(module, column), count);
+}
+
+void ForgetDeletionCounts()
+{
+    deletionCounts().clear();
+}
+
+qint64 ColumnValueCount(db::Database& base, const QString& table, const QString& column)
+{
+    const db::TableDefPtr definition = base.FindTableDef(table);
+    if (!definition || !definition->FindField(column))
+        return 0;
+    return countOf(base, QStringLiteral("SELECT Count(") + db::bracketJetName(column) + QStringLiteral(") FROM ")
+                             + db::bracketJetName(definition->Name()));
+}
+
+QList<UncountedData> UncountedDeletions(db::Database& base)
+{
+    QList<UncountedData> uncounted;
+    const auto check = [&](const PurgedRow& row, qint64 now) {
+        const qint64 counted = deletionCounts().value(deletionKey(row.module, row.column), 0);
+        if (now > counted)
+            uncounted.append({row.module, row.column, row.caption, counted, now});
+    };
+    for (const PurgedRow& row : DeletedModuleRows(base)) {
+        const db::TableDefPtr table = moduleTable(base, row.module);
+        check(row, table ? countOf(base, QStringLiteral("SELECT Count(*) FROM ") + db::bracketJetName(table->Name()))
+                         : 0);
+    }
+    for (const PurgedRow& row : DeletedFieldRows(base)) {
+        // A field of a deleted module goes with its table, which its module's question counted.
+        if (const AddinInfo* slot = slotNamed(row.module))
+            check(row, ColumnValueCount(base, slot->NomModule, row.column));
+    }
+    return uncounted;
+}
 
 QList<PurgedRow> DeletedModuleRows(db::Database& base)
 {
     QList<PurgedRow> deleted;
     for (const PurgedRow& row : userRows(base, QStringLiteral("Addin"))) {
         if (!slotNamed(row.module))
-            deleted.append({row.id, row.module, QString()});
+            deleted.append({row.id, row.module, QString(), row.caption});
     }
     return deleted;
 }

@@ -22,19 +22,46 @@ class Database;
 
 namespace registry {
 
-// A structure row found for the purge: its identifier, module and column ("" on an
-// Addin row).
+// A structure row found for the purge: its identifier, module, column ("" on an Addin
+// row) and caption (NomObjet).
 struct PurgedRow
 {
     qint32 id = 0;
     QString module;
     QString column;
+    QString caption;
 };
 
 // The deleted modules' Addin rows and the deleted fields' TabEdit rows of the base,
 // against the registry as it stands.
 QList<PurgedRow> DeletedModuleRows(db::Database& base);
 QList<PurgedRow> DeletedFieldRows(db::Database& base);
+
+// What the question of a deletion counted, so that the save counts again before it
+// removes anything: the records of a deleted module (empty column) or the values of a
+// deleted field's column. The structure editor notes it when the user confirms; a
+// deletion never noted counted nothing. Forgotten when the registry reads the structure
+// again and when a save went through.
+void NoteDeletionCount(const QString& module, const QString& column, qint64 count);
+void ForgetDeletionCounts();
+
+// A deleted module (empty column) or field whose table or column now holds more data
+// than its question counted: another program wrote there since.
+struct UncountedData
+{
+    QString module;
+    QString column;
+    QString caption;
+    qint64 counted = 0;
+    qint64 now = 0;
+};
+// Counts again the records and values that the purge would remove, against the registry
+// as it stands. Raises db::Error when a count cannot be read.
+QList<UncountedData> UncountedDeletions(db::Database& base);
+
+// The values that a column of a table holds (a Null counts none); 0 when the table or
+// the column is missing. Raises db::Error when the count cannot be read.
+qint64 ColumnValueCount(db::Database& base, const QString& table, const QString& column);
 
 // Whether a table of that name may be dropped with its module: no registry slot, shared
 // table or system table bears the name in any letter case.

@@ -39,6 +39,12 @@ enum ModuleFlags : qint32 {
 // message, else the rule, "|" and the message.
 Variant ValidationColumn(const QString& rule, const QString& message);
 
+// Which rows UpgradeModuleDef writes: every row of the slot, icon included (the
+// structure editor's save, which keeps a new icon), or only the rows that are missing or
+// hold other values than the slot gives them (an opening, which leaves current rows, and
+// a stored icon, as they are; a missing icon makes a row outdated).
+enum class RowWriting { All, Outdated };
+
 // Writes the module row and the field rows of the slot, adding the rows that are
 // missing and updating the others in place; afterwards every row written carries its
 // current Index. Stops at an empty name, at a slot whose library is missing (Lockable:
@@ -50,7 +56,12 @@ Variant ValidationColumn(const QString& rule, const QString& message);
 // write); false when one was not, and then `cause` (when given) names the first row
 // refused and why, in the user's words: a text longer than its column holds is such a
 // refusal, never dropped from a row that is saved.
-bool UpgradeModuleDef(qint16 slot, QString* cause = nullptr);
+bool UpgradeModuleDef(qint16 slot, QString* cause = nullptr, RowWriting writing = RowWriting::All);
+
+// Whether UpgradeModuleDef with RowWriting::Outdated would find nothing to write for the
+// slot: every row present with the slot's values, no icon and no default list of items
+// missing. Reads only; false when the table cannot be read.
+bool ModuleDefCurrent(qint16 slot);
 
 // Replaces the content of a long-binary column of a row in edit mode with the picture's
 // image file bytes (PNG); nothing for a null icon.

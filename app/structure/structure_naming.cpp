@@ -16,6 +16,7 @@
 #include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/registry_accessors.h"
+#include "registry/structure_purge.h"
 #include "registry/structure_table.h"
 #include "structure/expression_references.h"
 #include "structure/structure_log.h"
@@ -83,6 +84,17 @@ bool columnHoldsData(const QString& table, const QString& column)
                const db::Field* field = definition ? definition->FindField(column) : nullptr;
                return field && field->Name() == column;
            }).value_or(false);
+}
+
+// The values of the column as the save counts them; 0 when they cannot be counted.
+qint64 valueCount(const QString& table, const QString& column)
+{
+    const std::shared_ptr<db::Database> base = MainDB();
+    if (!base)
+        return 0;
+    return passOverValue(lcStructure, "counting the values of a field",
+                         [&] { return registry::ColumnValueCount(*base, table, column); })
+        .value_or(0);
 }
 
 bool tableHoldsData(const QString& table)
@@ -307,7 +319,8 @@ void StructureNaming::DeleteField()
     QString prompt = QStringLiteral("Vous allez supprimer le champ < ") + module + QChar(u'.') + caption
                      + QStringLiteral(" >") + kCrLf;
     int style = desktop::vbYesNo;
-    if (columnHoldsData(module, m_state.CurrentField)) {
+    const bool holdsData = columnHoldsData(module, m_state.CurrentField);
+    if (holdsData) {
         prompt += kCrLf + QStringLiteral("Ce champ est actuellement fonctionnel, il peut contenir des données...") + kCrLf
                   + QStringLiteral("La suppression de ce champ entraînera la perte irrémédiable des données associées");
         style += desktop::vbCritical;
@@ -319,6 +332,9 @@ void StructureNaming::DeleteField()
     if (desktop::MsgBox(prompt, style, desktop::defaultTitle() + QStringLiteral(": Suppression d'un champ"))
         != desktop::vbYes)
         return;
+    // The save counts the column's values again: what another program writes there from
+    // now on was not in this question.
+    registry::NoteDeletionCount(module, m_state.CurrentField, holdsData ? valueCount(module, m_state.CurrentField) : 0);
 
     RenameReferences(module, caption, QString());
     const QString key = field->key();
@@ -339,9 +355,10 @@ void StructureNaming::DeleteModule()
         return;
     QString prompt = QStringLiteral("Vous allez supprimer le module < ") + module + QStringLiteral(" >") + kCrLf;
     int style = desktop::vbYesNo;
+    const qint32 records = tableHoldsData(module) ? ModuleRecordCount(module) : 0;
     if (tableHoldsData(module)) {
         prompt += kCrLf + QStringLiteral("Ce module est actuellement fonctionnel, il contient ")
-                  + QString::number(ModuleRecordCount(module)) + QStringLiteral(" enregistrement(s)...") + kCrLf
+                  + QString::number(records) + QStringLiteral(" enregistrement(s)...") + kCrLf
                   + QStringLiteral("La suppression de ce module entraînera la perte irrémédiable des données et des liens associés");
         style += desktop::vbCritical;
     } else {
@@ -352,6 +369,8 @@ void StructureNaming::DeleteModule()
     if (desktop::MsgBox(prompt, style, desktop::defaultTitle() + QStringLiteral(": Suppression d'un module"))
         != desktop::vbYes)
         return;
+    // The save counts the records again against the count this question showed.
+    registry::NoteDeletionCount(module, QString(), records);
 
     const qint16 slot = ColAddin.Item(module);
     if (slot < 2 || std::size_t(slot) >= TabAddins.size())

@@ -27,6 +27,23 @@
 
 namespace structuretest {
 
+// Records of the module, each with its own individual.
+inline void addRecords(db::Database& base, const QString& module, int count)
+{
+    auto individuals = base.OpenRecordset(QStringLiteral("Individus"), db::dbOpenTable);
+    auto records = base.OpenRecordset(module, db::dbOpenTable);
+    for (int i = 0; i < count; ++i) {
+        individuals->AddNew();
+        individuals->Fields(QStringLiteral("Type Biologique")).setValue(QStringLiteral("Phanérophyte"));
+        individuals->Fields(QStringLiteral("Dominance")).setValue(QStringLiteral("1"));
+        const QVariant individual = individuals->Fields(QStringLiteral("ID Individus")).Value();
+        individuals->Update();
+        records->AddNew();
+        records->Fields(QStringLiteral("ID Individus")).setValue(individual);
+        records->Update();
+    }
+}
+
 class EditorBaseTest : public ::testing::Test
 {
 protected:

@@ -131,23 +131,6 @@ protected:
         return link;
     }
 
-    // Records of the module, each with its own individual.
-    void addRecords(const QString& module, int count)
-    {
-        auto individuals = base()->OpenRecordset(kIndividus, db::dbOpenTable);
-        auto records = base()->OpenRecordset(module, db::dbOpenTable);
-        for (int i = 0; i < count; ++i) {
-            individuals->AddNew();
-            individuals->Fields(QStringLiteral("Type Biologique")).setValue(QStringLiteral("Phanérophyte"));
-            individuals->Fields(QStringLiteral("Dominance")).setValue(QStringLiteral("1"));
-            const QVariant individual = individuals->Fields(QStringLiteral("ID Individus")).Value();
-            individuals->Update();
-            records->AddNew();
-            records->Fields(QStringLiteral("ID Individus")).setValue(individual);
-            records->Update();
-        }
-    }
-
     support::FakeModuleImages images;
     services::Installed<registry::ModuleImages> installedImages{&images};
     structure::EditorState state;
@@ -591,7 +574,7 @@ const QString kModuleTitleSuffix = QStringLiteral(": Suppression d'un module");
 
 TEST_F(NamingTest, DeletingAModuleWithRecordsCountsThemThenClosesTheGap)
 {
-    addRecords(kObservations, 3);
+    addRecords(*base(), kObservations, 3);
     addUserModule(QStringLiteral("Module"));
     addUserModule(QStringLiteral("Module 1"));
     const auto link = addLinkField(kObservations);

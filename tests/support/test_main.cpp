@@ -10,6 +10,7 @@ using TestApplication = QApplication;
 #endif
 #include <gtest/gtest.h>
 
+#include "support/another_program.h"
 #include "support/scripted_messages.h"
 
 int main(int argc, char** argv)
@@ -18,6 +19,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("ombrel-tests"));
+    // Started as another program on a test's base: its write, and nothing else.
+    if (const int written = support::RunRequestedWrite(); written >= 0)
+        return written;
     ::testing::InitGoogleTest(&argc, argv);
     // No test may ever block on a dialog: unanswered questions fail the test that asked.
     ::testing::AddGlobalTestEnvironment(new support::ScriptedMessagesEnvironment);
