@@ -10,8 +10,11 @@ change, then adds a module and saves: the save writes nothing and says why. B cl
 editor without saving, opens it again on the structure as it now stands (A's module in
 its tree, its field page saying "Vrai"/"Faux"), refuses there a field name longer than
 the structure keeps, adds its module and saves: A's module, its structure rows, its table
-and its record are all still in the base, beside B's new module. Each step is
-photographed in GUI_OUT (01-....png and on).
+and its record are all still in the base, beside B's new module. B then deletes A's
+module, whose question counts its one record, and A writes a second record before B
+saves: the save asks again with the new count; No writes nothing and says why, and the
+next save, confirmed, removes the module. Each step is photographed in GUI_OUT
+(01-....png and on).
 """
 import re
 import sqlite3
@@ -184,6 +187,56 @@ try:
     c.check(fields == 1, "A's field row is still there", str(fields))
     kept = db.execute(f"SELECT [{user}] FROM [{amodule}]").fetchall()
     c.check(kept == [("relevé de A",)], "A's record is still there", str(kept))
+
+    # ---- B deletes A's module, confirmed while it holds one record; A then writes a second.
+    beditor = open_editor(b, bwin)
+    select_node(beditor, re.escape(amodule))
+    toolbar(beditor, "Supprimer")
+    box = message(b, 5)
+    shot("B-deletion-question")
+    c.check(box is not None and "il contient 1 enregistrement(s)" in box["text"],
+            "B's question counts A's record", str(box and box["text"]))
+    if box:
+        g.press(box["node"], "&?Yes|&?Oui")
+    time.sleep(0.5)
+    db.execute(f"INSERT INTO [{amodule}] ([ID Individus], [{user}]) VALUES (?, 'second relevé de A')", (individual,))
+    db.commit()
+
+    toolbar(beditor, "Enregistrer")
+    box = message(b, 5)
+    shot("B-save-asks-again")
+    c.check(box is not None and "contient maintenant 2 enregistrement(s), 1 lors de la confirmation" in box["text"],
+            "B's save asks again with the new count", str(box and box["text"]))
+    if box:
+        g.press(box["node"], "&?No|&?Non")
+    time.sleep(0.7)
+    box = message(b, 5)
+    shot("B-save-not-confirmed")
+    c.check(box is not None and "la base n'a pas été modifiée" in box["text"]
+            and "contient maintenant 2 enregistrement(s)" in box["text"],
+            "answered No, B's save writes nothing and says why", str(box and box["text"]))
+    if box:
+        g.press(box["node"], "&?OK")
+    time.sleep(0.5)
+    kept = db.execute(f"SELECT COUNT(*) FROM [{amodule}]").fetchone()[0]
+    c.check(kept == 2 and amodule in module_rows(db), "A's module and both its records are still there", str(kept))
+
+    toolbar(beditor, "Enregistrer")
+    box = message(b, 5)
+    c.check(box is not None and "contient maintenant 2 enregistrement(s)" in box["text"],
+            "B's next save asks again", str(box and box["text"]))
+    if box:
+        g.press(box["node"], "&?Yes|&?Oui")
+    time.sleep(0.7)
+    box = message(b, 3)
+    c.check(box is None, "confirmed, B's save goes through without another message", str(box and box["text"]))
+    shot("B-deletion-saved")
+    tables = [r[0] for r in db.execute("SELECT name FROM sqlite_master WHERE type='table'")]
+    c.check(amodule not in module_rows(db) and amodule not in tables, "A's module and its table are gone",
+            str(module_rows(db)))
+    g.menu(beditor, "Fichier/Fermer")
+    closing_answer(b, "&?No|&?Non")
+    b.wait_window("Ombrelys - Demo")
     db.close()
 except g.GuiError as e:
     c.check(False, "the probe ran to its end", str(e))
