@@ -153,10 +153,20 @@ protected:
         advanceClock(60);
     }
 
+    void TearDown() override
+    {
+        registry::ForgetDeletionCounts();
+        ModuleTest::TearDown();
+    }
+
     // What the structure editor does: the module "Herb" leaves the registry, the field
-    // "Date" leaves "Carnets", and the field "Mesure" leaves the unconnected "Sonde".
+    // "Date" leaves "Carnets", and the field "Mesure" leaves the unconnected "Sonde"; the
+    // questions counted the records and values as they stand.
     void deleteInTheEditor()
     {
+        registry::NoteDeletionCount(QStringLiteral("Herb"), QString(), rowCount(QStringLiteral("Herb")));
+        registry::NoteDeletionCount(QStringLiteral("Carnets"), QStringLiteral("Date"),
+                                    registry::ColumnValueCount(*base, QStringLiteral("Carnets"), QStringLiteral("Date")));
         TabAddins.erase(TabAddins.begin() + 1);
         for (std::size_t slot = 0; slot < TabAddins.size(); ++slot)
             TabAddins[slot].Index = qint16(slot);
