@@ -1,22 +1,31 @@
 // Libraries that an interrupted copy cut short or that were damaged, in the add-ins folder:
 // each is refused with the reason, before the system's loader maps it (which would kill the
-// program), and an entry point that is not a function is never called.
+// program), and an entry point that is not a function is never called. A library damaged
+// where only the system's loader reads kills the helper that tries it, never the program.
 
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "platform/plugins/plugin_loader.h"
+#include "platform/plugins/trial_load.h"
 #include "support/temp_folder.h"
 
 using plugins::LoadError;
 using plugins::PluginLoader;
+using plugins::detail::IdentityOf;
+using plugins::detail::LoadRecord;
 
 namespace {
 
@@ -141,6 +150,57 @@ const Damage damages[] = {
      "pas de fin"},
 };
 
+// Damages that the checks of the file let through, as the system's loader reads what they
+// do not follow: each kills the process that loads the library, by a signal or by an
+// assertion of the system's loader (which ends it with status 127).
+const Damage damagesTheLoaderMeets[] = {
+    {"code segment readable only",
+     [](QByteArray& b) {
+         const ElfW(Ehdr)* h = header(b);
+         for (int i = 0; i < h->e_phnum; ++i) {
+             auto* s = at<ElfW(Phdr)>(b, h->e_phoff + quint64(i) * sizeof(ElfW(Phdr)));
+             if (s->p_type == PT_LOAD && (s->p_flags & PF_X))
+                 s->p_flags = PF_R;
+         }
+     },
+     "(signal "},
+    {"dynamic section's address apart from its offset", [](QByteArray& b) { segment(b, PT_DYNAMIC)->p_vaddr += 8; },
+     "(signal "},
+    {"relocation entries of another size", [](QByteArray& b) { dynamicEntry(b, DT_RELAENT)->d_un.d_val = 16; },
+     "ld.so"},
+    {"procedure relocations said to be REL", [](QByteArray& b) { dynamicEntry(b, DT_PLTREL)->d_un.d_val = DT_REL; },
+     "ld.so"},
+    {"more relative relocations counted than there are",
+     [](QByteArray& b) { dynamicEntry(b, DT_RELACOUNT)->d_un.d_val = 1000; }, "ld.so"},
+    {"procedure relocations' tag replaced", [](QByteArray& b) { dynamicEntry(b, DT_JMPREL)->d_tag = DT_DEBUG; },
+     "(signal "},
+    {"symbol table moved", [](QByteArray& b) { dynamicEntry(b, DT_SYMTAB)->d_un.d_ptr -= 8; }, "(signal "},
+    {"version needs moved", [](QByteArray& b) { dynamicEntry(b, DT_VERNEED)->d_un.d_ptr -= 8; }, "ld.so"},
+    {"initialisation pointed elsewhere", [](QByteArray& b) { dynamicEntry(b, DT_INIT)->d_un.d_ptr -= 8; },
+     "(signal "},
+    // Loads and creates its Plugin, then kills the process as it ends.
+    {"finalisation pointed elsewhere", [](QByteArray& b) { dynamicEntry(b, DT_FINI)->d_un.d_ptr -= 8; },
+     "(signal "},
+};
+
+void writeCopy(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// An add-ins folder laid out as the program's: the libraries that plug-ins need lie in the
+// folder above it (linked there from the build), where a plug-in looks for them.
+QString programsAddinsFolder(const support::TempFolder& folder)
+{
+    const QString addins = folder.file(QStringLiteral("addins"));
+    QDir().mkpath(addins);
+    for (const QString& library : {QStringLiteral("libconduvex.so"), QStringLiteral("libombreldb.so")})
+        QFile::link(QDir(realAddins).filePath(QStringLiteral("../") + library), folder.file(library));
+    return addins;
+}
+
 } // namespace
 
 TEST(DamagedLibrary, EachOfTheProgramsPlugInsCutOrDamagedIsRefusedWithItsReason)
@@ -153,10 +213,7 @@ TEST(DamagedLibrary, EachOfTheProgramsPlugInsCutOrDamagedIsRefusedWithItsReason)
             support::TempFolder folder;
             QByteArray bytes = sound;
             d.apply(bytes);
-            QFile file(folder.file(plugin));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-            file.close();
+            writeCopy(folder.file(plugin), bytes);
 
             const plugins::LoadResult result = PluginLoader(folder.path()).load(plugin);
             EXPECT_FALSE(result);
@@ -168,6 +225,81 @@ TEST(DamagedLibrary, EachOfTheProgramsPlugInsCutOrDamagedIsRefusedWithItsReason)
             EXPECT_TRUE(result.reason.contains(QString::fromUtf8(d.reason))) << result.reason.toStdString();
         }
     }
+}
+
+TEST(DamagedLibrary, EachOfTheProgramsPlugInsDamagedWhereTheSystemsLoaderReadsIsRefusedWithHowItStoppedItsTrial)
+{
+    for (const QString& plugin : realPlugins) {
+        const QByteArray sound = readAll(QDir(realAddins).filePath(plugin));
+        ASSERT_GT(sound.size(), 4096) << plugin.toStdString();
+        for (const Damage& d : damagesTheLoaderMeets) {
+            SCOPED_TRACE(plugin.toStdString() + ": " + d.label);
+            support::TempFolder folder;
+            const QString addins = programsAddinsFolder(folder);
+            QByteArray bytes = sound;
+            d.apply(bytes);
+            writeCopy(QDir(addins).filePath(plugin), bytes);
+
+            const plugins::LoadResult result = PluginLoader(addins).load(plugin);
+            EXPECT_FALSE(result);
+            EXPECT_EQ(result.error, LoadError::FailedTrial);
+            EXPECT_TRUE(result.reason.startsWith(
+                QStringLiteral("La bibliothèque « %1 » arrête le programme qui la charge ").arg(plugin)))
+                << result.reason.toStdString();
+            EXPECT_TRUE(result.reason.contains(QString::fromUtf8(d.reason))) << result.reason.toStdString();
+        }
+        // The loader is still there, and loads the sound library.
+        const plugins::LoadResult result = PluginLoader(realAddins).load(plugin);
+        EXPECT_TRUE(result) << result.reason.toStdString();
+    }
+}
+
+// A damaged copy written over a library that loaded well, with its size and its time of
+// change set back, is still another file: it is tried, and refused.
+TEST(DamagedLibrary, ADamagedCopyWithTheSizeAndTimeOfTheSoundOneIsTriedAgain)
+{
+    support::TempFolder folder;
+    const QString addins = programsAddinsFolder(folder);
+    const QString library = QDir(addins).filePath(QStringLiteral("Sorbanel.so"));
+    const QString record = folder.file(QStringLiteral("Ombrel.addins"));
+    const QByteArray sound = readAll(QDir(realAddins).filePath(QStringLiteral("Sorbanel.so")));
+    ASSERT_GT(sound.size(), 4096);
+    writeCopy(library, sound);
+    // As a previous run leaves it; this process never maps the file, which changes below.
+    const auto before = IdentityOf(library);
+    ASSERT_TRUE(before);
+    const QString canonical = QFileInfo(library).canonicalFilePath();
+    LoadRecord(record).add(canonical, *before);
+    ASSERT_TRUE(LoadRecord(record).holds(canonical, *before));
+
+    // Written over it in place: the same inode and size, the finalisation moved.
+    QByteArray damaged = sound;
+    dynamicEntry(damaged, DT_FINI)->d_un.d_ptr -= 8;
+    QFile file(library);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write(damaged);
+    file.close();
+    // Its time of modification set back; the time of its last change, which no one can
+    // set, is taken once the system's clock has moved on from the first write's.
+    const timespec times[2] = {{0, UTIME_OMIT}, {before->modified / 1'000'000'000, before->modified % 1'000'000'000}};
+    std::optional<plugins::detail::FileIdentity> after;
+    for (int attempt = 0; attempt < 500 && (!after || after->changed == before->changed); ++attempt) {
+        if (after)
+            QThread::msleep(1);
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(library).constData(), times, 0), 0);
+        after = IdentityOf(library);
+    }
+    ASSERT_TRUE(after);
+    ASSERT_NE(after->changed, before->changed);
+    ASSERT_EQ(after->size, before->size);
+    ASSERT_EQ(after->modified, before->modified);
+    ASSERT_EQ(after->inode, before->inode);
+
+    plugins::TrialLoad trial;
+    trial.recordFile = record;
+    const plugins::LoadResult result = PluginLoader(addins, trial).load(QStringLiteral("Sorbanel.so"));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.error, LoadError::FailedTrial) << result.reason.toStdString();
 }
 
 TEST(DamagedLibrary, TheSoundPlugInsStillLoad)
