@@ -222,10 +222,11 @@ LoadResult TryInHelper(const TrialLoad& trial, const QString& folder, const QStr
     }
     const TrialAnswer answer = ReadTrialAnswer(process.readAllStandardOutput());
     const QString message = lastMessage(process.readAllStandardError());
-    const QString said = message.isEmpty() ? QString() : QStringLiteral(" : ") + message;
+    // The message is quoted as it stands, its own punctuation at its end.
+    const QString said = message.isEmpty() ? QStringLiteral(".") : QStringLiteral(" : ") + message;
     if (process.exitStatus() == QProcess::CrashExit)
         return refuse(LoadError::FailedTrial,
-                      QStringLiteral("La bibliothèque « %1 » arrête le programme qui la charge (signal %2)%3.")
+                      QStringLiteral("La bibliothèque « %1 » arrête le programme qui la charge (signal %2)%3")
                           .arg(fileName, signalText(process.exitCode()), said),
                       filePath);
     // A refusal the helper gave is the one this process would give; anything else stopped it.
@@ -233,7 +234,7 @@ LoadResult TryInHelper(const TrialLoad& trial, const QString& folder, const QStr
         && process.exitCode() <= 1;
     if (!answered)
         return refuse(LoadError::FailedTrial,
-                      QStringLiteral("La bibliothèque « %1 » arrête le programme qui la charge (code de sortie %2)%3.")
+                      QStringLiteral("La bibliothèque « %1 » arrête le programme qui la charge (code de sortie %2)%3")
                           .arg(fileName)
                           .arg(process.exitCode())
                           .arg(said),

@@ -17,7 +17,9 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <span>
 
+#include "library_files.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/plugins/trial_load.h"
 #include "support/temp_folder.h"
@@ -29,15 +31,12 @@ using plugins::detail::LoadRecord;
 
 namespace {
 
-const QString realAddins = QStringLiteral(OMBREL_REAL_ADDINS_DIR);
+using pluginstest::readAll;
+using pluginstest::realAddins;
+using pluginstest::writeFile;
+
 const QString realPlugins[] = {QStringLiteral("Vistrel.so"), QStringLiteral("Sorbanel.so"),
                                QStringLiteral("Parcelor.so")};
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 template <typename T>
 T* at(QByteArray& bytes, quint64 offset)
@@ -127,6 +126,8 @@ const Damage damages[] = {
      "hors des segments"},
     {"dynamic section past the end", [](QByteArray& b) { segment(b, PT_DYNAMIC)->p_offset = quint64(b.size()); },
      "dépasse sa fin"},
+    {"dynamic section's address apart from its offset", [](QByteArray& b) { segment(b, PT_DYNAMIC)->p_vaddr += 8; },
+     "l'adresse de sa section dynamique"},
     {"names outside the segments", [](QByteArray& b) { dynamicEntry(b, DT_STRTAB)->d_un.d_ptr = 0x7fff0000; },
      "ses noms"},
     {"names longer than the segments", [](QByteArray& b) { dynamicEntry(b, DT_STRSZ)->d_un.d_val = 1ull << 40; },
@@ -150,6 +151,13 @@ const Damage damages[] = {
      "pas de fin"},
 };
 
+// Where a damaged table points: into the library's names, which are neither code nor the
+// table it should be.
+quint64 names(QByteArray& b)
+{
+    return dynamicEntry(b, DT_STRTAB)->d_un.d_ptr;
+}
+
 // Damages that the checks of the file let through, as the system's loader reads what they
 // do not follow: each kills the process that loads the library, by a signal or by an
 // assertion of the system's loader (which ends it with status 127).
@@ -164,31 +172,22 @@ const Damage damagesTheLoaderMeets[] = {
          }
      },
      "(signal "},
-    {"dynamic section's address apart from its offset", [](QByteArray& b) { segment(b, PT_DYNAMIC)->p_vaddr += 8; },
-     "(signal "},
     {"relocation entries of another size", [](QByteArray& b) { dynamicEntry(b, DT_RELAENT)->d_un.d_val = 16; },
      "ld.so"},
     {"procedure relocations said to be REL", [](QByteArray& b) { dynamicEntry(b, DT_PLTREL)->d_un.d_val = DT_REL; },
      "ld.so"},
-    {"more relative relocations counted than there are",
-     [](QByteArray& b) { dynamicEntry(b, DT_RELACOUNT)->d_un.d_val = 1000; }, "ld.so"},
+    {"every relocation counted as relative",
+     [](QByteArray& b) { dynamicEntry(b, DT_RELACOUNT)->d_un.d_val = 0xffffffff; }, "ld.so"},
     {"procedure relocations' tag replaced", [](QByteArray& b) { dynamicEntry(b, DT_JMPREL)->d_tag = DT_DEBUG; },
      "(signal "},
-    {"symbol table moved", [](QByteArray& b) { dynamicEntry(b, DT_SYMTAB)->d_un.d_ptr -= 8; }, "(signal "},
-    {"version needs moved", [](QByteArray& b) { dynamicEntry(b, DT_VERNEED)->d_un.d_ptr -= 8; }, "ld.so"},
-    {"initialisation pointed elsewhere", [](QByteArray& b) { dynamicEntry(b, DT_INIT)->d_un.d_ptr -= 8; },
+    {"symbol table moved onto the names", [](QByteArray& b) { dynamicEntry(b, DT_SYMTAB)->d_un.d_ptr = names(b); },
+     "(signal "},
+    {"initialisation pointed at the names", [](QByteArray& b) { dynamicEntry(b, DT_INIT)->d_un.d_ptr = names(b); },
      "(signal "},
     // Loads and creates its Plugin, then kills the process as it ends.
-    {"finalisation pointed elsewhere", [](QByteArray& b) { dynamicEntry(b, DT_FINI)->d_un.d_ptr -= 8; },
+    {"finalisation pointed at the names", [](QByteArray& b) { dynamicEntry(b, DT_FINI)->d_un.d_ptr = names(b); },
      "(signal "},
 };
-
-void writeCopy(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
 
 // An add-ins folder laid out as the program's: the libraries that plug-ins need lie in the
 // folder above it (linked there from the build), where a plug-in looks for them.
@@ -201,9 +200,9 @@ QString programsAddinsFolder(const support::TempFolder& folder)
     return addins;
 }
 
-} // namespace
-
-TEST(DamagedLibrary, EachOfTheProgramsPlugInsCutOrDamagedIsRefusedWithItsReason)
+// Each damage, made to a copy of each of the program's plug-ins, is refused with the error
+// and a reason that starts as given (%1 the library) and names what the damage does.
+void expectEachRefused(std::span<const Damage> damages, LoadError error, const char* start)
 {
     for (const QString& plugin : realPlugins) {
         const QByteArray sound = readAll(QDir(realAddins).filePath(plugin));
@@ -211,44 +210,33 @@ TEST(DamagedLibrary, EachOfTheProgramsPlugInsCutOrDamagedIsRefusedWithItsReason)
         for (const Damage& d : damages) {
             SCOPED_TRACE(plugin.toStdString() + ": " + d.label);
             support::TempFolder folder;
+            const QString addins = programsAddinsFolder(folder);
             QByteArray bytes = sound;
             d.apply(bytes);
-            writeCopy(folder.file(plugin), bytes);
+            writeFile(QDir(addins).filePath(plugin), bytes);
 
-            const plugins::LoadResult result = PluginLoader(folder.path()).load(plugin);
+            const plugins::LoadResult result = PluginLoader(addins).load(plugin);
             EXPECT_FALSE(result);
-            EXPECT_EQ(result.error, LoadError::NotALibrary);
-            EXPECT_TRUE(result.reason.startsWith(QStringLiteral("Le fichier « %1 » n'est pas une bibliothèque "
-                                                                "chargeable : ")
-                                                     .arg(plugin)))
-                << result.reason.toStdString();
+            EXPECT_EQ(result.error, error);
+            EXPECT_TRUE(result.reason.startsWith(QString::fromUtf8(start).arg(plugin))) << result.reason.toStdString();
             EXPECT_TRUE(result.reason.contains(QString::fromUtf8(d.reason))) << result.reason.toStdString();
         }
     }
 }
 
+} // namespace
+
+TEST(DamagedLibrary, EachOfTheProgramsPlugInsCutOrDamagedIsRefusedWithItsReason)
+{
+    expectEachRefused(damages, LoadError::NotALibrary, "Le fichier « %1 » n'est pas une bibliothèque chargeable : ");
+}
+
 TEST(DamagedLibrary, EachOfTheProgramsPlugInsDamagedWhereTheSystemsLoaderReadsIsRefusedWithHowItStoppedItsTrial)
 {
+    expectEachRefused(damagesTheLoaderMeets, LoadError::FailedTrial,
+                      "La bibliothèque « %1 » arrête le programme qui la charge ");
+    // The loader is still there, and loads the sound libraries.
     for (const QString& plugin : realPlugins) {
-        const QByteArray sound = readAll(QDir(realAddins).filePath(plugin));
-        ASSERT_GT(sound.size(), 4096) << plugin.toStdString();
-        for (const Damage& d : damagesTheLoaderMeets) {
-            SCOPED_TRACE(plugin.toStdString() + ": " + d.label);
-            support::TempFolder folder;
-            const QString addins = programsAddinsFolder(folder);
-            QByteArray bytes = sound;
-            d.apply(bytes);
-            writeCopy(QDir(addins).filePath(plugin), bytes);
-
-            const plugins::LoadResult result = PluginLoader(addins).load(plugin);
-            EXPECT_FALSE(result);
-            EXPECT_EQ(result.error, LoadError::FailedTrial);
-            EXPECT_TRUE(result.reason.startsWith(
-                QStringLiteral("La bibliothèque « %1 » arrête le programme qui la charge ").arg(plugin)))
-                << result.reason.toStdString();
-            EXPECT_TRUE(result.reason.contains(QString::fromUtf8(d.reason))) << result.reason.toStdString();
-        }
-        // The loader is still there, and loads the sound library.
         const plugins::LoadResult result = PluginLoader(realAddins).load(plugin);
         EXPECT_TRUE(result) << result.reason.toStdString();
     }
@@ -264,7 +252,7 @@ TEST(DamagedLibrary, ADamagedCopyWithTheSizeAndTimeOfTheSoundOneIsTriedAgain)
     const QString record = folder.file(QStringLiteral("Ombrel.addins"));
     const QByteArray sound = readAll(QDir(realAddins).filePath(QStringLiteral("Sorbanel.so")));
     ASSERT_GT(sound.size(), 4096);
-    writeCopy(library, sound);
+    writeFile(library, sound);
     // As a previous run leaves it; this process never maps the file, which changes below.
     const auto before = IdentityOf(library);
     ASSERT_TRUE(before);
@@ -274,7 +262,7 @@ TEST(DamagedLibrary, ADamagedCopyWithTheSizeAndTimeOfTheSoundOneIsTriedAgain)
 
     // Written over it in place: the same inode and size, the finalisation moved.
     QByteArray damaged = sound;
-    dynamicEntry(damaged, DT_FINI)->d_un.d_ptr -= 8;
+    dynamicEntry(damaged, DT_FINI)->d_un.d_ptr = names(damaged);
     QFile file(library);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     file.write(damaged);

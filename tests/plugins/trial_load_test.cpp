@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "library_files.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/plugins/trial_load.h"
 #include "support/temp_folder.h"
@@ -22,18 +23,10 @@ using plugins::TrialLoad;
 
 namespace {
 
-const QString buildAddins = QStringLiteral(OMBREL_TEST_ADDINS_DIR);
-
-QString testAddin()
-{
-    return QDir(buildAddins).filePath(QStringLiteral("test_addin.so"));
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using pluginstest::buildAddins;
+using pluginstest::readAll;
+using pluginstest::testAddin;
+using pluginstest::writeFile;
 
 // An add-ins folder, a record of the libraries that loaded well beside it, and a helper
 // that is not there.
@@ -61,10 +54,7 @@ struct Folders
 void replaceFile(const QString& path, const QByteArray& bytes)
 {
     const QString next = path + QStringLiteral(".nouveau");
-    QFile file(next);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    writeFile(next, bytes);
     ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
 }
 
@@ -92,10 +82,7 @@ TEST(TrialLoad, WithoutItsHelperALibraryNotSeenToLoadWellIsRefused)
     ASSERT_TRUE(QFile::copy(testAddin(), f.inAddins(QStringLiteral("essais.so"))));
     // A file that is there but cannot be run is no helper either.
     const QString notAProgram = f.root.file(QStringLiteral("texte"));
-    QFile text(notAProgram);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("#!/bin/sh\n");
-    text.close();
+    writeFile(notAProgram, "#!/bin/sh\n");
     for (const QString& helper : {f.noHelper, notAProgram}) {
         SCOPED_TRACE(helper.toStdString());
         TrialLoad trial;

@@ -177,7 +177,7 @@ TEST_F(ConnectAddinsTest, ThePlugInsThatLoadedWellAreRememberedBesideTheSettings
 
     ConnectAddins();
 
-    ASSERT_TRUE(ModuleExists(QStringLiteral("Essais")));
+    ASSERT_TRUE(slotNames().contains(QStringLiteral("Essais")));
     QFile record(QDir(config).filePath(QStringLiteral("Ombrel.addins")));
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
     QStringList remembered;
