@@ -15,19 +15,12 @@ import sys
 import time
 
 import ombrelgui as g
+import probe_kit as kit
 
 base, count = sys.argv[1], int(sys.argv[2])
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
 row = f"Individus < {count} >"
 STEP = 0.01
-
-
-def individuals_row(win, row):
-    for tree in g.find_all(win, role="tree"):
-        for _, text, _ in g.tree_items(tree):
-            if text == row:
-                return text
-    return None
 
 
 def launch(base, row):
@@ -38,7 +31,7 @@ def launch(base, row):
         win = g.wait(lambda: next((w for w in prog.windows() if w.name == title), None), 60,
                      f"a window titled {title!r}", STEP)
         shown = time.monotonic() - start
-        g.wait(lambda: individuals_row(win, row), 60, f"the row {row!r}", STEP)
+        g.wait(lambda: kit.tree_row(win, row), 60, f"the row {row!r}", STEP)
         counted = time.monotonic() - start
     finally:
         prog.close()

@@ -121,3 +121,12 @@ def main_window(prog):
     if box:
         g.press(box["node"], box["buttons"][0])
     return win
+
+
+def tree_row(win, row):
+    """The row of that text in one of the window's trees, or None."""
+    for tree in g.find_all(win, role="tree"):
+        for _, text, _ in g.tree_items(tree):
+            if text == row:
+                return text
+    return None

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include "common/messages.h"
 #include "contract/module_interface.h"
@@ -15,6 +17,7 @@
 #include "registry/empty_host.h"
 #include "registry/field_definitions.h"
 #include "registry/host_services.h"
+#include "registry/ini_file.h"
 #include "registry/module_names.h"
 #include "registry/module_registry.h"
 #include "registry/module_sync.h"
@@ -145,9 +148,18 @@ void fileModule(const std::shared_ptr<cxAddin>& module, const QString& library)
     info.NomModule = name;
 }
 
+// The plug-ins that loaded well are remembered beside the settings, so that a start-up
+// tries again in the helper only a library that changed.
+plugins::TrialLoad trialLoad()
+{
+    plugins::TrialLoad trial;
+    trial.recordFile = QFileInfo(IniFilePath()).dir().filePath(QStringLiteral("Ombrel.addins"));
+    return trial;
+}
+
 void connectPlugins()
 {
-    const plugins::PluginLoader loader(AddinsFolder());
+    const plugins::PluginLoader loader(AddinsFolder(), trialLoad());
     Base* host = pluginHost();
     for (const QString& file : loader.libraries()) {
         plugins::LoadResult loaded = loader.load(file);

@@ -151,6 +151,10 @@ private:
                 dynamic = &s;
         if (!dynamic || dynamic->p_filesz < sizeof(Dynamic))
             return QStringLiteral("elle n'a pas de section dynamique");
+        // The system's loader reads the section at its address, these checks at its offset:
+        // both must name the same bytes.
+        if (offsetOf(dynamic->p_vaddr) != dynamic->p_offset)
+            return QStringLiteral("l'adresse de sa section dynamique ne correspond pas à sa place dans le fichier");
         const auto outside = [](const char* what) {
             return QStringLiteral("sa section dynamique désigne %1 hors de ses segments").arg(QLatin1String(what));
         };

@@ -1,6 +1,8 @@
 #include "platform/plugins/plugin_loader.h"
 
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 
 #include "contract/module_interface.h"
 #include "platform/plugins/elf_image.h"
+#include "platform/plugins/trial_load.h"
 
 #if !defined(OMBREL_PLUGIN_HEADERS_HASH)
 #error "OMBREL_PLUGIN_HEADERS_HASH comes from the build: ombrel_plugin_abi(ombrelplugins)"
@@ -133,8 +136,8 @@ LoadResult createFromLibrary(QLibrary& library, const QString& name, const QStri
 
 } // namespace
 
-PluginLoader::PluginLoader(const QString& addinsFolder)
-    : m_folder(addinsFolder)
+PluginLoader::PluginLoader(const QString& addinsFolder, TrialLoad trial)
+    : m_folder(addinsFolder), m_trial(std::move(trial))
 {
 }
 
@@ -164,10 +167,20 @@ QString PluginLoader::libraryOfClass(const QString& classId)
 
 LoadResult PluginLoader::load(const QString& fileName) const
 {
+    return load(fileName, true);
+}
+
+LoadResult PluginLoader::loadWithoutTrial(const QString& fileName) const
+{
+    return load(fileName, false);
+}
+
+LoadResult PluginLoader::load(const QString& fileName, bool trial) const
+{
     LoadResult result = check(fileName);
     if (result.error == LoadError::None) {
         const QString libraryName = result.libraryName;
-        result = open(fileName, result.filePath);
+        result = open(fileName, result.filePath, trial);
         result.libraryName = libraryName;
     }
     return result;
@@ -210,12 +223,28 @@ LoadResult PluginLoader::check(const QString& fileName) const
     return result;
 }
 
-LoadResult PluginLoader::open(const QString& fileName, const QString& canonical) const
+LoadResult PluginLoader::open(const QString& fileName, const QString& canonical, bool trial) const
 {
     // The system's loader maps what the headers say without checking them against the
-    // file: a cut or damaged library would kill the program there.
+    // file: a cut or damaged library would kill the program there. These checks give the
+    // clearer reasons; the trial catches what they cannot follow.
     if (const QString defect = ElfDefect(canonical); !defect.isEmpty())
         return notALibrary(fileName, defect, canonical);
+    // The file as it was tried; nothing when it was not tried now.
+    std::optional<detail::FileIdentity> tried;
+    const detail::LoadRecord record(m_trial.recordFile);
+    if (trial) {
+        const std::optional<detail::FileIdentity> identity = detail::IdentityOf(canonical);
+        if (!identity || !record.holds(canonical, *identity)) {
+            LoadResult answer = detail::TryInHelper(m_trial, m_folder, fileName, canonical);
+            if (answer.error != LoadError::None)
+                return answer;
+            // What is loaded here must be the file that was tried.
+            if (!identity || detail::IdentityOf(canonical) != identity)
+                return notALibrary(fileName, QStringLiteral("le fichier a changé pendant son essai"), canonical);
+            tried = identity;
+        }
+    }
     // Resolving every symbol now makes a library with missing symbols fail here, not
     // later in the middle of a call.
     QLibrary library(canonical);
@@ -229,7 +258,10 @@ LoadResult PluginLoader::open(const QString& fileName, const QString& canonical)
                       QStringLiteral("Le fichier « %1 » n'est pas dans le dossier des compléments « %2 ».")
                           .arg(fileName, m_folder),
                       library.fileName());
-    return createFromLibrary(library, fileName, canonical);
+    LoadResult result = createFromLibrary(library, fileName, canonical);
+    if (result && tried)
+        record.add(canonical, *tried);
+    return result;
 }
 
 LoadResult PluginLoader::loadClass(const QString& classId) const

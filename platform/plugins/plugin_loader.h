@@ -34,6 +34,8 @@ enum class LoadError {
     NoDescriptor,     // the entry point answered nothing
     WrongAbiVersion,  // built against another version of the contract or of its database classes
     NoPlugin,         // the library failed to create its Plugin
+    NoTrial,          // the helper that tries a library first is missing or does not start
+    FailedTrial,      // the library killed or stopped the helper that tried it
 };
 
 struct OMBREL_PLUGINS_EXPORT LoadResult
@@ -55,10 +57,22 @@ struct OMBREL_PLUGINS_EXPORT ConnectResult
     explicit operator bool() const { return module != nullptr; }
 };
 
+// How a library is tried in a helper process before this process loads it.
+struct OMBREL_PLUGINS_EXPORT TrialLoad
+{
+    // The helper program; empty: "ombrel-trialload" beside the program.
+    QString helper;
+    // Where the libraries that loaded well are remembered from run to run; empty: they
+    // are remembered for this process only.
+    QString recordFile;
+    // A trial that takes longer is stopped, and the library refused as hanging.
+    std::chrono::milliseconds timeLimit{15000};
+};
+
 class OMBREL_PLUGINS_EXPORT PluginLoader
 {
 public:
-    explicit PluginLoader(const QString& addinsFolder);
+    explicit PluginLoader(const QString& addinsFolder, TrialLoad trial = {});
 
     QString addinsFolder() const { return m_folder; }
 
@@ -67,8 +81,11 @@ public:
     // The library name of a class identifier "<library name>.Plugin", or empty text.
     static QString libraryOfClass(const QString& classId);
 
-    // Loads "<add-ins folder>/<fileName>" and creates its Plugin.
+    // Loads "<add-ins folder>/<fileName>" and creates its Plugin, once it did so in the
+    // helper process (or did at an earlier load of the same file).
     LoadResult load(const QString& fileName) const;
+    // The same in this process alone: for the helper program, which is the trial.
+    LoadResult loadWithoutTrial(const QString& fileName) const;
     // Loads the library that a class identifier "<library name>.Plugin" names.
     LoadResult loadClass(const QString& classId) const;
 
@@ -78,9 +95,11 @@ public:
 private:
     // Where the file lies, or why it may not be loaded.
     LoadResult check(const QString& fileName) const;
-    LoadResult open(const QString& fileName, const QString& canonical) const;
+    LoadResult load(const QString& fileName, bool trial) const;
+    LoadResult open(const QString& fileName, const QString& canonical, bool trial) const;
 
     QString m_folder;
+    TrialLoad m_trial;
 };
 
 } // namespace plugins

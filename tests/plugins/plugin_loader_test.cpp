@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "contract/module_interface.h"
+#include "library_files.h"
 #include "platform/plugins/plugin_loader.h"
 #include "support/temp_folder.h"
 
@@ -19,19 +20,9 @@ using plugins::PluginLoader;
 
 namespace {
 
-const QString buildAddins = QStringLiteral(OMBREL_TEST_ADDINS_DIR);
-
-QString testAddin()
-{
-    return QDir(buildAddins).filePath(QStringLiteral("test_addin.so"));
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
+using pluginstest::buildAddins;
+using pluginstest::testAddin;
+using pluginstest::writeFile;
 
 QByteArray randomBytes(int size)
 {

@@ -14,6 +14,7 @@
 #include "registry/module_tables.h"
 #include "registry/structure_rows.h"
 #include "loading_fixture.h"
+#include "support/scoped_environment.h"
 #include "support/scripted_messages.h"
 
 namespace registrytest {
@@ -162,6 +163,28 @@ TEST_F(ConnectAddinsTest, OnlyTheAddinsFolderIsSearched)
     ASSERT_TRUE(QFile::copy(builtLibrary(QStringLiteral("test_addin.so")), QDir(addins).filePath(QStringLiteral("sous-dossier/test_addin.so"))));
     ConnectAddins();
     EXPECT_EQ(slotNames(), QStringList({QStringLiteral("Individus"), QStringLiteral("Déterminations")}));
+}
+
+// The libraries that loaded well are remembered beside the settings, each by its path, so
+// that the next start-up does not try them again; a refused one is not.
+TEST_F(ConnectAddinsTest, ThePlugInsThatLoadedWellAreRememberedBesideTheSettings)
+{
+    const QString config = folder.file(QStringLiteral("réglages"));
+    support::ScopedEnvironment settings("OMBREL_CONFIG_DIR", config);
+    install(QStringLiteral("test_addin.so"));
+    install(QStringLiteral("noentry_addin.so"));
+    LoadAddinDefs();
+
+    ConnectAddins();
+
+    ASSERT_TRUE(slotNames().contains(QStringLiteral("Essais")));
+    QFile record(QDir(config).filePath(QStringLiteral("Ombrel.addins")));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    QStringList remembered;
+    for (const QByteArray& line : record.readAll().split('\n'))
+        if (!line.isEmpty() && !line.startsWith('#'))
+            remembered.append(QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(line.lastIndexOf(' ') + 1))));
+    EXPECT_EQ(remembered, QStringList{QFileInfo(QDir(addins).filePath(QStringLiteral("test_addin.so"))).canonicalFilePath()});
 }
 
 // A plug-in always receives a host: the main window's, or, in a program without a main
