@@ -187,6 +187,12 @@ TEST_F(EditorTest, ARefusedListTextStopsTheSaveAndIsAskedAtClosing)
     EXPECT_NE(lieu7(), QStringLiteral("Col"));
     EXPECT_TRUE(editor->ToSave());
     EXPECT_EQ(editor->MSFlexGrid1()->row(row).cells[2].text, typed);
+    // The refused field's row is the one highlighted; the editor that the save closed opens on
+    // no other field, which would take the keys while the help line names this one.
+    EXPECT_EQ(editor->MSFlexGrid1()->currentRow(), row);
+    EXPECT_FALSE(editor->SearchCombo1()->isVisible());
+    EXPECT_FALSE(editor->UserText1()->isVisible());
+    EXPECT_NE(editor->MSFlexGrid1()->row(row + 1).cells[0].background.color(), QColor(Qt::red));
 
     messages.answer(desktop::vbCancel);
     auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
