@@ -6,7 +6,8 @@ GUI kit:
 
 The record editor of the sample base's first individual. "Nouvel élément", Images: a picture's
 path typed into "Nom de Fichier", Return: the help line names the file's field, where the editor
-is, not "Date Photo" that the picture's date filled. A record of the tree clicked, Up: the title
+is, not "Date Photo" that the picture's date filled; the file editor's "…" opens the image file
+dialog. A record of the tree clicked, Up: the title
 follows to the individual. "Très rare" typed into "Dominance", Return: "Sauver" refuses it naming
 the field, and closing the editor asks about the unsaved change. Each step is photographed in
 GUI_OUT (01-....png and on); nothing is saved.
@@ -17,7 +18,7 @@ import time
 
 import ombrelgui as g
 from probe_kit import (add_record, extents, message, modules_in_menu, numbered_shots, open_first_individual, quit_unsaved,
-                       showing, stopped, type_into)
+                       showing, stopped, type_into, value_cell)
 
 FILE_HELP = "Nom du ou des fichier(s) image(s)"
 DATE_HELP = "Date à laquelle la photo a été prise sur le terrain"
@@ -62,6 +63,32 @@ try:
     c.info(f"labels after Return in 'Nom de Fichier': {shown}")
     c.check(FILE_HELP in shown, "after Return the help line names 'Nom de Fichier', where the editor is", str(shown))
     c.check(DATE_HELP not in shown, "the help line does not name 'Date Photo'", str(shown))
+
+    # ---- the file editor's own "...": the image file dialog, cancelled
+    # The editors over the grid are not on the bus: the "…" stands at the right end of the file's
+    # text editor, which leaves the thumbnail's width of the cell to the field button's "…".
+    cell = extents(value_cell(editor, "Nom de Fichier"))
+    c.info(f"the value cell of 'Nom de Fichier': x={cell.x} y={cell.y} {cell.width}x{cell.height}")
+    try:
+        g.xdotool("mousemove", "--sync", cell.x + cell.width - 111, cell.y + cell.height // 2)
+        shot("images-file-browse")
+        g.xdotool("click", 1)
+        dialog = prog.wait_window(role="dialog", timeout=10)
+        time.sleep(1)
+        shot("images-file-dialog")
+        c.check(True, "the file editor's '…' opens a file dialog", dialog.name)
+        c.info(f"file dialog: {dialog.name!r}; its texts: {[t.name for t in showing(dialog, 'label') if t.name][:8]}")
+        combos = [g.text_of(box) or box.name for box in showing(dialog, "combo box")]
+        c.info(f"file dialog's lists: {combos}")
+        c.check(any("Fichier Image" in (text or "") for text in combos), "the dialog offers the image files",
+                str(combos))
+        g.key("Escape")
+        prog.wait_closed(role="dialog")
+    except g.GuiError as error:
+        c.check(False, "the file editor's '…' opens a file dialog", repr(error))
+    time.sleep(0.5)
+    shown = labels(editor)
+    c.check(FILE_HELP in shown, "after the dialog the help line still names 'Nom de Fichier'", str(shown))
     g.key("Escape")
     time.sleep(0.5)
 
