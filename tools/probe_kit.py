@@ -3,6 +3,7 @@ boxes found through the accessibility bus, and a child window maximised as a use
 
 import itertools
 import os
+import sqlite3
 import time
 
 import ombrelgui as g
@@ -130,3 +131,64 @@ def tree_row(win, row):
             if text == row:
                 return text
     return None
+
+
+def modules_in_menu(path):
+    """The modules that the record editor's "Nouvel élément" menu lists, in its order."""
+    with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as stored:
+        stored.create_collation("JETTEXT", lambda a, b: (a > b) - (a < b))
+        rows = stored.execute("SELECT NomModule, [Index] FROM RVTableDefs WHERE Type='Addin' ORDER BY [Index]")
+        return [name for name, _ in rows if name != "Individus"]
+
+
+def value_cell(editor, caption):
+    """The value cell of a field row of the record editor's grid, by the row's caption: the
+    cell after the caption's in the grid's order."""
+    for table in showing(editor, "table"):
+        cells = g.find_all(table, role="table cell")
+        names = [cell.name for cell in cells]
+        if caption in names:
+            return cells[len(names) - 1 - names[::-1].index(caption) + 1]
+    raise g.GuiError(f"no row {caption!r}")
+
+
+def type_into(editor, caption, text, shot, what, enter=True):
+    """Clicks a field's value cell in the record editor, types the text over what it holds and,
+    with enter, Return."""
+    g.click(value_cell(editor, caption))
+    time.sleep(0.5)
+    g.key("ctrl+a")
+    g.xdotool("type", "--delay", 30, text)
+    time.sleep(0.3)
+    shot(f"{what}-typed")
+    if enter:
+        g.key("Return")
+        time.sleep(0.8)
+
+
+def add_record(editor, module, modules, shot):
+    """A new record of the module below the record editor's selected node, through the button
+    "Nouvel élément" and its menu, whose entries follow the modules' order."""
+    add = next(b for b in g.find_all(editor, role="push button", showing=True)
+               if "Nouvel élément" in (b.description or ""))
+    g.click(add)
+    time.sleep(0.5)
+    shot(f"add-menu-{module}")
+    # The menu is not on the bus: its entries follow the modules' order.
+    g.key(*(["Down"] * (modules.index(module) + 1)), "Return")
+    time.sleep(1.5)
+
+
+def open_first_individual(win, checks):
+    """The record editor of the first individual that the individuals' base window lists,
+    maximised."""
+    tree = g.find(win, role="tree")
+    g.double_click(g.find(tree, role="table cell", name=r"Individus < \d+ >"))
+    individuals = subwindow(win, r"Base < Individus >")
+    time.sleep(2)
+    first = next(cell for cell in showing(individuals, "table cell") if (cell.name or "").isdigit())
+    g.double_click(first)
+    editor = subwindow(win, r"Propriétés < Individu.*")
+    maximise(editor, wide=400, checks=checks)
+    time.sleep(1)
+    return editor

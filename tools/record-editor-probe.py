@@ -17,7 +17,9 @@ import sqlite3
 import time
 
 import ombrelgui as g
-from probe_kit import extents, maximise, message, numbered_shots, showing, subwindow
+from probe_kit import add_record as kit_add_record
+from probe_kit import message, modules_in_menu, numbered_shots, open_first_individual, showing
+from probe_kit import type_into as kit_type_into
 
 c = g.Checks()
 shot = numbered_shots(c)
@@ -39,45 +41,12 @@ def answer_messages(what, timeout=2, answer=None):
         time.sleep(0.5)
 
 
-def modules_in_menu(path):
-    """The modules that the record editor's "Nouvel élément" menu lists, in its order."""
-    with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as stored:
-        stored.create_collation("JETTEXT", lambda a, b: (a > b) - (a < b))
-        rows = stored.execute("SELECT NomModule, [Index] FROM RVTableDefs WHERE Type='Addin' ORDER BY [Index]")
-        return [name for name, _ in rows if name != "Individus"]
-
-
-def value_cell(editor, caption):
-    """The value cell of a field row of the record editor's grid, by the row's caption: the
-    cell after the caption's in the grid's order."""
-    for table in showing(editor, "table"):
-        cells = g.find_all(table, role="table cell")
-        names = [cell.name for cell in cells]
-        if caption in names:
-            return cells[len(names) - 1 - names[::-1].index(caption) + 1]
-    raise g.GuiError(f"no row {caption!r}")
-
-
 def type_into(editor, caption, text, what):
-    g.click(value_cell(editor, caption))
-    time.sleep(0.5)
-    g.key("ctrl+a")
-    g.xdotool("type", "--delay", 30, text)
-    time.sleep(0.3)
-    shot(f"{what}-typed")
-    g.key("Return")
-    time.sleep(0.8)
+    kit_type_into(editor, caption, text, shot, what)
 
 
 def add_record(editor, module):
-    add = next(b for b in g.find_all(editor, role="push button", showing=True)
-               if "Nouvel élément" in (b.description or ""))
-    g.click(add)
-    time.sleep(0.5)
-    shot(f"add-menu-{module}")
-    # The menu is not on the bus: its entries follow the modules' order.
-    g.key(*(["Down"] * (MODULES.index(module) + 1)), "Return")
-    time.sleep(1.5)
+    kit_add_record(editor, module, MODULES, shot)
 
 
 def save(editor, what):
@@ -99,15 +68,7 @@ prog = g.start(base)
 try:
     win = prog.wait_window("Ombrelys.*")
     answer_messages("at start", 3)
-    tree = g.find(win, role="tree")
-    g.double_click(g.find(tree, role="table cell", name=r"Individus < \d+ >"))
-    individuals = subwindow(win, r"Base < Individus >")
-    time.sleep(2)
-    first = next(cell for cell in showing(individuals, "table cell") if (cell.name or "").isdigit())
-    g.double_click(first)
-    editor = subwindow(win, r"Propriétés < Individu.*")
-    maximise(editor, wide=400, checks=c)
-    time.sleep(1)
+    editor = open_first_individual(win, c)
     shot("record-editor")
 
     # ---- a new photograph

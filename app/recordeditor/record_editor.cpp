@@ -122,8 +122,16 @@ void Form7::Form_Load()
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
     // The in-place editors and the field button, over the value cell of a row.
     m_editors = new RecordInplaceEditors(m_grid, this);
-    // A typed text the list refuses, or taken back, shows on the row and the help line.
+    // A typed text the list refuses, or taken back, shows on the row and the help line. A
+    // refused text waits to be mended as a refused date or number does: the record counts as
+    // changed, so that "Sauver" refuses it by name and closing asks.
     connect(m_editors, &RecordInplaceEditors::refusalChanged, this, [this] {
+        if (Query && !Query->Refusal().isEmpty()) {
+            Query->ChpEdition()->Changed = true;
+            SetToSave(true);
+            if (const int row = ItemRow(Query->key()); row >= GridFixedRows())
+                RefreshNodeState(RowNodeKey(row));
+        }
         PaintItemRow();
         ShowHelpLine(QString());
     });
@@ -181,7 +189,10 @@ void Form7::Form_Load()
 
     buildMenu();
 
+    // A node reached by the keyboard is shown as a clicked one, so that the grid, the title
+    // and the strip never stay on another record than the highlighted node.
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { TreeView1_NodeClick(item); });
+    connect(m_tree, &RecordTree::NodeKeyed, this, &Form7::TreeView1_NodeClick);
     m_tree->viewport()->installEventFilter(this);
     for (const QString& key : {QStringLiteral("ajouter"), QStringLiteral("delete"), QStringLiteral("parent"),
                                QStringLiteral("lock")})

@@ -223,8 +223,12 @@ void Form7::Query_Change(bool& cancel)
             m_grid->setFieldText(row, fields[i]->Caption(), RecordFieldGrid::ValueText(*fields[i]));
     }
     if (Query != active) {
+        // Each date's own change named that date on the help line: the line names again the
+        // field that the highlight and the editor are on, which takes what is typed next.
         Query = active;
         bindQuery();
+        PaintItemRow();
+        ShowHelpLine(QString());
     }
     RefreshNodeState(nodeKey);
     m_grid->setUpdatesEnabled(updates);

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include "editing/field.h"
@@ -123,8 +125,19 @@ QString RecordInplaceEditors::DisplayedValue(Cl_Edition& field)
 bool RecordInplaceEditors::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == m_tabBefore || watched == m_tabAfter) && event->type() == QEvent::FocusIn) {
-        emit tabStopEntered(watched == m_tabBefore, static_cast<QFocusEvent*>(event)->reason());
+        // Only the Tab key moves the editor: a focused editor that the window hides also
+        // hands the focus on as a Tab would.
+        if (m_tabPressed)
+            emit tabStopEntered(watched == m_tabBefore, static_cast<QFocusEvent*>(event)->reason());
     } else if (watched == m_textLine) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !m_tabPressed) {
+                // Down while the key is handled, which moves the focus there and then.
+                m_tabPressed = true;
+                QTimer::singleShot(0, this, [this] { m_tabPressed = false; });
+            }
+        }
         if (event->type() == QEvent::FocusIn)
             emit textEntered();
         if (event->type() == QEvent::FocusOut) {

@@ -73,6 +73,8 @@ private:
     QToolButton* m_fieldButton;
     QLineEdit* m_tabBefore;
     QLineEdit* m_tabAfter;
+    // A Tab or Shift+Tab in the text editor is being handled.
+    bool m_tabPressed = false;
 };
 
 } // namespace recordeditor

@@ -366,7 +366,10 @@ void RecordTree::keyPressEvent(QKeyEvent* event)
         emit DeleteAsked();
         return;
     }
+    QTreeWidgetItem* before = currentItem();
     QTreeWidget::keyPressEvent(event);
+    if (QTreeWidgetItem* now = currentItem(); now && now != before)
+        emit NodeKeyed(now);
 }
 
 // Drag and drop are the window's own, not the view's moves of items.

@@ -106,6 +106,8 @@ public:
 signals:
     // A user's check or uncheck of a node.
     void NodeCheck(QTreeWidgetItem* item);
+    // A node the keyboard made current (arrows, Home, End, a typed letter).
+    void NodeKeyed(QTreeWidgetItem* item);
     // Ctrl+L and Delete.
     void AssignAsked();
     void DeleteAsked();

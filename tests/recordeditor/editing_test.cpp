@@ -14,6 +14,7 @@
 #include "contract/field_tab.h"
 #include "contract/module_interface.h"
 #include "editing/field_services.h"
+#include "support/chosen_file.h"
 #include "support/no_images.h"
 #include "editor_fixture.h"
 #include "widgets/dialogs/frm_popup.h"
@@ -251,7 +252,8 @@ TEST_F(EditingTest, AListTextThatMatchesNoItemIsRefusedUntilEscape)
     EXPECT_FALSE(field->valid());
     EXPECT_EQ(editor->Picture3()->text(), help + QStringLiteral(" : < Erreur: La valeur n'est pas dans la liste >"));
     EXPECT_EQ(editor->MSFlexGrid1()->row(row).cells[1].foreground, QColor(Qt::red));
-    EXPECT_FALSE(editor->ToSave());
+    // A refused text waits to be mended: the record counts as changed.
+    EXPECT_TRUE(editor->ToSave());
 
     QTest::keyClick(combo->Text1(), Qt::Key_Escape);
     EXPECT_EQ(combo->Text(), QStringLiteral("Arbre"));
@@ -360,6 +362,69 @@ TEST_F(EditingTest, AnImagesShootingDateFillsEveryDateField)
     EXPECT_EQ(editor->UserText1()->geometry().top(), editor->MSFlexGrid1()->visualRect(editor->MSFlexGrid1()->model()->index(photo, 2)).top());
     EXPECT_EQ(editor->MSFlexGrid1()->row(photo).cells[2].picture, QStringLiteral("thumbnail"));
     EXPECT_TRUE(editor->ToSave());
+}
+
+// A file name typed into an image's row, whose shooting date fills the record's dates on the
+// way: the help line and the highlight stay on the file's row, where the editor is, so that
+// what is typed next goes where they say. The editor's "..." asks for an image file.
+TEST_F(EditingTest, AfterAnImagesDatesTheHelpLineStaysWithTheEditor)
+{
+    // As on disk, only the whole name typed finds the picture and its date.
+    class WholeName : public DatedImages
+    {
+    public:
+        QString ImageDate(const QString& file) override
+        {
+            return file == QLatin1String("planche.jpg") ? DatedImages::ImageDate(file) : QString();
+        }
+    } images;
+    services::Installed<editing::ImageProvider> installed(&images);
+    Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    const QString key = QStringLiteral("7-Herbiers");
+    const std::shared_ptr<Cl_Editions> set = editor->FieldSets().at(key);
+    set->Add(QStringLiteral("Photo"), ct_image);
+    set->Add(QStringLiteral("Récolte"), ct_date);
+    set->Item(set->Index(QStringLiteral("Photo")))->setTextHelp(QStringLiteral("Fichier de la planche"));
+    set->Item(set->Index(QStringLiteral("Récolte")))->setTextHelp(QStringLiteral("Date de la récolte"));
+    editor->CollapseNode(key);
+    QString section = key;
+    editor->FillGrid(section, false);
+    recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
+    const int photo = rowOf(*editor, key, QStringLiteral("Photo"));
+    const int date = rowOf(*editor, key, QStringLiteral("Récolte"));
+    ASSERT_GT(photo, 0);
+    ASSERT_GT(date, 0);
+    press(*editor, photo, 2);
+    QLineEdit* box = editor->UserText1()->Text1();
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral("planche.jpg"));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_FALSE(set->Item(set->Index(QStringLiteral("Récolte")))->value().isNull());
+
+    EXPECT_EQ(editor->Picture3()->text(), QStringLiteral("Fichier de la planche"));
+    EXPECT_EQ(grid.row(photo).cells[0].background.color(), QColor(Qt::red));
+    EXPECT_NE(grid.row(date).cells[0].background.color(), QColor(Qt::red));
+    EXPECT_EQ(grid.currentRow(), photo);
+    EXPECT_EQ(editor->CurrentField()->Caption(), QStringLiteral("Photo"));
+    EXPECT_EQ(editor->UserText1()->ClParent()->Caption(), QStringLiteral("Photo"));
+    EXPECT_TRUE(box->hasFocus());
+
+    // The "..." of the file's editor: the image file dialog, offered the name typed; the file
+    // chosen becomes the field's value.
+    support::ChosenFile dialog;
+    dialog.answer = QStringLiteral("/photos/herbier/planche-2.jpg");
+    QToolButton* browse = editor->UserText1()->Picture1();
+    ASSERT_TRUE(browse->isVisible());
+    QTest::mouseClick(browse, Qt::LeftButton);
+    ASSERT_EQ(dialog.requests.size(), 1);
+    EXPECT_EQ(dialog.requests[0].mode, FileDialogRequest::Mode::Open);
+    EXPECT_TRUE(dialog.requests[0].filter.startsWith(QStringLiteral("Fichier Image (*.jpg)|")))
+        << dialog.requests[0].filter.toStdString();
+    EXPECT_EQ(dialog.requests[0].fileName, QStringLiteral("planche.jpg"));
+    EXPECT_EQ(set->Item(set->Index(QStringLiteral("Photo")))->value().toString(), dialog.answer);
+    EXPECT_EQ(editor->Picture3()->text(), QStringLiteral("Fichier de la planche"));
+    EXPECT_TRUE(editor->UserText1()->isVisible());
 }
 
 } // namespace

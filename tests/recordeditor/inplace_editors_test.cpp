@@ -108,18 +108,31 @@ TEST_F(InplaceEditorsTest, AListFieldOpensTheListALinkOnlyTheFieldButton)
     EXPECT_FALSE(editors->fieldButton()->isVisible());
 }
 
-TEST_F(InplaceEditorsTest, TheTabStopsTellWhichSideTookTheFocusAndWhy)
+// The tab stops tell which side the Tab key reached from the text editor; a focus they get
+// otherwise, by code or from a focused editor that is hidden, tells nothing.
+TEST_F(InplaceEditorsTest, TheTabStopsTellWhichSideTheTabKeyReached)
 {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QSignalSpy entered(editors, &RecordInplaceEditors::tabStopEntered);
     editors->tabStopBefore()->setFocus(Qt::BacktabFocusReason);
     editors->tabStopAfter()->setFocus(Qt::TabFocusReason);
+    editors->text()->show();
+    editors->text()->Text1()->setFocus();
+    ASSERT_TRUE(editors->text()->Text1()->hasFocus());
+    editors->text()->hide();
+    EXPECT_EQ(entered.size(), 0);
+
+    editors->text()->show();
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        editors->text()->Text1()->setFocus();
+        QTest::keyClick(editors->text()->Text1(), Qt::Key_Tab, modifiers);
+    }
     ASSERT_EQ(entered.size(), 2);
-    EXPECT_EQ(entered[0][0].toBool(), true);
-    EXPECT_EQ(entered[0][1].value<Qt::FocusReason>(), Qt::BacktabFocusReason);
-    EXPECT_EQ(entered[1][0].toBool(), false);
-    EXPECT_EQ(entered[1][1].value<Qt::FocusReason>(), Qt::TabFocusReason);
+    EXPECT_EQ(entered[0][0].toBool(), false);
+    EXPECT_EQ(entered[0][1].value<Qt::FocusReason>(), Qt::TabFocusReason);
+    EXPECT_EQ(entered[1][0].toBool(), true);
+    EXPECT_EQ(entered[1][1].value<Qt::FocusReason>(), Qt::BacktabFocusReason);
 }
 
 TEST_F(InplaceEditorsTest, TheTextEditorGoesWhenTheFocusLeavesItInTheWindow)

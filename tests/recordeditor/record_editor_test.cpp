@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "common/text_helpers.h"
 #include "editor_fixture.h"
 #include "registry/record_lookups.h"
 #include "registry/registry_accessors.h"
@@ -369,6 +370,39 @@ Qt::CursorShape pointerOver(recordeditor::Form7& editor, int row, int col)
 
 // Headers and link fields show the pointing hand, captions the arrow, the values of a
 // locked record and the date rows the no-drop pointer.
+// A node reached by the keyboard is shown as a clicked one: the title, the title strip and
+// the grid's current record follow the highlighted node.
+TEST_F(EditorTest, KeysInTheTreeShowTheNodeTheyReach)
+{
+    Form7* editor = openShown(kHerbiers, QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    recordeditor::RecordTree* tree = editor->TreeView1();
+    tree->expandAll();
+    QTreeWidgetItem* identification = FindNode(*tree, QStringLiteral("4-Déterminations"));
+    ASSERT_TRUE(identification);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(identification).center());
+    ASSERT_EQ(editor->CurrentRecord().NomModule(), kDeterminations);
+    const struct
+    {
+        Qt::Key key;
+        const char* node;
+    } steps[] = {{Qt::Key_Up, "12-Individus"}, {Qt::Key_Down, "4-Déterminations"}, {Qt::Key_Down, "7-Herbiers"}};
+    for (const auto& step : steps) {
+        const QString key = QString::fromUtf8(step.node);
+        SCOPED_TRACE(step.node);
+        QTest::keyClick(tree, step.key);
+        QTreeWidgetItem* reached = tree->currentItem();
+        ASSERT_EQ(NodeKey(reached), key);
+        const QString module = NodeImageKey(reached);
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Propriétés < ") + ModuleObjectName(module) +
+                                             QStringLiteral(" - ID") + QString::number(LeadingID(key)) + QLatin1Char('>'));
+        EXPECT_EQ(editor->Picture1()->Text(), reached->text(0));
+        EXPECT_EQ(editor->CurrentRecord().NomModule(), module);
+        EXPECT_EQ(editor->RowNodeKey(editor->MSFlexGrid1()->currentRow()), key);
+        EXPECT_TRUE(tree->hasFocus());
+    }
+}
+
 TEST_F(EditorTest, ThePointerFollowsTheCodeOfTheRow)
 {
     recordeditor::Form7* editor = open(QStringLiteral("Herbiers"), QStringLiteral("8"));

@@ -9,6 +9,7 @@
 #include "common/dates.h"
 #include "editor_fixture.h"
 #include "registry/registry_accessors.h"
+#include "widgets/fieldcontrols/search_combo.h"
 
 namespace recordeditortest {
 namespace {
@@ -150,6 +151,58 @@ TEST_F(EditorTest, AnImpossibleDateStopsTheSaveWithItsReason)
     messages.answer(desktop::vbNo);
     closeEditor(editor);
     SetRegionalSettings(settings);
+}
+
+// A text that a list field refuses waits like a refused date: "Sauver" stops at it, naming the
+// field and its reason, and writes none of the other changes; closing asks, and Cancel keeps
+// the editor open with the text as typed.
+TEST_F(EditorTest, ARefusedListTextStopsTheSaveAndIsAskedAtClosing)
+{
+    Form7* editor = openShown(kHerbiers, QStringLiteral("7"));
+    ASSERT_TRUE(editor);
+    const int row = rowOf(*editor, QStringLiteral("12-Individus"), QStringLiteral("Dominance"));
+    ASSERT_GT(row, 0);
+    press(*editor, row, 2);
+    SearchCombo* combo = editor->SearchCombo1();
+    ASSERT_TRUE(combo->isVisible());
+    const QString typed = QStringLiteral("Zzzz rare");
+    combo->Text1()->selectAll();
+    QTest::keyClicks(combo->Text1(), typed);
+    QTest::keyClick(combo->Text1(), Qt::Key_Return);
+    const QString reason = QStringLiteral("La valeur n'est pas dans la liste");
+    ASSERT_EQ(editor->CurrentField()->Refusal(), reason);
+    EXPECT_TRUE(editor->ToSave());
+    EXPECT_TRUE(editor->Button(QStringLiteral("save"))->isEnabled());
+    EXPECT_TRUE(FindNode(*editor->TreeView1(), QStringLiteral("12-Individus"))->font(0).bold());
+
+    editor->FieldSets().at(QStringLiteral("7-Herbiers"))->Item(QStringLiteral("Lieu"))->setValue(Variant(QStringLiteral("Col")));
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbOK);
+    EXPECT_FALSE(editor->SavedItem(false, QStringLiteral("ALL")));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].prompt, QStringLiteral("Erreur dans le champ: Dominance\n") + reason);
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("Erreur de Validation"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT [Dominance] FROM [Individus] WHERE [ID Individus]=12")).toString(),
+              QStringLiteral("1"));
+    EXPECT_NE(lieu7(), QStringLiteral("Col"));
+    EXPECT_TRUE(editor->ToSave());
+    EXPECT_EQ(editor->MSFlexGrid1()->row(row).cells[2].text, typed);
+    // The refused field's row is the one highlighted; the editor that the save closed opens on
+    // no other field, which would take the keys while the help line names this one.
+    EXPECT_EQ(editor->MSFlexGrid1()->currentRow(), row);
+    EXPECT_FALSE(editor->SearchCombo1()->isVisible());
+    EXPECT_FALSE(editor->UserText1()->isVisible());
+    EXPECT_NE(editor->MSFlexGrid1()->row(row + 1).cells[0].background.color(), QColor(Qt::red));
+
+    messages.answer(desktop::vbCancel);
+    auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    EXPECT_FALSE(frame->close());
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.messages()[1].prompt, kQuestion);
+    EXPECT_EQ(registry::OpenRecordEditors().Count(), 1);
+    EXPECT_EQ(editor->MSFlexGrid1()->row(row).cells[2].text, typed);
+    messages.answer(desktop::vbNo);
+    closeEditor(editor);
 }
 
 // New records are written parents first: B below A gets A's new key as its parent.
