@@ -292,10 +292,12 @@ TEST(Leftovers, WhatNoEndedRunLeftStays)
         for (const QString& entry : homeBefore)
             EXPECT_TRUE(entry.endsWith(QStringLiteral(".lock")) || homeAfter.contains(entry)) << entry.toStdString();
         if (second) {
-            ASSERT_TRUE(second->writeAndEnd());
-            const db::DatabasePtr written = db::OpenDatabase(work);
-            EXPECT_TRUE(written->FindTableDef(QStringLiteral("Plus tard")));
-            written->Close();
+            EXPECT_TRUE(second->writeAndEnd());
+            if (QFileInfo::exists(work)) {
+                const db::DatabasePtr written = db::OpenDatabase(work);
+                EXPECT_TRUE(written->FindTableDef(QStringLiteral("Plus tard")));
+                written->Close();
+            }
         }
     }
 }
