@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ended_lock.h"
 #include "import/import_driver.h"
 #include "import/leftovers.h"
 #include "import/old_base.h"
@@ -27,20 +28,7 @@ namespace leftoverstest {
 
 enum class Held { None, ByAnEndedProgram, ByARunningOne };
 
-// The lock file as a program that ended in the middle of its run leaves it.
-void leaveEndedLock(const QString& lockPath)
-{
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const import::WorkLock lock(lockPath);
-        std::_Exit(lock.held() ? 0 : 1); // ends without letting go of it
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    ASSERT_TRUE(QFile::exists(lockPath));
-}
+using importtest::leaveEndedLock;
 
 void makeFile(const QString& path)
 {
