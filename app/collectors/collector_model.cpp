@@ -19,10 +19,11 @@ namespace {
 
 using schema::Counter;
 using schema::Required;
+using schema::ZeroLengthRefused;
 
 constexpr std::array<schema::Column, 7> kColumns = {{
     {"ID Collecteurs", db::dbLong, 0, Counter},
-    {"Collecteur", db::dbText, 255, Required},
+    {"Collecteur", db::dbText, 255, Required | ZeroLengthRefused},
     {"Initiales", db::dbText, 50, Required},
     {"Bot", db::dbBoolean, 0, Required, "True"},
     {"Organisme", db::dbText, 30},

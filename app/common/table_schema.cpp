@@ -125,10 +125,12 @@ private:
             step("default of", wanted.name, [&] { field.setDefaultValue(text(wanted.defaultValue)); });
         if ((wanted.flags & Required) && !field.Required()
             && !step("required rule of", wanted.name, [&] { field.setRequired(true); }) && !added)
-            handOver({text(wanted.name)}, false, QString());
+            handOver({text(wanted.name)}, BrokenRule::Kind::Required, QString());
         const std::optional<bool> zeroLength = zeroLengthRule(wanted);
-        if (zeroLength && holdsText(wanted.type) && field.AllowZeroLength() != *zeroLength)
-            step("zero-length rule of", wanted.name, [&] { field.setAllowZeroLength(*zeroLength); });
+        if (zeroLength && holdsText(wanted.type) && field.AllowZeroLength() != *zeroLength
+            && !step("zero-length rule of", wanted.name, [&] { field.setAllowZeroLength(*zeroLength); }) && !*zeroLength
+            && !added)
+            handOver({text(wanted.name)}, BrokenRule::Kind::ZeroLength, QString());
     }
 
     void ensureColumn(const Column& wanted)
@@ -160,14 +162,14 @@ private:
             m_table->AppendIndex(index);
         });
         if (!built && wanted.unique && !wanted.primary)
-            handOver(columns, true, text(wanted.name));
+            handOver(columns, BrokenRule::Kind::Unique, text(wanted.name));
     }
 
-    void handOver(const QStringList& columns, bool unique, const QString& index) const
+    void handOver(const QStringList& columns, BrokenRule::Kind kind, const QString& index) const
     {
         const QString key = counterColumn(m_wanted);
         if (!key.isEmpty())
-            HandOverBrokenRule({m_name, key, columns, unique, index});
+            HandOverBrokenRule({m_name, key, columns, kind, index});
     }
 
     db::Database& m_base;

@@ -58,13 +58,15 @@ struct Table
 };
 
 // A rule of a table that the rows it holds break: a required column left without its rule,
-// or a unique index left unbuilt. The rows are named by their counter key column.
+// a text column left accepting the zero-length text, or a unique index left unbuilt. The
+// rows are named by their counter key column.
 struct BrokenRule
 {
+    enum class Kind { Required, ZeroLength, Unique };
     QString table;
     QString keyColumn;
-    QStringList columns; // the required column, or the index's columns
-    bool unique = false;
+    QStringList columns; // the required or text column, or the index's columns
+    Kind kind = Kind::Required;
     QString index; // the unique index's name
 };
 
@@ -95,8 +97,9 @@ void RecordLayoutVersion(db::Database& base);
 // their settings again where they differ, so that a second run writes nothing; hides the
 // table when it is described hidden; adds each missing index. A step the engine refuses
 // (rows breaking a rule or an index, a closed base) is logged and passed over, keeping
-// what was stored; a required rule of a stored column or a unique index that the stored
-// rows break goes to the broken-rule sink when one is set and the table has a counter.
+// what was stored; a required or zero-length-refused rule of a stored column or a unique
+// index that the stored rows break goes to the broken-rule sink when one is set and the
+// table has a counter.
 // Writes no row itself; never removes, retypes, resizes or shows
 // anything, turns off a required rule or clears a default; raises nothing. Leaves a base
 // of a newer layout untouched.

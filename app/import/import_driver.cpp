@@ -47,6 +47,9 @@ ImportOutcome ImportIntoCopy(const QString& basePath, OldBase& old, const std::v
 {
     ImportOutcome outcome;
     const QString work = ImportWorkFile(basePath);
+    // The leftover of an interrupted import goes; a file of that name that is not one (a
+    // user's, or a base another program has open) stays, and the import does not run.
+    const bool workFree = RemoveWorkFile(work);
     // Held until the copy has replaced the base or gone: another program's import of the base
     // is not disturbed, and what an interrupted one left is known for a leftover.
     const WorkLock lock(WorkLockFile(work));
@@ -55,9 +58,7 @@ ImportOutcome ImportIntoCopy(const QString& basePath, OldBase& old, const std::v
                                               : QStringLiteral("Le fichier de travail %1 ne peut être écrit.").arg(work);
         return outcome;
     }
-    // The leftover of an interrupted import: a stale log beside a new copy would be read as
-    // part of it.
-    if (!RemoveBaseFiles(work)) {
+    if (!workFree) {
         outcome.reason = QStringLiteral("Le fichier de travail %1 ne peut être supprimé.").arg(work);
         return outcome;
     }

@@ -3,13 +3,13 @@
 // The work files and folders of imports and conversions, and what an interrupted one (a
 // kill, a crash, a power cut) leaves behind. A run holds a lock file for each of its work
 // files and folders while they exist; the lock names the program holding it, and the system
-// releases it when that program ends. Whatever a run finds under a lock that no running
-// program holds is an interrupted run's leftover, and only that is ever removed. The import's
-// work file bears the base's own name and goes whenever no running program holds its lock; a
-// conversion's temporary base or a staging folder without its lock, under another name, or
-// with other contents than a run writes, is left as it is.
+// releases it when that program ends. One rule tells a leftover: the run's lock file is
+// beside it and no running program holds that lock, it is no link, it holds only what a run
+// writes, and no program has a base among it open. Only that is ever removed; a file of the
+// same name without its lock, a link, or a base that another program opened stays as it is.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -43,20 +43,29 @@ QString WorkLockFile(const QString& work);
 // caller holds its lock. False when one of them could not be removed.
 bool RemoveBaseFiles(const QString& path);
 
-// Removes the work file with the engine's files beside it unless a running program holds its
-// lock. False when one does, or a file could not be removed.
+// Removes the work file at work (with the engine's files beside it), or the work folder at
+// work when `written` names the files a run writes in it, when the rule above tells it for an
+// interrupted run's leftover. False when it is not one, or a file could not be removed.
+bool RemoveLeftover(const QString& work, const QStringList& written = {});
+
+// Removes the work file when it is a leftover. True when nothing of it is left.
 bool RemoveWorkFile(const QString& work);
 
 // The template of a conversion's temporary base in the folder of the new base.
 QString ConversionFileTemplate(const QString& folder);
 
-// Removes the conversions' temporary bases left in the folder, each with its lock.
+// Records in the settings the folder where a conversion writes its temporary base, so that
+// the next start clears it when the conversion is interrupted, wherever the folder is.
+void RememberConversionFolder(const QString& folder);
+
+// Removes the conversions' temporary bases left in the folder, each with its lock; the
+// settings forget the folder once no conversion's base is left in it.
 void RemoveLeftoverConversions(const QString& folder);
 
 // What an interrupted import or conversion left beside the base at basePath (its import work
-// file, the conversions' temporary bases of its folder) and in the temporary folder (the Jet
-// reader's staging folders): what a start clears before it opens the base. An empty path
-// clears the temporary folder alone.
+// file, the conversions' temporary bases of its folder), in the folders where a conversion
+// started, and in the temporary folder (the Jet reader's staging folders): what a start
+// clears before it opens the base. An empty path leaves the base's folder out.
 void RemoveLeftovers(const QString& basePath);
 
 } // namespace import

@@ -246,20 +246,7 @@ void RemoveLeftoverStagingFolders()
     const QDir temp = QDir::temp();
     const QStringList written = {kStagingName, kStagingName + QStringLiteral("-journal"), kStagingName + QStringLiteral("-wal"),
                                  kStagingName + QStringLiteral("-shm"), kAnswerName};
-    for (const QString& name : temp.entryList({QStringLiteral("ombrelys-lecture-*.lock")}, QDir::Files | QDir::Hidden)) {
-        if (!kStagingLock.match(name).hasMatch())
-            continue;
-        const QString lockPath = temp.filePath(name);
-        const QDir folder(lockPath.chopped(QStringLiteral(".lock").size()));
-        const QStringList entries = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        if (!std::all_of(entries.begin(), entries.end(), [&](const QString& entry) { return written.contains(entry); }))
-            continue;
-        const import::WorkLock lock(lockPath);
-        if (!lock.held())
-            continue;
-        qCInfo(lcImport).noquote() << "removing the leftover" << folder.path();
-        for (const QString& entry : entries)
-            QFile::remove(folder.filePath(entry));
-        temp.rmdir(folder.dirName());
-    }
+    for (const QString& name : temp.entryList({QStringLiteral("ombrelys-lecture-*.lock")}, QDir::Files | QDir::Hidden | QDir::System))
+        if (kStagingLock.match(name).hasMatch())
+            import::RemoveLeftover(temp.filePath(name).chopped(QStringLiteral(".lock").size()), written);
 }

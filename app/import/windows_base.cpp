@@ -165,8 +165,9 @@ QString thumbnailsLeftOut(const QString& sideFile, const QString& why)
         .arg(kThumbnailTable, QDir::toNativeSeparators(sideFile), why);
 }
 
-// The keys of the rows that break the rule: a Null in the required column, or the values of
-// a row of a smaller key again under the unique index.
+// The keys of the rows that break the rule: a Null in the required column, the zero-length
+// text in the text column, or the values of a row of a smaller key again under the unique
+// index.
 QVariantList breakingRows(db::Database& base, const schema::BrokenRule& rule)
 {
     if (rule.columns.isEmpty())
@@ -174,8 +175,11 @@ QVariantList breakingRows(db::Database& base, const schema::BrokenRule& rule)
     const QString table = db::bracketJetName(rule.table);
     const QString key = db::bracketJetName(rule.keyColumn);
     QString sql;
-    if (!rule.unique) {
+    if (rule.kind == schema::BrokenRule::Kind::Required) {
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NULL ORDER BY %1")
+                  .arg(key, table, db::bracketJetName(rule.columns.front()));
+    } else if (rule.kind == schema::BrokenRule::Kind::ZeroLength) {
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = '' ORDER BY %1")
                   .arg(key, table, db::bracketJetName(rule.columns.front()));
     } else {
         QStringList same;
@@ -268,6 +272,20 @@ bool pointedAt(db::Database& base, const schema::BrokenRule& rule, const std::ve
     return false;
 }
 
+// What the rows break, for the report.
+QString brokenRuleText(const schema::BrokenRule& rule)
+{
+    switch (rule.kind) {
+    case schema::BrokenRule::Kind::Required:
+        return QStringLiteral("le champ requis « %1 » est vide").arg(rule.columns.value(0));
+    case schema::BrokenRule::Kind::ZeroLength:
+        return QStringLiteral("le champ « %1 » ne peut pas être une chaîne de longueur nulle").arg(rule.columns.value(0));
+    case schema::BrokenRule::Kind::Unique:
+        break;
+    }
+    return QStringLiteral("même valeur qu'une autre ligne sous l'index unique « %1 »").arg(rule.columns.join(QStringLiteral(", ")));
+}
+
 // Leaves out of the base the rows that break the rules, each named in the report with its
 // table, its key and the rule. A row whose deletion would take other rows with it (the
 // records of an individual), or that other rows point at (a collector, a taxon or a
@@ -275,9 +293,7 @@ bool pointedAt(db::Database& base, const schema::BrokenRule& rule, const std::ve
 void leaveOutBrokenRows(db::Database& base, const std::vector<schema::BrokenRule>& broken, QStringList& report)
 {
     for (const schema::BrokenRule& rule : broken) {
-        const QString why = rule.unique ? QStringLiteral("même valeur qu'une autre ligne sous l'index unique « %1 »")
-                                              .arg(rule.columns.join(QStringLiteral(", ")))
-                                        : QStringLiteral("le champ requis « %1 » est vide").arg(rule.columns.value(0));
+        const QString why = brokenRuleText(rule);
         const std::vector<Link> links = linksTo(rule.table);
         for (const QVariant& key : breakingRows(base, rule)) {
             if (pointedAt(base, rule, links, key.toLongLong())) {
@@ -366,7 +382,9 @@ QString ConvertedBaseName(const QString& path)
     return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(" (converti).obx"));
 }
 
-WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& target)
+namespace {
+
+WindowsBaseConversion convert(const QString& source, const QString& target)
 {
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() || QFileInfo(source).absoluteFilePath() == targetInfo.absoluteFilePath())
@@ -383,7 +401,7 @@ WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& t
         return failure(source, QStringLiteral("lecture"), e.description());
     }
     const QString stagingPath = copy.base->database().Name();
-    import::RemoveLeftoverConversions(targetInfo.absolutePath());
+    import::RememberConversionFolder(targetInfo.absolutePath());
     // Declared first, so that it goes last: the temporary file goes before its lock.
     std::unique_ptr<import::WorkLock> lock;
     QTemporaryFile written(import::ConversionFileTemplate(targetInfo.absolutePath()));
@@ -423,6 +441,19 @@ WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& t
     written.setAutoRemove(false);
     conversion.done = true;
     qCInfo(lcImport).noquote() << "converted" << source << "into" << target;
+    return conversion;
+}
+
+} // namespace
+
+WindowsBaseConversion ConvertWindowsBase(const QString& source, const QString& target)
+{
+    // What an interrupted conversion left in the folder goes first; the folder is kept in
+    // mind while this one writes there, and forgotten once nothing of a conversion is left.
+    const QString folder = QFileInfo(target).absolutePath();
+    import::RemoveLeftoverConversions(folder);
+    WindowsBaseConversion conversion = convert(source, target);
+    import::RemoveLeftoverConversions(folder);
     return conversion;
 }
 

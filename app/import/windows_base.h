@@ -23,8 +23,8 @@ struct WindowsBaseConversion
 // are copied by the Jet reader into a temporary file in the target's folder; then the open
 // base closes, and the temporary file is opened as a base is, so that the opening's upgrade
 // completes it with the rules the program declares, those of the shared tables as those of
-// the modules. A row those rules refuse (a Null in a required column, a value again under a
-// unique index) is left out and named in the report with its table and key, unless other
+// the modules. A row those rules refuse (a Null in a required column, the zero-length text
+// where it is refused, a value again under a unique index) is left out and named in the report with its table and key, unless other
 // rows depend on it or point at it. The thumbnails of the side file join the new base; a
 // side file that cannot be read is left out, the report saying why. The file is then
 // checked and renamed into place. A failure leaves no file behind, and no base open once

@@ -13,10 +13,11 @@ namespace {
 
 using schema::Counter;
 using schema::Required;
+using schema::ZeroLengthRefused;
 
 constexpr std::array<schema::Column, 18> kColumns = {{
     {"ID Localités", db::dbLong, 0, Counter},
-    {"Localité", db::dbText, 255, Required},
+    {"Localité", db::dbText, 255, Required | ZeroLengthRefused},
     {"LongDD", db::dbDouble, 0, Required},
     {"LatDD", db::dbDouble, 0, Required},
     {"Altitude", db::dbDouble},

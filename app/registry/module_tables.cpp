@@ -32,7 +32,7 @@ const QString kIndividuUnique = QStringLiteral("IndividuUnique");
 // A required rule the rows refused goes to the broken-rule sink, when one is set.
 void handOverRequired(const QString& table, const QString& column)
 {
-    schema::HandOverBrokenRule({table, QStringLiteral("ID ") + table, {column}, false, QString()});
+    schema::HandOverBrokenRule({table, QStringLiteral("ID ") + table, {column}, schema::BrokenRule::Kind::Required, QString()});
 }
 
 struct TypeColumn
@@ -364,7 +364,7 @@ bool buildIndexes(db::TableDef& table, const std::vector<WantedIndex>& wanted, E
             continue;
         if (!index.primary
             && schema::HandOverBrokenRule(
-                {steps.module(), QStringLiteral("ID ") + steps.module(), index.fields, true, index.name}))
+                {steps.module(), QStringLiteral("ID ") + steps.module(), index.fields, schema::BrokenRule::Kind::Unique, index.name}))
             continue;
         steps.report(index.failure, index.failure == TableFailure::IndividuUnique ? TabAddins.front().NomModule
                                                                                    : index.caption);

@@ -22,7 +22,7 @@ using schema::ZeroLengthRefused;
 
 constexpr std::array<schema::Column, 17> kColumns = {{
     {"ID Taxons", db::dbLong, 0, Counter},
-    {"Taxon", db::dbText, 255, Required},
+    {"Taxon", db::dbText, 255, Required | ZeroLengthRefused},
     {"ID Famille", db::dbLong},
     {"ID Genre", db::dbLong},
     {"ID Espèce", db::dbLong},

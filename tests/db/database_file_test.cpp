@@ -10,7 +10,12 @@
 #include <chrono>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "db_fixture.h"
+#include "platform/db/file_in_use.h"
 
 namespace {
 
@@ -194,6 +199,70 @@ TEST(DatabaseFile, ClosedCleanlyOnlyOnceEveryWriteIsInTheFile)
     db::DatabasePtr reader = db::OpenDatabase(path);
     EXPECT_EQ(reader->TableDefs(QStringLiteral("T")).RecordCount(), 2);
     EXPECT_TRUE(db::IsClosedCleanly(path));
+}
+
+// Whether a second program (a child process, which asks the system directly, so that no state
+// of this program's engine comes with it) sees a lock on the file.
+bool lockSeenElsewhere(const QString& path)
+{
+    const pid_t child = ::fork();
+    EXPECT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        std::_Exit(fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A base is in use while a connection holds it open, of this program or of another, even
+// idle; asking never lets go of this program's hold on it.
+TEST(DatabaseFile, InUseWhileAConnectionHoldsItHereOrElsewhere)
+{
+    support::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("u.obx"));
+    EXPECT_FALSE(db::IsInUse(path)); // no file
+    db::CreateDatabase(path)->Close();
+    EXPECT_FALSE(db::IsInUse(path));
+    EXPECT_FALSE(lockSeenElsewhere(path));
+
+    db::DatabasePtr base = db::OpenDatabase(path);
+    dbtest::makeTable(*base, QStringLiteral("T"), {{QStringLiteral("ID"), db::dbLong, 0, true}});
+    EXPECT_TRUE(db::IsInUse(path));
+    // Asked twice here, the hold stays for another program to see.
+    EXPECT_TRUE(db::IsInUse(path));
+    EXPECT_TRUE(lockSeenElsewhere(path));
+    base->Execute(QStringLiteral("INSERT INTO T (ID) VALUES (1)"), db::dbFailOnError);
+    base->Close();
+    EXPECT_FALSE(db::IsInUse(path));
+
+    // Held by another program, which waits until it is told to end.
+    int ready[2];
+    int end[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(end), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const db::DatabasePtr held = db::OpenDatabase(path);
+        char byte = 1;
+        const bool told = ::write(ready[1], &byte, 1) == 1 && ::read(end[0], &byte, 1) >= 0;
+        std::_Exit(told ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_TRUE(db::IsInUse(path));
+    ASSERT_EQ(::write(end[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    for (const int fd : {ready[0], ready[1], end[0], end[1]})
+        ::close(fd);
+    EXPECT_FALSE(db::IsInUse(path));
+    EXPECT_EQ(db::OpenDatabase(path)->TableDefs(QStringLiteral("T")).RecordCount(), 1);
 }
 
 // The rows of SQLite's statistics for a table, read on a connection of its own.

@@ -14,6 +14,7 @@
 #include "platform/db/schema.h"
 #include "session/base_context.h"
 #include "support/context_base.h"
+#include "ended_lock.h"
 #include "importer_run.h"
 
 namespace {
@@ -88,6 +89,8 @@ TEST_F(ImportDriver, TheLeftoverOfAnInterruptedImportIsRemovedFirst)
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.write("half a base");
     leftover.close();
+    // The interrupted import's lock, which no running program holds, stays beside it.
+    importtest::leaveEndedLock(import::WorkLockFile(leftover.fileName()));
     const import::ImportOutcome outcome = run();
     ASSERT_TRUE(outcome.replaced) << outcome.reason.toStdString();
     EXPECT_FALSE(QFile::exists(import::ImportWorkFile(m_file.path())));

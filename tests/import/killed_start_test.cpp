@@ -89,6 +89,15 @@ std::vector<JetTable> olderBase()
     };
 }
 
+// The tables of the base as the Windows version keeps them.
+std::vector<JetTable> windowsTablesOf(const QString& base)
+{
+    const db::DatabasePtr made = db::OpenDatabase(base);
+    std::vector<JetTable> tables = support::jetTablesOf(*made);
+    made->Close();
+    return tables;
+}
+
 QString rowsOf(const QString& path, const QString& sql)
 {
     const db::DatabasePtr base = db::OpenDatabase(path);
@@ -172,13 +181,7 @@ TEST(KilledRun, TheNextStartOpensTheUserBaseAndNothingOfAKilledConversionIsLeft)
         [&](const QString& base) {
             // A base of the Windows version, converted while the user's base is open.
             path = base;
-            std::vector<JetTable> tables;
-            {
-                const db::DatabasePtr made = db::OpenDatabase(base);
-                tables = support::jetTablesOf(*made);
-                made->Close();
-            }
-            ASSERT_TRUE(support::writeJet4File(besideBase(base, QStringLiteral("windows-")), tables,
+            ASSERT_TRUE(support::writeJet4File(besideBase(base, QStringLiteral("windows-")), windowsTablesOf(base),
                                                ReadSetting(QStringLiteral("Jet.MotDePasse"))));
             ASSERT_TRUE(BaseContext::current().open(base));
         },
@@ -190,6 +193,39 @@ TEST(KilledRun, TheNextStartOpensTheUserBaseAndNothingOfAKilledConversionIsLeft)
         [](const QString& base) {
             const QString converted = besideBase(base, QStringLiteral("converti-"));
             return QStringLiteral("base convertie : ") + (QFileInfo::exists(converted) ? db::CheckIntegrity(converted) : QStringLiteral("aucune"));
+        });
+}
+
+// A folder of the test's own for a copy of the user's base, apart from the base's folder.
+QString folderApart(const QString& base)
+{
+    const QFileInfo info(base);
+    return info.absoluteDir().filePath(QStringLiteral("windows-") + info.completeBaseName());
+}
+
+// A base of the Windows version in a folder of its own, converted beside it, as the program
+// proposes: what a killed conversion left there goes at the next start too, though the
+// user's base is elsewhere.
+TEST(KilledRun, NothingOfAKilledConversionIsLeftBesideAWindowsBaseInAnotherFolder)
+{
+    QString path;
+    const auto windowsBase = [](const QString& base) { return QDir(folderApart(base)).filePath(QStringLiteral("terrain.obx")); };
+    killThenStart(
+        [&](const QString& base) {
+            path = base;
+            ASSERT_TRUE(QDir().mkpath(folderApart(base)));
+            ASSERT_TRUE(support::writeJet4File(windowsBase(base), windowsTablesOf(base), ReadSetting(QStringLiteral("Jet.MotDePasse"))));
+            ASSERT_TRUE(BaseContext::current().open(base));
+        },
+        [&] {
+            const WindowsBaseConversion conversion = ConvertWindowsBase(windowsBase(path), ConvertedBaseName(windowsBase(path)));
+            EXPECT_TRUE(conversion.done) << conversion.reason.toStdString();
+        },
+        [&](const QString& base) {
+            const QString converted = ConvertedBaseName(windowsBase(base));
+            const QStringList left = QDir(folderApart(base)).entryList({QStringLiteral("ombrelys-*")}, QDir::AllEntries | QDir::Hidden);
+            return QStringLiteral("laissé à part : %1\nbase convertie : %2")
+                .arg(left.join(QStringLiteral(", ")), QFileInfo::exists(converted) ? db::CheckIntegrity(converted) : QStringLiteral("aucune"));
         });
 }
 

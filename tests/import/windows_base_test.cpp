@@ -630,13 +630,18 @@ TEST_F(WindowsBaseTest, RowsTheSharedTablesRulesRefuseAreReportedAndTheRulesStan
         {"Collecteurs", {{"ID Collecteurs", 903}, {"Collecteur", text("Dupont")}, {"Initiales", text("D")}, {"Bot", true}}},
         {"Collecteurs", {{"ID Collecteurs", 904}, {"Collecteur", text("Martin")}, {"Initiales", text("M")}, {"Bot", true}}},
         {"Collecteurs", {{"ID Collecteurs", 905}, {"Initiales", text("X")}, {"Bot", true}}},
+        {"Collecteurs", {{"ID Collecteurs", 906}, {"Collecteur", text("")}, {"Initiales", text("V")}, {"Bot", true}}},
         {"Taxons", {{"ID Taxons", 901}, {"Taxon", text("Quercus")}, {"Nom Complet", text("Quercus")}}},
         {"Taxons", {{"ID Taxons", 902}, {"Nom Complet", text("sans nom")}}},
         {"Taxons", {{"ID Taxons", 903}, {"Nom Complet", text("genre sans nom")}}},
         {"Taxons", {{"ID Taxons", 904}, {"Taxon", text("ilex")}, {"Nom Complet", text("Quercus ilex")}, {"ID Genre", 903}}},
         {"Taxons", {{"ID Taxons", 905}, {"Nom Complet", text("choisi")}}},
+        {"Taxons", {{"ID Taxons", 906}, {"Taxon", text("")}, {"Nom Complet", text("nom vide")}}},
+        {"Taxons", {{"ID Taxons", 907}, {"Taxon", text("")}, {"Nom Complet", text("genre au nom vide")}}},
+        {"Taxons", {{"ID Taxons", 908}, {"Taxon", text("robur")}, {"Nom Complet", text("Quercus robur")}, {"ID Genre", 907}}},
         {"Localités", {{"ID Localités", 901}, {"Localité", text("Col")}, {"LongDD", 6.5}, {"LatDD", 45.25}, {"ID Type", 0}}},
         {"Localités", {{"ID Localités", 902}, {"LongDD", 6.5}, {"LatDD", 45.25}, {"ID Type", 0}}},
+        {"Localités", {{"ID Localités", 903}, {"Localité", text("")}, {"LongDD", 6.5}, {"LatDD", 45.25}, {"ID Type", 0}}},
         // Points at collector 904 and at taxon 905.
         {"Individus",
          {{"ID Individus", 1}, {"Type Biologique", text("Arbre")}, {"Dominance", text("1")}, {"Observateur", 904},
@@ -663,6 +668,14 @@ TEST_F(WindowsBaseTest, RowsTheSharedTablesRulesRefuseAreReportedAndTheRulesStan
         QStringLiteral("Taxons : ligne ID Taxons = 903 ") + kept + QStringLiteral(" : le champ requis « Taxon » est vide"),
         QStringLiteral("Taxons : ligne ID Taxons = 905 ") + kept + QStringLiteral(" : le champ requis « Taxon » est vide"),
         QStringLiteral("Localités : ligne ID Localités = 902 refusée : le champ requis « Localité » est vide"),
+        QStringLiteral("Collecteurs : ligne ID Collecteurs = 906 refusée : le champ « Collecteur » ne peut pas être une "
+                       "chaîne de longueur nulle"),
+        QStringLiteral("Taxons : ligne ID Taxons = 906 refusée : le champ « Taxon » ne peut pas être une chaîne de "
+                       "longueur nulle"),
+        QStringLiteral("Taxons : ligne ID Taxons = 907 ") + kept
+            + QStringLiteral(" : le champ « Taxon » ne peut pas être une chaîne de longueur nulle"),
+        QStringLiteral("Localités : ligne ID Localités = 903 refusée : le champ « Localité » ne peut pas être une "
+                       "chaîne de longueur nulle"),
     };
     QStringList reported = conversion.report.split(QLatin1Char('\n')).filter(QStringLiteral(" : ligne "));
     reported.sort();
@@ -676,12 +689,17 @@ TEST_F(WindowsBaseTest, RowsTheSharedTablesRulesRefuseAreReportedAndTheRulesStan
         rowsOf(*base, QStringLiteral("SELECT [ID Taxons] FROM Taxons WHERE [ID Taxons] > 900 ORDER BY 1"));
     const QList<QVariantList> localities =
         rowsOf(*base, QStringLiteral("SELECT [ID Localités] FROM Localités WHERE [ID Localités] > 900 ORDER BY 1"));
-    const bool localityRequired = base->TableDefs(QStringLiteral("Localités")).Fields(QStringLiteral("Localité")).Required();
+    const db::Field& locality = base->TableDefs(QStringLiteral("Localités")).Fields(QStringLiteral("Localité"));
+    const bool localityRequired = locality.Required();
+    const bool localityZeroLength = locality.AllowZeroLength();
+    const bool collectorZeroLength = base->TableDefs(QStringLiteral("Collecteurs")).Fields(QStringLiteral("Collecteur")).AllowZeroLength();
     base->Close();
     EXPECT_EQ(collectors, (QList<QVariantList>{{901}, {902}, {904}}));
-    EXPECT_EQ(taxa, (QList<QVariantList>{{901}, {903}, {904}, {905}}));
+    EXPECT_EQ(taxa, (QList<QVariantList>{{901}, {903}, {904}, {905}, {907}, {908}}));
     EXPECT_EQ(localities, (QList<QVariantList>{{901}}));
     EXPECT_TRUE(localityRequired);
+    EXPECT_FALSE(localityZeroLength);
+    EXPECT_FALSE(collectorZeroLength);
 }
 
 // Once the rows are mended, every rule of the shared tables stands: a unique collector's
@@ -698,10 +716,19 @@ TEST_F(WindowsBaseTest, TheSharedTablesRulesStandOnceTheBreakingRowsAreLeftOut)
                                                      {QStringLiteral("Bot"), true}}));
     JetTable& taxa = tableNamed(tables, QStringLiteral("Taxons"));
     taxa.rows.push_back(rowOf(taxa, {{QStringLiteral("ID Taxons"), 901}, {QStringLiteral("Nom Complet"), QStringLiteral("?")}}));
+    // Names of the zero-length text, which the Windows version let in.
+    taxa.rows.push_back(rowOf(taxa, {{QStringLiteral("ID Taxons"), 902}, {QStringLiteral("Taxon"), QStringLiteral("")},
+                                     {QStringLiteral("Nom Complet"), QStringLiteral("vide")}}));
+    collectors.rows.push_back(rowOf(collectors, {{QStringLiteral("ID Collecteurs"), 903}, {QStringLiteral("Collecteur"), QStringLiteral("")},
+                                                 {QStringLiteral("Initiales"), QStringLiteral("V")}, {QStringLiteral("Bot"), true}}));
+    JetTable& localities = tableNamed(tables, QStringLiteral("Localités"));
+    localities.rows.push_back(rowOf(localities, {{QStringLiteral("ID Localités"), 901}, {QStringLiteral("Localité"), QStringLiteral("")},
+                                                 {QStringLiteral("LongDD"), 6.5}, {QStringLiteral("LatDD"), 45.25},
+                                                 {QStringLiteral("ID Type"), 0}}));
     const QString target = folder.file(QStringLiteral("new.obx"));
     const WindowsBaseConversion conversion = ConvertWindowsBase(jetBase(tables), target);
     ASSERT_TRUE(conversion.done) << conversion.reason.toStdString();
-    EXPECT_EQ(conversion.report.split(QLatin1Char('\n')).filter(QStringLiteral(" : ligne ")).size(), 2)
+    EXPECT_EQ(conversion.report.split(QLatin1Char('\n')).filter(QStringLiteral(" : ligne ")).size(), 5)
         << conversion.report.toStdString();
 
     const db::DatabasePtr base = db::OpenDatabase(target);
@@ -714,6 +741,17 @@ TEST_F(WindowsBaseTest, TheSharedTablesRulesStandOnceTheBreakingRowsAreLeftOut)
                  db::Error);
     EXPECT_THROW(base->Execute(QStringLiteral("INSERT INTO Taxons ([Nom Complet]) VALUES ('x')"), db::dbFailOnError),
                  db::Error);
+    // A name of the zero-length text is refused, as a base the program makes refuses it.
+    for (const char* insert : {"INSERT INTO Taxons (Taxon, [Nom Complet]) VALUES ('', 'y')",
+                               "INSERT INTO Collecteurs (Collecteur, Initiales, Bot) VALUES ('', 'W', True)",
+                               "INSERT INTO Localités (Localité, LongDD, LatDD, [ID Type]) VALUES ('', 1, 2, 0)"}) {
+        try {
+            base->Execute(QString::fromUtf8(insert), db::dbFailOnError);
+            ADD_FAILURE() << "let in: " << insert;
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.number(), db::errZeroLength) << insert << ": " << e.description().toStdString();
+        }
+    }
     base->Close();
 }
 
