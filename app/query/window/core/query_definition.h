@@ -194,7 +194,9 @@ public:
     void RemoveCondition(const QString& key);
     // Empties the tree.
     void ClearConditions();
-    // The lines of the last condition part read that could not be read.
+    // The lines of the last condition part read that could not be read, each followed by
+    // the lines nested under it, which were left out with it (indented by four blanks a
+    // level).
     const QStringList& UnreadConditions() const { return m_unreadConditions; }
 
     // Editing one condition row through a field editor.
@@ -301,8 +303,9 @@ private:
     std::vector<ColumnRow> m_columns;
     std::shared_ptr<treegrid::TreeGridCore> m_conditions;
     QHash<QString, Condition> m_rows;
-    // The lines of the last condition part read that named no field of the tree; the
-    // next statement is refused once with them, so that no condition goes unseen.
+    // The lines of the last condition part read that named no field of the tree, with
+    // their sub-conditions; the next statement is refused once with them, so that no
+    // condition goes unseen.
     QStringList m_unreadConditions;
 };
 
