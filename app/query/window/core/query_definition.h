@@ -164,8 +164,10 @@ public:
     // field; added tells whether the row is new.
     int AddColumn(const QString& path, int position, bool* added = nullptr);
     // Whether a column row may take the caption as its alias: one that is empty, holds a
-    // bracket or is another row's caption (letter case ignored) cannot reach SQL as a name.
-    enum class AliasCheck { Accepted, Unchanged, NotUnique, NotAName };
+    // bracket or is another row's caption (letter case ignored) cannot reach SQL as a name;
+    // one that holds a line break, a Tab or another control character cannot be stored, the
+    // stored text having one line per column and its items separated by Tabs.
+    enum class AliasCheck { Accepted, Unchanged, NotUnique, NotAName, NotOneLine };
     AliasCheck CheckAlias(int row, const QString& caption) const;
 
     // Condition tree and values.

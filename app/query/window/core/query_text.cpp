@@ -110,6 +110,8 @@ QueryDefinition::AliasCheck QueryDefinition::CheckAlias(int row, const QString& 
         return AliasCheck::NotUnique;
     if (caption.trimmed().isEmpty() || caption.contains(QLatin1Char('[')) || caption.contains(QLatin1Char(']')))
         return AliasCheck::NotAName;
+    if (std::any_of(caption.cbegin(), caption.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return AliasCheck::NotOneLine;
     return AliasCheck::Accepted;
 }
 
