@@ -103,6 +103,9 @@ BuilderPage::BuilderPage(QWidget* parent, CbModule* fieldTree, QueryDefinition& 
     connect(m_columnList, &QTableWidget::currentCellChanged, this, [this] { MSFlexGrid1_SelChange(); });
     connect(m_columnList, &QTableWidget::cellDoubleClicked, this, [this] { MSFlexGrid1_DblClick(); });
     m_strip->setObjectName(QStringLiteral("Picture1"));
+    // The strip covers the row it edits: the row's own link word and operator, drawn by the
+    // grid beneath a few pixels from the strip's, must not show through.
+    m_strip->setAutoFillBackground(true);
     m_strip->hide();
     m_stripText->setObjectName(QStringLiteral("Text2"));
     m_stripText->installEventFilter(this);
