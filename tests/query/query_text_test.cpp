@@ -82,7 +82,7 @@ TEST_F(QueryTextTest, LinesThatCannotBeReadAreDropped)
 
     query->setTextSQLWhere(QStringLiteral("ET\tIndividus.Remarque\t=\r\n"
                                           "ET\tIndividus.Inconnu\t=\tx\r\n"
-                                          "\tOU\tIndividus.Vu\t=\tTrue"));
+                                          "OU\tIndividus.Vu\t=\tTrue"));
     EXPECT_EQ(query->TextSQLWhere(), QStringLiteral("OU\tIndividus.Vu\t=\tTrue"));
 
     // The empty text changes nothing.
@@ -106,6 +106,61 @@ TEST_F(QueryTextTest, UnreadConditionsRefuseTheNextStatementOnce)
     EXPECT_TRUE(messages.messages()[0].prompt.contains(QStringLiteral("ET Individus.Inconnu = x")));
     EXPECT_TRUE(query->SQLStatement().contains(QStringLiteral("Dupont")));
     EXPECT_EQ(messages.messages().size(), 1);
+}
+
+// A line that cannot be read is left out with every line nested under it: kept, those
+// would hang under the condition above and join it by their own link word.
+TEST_F(QueryTextTest, AnUnreadConditionTakesItsSubConditionsWithIt)
+{
+    const struct {
+        const char* stored;
+        const char* kept;
+        QStringList unread;
+    } cases[] = {
+        {"ET\tIndividus.Remarque\t=\ta\r\nET\tIndividus.Inconnu\t=\tx\r\n\tOU\tIndividus.Vu\t=\tTrue",
+         "ET\tIndividus.Remarque\t=\ta",
+         {QStringLiteral("ET Individus.Inconnu = x"), QStringLiteral("    OU Individus.Vu = True")}},
+        // Only the lines below the unread one go: its next sibling and what follows stay.
+        {"ET\tIndividus.Remarque\t=\ta\r\n\tET\tIndividus.Inconnu\t=\tx\r\n\t\tOU\tIndividus.Vu\t=\tTrue\r\n"
+         "\t\t\tET\tIndividus.Hauteur\t>\t2\r\n\tOU\tIndividus.Hauteur\t<\t3\r\nET\tIndividus.Vu\t=\tFalse",
+         "ET\tIndividus.Remarque\t=\ta\r\n\tOU\tIndividus.Hauteur\t<\t3\r\nET\tIndividus.Vu\t=\tFalse",
+         {QStringLiteral("ET Individus.Inconnu = x"), QStringLiteral("    OU Individus.Vu = True"),
+          QStringLiteral("        ET Individus.Hauteur > 2")}},
+        // A line too short to hold a condition, and a line more than one level deeper,
+        // which the tree grid puts one level below the line before.
+        {"ET\tIndividus.Remarque\t=\r\n\tOU\tIndividus.Vu\t=\tTrue\r\nET\tIndividus.Inconnu\t=\tx\r\n"
+         "\t\t\tOU\tIndividus.Vu\t=\tFalse\r\nOU\tIndividus.Hauteur\t>\t2",
+         "OU\tIndividus.Hauteur\t>\t2",
+         {QStringLiteral("ET Individus.Remarque ="), QStringLiteral("    OU Individus.Vu = True"),
+          QStringLiteral("ET Individus.Inconnu = x"), QStringLiteral("    OU Individus.Vu = False")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        query.emplace(*tree);
+        query->QueryModule = QStringLiteral("Individus");
+        query->setTextSQLWhere(QString::fromUtf8(c.stored));
+        EXPECT_EQ(query->TextSQLWhere(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(query->UnreadConditions(), c.unread);
+    }
+
+    // The query runs the condition it can read, and no more records; the message lists every
+    // line left out.
+    const qint32 asked = addIndividu({{QStringLiteral("Remarque"), QStringLiteral("a")}});
+    addIndividu({{QStringLiteral("Vu"), -1}});
+    support::ScriptedMessages messages;
+    messages.answer(desktop::vbOK);
+    query.emplace(*tree);
+    query->QueryModule = QStringLiteral("Individus");
+    query->setTextSQLSelect(QStringLiteral("Remarque\t\tIndividus.Remarque\t0"));
+    query->setTextSQLWhere(QString::fromUtf8(cases[0].stored));
+    EXPECT_TRUE(query->SQLStatement().isEmpty());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].prompt.contains(QStringLiteral("ET Individus.Inconnu = x\r\n"
+                                                                      "    OU Individus.Vu = True")));
+    EXPECT_EQ(idsOf(query->SQLStatement()), QList<qint32>{asked});
+    // Saved again, the query keeps that meaning.
+    EXPECT_EQ(query->TextSQLStatement(),
+              QStringLiteral("Remarque\t\tIndividus.Remarque\t0") + kDash + QString::fromUtf8(cases[0].kept));
 }
 
 TEST_F(QueryTextTest, BaseModeWritesTheColumnsAlone)

@@ -15,6 +15,7 @@
 #include "query/components/tree_grid.h"
 #include "common/colours_units.h"
 #include "query/window/builder_page.h"
+#include "widgets/fieldcontrols/search_combo.h"
 #include "widgets/splitter_bar.h"
 #include "query_window_fixture.h"
 
@@ -153,6 +154,34 @@ TEST_F(BuilderPageTest, TheConditionStripWritesTheDefinitionsCondition)
     EXPECT_EQ(definition->ConditionAt(key).op, QStringLiteral("<>"));
     EXPECT_EQ(page->Picture1Operator(), different);
     EXPECT_EQ(definition->TextSQLWhere(), QStringLiteral("OU\tIndividus.Remarque\t<>\ta"));
+}
+
+// While a value is edited the strip lies over the row: the page shows the strip's link word
+// and operator alone, whatever the grid beneath holds.
+TEST_F(BuilderPageTest, TheStripHidesTheRowItEdits)
+{
+    definition->setTextSQLWhere(remarkIs(QStringLiteral("a")));
+    page->TabStrip1()->setCurrentIndex(1);
+    const QString key = definition->Conditions().KeyRow(0);
+    page->FlexGridH1()->setSelectedItem(key);
+    page->FlexGridH1()->setCol(QueryDefinition::ColValue);
+    QTest::keyClick(page->FlexGridH1()->MSFlexGrid1(), Qt::Key_Return);
+    QTest::keyClick(page->FlexGridH1()->MSFlexGrid1(), Qt::Key_Return);
+    ASSERT_TRUE(page->Picture1()->isVisible());
+    ASSERT_TRUE(page->SearchCombo1()->isVisible());
+    EXPECT_EQ(page->Picture1Link(), QStringLiteral("ET"));
+    EXPECT_EQ(page->Picture1Operator(), QStringLiteral("Egale"));
+
+    // The strip up to the value box, whose caret and selection come and go.
+    QCoreApplication::processEvents();
+    const QRect strip(page->Picture1()->pos(), QSize(page->SearchCombo1()->x(), page->Picture1()->height()));
+    const QImage shown = page->grab(strip).toImage();
+    // Other words in the cells beneath the strip change nothing that is seen.
+    treegrid::TreeGridCore& cells = definition->Conditions();
+    cells.setTextMatrix(key, QueryDefinition::ColLink, QStringLiteral("OUOUOU"));
+    cells.setTextMatrix(key, QueryDefinition::ColOperator, QStringLiteral("Différent"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->grab(strip).toImage() == shown);
 }
 
 // In the window, the splitter bar follows the mouse and the field tree takes the room left

@@ -126,11 +126,17 @@ TEST_F(ColumnListTest, CaptionsStayUniqueNamesOfColumns)
     tick(query, QStringLiteral("Individus.Photo"), true);
     const QString notUnique = QStringLiteral("Erreur: Le nom n'est pas unique dans la collection des alias de champs.\r\n"
                                              "Modifier le nom de l'alias ou appuyer sur ESC pour annuler les modifications");
+    // A line break, a Tab or another control character could not be stored: the stored
+    // text holds one line per column, its items separated by Tabs.
+    const QString notOneLine = QStringLiteral("ni saut de ligne, ni tabulation, ni autre caractère de contrôle");
     const struct {
         const char* typed;
         bool refused;
         bool ours; // our message rather than the uniqueness one
-    } cases[] = {{"REMARQUE", true, false}, {"Photo]", true, true}, {"", true, true}};
+        bool oneLine; // the message about line breaks and control characters
+    } cases[] = {{"REMARQUE", true, false, false}, {"Photo]", true, true, false}, {"", true, true, false},
+                 {"Nom\ncourt", true, true, true},  {"Nom\r\ncourt", true, true, true}, {"Nom\tcourt", true, true, true},
+                 {"Nom\x01", true, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         openEditor(query, 2);
@@ -145,6 +151,7 @@ TEST_F(ColumnListTest, CaptionsStayUniqueNamesOfColumns)
             EXPECT_EQ(messages.messages().last().prompt, notUnique);
         else
             EXPECT_NE(messages.messages().last().prompt, notUnique);
+        EXPECT_EQ(messages.messages().last().prompt.contains(notOneLine), c.oneLine);
         EXPECT_TRUE(query.Picture1()->isVisible());
         QTest::keyClick(&editor, Qt::Key_Escape);
         EXPECT_FALSE(query.Picture1()->isVisible());

@@ -13,7 +13,12 @@
 #include <QToolButton>
 
 #include "common/file_dialog.h"
+#include "editing/field.h"
 #include "editing/field_services.h"
+#include "editing/fields.h"
+#include "images/image_folders.h"
+#include "models/model_services.h"
+#include "registry/properties.h"
 #include "support/no_images.h"
 #include "query/components/module_field_tree.h"
 #include "query/window/query_file.h"
@@ -233,6 +238,44 @@ TEST_F(FileMenuTest, SaveRunsTheToolbarsSave)
 }
 
 // ---- the image menu ----
+
+// The folder list field of the image folders' editor is the window's own: nothing outside
+// it sets or reads it, and its commands reach the window while the editor is shown.
+template <typename Window>
+concept ReachesFolderField = requires(Window& window) { window.ClPaths; };
+
+class ImageFoldersWizard : public models::EntryWizard
+{
+public:
+    int CreateWizard(Cl_Editions& tab, int, QWidget*) override { return script(tab); }
+    std::function<int(Cl_Editions&)> script;
+
+private:
+    services::Installed<models::EntryWizard> m_installed{this};
+};
+
+TEST_F(FileMenuTest, TheImageFoldersListIsTheWindowsOwn)
+{
+    EXPECT_FALSE(ReachesFolderField<Form1>);
+    SetProperty(QStringLiteral("Images"), QStringLiteral("ImagePaths"), QStringLiteral("Paths"),
+                QStringLiteral("C:\\Images;D:\\Photos"));
+    SetProperty(QStringLiteral("Images"), QStringLiteral("ImagePathsValue"), QStringLiteral("Paths"),
+                QStringLiteral("D:\\Photos;C:\\Images"));
+    Form1& query = openOn(QStringLiteral("data"));
+    ImageFoldersWizard wizard;
+    wizard.script = [](Cl_Editions& tab) {
+        // The user deletes the second folder of the list.
+        const Cl_Editions::Field field = tab.Item(0);
+        field->ListeItems();
+        field->setIDItem(2);
+        bool cancel = false;
+        emit field->Delete(cancel);
+        return models::kWizardFinished;
+    };
+    query.Entry(kFic, 8)->trigger();
+    EXPECT_EQ(images::GetImagePaths(), QStringLiteral("C:\\Images"));
+    EXPECT_EQ(images::GetImagePathsValue(), QStringLiteral("C:\\Images"));
+}
 
 TEST_F(FileMenuTest, ImageMenuSetsTheThumbnailGrid)
 {

@@ -36,6 +36,14 @@ using treegrid::TreeGridCore;
 
 constexpr int kListButtonPixels = 17;
 
+// A caption refused: the reason, and how to go on; the editor stays open (true).
+bool refuseAlias(const QString& why)
+{
+    desktop::MsgBox(why + QStringLiteral("\r\nModifier le nom de l'alias ou appuyer sur ESC pour annuler les modifications"),
+                    desktop::vbCritical + desktop::vbOKOnly);
+    return true;
+}
+
 bool opensEditor(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2;
@@ -95,6 +103,9 @@ BuilderPage::BuilderPage(QWidget* parent, CbModule* fieldTree, QueryDefinition& 
     connect(m_columnList, &QTableWidget::currentCellChanged, this, [this] { MSFlexGrid1_SelChange(); });
     connect(m_columnList, &QTableWidget::cellDoubleClicked, this, [this] { MSFlexGrid1_DblClick(); });
     m_strip->setObjectName(QStringLiteral("Picture1"));
+    // The strip covers the row it edits: the row's own link word and operator, drawn by the
+    // grid beneath a few pixels from the strip's, must not show through.
+    m_strip->setAutoFillBackground(true);
     m_strip->hide();
     m_stripText->setObjectName(QStringLiteral("Text2"));
     m_stripText->installEventFilter(this);
@@ -316,17 +327,15 @@ bool BuilderPage::Text2_Validate()
     case QueryDefinition::AliasCheck::Unchanged:
         break;
     case QueryDefinition::AliasCheck::NotUnique:
-        desktop::MsgBox(QStringLiteral("Erreur: Le nom n'est pas unique dans la collection des alias de champs.\r\n"
-                                       "Modifier le nom de l'alias ou appuyer sur ESC pour annuler les modifications"),
-                        desktop::vbCritical + desktop::vbOKOnly);
-        return true;
+        return refuseAlias(QStringLiteral("Erreur: Le nom n'est pas unique dans la collection des alias de champs."));
     case QueryDefinition::AliasCheck::NotAName:
         // Every alias reaches the statement between brackets: it can neither be empty
         // nor hold one.
-        desktop::MsgBox(QStringLiteral("Erreur: Le nom de l'alias ne peut être vide ni contenir de crochet.\r\n"
-                                       "Modifier le nom de l'alias ou appuyer sur ESC pour annuler les modifications"),
-                        desktop::vbCritical + desktop::vbOKOnly);
-        return true;
+        return refuseAlias(QStringLiteral("Erreur: Le nom de l'alias ne peut être vide ni contenir de crochet."));
+    case QueryDefinition::AliasCheck::NotOneLine:
+        return refuseAlias(QStringLiteral("Erreur: Le nom de l'alias ne peut contenir ni saut de ligne, ni tabulation, "
+                                          "ni autre caractère de contrôle : la requête enregistrée garde une ligne par "
+                                          "champ, ses éléments séparés par des tabulations."));
     }
     m_strip->hide();
     return false;

@@ -225,11 +225,6 @@ public:
     // The image folders' editor: a one-page wizard over the folder list field ClPaths,
     // whose add, delete and edit commands rewrite its two lists. Finishing stores them.
     void EditImageFolders();
-    void ClPaths_Add(bool& Cancel);
-    void ClPaths_Delete(bool& Cancel);
-    void ClPaths_Edit(bool& Cancel);
-    // The folder list field of the image folders' editor while it is shown.
-    QPointer<Cl_Edition> ClPaths;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -237,6 +232,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The folder list field of the image folders' editor while it is shown; its commands
+    // reach the window alone.
+    QPointer<Cl_Edition> ClPaths;
+    void ClPaths_Add(bool& Cancel);
+    void ClPaths_Delete(bool& Cancel);
+    void ClPaths_Edit(bool& Cancel);
     // One command of the image folders' list on ClPaths: 1 add, -1 delete, 0 edit.
     void editImagePaths(qint16 action);
     void Form_Load();

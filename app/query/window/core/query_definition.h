@@ -164,8 +164,10 @@ public:
     // field; added tells whether the row is new.
     int AddColumn(const QString& path, int position, bool* added = nullptr);
     // Whether a column row may take the caption as its alias: one that is empty, holds a
-    // bracket or is another row's caption (letter case ignored) cannot reach SQL as a name.
-    enum class AliasCheck { Accepted, Unchanged, NotUnique, NotAName };
+    // bracket or is another row's caption (letter case ignored) cannot reach SQL as a name;
+    // one that holds a line break, a Tab or another control character cannot be stored, the
+    // stored text having one line per column and its items separated by Tabs.
+    enum class AliasCheck { Accepted, Unchanged, NotUnique, NotAName, NotOneLine };
     AliasCheck CheckAlias(int row, const QString& caption) const;
 
     // Condition tree and values.
@@ -194,7 +196,9 @@ public:
     void RemoveCondition(const QString& key);
     // Empties the tree.
     void ClearConditions();
-    // The lines of the last condition part read that could not be read.
+    // The lines of the last condition part read that could not be read, each followed by
+    // the lines nested under it, which were left out with it (indented by four blanks a
+    // level).
     const QStringList& UnreadConditions() const { return m_unreadConditions; }
 
     // Editing one condition row through a field editor.
@@ -301,8 +305,9 @@ private:
     std::vector<ColumnRow> m_columns;
     std::shared_ptr<treegrid::TreeGridCore> m_conditions;
     QHash<QString, Condition> m_rows;
-    // The lines of the last condition part read that named no field of the tree; the
-    // next statement is refused once with them, so that no condition goes unseen.
+    // The lines of the last condition part read that named no field of the tree, with
+    // their sub-conditions; the next statement is refused once with them, so that no
+    // condition goes unseen.
     QStringList m_unreadConditions;
 };
 

@@ -219,7 +219,7 @@ QString QueryDefinition::conditionsRefusal() const
 {
     if (!m_unreadConditions.isEmpty()) {
         return QStringLiteral("Ces conditions de la requête ne peuvent être lues : leur champ n'existe pas dans la base. "
-                              "Elles ont été retirées de la requête :\r\n")
+                              "Elles ont été retirées de la requête, avec les conditions placées sous elles (en retrait) :\r\n")
             + m_unreadConditions.join(kLineEnd) + QStringLiteral("\r\nVérifiez la requête avant de l'exécuter à nouveau.");
     }
     return QString();

@@ -110,6 +110,8 @@ QueryDefinition::AliasCheck QueryDefinition::CheckAlias(int row, const QString& 
         return AliasCheck::NotUnique;
     if (caption.trimmed().isEmpty() || caption.contains(QLatin1Char('[')) || caption.contains(QLatin1Char(']')))
         return AliasCheck::NotAName;
+    if (std::any_of(caption.cbegin(), caption.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return AliasCheck::NotOneLine;
     return AliasCheck::Accepted;
 }
 
@@ -268,12 +270,28 @@ void QueryDefinition::setTextSQLWhere(const QString& NewSQLWhere)
         return;
     QStringList kept;
     QStringList unread;
+    // A line's depth is the tree grid's: its Tabs, at most one more than the line before.
+    // The sub-conditions of a line that cannot be read go with it: left in, they would hang
+    // under the condition above and join it by their own link word.
+    int depth = -1;
+    int unreadDepth = -1;
     for (const QString& line : NewSQLWhere.split(kLineEnd)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const auto tabs = std::find_if(line.cbegin(), line.cend(), [](QChar c) { return c != QLatin1Char('\t'); })
+            - line.cbegin();
+        depth = std::min(int(tabs), depth + 1);
+        const QString shown = line.trimmed().replace(kTab, QStringLiteral(" "));
+        if (unreadDepth >= 0 && depth > unreadDepth) {
+            unread.append(QString(4 * (depth - unreadDepth), QLatin1Char(' ')) + shown);
+            continue;
+        }
+        unreadDepth = -1;
         QStringList items = line.split(kTab);
         const qsizetype field = items.size() - 3;
         if (items.size() < 4 || m_paths.ChampsFromPath(items[field]).isEmpty()) {
-            if (!line.trimmed().isEmpty())
-                unread.append(line.trimmed().replace(kTab, QStringLiteral(" ")));
+            unread.append(shown);
+            unreadDepth = depth;
             continue;
         }
         items[field] = m_paths.PathFromKey(items[field]);
