@@ -449,6 +449,42 @@ TEST_F(LocalityBrowserWithMap, TheMapExportsItsPictureAsAWindowsBitmapOfTheMapsS
     EXPECT_EQ(messages.messages().size(), 1);
 }
 
+// A map whose image's name holds a double quote cannot go into an AutoCAD script: the
+// export says so, naming the image, rather than blaming the file chosen.
+TEST_F(LocalityBrowserWithMap, AScriptRefusedForTheMapImagesNameSaysWhy)
+{
+    const QString image = base.folder().file(QStringLiteral("carte \"IGN\".png"));
+    QImage green(400, 300, QImage::Format_RGB32);
+    green.fill(QColor(0, 128, 0));
+    ASSERT_TRUE(green.save(image, "PNG"));
+    const qint32 id = addLocality("Carte IGN nord", -1);
+    db::RecordsetPtr rows = MainDB()->OpenRecordset(QString::fromUtf8("Localités"), db::dbOpenTable);
+    rows->setIndex(QStringLiteral("PrimaryKey"));
+    rows->Seek(QStringLiteral("="), {id});
+    ASSERT_FALSE(rows->NoMatch());
+    rows->Edit();
+    rows->Fields(QStringLiteral("LongDD")).setValue(-10.0);
+    rows->Fields(QStringLiteral("LatDD")).setValue(10.0);
+    rows->Fields(QStringLiteral("SizeLongDD")).setValue(10.0);
+    rows->Fields(QStringLiteral("SizeLatDD")).setValue(-10.0);
+    rows->Fields(QStringLiteral("ImageRegion")).setValue(image);
+    rows->Update();
+    map().LoadCarte(id, 0, 0);
+    ASSERT_EQ(map().IDCarte(), id);
+    map().PictureView();
+
+    support::ChosenFile files;
+    files.answer = base.folder().file(QStringLiteral("points.scr"));
+    messages.answer(desktop::vbOK);
+    browser->mnufic_Click(3);
+    EXPECT_FALSE(QFile::exists(files.answer));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().at(0).prompt,
+              QStringLiteral("Le script AutoCad n'a pas été écrit : le nom de l'image de la carte contient un guillemet "
+                             "ou un caractère de contrôle, que le script ne peut pas transmettre.\r\n")
+                  + image);
+}
+
 // On a screen 1024 pixels wide the program's child area is 767 pixels wide, and the browser
 // maximised there leaves its map 490 pixels; a tree of longer names beside it takes more.
 // A calibrated map chosen, the mouse on it, the distance prompt shown: the map list stays
