@@ -247,6 +247,36 @@ TEST_F(LocalityBrowserTest, TheModelsNotificationsKeepTheGridCurrent)
     EXPECT_EQ(column(0), (QStringList{QStringLiteral("Massif nord")}));
 }
 
+// The status's count of sub-localities follows the rows that the notifications add and
+// remove, without a reload.
+TEST_F(LocalityBrowserTest, TheStatusCountFollowsTheRowsOfTheNotifications)
+{
+    const auto liste = [&] { return browser->PanelText(QStringLiteral("liste")); };
+    choose(massif);
+    EXPECT_EQ(liste(), QString::fromUtf8("1 sous-localité(s)"));
+    const qint32 combe = addLocality("Combe", massif);
+    emit model().Change(combe);
+    EXPECT_EQ(liste(), QString::fromUtf8("2 sous-localité(s)"));
+    const qint32 lande = addLocality("Lande", massif);
+    emit model().Change(lande);
+    ASSERT_EQ(grid().rowCount(), 3);
+    EXPECT_EQ(liste(), QString::fromUtf8("3 sous-localité(s)"));
+
+    // Moved elsewhere, then deleted.
+    execute(QStringLiteral("UPDATE [Localités] SET [CodeRegion]='%1/%2' WHERE [ID Localités]=%2")
+                .arg(paths.value(bois))
+                .arg(lande));
+    emit model().Change(lande);
+    EXPECT_EQ(liste(), QString::fromUtf8("2 sous-localité(s)"));
+    execute(QStringLiteral("DELETE FROM [Localités] WHERE [ID Localités]=%1").arg(combe));
+    emit model().Delete(combe);
+    EXPECT_EQ(liste(), QString::fromUtf8("1 sous-localité(s)"));
+    execute(QStringLiteral("DELETE FROM [Localités] WHERE [ID Localités]=%1").arg(vallee));
+    emit model().Delete(vallee);
+    EXPECT_EQ(grid().rowCount(), 0);
+    EXPECT_EQ(liste(), QString());
+}
+
 TEST_F(LocalityBrowserTest, CopyFollowsTheFocusAndTheDragCarriesTheSelectedKeys)
 {
     focusPanel();
