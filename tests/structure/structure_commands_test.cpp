@@ -325,6 +325,27 @@ protected:
         QAction* button = editor.Toolbar1Button(QString::fromLatin1(key));
         QTest::mouseClick(editor.Toolbar1()->widgetForAction(button), Qt::LeftButton);
     }
+    // User modules without fields, in the registry's last slots.
+    static void addUserModules(std::initializer_list<QString> names)
+    {
+        for (const QString& name : names) {
+            AddinInfo slot;
+            slot.NomModule = name;
+            slot.ModuleConnexion = QStringLiteral("User");
+            slot.Index = qint16(TabAddins.size());
+            slot.TabEdit = std::make_shared<Cl_Editions>();
+            TabAddins.push_back(slot);
+        }
+        RebuildColAddin();
+    }
+    // The link submenu's item of the module; -1 when it offers none.
+    static int linkItem(structure::Form12& editor, const QString& module)
+    {
+        for (int index = 0; index < editor.mnuliens().size(); ++index)
+            if (editor.mnuliens().at(index)->text() == module)
+                return index;
+        return -1;
+    }
 };
 
 // Up and down move the field in its module's list, its list row and its tree node
@@ -665,23 +686,10 @@ TEST_F(StructureMove, ALinkTheStructureCannotKeepIsRefused)
     ASSERT_TRUE(editor);
     const QString fits = QString(47, u'v');
     const QString tooLong = QString(48, u'w');
-    for (const QString& name : {fits, tooLong}) {
-        AddinInfo slot;
-        slot.NomModule = name;
-        slot.ModuleConnexion = QStringLiteral("User");
-        slot.Index = qint16(TabAddins.size());
-        slot.TabEdit = std::make_shared<Cl_Editions>();
-        TabAddins.push_back(slot);
-    }
-    RebuildColAddin();
+    addUserModules({fits, tooLong});
     QTreeWidget& tree = *editor->TreeView1();
     click(tree, FindNode(tree, QStringLiteral("Individus")));
-    const auto item = [&](const QString& name) {
-        for (int index = 0; index < editor->mnuliens().size(); ++index)
-            if (editor->mnuliens().at(index)->text() == name)
-                return index;
-        return -1;
-    };
+    const auto item = [&](const QString& name) { return linkItem(*editor, name); };
     ASSERT_GT(item(tooLong), 0);
     const auto individuals = ModuleTabEdition(QStringLiteral("Individus"));
     const int links = individuals->Count();
@@ -713,23 +721,10 @@ TEST_F(StructureMove, LinksToLongNamesSharingTheirCaptionAreBothMade)
     const QString stem = QString(37, u'v');
     const QString first = stem + QStringLiteral("Nord");
     const QString second = stem + QStringLiteral("Sud");
-    for (const QString& name : {first, second}) {
-        AddinInfo slot;
-        slot.NomModule = name;
-        slot.ModuleConnexion = QStringLiteral("User");
-        slot.Index = qint16(TabAddins.size());
-        slot.TabEdit = std::make_shared<Cl_Editions>();
-        TabAddins.push_back(slot);
-    }
-    RebuildColAddin();
+    addUserModules({first, second});
     QTreeWidget& tree = *editor->TreeView1();
     click(tree, FindNode(tree, QStringLiteral("Individus")));
-    const auto item = [&](const QString& name) {
-        for (int index = 0; index < editor->mnuliens().size(); ++index)
-            if (editor->mnuliens().at(index)->text() == name)
-                return index;
-        return -1;
-    };
+    const auto item = [&](const QString& name) { return linkItem(*editor, name); };
     ASSERT_GT(item(first), 0);
     ASSERT_GT(item(second), 0);
     const auto individuals = ModuleTabEdition(QStringLiteral("Individus"));
