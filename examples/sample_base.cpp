@@ -10,6 +10,7 @@
 #include <QPainterPath>
 
 #include "images/exif.h"
+#include "registry/module_record_save.h"
 #include "registry/record_save.h"
 #include "platform/db/database.h"
 #include "platform/imaging/exif_block.h"
@@ -323,6 +324,10 @@ bool FillSampleRecords(SharedModels& models)
                         {"Contenu", QStringLiteral("Feuilles;Fruits")}}))
             return false;
     }
+    // The individuals' lists offer the values their records hold, as a synchronisation
+    // from the base would make them.
+    for (const QString& column : {QStringLiteral("Type Biologique"), QStringLiteral("Dominance")})
+        ConvertDescripteurs(QStringLiteral("Individus"), column);
     return true;
 }
 

@@ -37,6 +37,7 @@ public:
     bool SaveToKML(const QString& file, const QString& IDs) override { return m_map.SaveToKML(file, IDs); }
     bool SaveToAcadScr(const QString& file, const QString& IDs) override { return m_map.SaveToAcadScr(file, IDs); }
     QImage PictureCarte() override { return m_map.PictureCarte(); }
+    QString unwrittenMessage(const QString& file) override { return m_map.unwrittenMessage(file); }
 
 private:
     Cartographie& m_map;

@@ -380,8 +380,13 @@ QLocale RegionalSettings()
 QLocale ProgramLocale(const QLocale& system)
 {
     if (system.language() == QLocale::C)
-        return QLocale(QLocale::French, QLocale::France);
+        return ProgramLanguage();
     return system;
+}
+
+QLocale ProgramLanguage()
+{
+    return QLocale(QLocale::French, QLocale::France);
 }
 
 QString NowStamp()

@@ -24,9 +24,11 @@ DateClock SetDateClock(DateClock clock);
 QLocale SetRegionalSettings(const QLocale& settings);
 QLocale RegionalSettings();
 // The regional settings the program speaks in, given the system's: the user's own, or
-// French (France) when the system names none (the C or POSIX locale), since every text of
-// the program is French.
+// ProgramLanguage() when the system names none (the C or POSIX locale).
 QLocale ProgramLocale(const QLocale& system);
+// French (France): the language of every text of the program, and of what Qt's own
+// dialogs show within it (their buttons, titles and the dates of the file dialog).
+QLocale ProgramLanguage();
 
 // The stored form of the current moment.
 QString NowStamp();

@@ -70,6 +70,6 @@ bool ExportLocalitiesTo(const QString& file, const LocalityExport& source)
             source.exportCSV(file);
     }
     if (!written)
-        tell(QStringLiteral("Le fichier n'a pas pu être écrit :\r\n") + file);
+        tell(source.map->unwrittenMessage(file));
     return written;
 }

@@ -25,6 +25,8 @@ public:
     virtual bool SaveToAcadScr(const QString& file, const QString& IDs) = 0;
     // The whole current map with its points, rendered for saving.
     virtual QImage PictureCarte() = 0;
+    // What the user is told when the map's export to file was not written.
+    virtual QString unwrittenMessage(const QString& file) = 0;
 };
 
 struct LocalityExport

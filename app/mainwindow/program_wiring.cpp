@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 
+#include "common/dates.h"
 #include "images/controls/image_window.h"
 #include "images/controls/thumbnails.h"
 #include "mapview/control/cartographie.h"
@@ -17,7 +18,7 @@ ProgramWiring::ProgramWiring()
     // The program speaks French whatever the desktop's language: Qt's own buttons and
     // dialogs (Oui, Non, Annuler, Ouvrir...) must match its messages.
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (m_qtTexts.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"), folder))
+    if (m_qtTexts.load(ProgramLanguage(), QStringLiteral("qtbase"), QStringLiteral("_"), folder))
         QCoreApplication::installTranslator(&m_qtTexts);
     else
         qCWarning(lcWiring) << "Qt's French texts not found in" << folder;

@@ -564,4 +564,13 @@ bool WritePointsAcadScr(const QString& file, const QList<ExportLocality>& points
     return WritePointsAcadScr(file, listSource(points), map, totalCount);
 }
 
+QString AcadScrImageRefusal(const ExportMap& map)
+{
+    if (scriptArgument(map.imagePath))
+        return QString();
+    return QStringLiteral("Le script AutoCad n'a pas été écrit : le nom de l'image de la carte contient un guillemet "
+                          "ou un caractère de contrôle, que le script ne peut pas transmettre.\r\n")
+           + map.imagePath;
+}
+
 } // namespace mapview

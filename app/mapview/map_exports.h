@@ -125,5 +125,8 @@ bool WritePointsGTM(const QString& file, const QList<ExportLocality>& points, co
 bool WritePointsAcadScr(const QString& file, const PointSource& points, const ExportMap& map, qint64 totalCount);
 bool WritePointsAcadScr(const QString& file, const QList<ExportLocality>& points, const ExportMap& map,
                         qint64 totalCount);
+// Why the script cannot attach the map's image, in the user's words, naming the image:
+// its path holds a double quote or a control character. Empty when it can.
+QString AcadScrImageRefusal(const ExportMap& map);
 
 } // namespace mapview

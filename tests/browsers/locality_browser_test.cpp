@@ -247,6 +247,36 @@ TEST_F(LocalityBrowserTest, TheModelsNotificationsKeepTheGridCurrent)
     EXPECT_EQ(column(0), (QStringList{QStringLiteral("Massif nord")}));
 }
 
+// The status's count of sub-localities follows the rows that the notifications add and
+// remove, without a reload.
+TEST_F(LocalityBrowserTest, TheStatusCountFollowsTheRowsOfTheNotifications)
+{
+    const auto liste = [&] { return browser->PanelText(QStringLiteral("liste")); };
+    choose(massif);
+    EXPECT_EQ(liste(), QString::fromUtf8("1 sous-localité(s)"));
+    const qint32 combe = addLocality("Combe", massif);
+    emit model().Change(combe);
+    EXPECT_EQ(liste(), QString::fromUtf8("2 sous-localité(s)"));
+    const qint32 lande = addLocality("Lande", massif);
+    emit model().Change(lande);
+    ASSERT_EQ(grid().rowCount(), 3);
+    EXPECT_EQ(liste(), QString::fromUtf8("3 sous-localité(s)"));
+
+    // Moved elsewhere, then deleted.
+    execute(QStringLiteral("UPDATE [Localités] SET [CodeRegion]='%1/%2' WHERE [ID Localités]=%2")
+                .arg(paths.value(bois))
+                .arg(lande));
+    emit model().Change(lande);
+    EXPECT_EQ(liste(), QString::fromUtf8("2 sous-localité(s)"));
+    execute(QStringLiteral("DELETE FROM [Localités] WHERE [ID Localités]=%1").arg(combe));
+    emit model().Delete(combe);
+    EXPECT_EQ(liste(), QString::fromUtf8("1 sous-localité(s)"));
+    execute(QStringLiteral("DELETE FROM [Localités] WHERE [ID Localités]=%1").arg(vallee));
+    emit model().Delete(vallee);
+    EXPECT_EQ(grid().rowCount(), 0);
+    EXPECT_EQ(liste(), QString());
+}
+
 TEST_F(LocalityBrowserTest, CopyFollowsTheFocusAndTheDragCarriesTheSelectedKeys)
 {
     focusPanel();
@@ -447,6 +477,42 @@ TEST_F(LocalityBrowserWithMap, TheMapExportsItsPictureAsAWindowsBitmapOfTheMapsS
     browser->mnufic_Click(3);
     EXPECT_FALSE(QFile::exists(files.answer));
     EXPECT_EQ(messages.messages().size(), 1);
+}
+
+// A map whose image's name holds a double quote cannot go into an AutoCAD script: the
+// export says so, naming the image, rather than blaming the file chosen.
+TEST_F(LocalityBrowserWithMap, AScriptRefusedForTheMapImagesNameSaysWhy)
+{
+    const QString image = base.folder().file(QStringLiteral("carte \"IGN\".png"));
+    QImage green(400, 300, QImage::Format_RGB32);
+    green.fill(QColor(0, 128, 0));
+    ASSERT_TRUE(green.save(image, "PNG"));
+    const qint32 id = addLocality("Carte IGN nord", -1);
+    db::RecordsetPtr rows = MainDB()->OpenRecordset(QString::fromUtf8("Localités"), db::dbOpenTable);
+    rows->setIndex(QStringLiteral("PrimaryKey"));
+    rows->Seek(QStringLiteral("="), {id});
+    ASSERT_FALSE(rows->NoMatch());
+    rows->Edit();
+    rows->Fields(QStringLiteral("LongDD")).setValue(-10.0);
+    rows->Fields(QStringLiteral("LatDD")).setValue(10.0);
+    rows->Fields(QStringLiteral("SizeLongDD")).setValue(10.0);
+    rows->Fields(QStringLiteral("SizeLatDD")).setValue(-10.0);
+    rows->Fields(QStringLiteral("ImageRegion")).setValue(image);
+    rows->Update();
+    map().LoadCarte(id, 0, 0);
+    ASSERT_EQ(map().IDCarte(), id);
+    map().PictureView();
+
+    support::ChosenFile files;
+    files.answer = base.folder().file(QStringLiteral("points.scr"));
+    messages.answer(desktop::vbOK);
+    browser->mnufic_Click(3);
+    EXPECT_FALSE(QFile::exists(files.answer));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().at(0).prompt,
+              QStringLiteral("Le script AutoCad n'a pas été écrit : le nom de l'image de la carte contient un guillemet "
+                             "ou un caractère de contrôle, que le script ne peut pas transmettre.\r\n")
+                  + image);
 }
 
 // On a screen 1024 pixels wide the program's child area is 767 pixels wide, and the browser

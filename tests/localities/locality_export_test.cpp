@@ -29,6 +29,8 @@ public:
         map.fill(Qt::darkGreen);
         return map;
     }
+    // The map's own words for a file it did not write, told as they stand.
+    QString unwrittenMessage(const QString& file) override { return QStringLiteral("Non écrit : ") + file; }
 
     bool save(const QString& kind, const QString& file, const QString& IDs)
     {
@@ -120,6 +122,9 @@ TEST_F(LocalityExportTest, RefusalsAreTold)
         EXPECT_FALSE(exportTo(c.file));
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_TRUE(messages.messages().at(0).prompt.contains(folder.file(QString::fromUtf8(c.file))));
+        if (c.withMap && !c.writerAnswer) {
+            EXPECT_TRUE(messages.messages().at(0).prompt.startsWith(QStringLiteral("Non écrit : ")));
+        }
         EXPECT_TRUE(csv.isEmpty());
         EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("carte.bmp"))));
     }

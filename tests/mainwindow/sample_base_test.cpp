@@ -89,6 +89,20 @@ TEST(SampleBase, HoldsTaxaLocalitiesCollectorsAndIdentifiedIndividuals)
     const QString herbaria = GetProperty(QStringLiteral("Herbiers"), QStringLiteral("Duplicatas"), QStringLiteral("Descripteur"));
     for (const QString& named : rowsOf(QStringLiteral("SELECT Duplicatas FROM Herbiers")))
         EXPECT_TRUE(registry::DescriptorListHolds(herbaria, named)) << named.toStdString() << " in " << herbaria.toStdString();
+    // The individuals' lists offer the values their records hold, in the order first met.
+    const struct
+    {
+        QString column;
+        QString list;
+    } lists[] = {{QStringLiteral("Type Biologique"), QString::fromUtf8("Phanérophyte;Chaméphyte")},
+                 {QStringLiteral("Dominance"), QStringLiteral("Abondant")}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.column.toStdString());
+        const QString stored = GetProperty(QStringLiteral("Individus"), l.column, QStringLiteral("Descripteur"));
+        EXPECT_EQ(stored, l.list);
+        for (const QString& used : rowsOf(QStringLiteral("SELECT [%1] FROM Individus").arg(l.column)))
+            EXPECT_TRUE(registry::DescriptorListHolds(stored, used)) << used.toStdString();
+    }
 }
 
 // The maker's base opens again like any base, without a question; an existing file is

@@ -363,3 +363,27 @@ TEST_F(CartographieExportsTest, TheScriptPlacesTheMapShownAndNeedsPointsDrawn)
 }
 
 } // namespace
+
+// A map image whose name holds a double quote cannot go into the script: nothing is
+// written, and what the user is told names that reason and the image, not the disk; the
+// other kinds, and a script of a map the script can carry, keep the plain message.
+TEST_F(CartographieExportsTest, AScriptRefusedForTheMapImagesNameSaysWhy)
+{
+    const QString image = db.writeImage(QStringLiteral("Massif \"nord\".png"), 800, 400, kGreen);
+    map.LoadCarte(db.addMap(QStringLiteral("Massif"), image, {0, 50, 20, 40}), 0, 0);
+    addPoint(QStringLiteral("Kaw"), 5.25, 45.5, 1);
+    draw();
+    EXPECT_FALSE(map.SaveToAcadScr(file("points.scr")));
+    EXPECT_FALSE(QFile::exists(file("points.scr")));
+    EXPECT_EQ(map.unwrittenMessage(file("points.scr")),
+              QStringLiteral("Le script AutoCad n'a pas été écrit : le nom de l'image de la carte contient un guillemet "
+                             "ou un caractère de contrôle, que le script ne peut pas transmettre.\r\n")
+                  + image);
+    EXPECT_EQ(map.unwrittenMessage(file("points.SCR")), map.unwrittenMessage(file("points.scr")));
+    EXPECT_EQ(map.unwrittenMessage(file("points.kml")),
+              QStringLiteral("Le fichier n'a pas pu être écrit :\r\n") + file("points.kml"));
+
+    map.LoadCarte(0, 0, 0);
+    EXPECT_EQ(map.unwrittenMessage(file("points.scr")),
+              QStringLiteral("Le fichier n'a pas pu être écrit :\r\n") + file("points.scr"));
+}

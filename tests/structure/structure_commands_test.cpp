@@ -215,12 +215,18 @@ TEST_F(StructureSave, AStructureAnotherProgramChangedIsNotOverwritten)
     EXPECT_EQ(anotherProgramsRecords(), 1);
     EXPECT_TRUE(editor->HasChanges());
 
-    // Closed without saving, the registry is read again, with the other program's module.
+    // Closed without saving, the registry is read again, with the other program's module,
+    // and the main tree shows the base as it stands: that module, and the one deleted in
+    // the editor.
+    window->TreeView1()->topLevelItem(0)->setText(0, QStringLiteral("marque"));
     messages.answer(desktop::vbNo).answer(desktop::vbOK);
     ASSERT_TRUE(editor->close());
     settle();
     ASSERT_EQ(shown().size(), 3);
     ASSERT_TRUE(slotNames().contains(releves));
+    EXPECT_EQ(window->TreeView1()->topLevelItem(0)->text(0), QStringLiteral("Essai"));
+    EXPECT_TRUE(FindNode(*window->TreeView1(), releves));
+    EXPECT_TRUE(FindNode(*window->TreeView1(), QStringLiteral("Vide")));
     editor = open();
     ASSERT_TRUE(editor);
     deleteInTheEditor(*editor);
@@ -318,6 +324,27 @@ protected:
     {
         QAction* button = editor.Toolbar1Button(QString::fromLatin1(key));
         QTest::mouseClick(editor.Toolbar1()->widgetForAction(button), Qt::LeftButton);
+    }
+    // User modules without fields, in the registry's last slots.
+    static void addUserModules(std::initializer_list<QString> names)
+    {
+        for (const QString& name : names) {
+            AddinInfo slot;
+            slot.NomModule = name;
+            slot.ModuleConnexion = QStringLiteral("User");
+            slot.Index = qint16(TabAddins.size());
+            slot.TabEdit = std::make_shared<Cl_Editions>();
+            TabAddins.push_back(slot);
+        }
+        RebuildColAddin();
+    }
+    // The link submenu's item of the module; -1 when it offers none.
+    static int linkItem(structure::Form12& editor, const QString& module)
+    {
+        for (int index = 0; index < editor.mnuliens().size(); ++index)
+            if (editor.mnuliens().at(index)->text() == module)
+                return index;
+        return -1;
     }
 };
 
@@ -659,23 +686,10 @@ TEST_F(StructureMove, ALinkTheStructureCannotKeepIsRefused)
     ASSERT_TRUE(editor);
     const QString fits = QString(47, u'v');
     const QString tooLong = QString(48, u'w');
-    for (const QString& name : {fits, tooLong}) {
-        AddinInfo slot;
-        slot.NomModule = name;
-        slot.ModuleConnexion = QStringLiteral("User");
-        slot.Index = qint16(TabAddins.size());
-        slot.TabEdit = std::make_shared<Cl_Editions>();
-        TabAddins.push_back(slot);
-    }
-    RebuildColAddin();
+    addUserModules({fits, tooLong});
     QTreeWidget& tree = *editor->TreeView1();
     click(tree, FindNode(tree, QStringLiteral("Individus")));
-    const auto item = [&](const QString& name) {
-        for (int index = 0; index < editor->mnuliens().size(); ++index)
-            if (editor->mnuliens().at(index)->text() == name)
-                return index;
-        return -1;
-    };
+    const auto item = [&](const QString& name) { return linkItem(*editor, name); };
     ASSERT_GT(item(tooLong), 0);
     const auto individuals = ModuleTabEdition(QStringLiteral("Individus"));
     const int links = individuals->Count();
@@ -695,6 +709,47 @@ TEST_F(StructureMove, ALinkTheStructureCannotKeepIsRefused)
     const auto link = individuals->Item(QStringLiteral("ID ") + fits);
     ASSERT_TRUE(link);
     EXPECT_EQ(link->Caption(), (QStringLiteral("Lien courant ") + fits).left(50));
+}
+
+// Two modules whose names share the letters that the cut caption keeps: the second link is
+// a field of its own, under a numbered caption that the structure keeps, and linking either
+// again adds nothing.
+TEST_F(StructureMove, LinksToLongNamesSharingTheirCaptionAreBothMade)
+{
+    structure::Form12* editor = open();
+    ASSERT_TRUE(editor);
+    const QString stem = QString(37, u'v');
+    const QString first = stem + QStringLiteral("Nord");
+    const QString second = stem + QStringLiteral("Sud");
+    addUserModules({first, second});
+    QTreeWidget& tree = *editor->TreeView1();
+    click(tree, FindNode(tree, QStringLiteral("Individus")));
+    const auto item = [&](const QString& name) { return linkItem(*editor, name); };
+    ASSERT_GT(item(first), 0);
+    ASSERT_GT(item(second), 0);
+    const auto individuals = ModuleTabEdition(QStringLiteral("Individus"));
+    const int links = individuals->Count();
+    const qsizetype asked = messages.messages().size();
+
+    editor->mnuliens_Click(item(first));
+    editor->mnuliens_Click(item(second));
+    EXPECT_EQ(messages.messages().size(), asked);
+    ASSERT_EQ(individuals->Count(), links + 2);
+    const auto one = individuals->Item(QStringLiteral("ID ") + first);
+    const auto two = individuals->Item(QStringLiteral("ID ") + second);
+    ASSERT_TRUE(one);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(one->Caption(), (QStringLiteral("Lien courant ") + stem));
+    EXPECT_EQ(two->Caption(), (QStringLiteral("Lien courant ") + stem).left(48) + QStringLiteral(" 2"));
+    EXPECT_EQ(two->NomModule(), second);
+    EXPECT_EQ(two->ctype(), ct_lsliens);
+    EXPECT_EQ(tree.currentItem(), FindNode(tree, two->key()));
+
+    for (const QString& name : {first, second}) {
+        editor->mnuliens_Click(item(name));
+        EXPECT_EQ(individuals->Count(), links + 2);
+        EXPECT_EQ(tree.currentItem(), FindNode(tree, individuals->Item(QStringLiteral("ID ") + name)->key()));
+    }
 }
 
 namespace {

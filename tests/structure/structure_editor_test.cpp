@@ -188,7 +188,7 @@ TEST_F(StructureEditorTest, ChildWindowsCloseBeforeItOpens)
 
 // The closing in each case: whether the question comes, whether the registry is read
 // again from the structure table (with its tables made only after a save), and whether
-// the main tree is rebuilt.
+// the main tree is rebuilt: whenever the registry was read again, saved or not.
 TEST_F(StructureEditorTest, ClosingReloadsTheRegistryOnlyAfterChanges)
 {
     const struct
@@ -248,7 +248,7 @@ TEST_F(StructureEditorTest, ClosingReloadsTheRegistryOnlyAfterChanges)
         EXPECT_EQ(ModuleExists(QStringLiteral("Nouveau")), c.reloaded);
         EXPECT_EQ(bool(MainDB()->FindTableDef(QStringLiteral("Nouveau"))), c.tablesMade);
         EXPECT_EQ(window->TreeView1()->topLevelItem(0)->text(0),
-                  c.saved ? QStringLiteral("Essai") : QStringLiteral("marque"));
+                  c.reloaded ? QStringLiteral("Essai") : QStringLiteral("marque"));
         if (c.closes) {
             EXPECT_EQ(window->geometry(), place);
         } else {

@@ -4,9 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLibraryInfo>
+#include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
+#include "common/dates.h"
 #include "common/qstring_print.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
@@ -145,4 +151,64 @@ TEST(FileDialogs, DialogsStartInTheFolderOfTheOpenBase)
     SetMainDB(nullptr);
     open->Close();
     QDir::setCurrent(previous);
+}
+
+// The dialog speaks French within a program that does: with Qt's French texts, its detailed
+// list shows dates and sizes in French, each column wide enough for its title and its
+// texts, and the dialog wide enough to show the last column.
+TEST(FileDialogs, TheDetailedListShowsFrenchDatesUnderWholeTitles)
+{
+    QTranslator french;
+    ASSERT_TRUE(french.load(ProgramLanguage(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&french);
+    QtFileDialogPresenter real;
+    services::Installed<FileDialogPresenter> installed(&real);
+    support::TempFolder temp;
+    QFile file(temp.file(QStringLiteral("relevé.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(QByteArray(1536, 'x')), 1536);
+    ASSERT_TRUE(file.flush()); // written before its time is set
+    const QDateTime changed(QDate(2026, 12, 15), QTime(17, 19));
+    ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+    file.close();
+
+    QString title;
+    QString date;
+    QString size;
+    int width = 0;
+    int titleWidth = 0;
+    int dateWidth = 0;
+    int end = 0;
+    int shown = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(temp.path());
+        dialog->setViewMode(QFileDialog::Detail);
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(list, nullptr);
+        const QAbstractItemModel& rows = *list->model();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rows.rowCount(list->rootIndex()) == 1; }));
+        QTest::qWait(50); // the dialog's own fitting, queued behind the listing
+        date = rows.index(0, 3, list->rootIndex()).data().toString();
+        size = rows.index(0, 1, list->rootIndex()).data().toString();
+        QHeaderView& header = *list->header();
+        title = rows.headerData(3, Qt::Horizontal).toString();
+        width = header.sectionSize(3);
+        titleWidth = header.sectionSizeHint(3);
+        dateWidth = list->fontMetrics().horizontalAdvance(date);
+        end = header.sectionViewportPosition(3) + width;
+        shown = list->viewport()->width();
+        dialog->reject();
+    });
+    ShowFileDialog(false, 3);
+    QCoreApplication::removeTranslator(&french);
+
+    EXPECT_EQ(date, QStringLiteral("15/12/2026 17:19"));
+    EXPECT_EQ(title, QStringLiteral("Dernière modification"));
+    EXPECT_GE(width, titleWidth);
+    EXPECT_GT(width, dateWidth);
+    EXPECT_LE(end, shown);
+    EXPECT_EQ(size, QStringLiteral("1,50 Kio"));
 }

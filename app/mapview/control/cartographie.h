@@ -266,6 +266,10 @@ public:
     bool SaveToGTM(const QString& GTMFileName = QString(), const QString& sIDItems = QString());
     // Nothing is written while no point has been drawn (no total count yet).
     bool SaveToAcadScr(const QString& SCRFileName = QString(), const QString& sIDItems = QString());
+    // What the user is told when an export to file was not written: for a script, that the
+    // map image's name cannot go into it, when that is why; otherwise that the file could
+    // not be written.
+    QString unwrittenMessage(const QString& file);
 
 signals:
     // A toolbar click handled to its end (not for every button: see onToolbar).

@@ -2,6 +2,7 @@
 // by the map view's writers.
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <optional>
@@ -134,4 +135,15 @@ bool Cartographie::SaveToAcadScr(const QString& SCRFileName, const QString& sIDI
         return false;
     return mapview::WritePointsAcadScr(settled->file, settled->points, exportMap(*localities, IDCarte()),
                                        m_state.points.TotalCount);
+}
+
+QString Cartographie::unwrittenMessage(const QString& file)
+{
+    Cl_Localite* localities = localites();
+    if (localities && QFileInfo(file).suffix().compare(QLatin1String("scr"), Qt::CaseInsensitive) == 0) {
+        const QString refusal = mapview::AcadScrImageRefusal(exportMap(*localities, IDCarte()));
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QStringLiteral("Le fichier n'a pas pu être écrit :\r\n") + file;
 }

@@ -222,7 +222,7 @@ void QueryFile::ExportMap(Cartographie& map)
     }
     QApplication::restoreOverrideCursor();
     if (!written)
-        desktop::MsgBox(QStringLiteral("Le fichier n'a pas pu être écrit :\r\n") + name,
+        desktop::MsgBox(map.unwrittenMessage(name),
                         desktop::vbExclamation + desktop::vbOKOnly, QStringLiteral("Exporter..."));
 }
 

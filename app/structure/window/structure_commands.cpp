@@ -224,7 +224,20 @@ void Form12::mnuadd_Click(int Index)
             return;
         }
         // The caption is the program's own: it is cut to what the structure keeps.
-        caption.truncate(registry::StructureTextSize(QStringLiteral("NomObjet")));
+        const int room = registry::StructureTextSize(QStringLiteral("NomObjet"));
+        caption.truncate(room);
+        // Two long names can share their cut caption: a module not linked yet then gets the
+        // first numbered one free, rather than being taken for the field that holds it.
+        if (!fields->Item(column) && fields->Item(caption)) {
+            for (int n = 2; n <= kLastNumber; ++n) {
+                const QString number = QLatin1Char(' ') + QString::number(n);
+                const QString candidate = caption.left(room - number.size()).trimmed() + number;
+                if (!fields->Item(candidate)) {
+                    caption = candidate;
+                    break;
+                }
+            }
+        }
     }
     // A caption, key or column the list already holds gives the field it has.
     fields->Add(caption, type, Variant::missing(), kNewFieldHelp, column, true);

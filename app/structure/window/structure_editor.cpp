@@ -428,6 +428,7 @@ bool Form12::Form_QueryUnload()
         return false;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     LoadModules(m_state.StructureSaved);
+    m_reloaded = true;
     return false;
 }
 
@@ -440,11 +441,14 @@ void Form12::Form_Unload()
         m_owner->setGeometry(geometry());
         m_owner->show();
     }
-    if (m_state.StructureSaved) {
+    // Closed without saving, the registry holds the base's structure again, while the main
+    // tree may still show what the editing and a refused save changed in it.
+    if (m_state.StructureSaved || m_reloaded) {
         if (registry::MainWindowHost* host = registry::mainWindowHost())
             host->LoadAddinGDI();
     }
     m_state.StructureSaved = false;
+    m_reloaded = false;
 }
 
 } // namespace structure

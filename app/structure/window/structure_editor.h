@@ -270,6 +270,8 @@ private:
 
     QPointer<QWidget> m_owner;
     EditorState m_state;
+    // The closing read the registry again from the base: the main tree follows it.
+    bool m_reloaded = false;
     StructureProperties m_setter{m_state};
     StructureNaming m_naming{m_state, m_setter};
     StructureLayout m_layout;

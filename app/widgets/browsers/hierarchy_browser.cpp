@@ -435,11 +435,14 @@ void HierarchyBrowser::NodeChanged(qint32 ID)
         FillRow(row, *rs);
     }
     m_grid->setUpdatesEnabled(true);
+    // The status counts the rows and names the cursor's: both may have changed.
+    RefreshState();
 }
 
 void HierarchyBrowser::NodeDeleted(qint32 ID)
 {
     m_wrapper->Remove(m_wrapper->RowIDItem(ID, 1));
+    RefreshState();
 }
 
 void HierarchyBrowser::NodesRefreshed(bool Done)

@@ -4,9 +4,72 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
 
+#include <algorithm>
+
+#include "common/dates.h"
 #include "platform/db/database.h"
 #include "registry/host_services.h"
+
+namespace {
+
+// The columns of the detailed list that Qt fills in the system's language.
+constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
+constexpr int kDateColumn = 3;
+
+// The dialog's files with their sizes, folder type and dates in the program's language:
+// the file system model writes them in the system's, English or the C locale's on many
+// desktops.
+class ProgramLanguageFiles : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        switch (index.column()) {
+        case kSizeColumn:
+            return files->isDir(file) ? QString() : ProgramLanguage().formattedDataSize(files->size(file));
+        case kTypeColumn:
+            return files->isDir(file) ? QStringLiteral("Dossier") : QIdentityProxyModel::data(index, role);
+        case kDateColumn:
+            return ProgramLanguage().toString(files->lastModified(file), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
+// Qt's dialog sizes its columns for English titles and texts: each column but the name is
+// widened to show its French title and what it lists, and the dialog, once shown, to show
+// every column within the screen.
+void fitColumns(QFileDialog& dialog, QTreeView& list)
+{
+    QHeaderView& header = *list.header();
+    const QAbstractItemView& rows = list;
+    for (int column = 1; column < header.count(); ++column)
+        header.resizeSection(column, std::max({header.sectionSize(column), header.sectionSizeHint(column),
+                                               rows.sizeHintForColumn(column)}));
+    if (!dialog.isVisible())
+        return;
+    const int missing = header.length() - list.viewport()->width();
+    const int room = dialog.screen() ? dialog.screen()->availableGeometry().width() : dialog.width();
+    if (missing > 0)
+        dialog.resize(std::min(dialog.width() + missing, std::max(room, dialog.width())), dialog.height());
+}
+
+} // namespace
 
 QtFileDialogPresenter::QtFileDialogPresenter(QWidget* owner) : m_owner(owner)
 {
@@ -37,6 +100,15 @@ QString QtFileDialogPresenter::choose(const FileDialogRequest& request)
         // The descriptions already name their patterns; the patterns are not shown twice.
         dialog.setOption(QFileDialog::HideNameFilterDetails, true);
         dialog.setNameFilters(request.nameFilters);
+    }
+    // A dialog of the desktop's own, when there is one, leaves the model aside.
+    dialog.setProxyModel(new ProgramLanguageFiles(&dialog));
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const auto fit = [&dialog, list] { fitColumns(dialog, *list); };
+        fit();
+        if (auto* files = dialog.findChild<QFileSystemModel*>())
+            QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog, fit, Qt::QueuedConnection);
+        QTimer::singleShot(0, &dialog, fit);
     }
     dialog.setDirectory(StartingFolder());
     if (!request.fileName.isEmpty())
