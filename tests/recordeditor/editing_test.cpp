@@ -57,6 +57,20 @@ public:
 
 using EditingTest = EditorTest;
 
+// Adds an image field "Photo" and the date fields to a record's field set, and shows the
+// record's section again with them.
+std::shared_ptr<Cl_Editions> addPhotoFields(Form7& editor, const QString& key, const QStringList& dates)
+{
+    const std::shared_ptr<Cl_Editions> set = editor.FieldSets().at(key);
+    set->Add(QStringLiteral("Photo"), ct_image);
+    for (const QString& date : dates)
+        set->Add(date, ct_date);
+    editor.CollapseNode(key);
+    QString section = key;
+    editor.FillGrid(section, false);
+    return set;
+}
+
 TEST_F(EditingTest, APressOnACaptionHighlightsAndOnAValueOpensTheEditorOfTheType)
 {
     Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
@@ -338,13 +352,8 @@ TEST_F(EditingTest, AnImagesShootingDateFillsEveryDateField)
     Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
     ASSERT_TRUE(editor);
     const QString key = QStringLiteral("7-Herbiers");
-    const std::shared_ptr<Cl_Editions> set = editor->FieldSets().at(key);
-    set->Add(QStringLiteral("Photo"), ct_image);
-    set->Add(QStringLiteral("Récolte"), ct_date);
-    set->Add(QStringLiteral("Séchage"), ct_date);
-    editor->CollapseNode(key);
-    QString section = key;
-    editor->FillGrid(section, false);
+    const std::shared_ptr<Cl_Editions> set =
+        addPhotoFields(*editor, key, {QStringLiteral("Récolte"), QStringLiteral("Séchage")});
     const int photo = rowOf(*editor, key, QStringLiteral("Photo"));
     ASSERT_GT(photo, 0);
     editor->ShowItem(photo, true);
@@ -382,14 +391,9 @@ TEST_F(EditingTest, AfterAnImagesDatesTheHelpLineStaysWithTheEditor)
     Form7* editor = openShown(QStringLiteral("Herbiers"), QStringLiteral("7"));
     ASSERT_TRUE(editor);
     const QString key = QStringLiteral("7-Herbiers");
-    const std::shared_ptr<Cl_Editions> set = editor->FieldSets().at(key);
-    set->Add(QStringLiteral("Photo"), ct_image);
-    set->Add(QStringLiteral("Récolte"), ct_date);
+    const std::shared_ptr<Cl_Editions> set = addPhotoFields(*editor, key, {QStringLiteral("Récolte")});
     set->Item(set->Index(QStringLiteral("Photo")))->setTextHelp(QStringLiteral("Fichier de la planche"));
     set->Item(set->Index(QStringLiteral("Récolte")))->setTextHelp(QStringLiteral("Date de la récolte"));
-    editor->CollapseNode(key);
-    QString section = key;
-    editor->FillGrid(section, false);
     recordeditor::RecordFieldGrid& grid = *editor->MSFlexGrid1();
     const int photo = rowOf(*editor, key, QStringLiteral("Photo"));
     const int date = rowOf(*editor, key, QStringLiteral("Récolte"));
