@@ -142,6 +142,11 @@ try:
     g.menu(beditor, "Fichier/Fermer")
     closing_answer(b, "&?No|&?Non")
     bwin = b.wait_window("Ombrelys - Demo")
+    # Closed without saving, B's main tree shows the base as it stands, with A's module.
+    main_tree = [text for _, text, _ in g.tree_items(g.find(bwin, role="tree"))]
+    shot("B-main-tree-after-no")
+    c.check(any(text.startswith(amodule + " <") for text in main_tree) and not any(text.startswith(bmodule) for text in main_tree),
+            "B's main tree shows A's module and not B's unsaved one", str(main_tree))
     beditor = open_editor(b, bwin)
     c.check(amodule in tree_names(beditor), "reopened, B's editor shows A's module", str(tree_names(beditor)))
     select_node(beditor, re.escape(amodule))
