@@ -15,15 +15,10 @@ import os
 import time
 
 import ombrelgui as g
-from probe_kit import extents, main_window, maximise, numbered_shots, quit_unsaved, showing, stopped, subwindow
+from probe_kit import design_mode, extents, new_query, numbered_shots, quit_unsaved, showing, stopped
 
 c = g.Checks()
 shot = numbered_shots(c)
-
-
-def design_mode(query):
-    return bool(g.find_all(query, role="page tab", name="Critères", showing=True)) and \
-        not g.find_all(query, role="page tab", name="Données", showing=True)
 
 
 def click_at(x, y, button=1):
@@ -35,12 +30,7 @@ def click_at(x, y, button=1):
 base = g.sample_base()
 prog = g.start(base)
 try:
-    win = main_window(prog)
-    tree = g.find(win, role="tree")
-    g.click(g.find(tree, role="table cell", name=r"Requêtes.*"))
-    g.click(showing(g.find(win, role="tool bar", name="Toolbar2"), "push button")[0])
-    query = subwindow(win, r"Requête < .* >")
-    maximise(query)
+    win, query = new_query(prog)
     time.sleep(1)
     if not design_mode(query):
         g.click(g.find(win, role="check box", name="Mode", showing=True))

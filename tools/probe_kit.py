@@ -192,3 +192,22 @@ def open_first_individual(win, checks):
     maximise(editor, wide=400, checks=checks)
     time.sleep(1)
     return editor
+
+
+def new_query(prog):
+    """A new query, opened as a user does: the main tree's "Requêtes" node, then the first
+    button of the tree's toolbar; its window maximised. Answers the main window and the
+    query's window."""
+    win = main_window(prog)
+    g.click(g.find(g.find(win, role="tree"), role="table cell", name=r"Requêtes.*"))
+    g.click(showing(g.find(win, role="tool bar", name="Toolbar2"), "push button")[0])
+    query = subwindow(win, r"Requête < .* >")
+    maximise(query)
+    return win, query
+
+
+def design_mode(query):
+    """Whether a query window shows its builder: its "Critères" tab on screen and no result tab."""
+    criteria = g.find_all(query, role="page tab", name="Critères", showing=True)
+    data = g.find_all(query, role="page tab", name="Données", showing=True)
+    return bool(criteria) and not data

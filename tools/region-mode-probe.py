@@ -18,8 +18,7 @@ import sys
 import time
 
 import ombrelgui as g
-from probe_kit import (drag, extents, main_window, maximise, numbered_shots, quit_unsaved, showing, stopped,
-                       subwindow)
+from probe_kit import design_mode, drag, extents, new_query, numbered_shots, quit_unsaved, showing, stopped
 
 c = g.Checks()
 shot = numbered_shots(c)
@@ -36,13 +35,6 @@ def focus():
     """The window that holds the keyboard and the frames the bus calls active."""
     active = [w.name for w in prog.windows() if "active" in g.states(w)]
     return f"keyboard on {keyboard_window()!r}, active {active}"
-
-
-def design_mode(query):
-    """Whether the builder is shown: its "Critères" tab on screen and no result tab."""
-    criteria = g.find_all(query, role="page tab", name="Critères", showing=True)
-    data = g.find_all(query, role="page tab", name="Données", showing=True)
-    return bool(criteria) and not data
 
 
 def mode_button(win):
@@ -121,13 +113,7 @@ def region_round(number, win, query):
 base = g.sample_base()
 prog = g.start(base)
 try:
-    win = main_window(prog)
-    tree = g.find(win, role="tree")
-    g.click(g.find(tree, role="table cell", name=r"Requêtes.*"))
-    pane = g.find(win, role="tool bar", name="Toolbar2")
-    g.click(showing(pane, "push button")[0])
-    query = subwindow(win, r"Requête < .* >")
-    maximise(query)
+    win, query = new_query(prog)
     time.sleep(1)
     c.info(f"new query: design mode {design_mode(query)}; {focus()}")
     shot("new-query")
