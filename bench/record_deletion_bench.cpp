@@ -20,6 +20,7 @@
 #include "registry/properties.h"
 #include "registry/record_deletion.h"
 #include "registry/selections.h"
+#include "registry/structure_purge.h"
 #include "registry/structure_table.h"
 #include "session/base_context.h"
 #include "session/properties_table.h"
@@ -186,6 +187,9 @@ void BM_PurgeModuleOf100kRows(benchmark::State& state)
             SetProperty(QStringLiteral("Individus"), QStringLiteral("M%1").arg(i), QStringLiteral("Modèle"),
                         QStringLiteral("1-Relevés;1-Mesures\r\n") + QChar(0x2013)
                             + QStringLiteral("\r\n1-Relevés\tLieu\tL\r\n1-Mesures\tValeur\t%1").arg(i));
+        // The editor's question counted the module's records.
+        const QString deleted = TabAddins[1].NomModule;
+        registry::NoteDeletionCount(deleted, QString(), bench->base->TableDefs(deleted).RecordCount());
         TabAddins.erase(TabAddins.begin() + 1);
         for (std::size_t slot = 0; slot < TabAddins.size(); ++slot)
             TabAddins[slot].Index = qint16(slot);

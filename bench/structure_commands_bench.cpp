@@ -16,6 +16,7 @@
 #include "registry/module_sync.h"
 #include "registry/properties.h"
 #include "registry/registry_accessors.h"
+#include "registry/structure_purge.h"
 
 namespace {
 
@@ -84,6 +85,9 @@ void BM_DeleteFieldAddModuleSave(benchmark::State& state)
                 break;
             }
             bool saved = false;
+            // The editor's question counted the field's values.
+            registry::NoteDeletionCount(kModule, fieldName(0),
+                                        registry::ColumnValueCount(*MainDB(), kModule, fieldName(0)));
             sides.iteration(
                 [&] {
                     ModuleTabEdition(kModule)->Remove(fieldName(0));

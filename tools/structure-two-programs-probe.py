@@ -67,6 +67,18 @@ def new_module(editor):
     return added[0] if added else None
 
 
+def answer_box(prog, texts, what, button, name=None):
+    """Checks that a message box comes with every text of texts, photographs it when named, and
+    presses the button."""
+    box = message(prog, 5)
+    if name:
+        shot(name)
+    c.check(box is not None and all(t in box["text"] for t in texts), what, str(box and box["text"]))
+    if box:
+        g.press(box["node"], button)
+    time.sleep(0.7)
+
+
 def module_rows(db):
     return [r[0] for r in db.execute("SELECT [NomModule] FROM RVTableDefs WHERE [Type]='Addin' ORDER BY [Index]")]
 
@@ -197,42 +209,21 @@ try:
     beditor = open_editor(b, bwin)
     select_node(beditor, re.escape(amodule))
     toolbar(beditor, "Supprimer")
-    box = message(b, 5)
-    shot("B-deletion-question")
-    c.check(box is not None and "il contient 1 enregistrement(s)" in box["text"],
-            "B's question counts A's record", str(box and box["text"]))
-    if box:
-        g.press(box["node"], "&?Yes|&?Oui")
-    time.sleep(0.5)
+    answer_box(b, ["il contient 1 enregistrement(s)"], "B's question counts A's record", "&?Yes|&?Oui",
+               "B-deletion-question")
     db.execute(f"INSERT INTO [{amodule}] ([ID Individus], [{user}]) VALUES (?, 'second relevé de A')", (individual,))
     db.commit()
 
     toolbar(beditor, "Enregistrer")
-    box = message(b, 5)
-    shot("B-save-asks-again")
-    c.check(box is not None and "contient maintenant 2 enregistrement(s), 1 lors de la confirmation" in box["text"],
-            "B's save asks again with the new count", str(box and box["text"]))
-    if box:
-        g.press(box["node"], "&?No|&?Non")
-    time.sleep(0.7)
-    box = message(b, 5)
-    shot("B-save-not-confirmed")
-    c.check(box is not None and "la base n'a pas été modifiée" in box["text"]
-            and "contient maintenant 2 enregistrement(s)" in box["text"],
-            "answered No, B's save writes nothing and says why", str(box and box["text"]))
-    if box:
-        g.press(box["node"], "&?OK")
-    time.sleep(0.5)
+    answer_box(b, ["contient maintenant 2 enregistrement(s), 1 lors de la confirmation"],
+               "B's save asks again with the new count", "&?No|&?Non", "B-save-asks-again")
+    answer_box(b, ["la base n'a pas été modifiée", "contient maintenant 2 enregistrement(s)"],
+               "answered No, B's save writes nothing and says why", "&?OK", "B-save-not-confirmed")
     kept = db.execute(f"SELECT COUNT(*) FROM [{amodule}]").fetchone()[0]
     c.check(kept == 2 and amodule in module_rows(db), "A's module and both its records are still there", str(kept))
 
     toolbar(beditor, "Enregistrer")
-    box = message(b, 5)
-    c.check(box is not None and "contient maintenant 2 enregistrement(s)" in box["text"],
-            "B's next save asks again", str(box and box["text"]))
-    if box:
-        g.press(box["node"], "&?Yes|&?Oui")
-    time.sleep(0.7)
+    answer_box(b, ["contient maintenant 2 enregistrement(s)"], "B's next save asks again", "&?Yes|&?Oui")
     box = message(b, 3)
     c.check(box is None, "confirmed, B's save goes through without another message", str(box and box["text"]))
     shot("B-deletion-saved")

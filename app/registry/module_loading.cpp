@@ -291,9 +291,10 @@ void LoadAddinDefs()
     releaseRecordsets();
     TabAddins.clear();
     ColAddin.Clear();
+    // The deletions whose counts a save would compare are those of the registry read here.
+    registry::ForgetDeletionCounts();
     // Taken before the rows are read: whatever changes them after this counts as
     // another program's change when this one saves its structure.
-    registry::ForgetDeletionCounts();
     if (const auto base = MainDB()) {
         registry::RememberStructure(*base, QByteArray());
         guarded("reading the structure's digest", [&] { registry::RememberStructure(*base); });

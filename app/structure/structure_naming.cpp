@@ -320,6 +320,9 @@ void StructureNaming::DeleteField()
                      + QStringLiteral(" >") + kCrLf;
     int style = desktop::vbYesNo;
     const bool holdsData = columnHoldsData(module, m_state.CurrentField);
+    // The save counts the column's values again: what another program writes there once
+    // this question has counted them is asked about again.
+    const qint64 values = holdsData ? valueCount(module, m_state.CurrentField) : 0;
     if (holdsData) {
         prompt += kCrLf + QStringLiteral("Ce champ est actuellement fonctionnel, il peut contenir des données...") + kCrLf
                   + QStringLiteral("La suppression de ce champ entraînera la perte irrémédiable des données associées");
@@ -332,9 +335,7 @@ void StructureNaming::DeleteField()
     if (desktop::MsgBox(prompt, style, desktop::defaultTitle() + QStringLiteral(": Suppression d'un champ"))
         != desktop::vbYes)
         return;
-    // The save counts the column's values again: what another program writes there from
-    // now on was not in this question.
-    registry::NoteDeletionCount(module, m_state.CurrentField, holdsData ? valueCount(module, m_state.CurrentField) : 0);
+    registry::NoteDeletionCount(module, m_state.CurrentField, values);
 
     RenameReferences(module, caption, QString());
     const QString key = field->key();
@@ -355,8 +356,9 @@ void StructureNaming::DeleteModule()
         return;
     QString prompt = QStringLiteral("Vous allez supprimer le module < ") + module + QStringLiteral(" >") + kCrLf;
     int style = desktop::vbYesNo;
-    const qint32 records = tableHoldsData(module) ? ModuleRecordCount(module) : 0;
-    if (tableHoldsData(module)) {
+    const bool holdsData = tableHoldsData(module);
+    const qint32 records = holdsData ? ModuleRecordCount(module) : 0;
+    if (holdsData) {
         prompt += kCrLf + QStringLiteral("Ce module est actuellement fonctionnel, il contient ")
                   + QString::number(records) + QStringLiteral(" enregistrement(s)...") + kCrLf
                   + QStringLiteral("La suppression de ce module entraînera la perte irrémédiable des données et des liens associés");
