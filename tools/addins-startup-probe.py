@@ -13,30 +13,17 @@ import os
 import statistics
 import sys
 import tempfile
-import time
 
 import ombrelgui as g
 import probe_kit as kit
 
 runs = int(sys.argv[1]) if len(sys.argv) > 1 else 5
 STEP = 0.01
-TITLE = "Ombrelys - Demo"
 ROW = "Individus < 3 >"
 
 
 def launch(base, settings):
-    start = time.monotonic()
-    prog = g.start(base, settings=settings)
-    try:
-        win = g.wait(lambda: next((w for w in prog.windows() if w.name == TITLE), None), 60,
-                     f"a window titled {TITLE!r}", STEP)
-        shown = time.monotonic() - start
-        g.wait(lambda: kit.tree_row(win, ROW), 60, f"the row {ROW!r}", STEP)
-        counted = time.monotonic() - start
-        log = prog.log()
-    finally:
-        prog.close()
-    return shown, counted, log
+    return kit.timed_launch(base, ROW, settings=settings, step=STEP)
 
 
 c = g.Checks()

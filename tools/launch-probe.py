@@ -24,17 +24,7 @@ STEP = 0.01
 
 
 def launch(base, row):
-    title = "Ombrelys - " + os.path.splitext(os.path.basename(base))[0]
-    start = time.monotonic()
-    prog = g.start(base)
-    try:
-        win = g.wait(lambda: next((w for w in prog.windows() if w.name == title), None), 60,
-                     f"a window titled {title!r}", STEP)
-        shown = time.monotonic() - start
-        g.wait(lambda: kit.tree_row(win, row), 60, f"the row {row!r}", STEP)
-        counted = time.monotonic() - start
-    finally:
-        prog.close()
+    shown, counted, _ = kit.timed_launch(base, row, step=STEP)
     return shown, counted
 
 

@@ -211,3 +211,21 @@ def design_mode(query):
     criteria = g.find_all(query, role="page tab", name="Critères", showing=True)
     data = g.find_all(query, role="page tab", name="Données", showing=True)
     return bool(criteria) and not data
+
+
+def timed_launch(base, row, settings=None, step=0.01):
+    """Starts the program on the base and times, from its start, the window titled with the
+    base and the row of that text in its tree; answers both times and the program's log."""
+    title = "Ombrelys - " + os.path.splitext(os.path.basename(base))[0]
+    start = time.monotonic()
+    prog = g.start(base, settings=settings)
+    try:
+        win = g.wait(lambda: next((w for w in prog.windows() if w.name == title), None), 60,
+                     f"a window titled {title!r}", step)
+        shown = time.monotonic() - start
+        g.wait(lambda: tree_row(win, row), 60, f"the row {row!r}", step)
+        counted = time.monotonic() - start
+        log = prog.log()
+    finally:
+        prog.close()
+    return shown, counted, log

@@ -235,13 +235,16 @@ LoadResult PluginLoader::open(const QString& fileName, const QString& canonical,
     const detail::LoadRecord record(m_trial.recordFile);
     if (trial) {
         const std::optional<detail::FileIdentity> identity = detail::IdentityOf(canonical);
-        if (!identity || !record.holds(canonical, *identity)) {
-            LoadResult answer = detail::TryInHelper(m_trial, m_folder, fileName, canonical);
+        const QString changed = QStringLiteral("le fichier a changé pendant son essai");
+        if (!identity)
+            return notALibrary(fileName, changed, canonical);
+        if (!record.holds(canonical, *identity)) {
+            LoadResult answer = detail::TryInHelper(m_trial, m_folder, fileName, canonical, *identity);
             if (answer.error != LoadError::None)
                 return answer;
             // What is loaded here must be the file that was tried.
-            if (!identity || detail::IdentityOf(canonical) != identity)
-                return notALibrary(fileName, QStringLiteral("le fichier a changé pendant son essai"), canonical);
+            if (detail::IdentityOf(canonical) != identity)
+                return notALibrary(fileName, changed, canonical);
             tried = identity;
         }
     }

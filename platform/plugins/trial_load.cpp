@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QProcess>
@@ -34,9 +35,11 @@ constexpr qint64 kRecordLimit = 1 << 20;
 // What is kept of the helper's messages for a refusal.
 constexpr qsizetype kMessageLimit = 400;
 
-// The record of this process, when no file keeps it.
+// The record of this process, when no file keeps it, and the refusals the helper gave in
+// this process, by the name asked for and the file's line.
 QMutex g_thisRunLock;
 QList<QByteArray> g_thisRun;
+QHash<QByteArray, TrialAnswer> g_refusals;
 
 qint64 nanoseconds(const timespec& time)
 {
@@ -187,8 +190,15 @@ void LoadRecord::add(const QString& path, const FileIdentity& identity) const
     writeRecord(m_file, lines);
 }
 
-LoadResult TryInHelper(const TrialLoad& trial, const QString& folder, const QString& fileName, const QString& filePath)
+LoadResult TryInHelper(const TrialLoad& trial, const QString& folder, const QString& fileName, const QString& filePath,
+                       const FileIdentity& identity)
 {
+    const QByteArray key = fileName.toUtf8() + '\n' + lineOf(filePath, identity);
+    {
+        const QMutexLocker lock(&g_thisRunLock);
+        if (const auto earlier = g_refusals.constFind(key); earlier != g_refusals.cend())
+            return refuse(*earlier->error, earlier->reason, filePath);
+    }
     const QString helper = helperPath(trial);
     if (!QFileInfo(helper).isExecutable())
         return refuse(LoadError::NoTrial,
@@ -239,7 +249,12 @@ LoadResult TryInHelper(const TrialLoad& trial, const QString& folder, const QStr
                           .arg(process.exitCode())
                           .arg(said),
                       filePath);
-    return refuse(*answer.error, answer.reason, filePath);
+    LoadResult result = refuse(*answer.error, answer.reason, filePath);
+    if (result.error != LoadError::None) {
+        const QMutexLocker lock(&g_thisRunLock);
+        g_refusals.insert(key, answer);
+    }
+    return result;
 }
 
 } // namespace plugins::detail

@@ -65,7 +65,9 @@ OMBREL_PLUGINS_EXPORT TrialAnswer ReadTrialAnswer(const QByteArray& output);
 // Loads the library "<folder>/<fileName>" in the helper program and creates its Plugin
 // there. Answers LoadError::None when that went well; otherwise the refusal that the helper
 // gave, or why the helper could not give one (missing, killed by a signal, stopped by the
-// system's loader, out of time).
-LoadResult TryInHelper(const TrialLoad& trial, const QString& folder, const QString& fileName, const QString& filePath);
+// system's loader, out of time). A refusal the helper gave is given again, without a trial,
+// for the same name and the file in the same state for the rest of the process.
+LoadResult TryInHelper(const TrialLoad& trial, const QString& folder, const QString& fileName, const QString& filePath,
+                       const FileIdentity& identity);
 
 } // namespace plugins::detail

@@ -20,6 +20,8 @@ namespace trialtest {
 using plugins::LoadError;
 using plugins::PluginLoader;
 using plugins::TrialLoad;
+using plugins::detail::IdentityOf;
+using plugins::detail::LoadRecord;
 
 namespace {
 
@@ -117,11 +119,16 @@ TEST(TrialLoad, AnUnchangedLibraryIsNotTriedAgainAReplacedOneIs)
     EXPECT_TRUE(tried) << tried.reason.toStdString();
     EXPECT_TRUE(PluginLoader(f.addins, f.trial(false)).load(QStringLiteral("essais.so")));
 
-    // A library that was refused is not remembered.
-    ASSERT_TRUE(QFile::copy(QDir(buildAddins).filePath(QStringLiteral("noentry_addin.so")),
-                            f.inAddins(QStringLiteral("autre.so"))));
-    EXPECT_EQ(PluginLoader(f.addins, f.trial(true)).load(QStringLiteral("autre.so")).error, LoadError::NoEntryPoint);
-    EXPECT_EQ(PluginLoader(f.addins, f.trial(false)).load(QStringLiteral("autre.so")).error, LoadError::NoTrial);
+    // A library that the helper refused is not recorded for the next run; this run gives its
+    // refusal again without trying it.
+    const QString refused = f.inAddins(QStringLiteral("autre.so"));
+    ASSERT_TRUE(QFile::copy(QDir(buildAddins).filePath(QStringLiteral("noentry_addin.so")), refused));
+    const plugins::LoadResult refusal = PluginLoader(f.addins, f.trial(true)).load(QStringLiteral("autre.so"));
+    EXPECT_EQ(refusal.error, LoadError::NoEntryPoint);
+    EXPECT_FALSE(LoadRecord(f.record).holds(QFileInfo(refused).canonicalFilePath(), *IdentityOf(refused)));
+    const plugins::LoadResult again = PluginLoader(f.addins, f.trial(false)).load(QStringLiteral("autre.so"));
+    EXPECT_EQ(again.error, LoadError::NoEntryPoint);
+    EXPECT_EQ(again.reason, refusal.reason);
 }
 
 TEST(TrialLoad, TheHelpersAnswerIsReadAmongWhatTheLibraryPrints)
