@@ -1,5 +1,6 @@
 #include "common/text_helpers.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -158,6 +159,17 @@ QString ReplaceBetween(const QString& text, const QString& start, const QString&
         out.replace(span, replacement, Qt::CaseInsensitive);
     }
     return out;
+}
+
+int ConditionLineDepth(const QStringList& items, int previous)
+{
+    int depth = 0;
+    if (items.size() >= 4)
+        depth = int(items.size()) - 4;
+    else
+        while (depth + 1 < items.size() && items[depth].isEmpty())
+            ++depth;
+    return std::min(depth, previous + 1);
 }
 
 int NestingLevel(const QString& text, int open, int close)

@@ -5,6 +5,7 @@
 // None of them reports an error: each gives back what it could make.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "contract/variant.h"
@@ -38,6 +39,12 @@ QString ReplaceBetween(const QString& text, const QString& start, const QString&
 
 // Number of `open` characters minus number of `close` characters.
 int NestingLevel(const QString& text, int open, int close);
+
+// The depth of a stored query's condition line, split at its Tabs: one leading Tab per level
+// before its four items, so the items past four (a shorter line: its leading empty items), at
+// most one deeper than the line before it (`previous`, -1 for the first line), as the condition
+// tree places it.
+int ConditionLineDepth(const QStringList& items, int previous);
 
 // True when every bit of the mask is set in the flags (a mask of 0 always is).
 bool FlagSet(qint32 mask, qint32 flags);

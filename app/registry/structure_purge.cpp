@@ -5,6 +5,7 @@
 
 #include "common/dates.h"
 #include "common/pass_over.h"
+#include "common/text_helpers.h"
 #include "editing/fields.h"
 #include "platform/db/database.h"
 #include "platform/db/jet_quote.h"
@@ -123,6 +124,33 @@ QString keptLines(const QString& part, Drops drops)
     QStringList kept;
     for (const QString& line : part.split(kCrLf)) {
         if (!line.isEmpty() && !drops(line.split(kTab)))
+            kept.append(line);
+    }
+    return kept.join(kCrLf);
+}
+
+// The condition lines kept, joined again. A dropped condition takes the sub-conditions nested
+// under it (the lines after it that lie deeper): left in, they would hang under the condition above
+// and join it by their own link word, and the stored query would select more than it asked.
+template <typename Drops>
+QString keptConditionLines(const QString& part, Drops drops)
+{
+    if (part.isEmpty())
+        return part;
+    QStringList kept;
+    int depth = -1;
+    int droppedDepth = -1;
+    for (const QString& line : part.split(kCrLf)) {
+        if (line.isEmpty())
+            continue;
+        const QStringList items = line.split(kTab);
+        depth = ConditionLineDepth(items, depth);
+        if (droppedDepth >= 0 && depth > droppedDepth)
+            continue;
+        droppedDepth = -1;
+        if (drops(items))
+            droppedDepth = depth;
+        else
             kept.append(line);
     }
     return kept.join(kCrLf);
@@ -337,7 +365,7 @@ QString QueryTextWithout(const QString& text, const QString& module, const QStri
     const QString keptColumns = keptLines(columns, [&](const QStringList& items) {
         return items.size() >= 3 && pathBelongs(items[2], prefix);
     });
-    const QString keptConditions = keptLines(conditions, [&](const QStringList& items) {
+    const QString keptConditions = keptConditionLines(conditions, [&](const QStringList& items) {
         return items.size() >= 3 && pathBelongs(items[items.size() - 3], prefix);
     });
     return joinedParts(keptColumns, keptConditions, separator);

@@ -51,6 +51,13 @@ TEST(PurgedTexts, StoredQueriesLoseTheLinesOfTheModuleOrField)
         {"a field goes, its neighbour by prefix stays",
          QStringLiteral("Date\t\tCarnets.Date\r\nDD\t\tCarnets.Date Détermination\r\nL\t\tCarnets.Lieu") + S + QStringLiteral("\tCarnets.Date\t=\t2020"),
          QStringLiteral("Carnets"), QStringLiteral("Date"), QStringLiteral("DD\t\tCarnets.Date Détermination\r\nL\t\tCarnets.Lieu")},
+        {"a condition goes with the sub-conditions nested under it",
+         QStringLiteral("L\t\tCarnets.Lieu") + S
+             + QStringLiteral("ET\tCarnets.Lieu\t=\ta\r\nET\tCarnets.Date\t=\t2020\r\n\tOU\tCarnets.Lieu\t=\tb\r\n"
+                              "\t\tET\tCarnets.Lieu\t=\tc\r\nOU\tCarnets.Lieu\t=\td\r\n\tET\tCarnets.Lieu\t=\te"),
+         QStringLiteral("Carnets"), QStringLiteral("Date"),
+         QStringLiteral("L\t\tCarnets.Lieu") + S
+             + QStringLiteral("ET\tCarnets.Lieu\t=\ta\r\nOU\tCarnets.Lieu\t=\td\r\n\tET\tCarnets.Lieu\t=\te")},
         {"a path through the field's link goes", QStringLiteral("T\t\tCarnets.Date.Jour\r\nL\t\tCarnets.Lieu"), QStringLiteral("Carnets"),
          QStringLiteral("Date"), QStringLiteral("L\t\tCarnets.Lieu")},
     };

@@ -8,6 +8,7 @@
 
 #include "common/list_helpers.h"
 #include "common/messages.h"
+#include "common/text_helpers.h"
 #include "editing/field.h"
 #include "editing/query_operators.h"
 #include "query/components/core/field_paths.h"
@@ -270,7 +271,6 @@ void QueryDefinition::setTextSQLWhere(const QString& NewSQLWhere)
         return;
     QStringList kept;
     QStringList unread;
-    // A line's depth is the tree grid's: its Tabs, at most one more than the line before.
     // The sub-conditions of a line that cannot be read go with it: left in, they would hang
     // under the condition above and join it by their own link word.
     int depth = -1;
@@ -278,16 +278,14 @@ void QueryDefinition::setTextSQLWhere(const QString& NewSQLWhere)
     for (const QString& line : NewSQLWhere.split(kLineEnd)) {
         if (line.trimmed().isEmpty())
             continue;
-        const auto tabs = std::find_if(line.cbegin(), line.cend(), [](QChar c) { return c != QLatin1Char('\t'); })
-            - line.cbegin();
-        depth = std::min(int(tabs), depth + 1);
+        QStringList items = line.split(kTab);
+        depth = ConditionLineDepth(items, depth);
         const QString shown = line.trimmed().replace(kTab, QStringLiteral(" "));
         if (unreadDepth >= 0 && depth > unreadDepth) {
             unread.append(QString(4 * (depth - unreadDepth), QLatin1Char(' ')) + shown);
             continue;
         }
         unreadDepth = -1;
-        QStringList items = line.split(kTab);
         const qsizetype field = items.size() - 3;
         if (items.size() < 4 || m_paths.ChampsFromPath(items[field]).isEmpty()) {
             unread.append(shown);
